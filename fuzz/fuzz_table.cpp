@@ -1,6 +1,7 @@
 // Fuzzes the table reader with its memo file. Input: 4 bytes (little-endian)
-// giving the length of the table part, 1 byte choosing the memo file kind
-// (even: .dbt, odd: .fpt), the table bytes, then the memo file bytes.
+// giving the length of the table part, 1 flag byte (1: the memo file is an
+// .fpt, 2: deleted records shown, 4: unique index, 8: descending index), the
+// table bytes, then the memo file bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 5) return 0;
   std::size_t dbfLen = static_cast<std::size_t>(data[0]) | (static_cast<std::size_t>(data[1]) << 8) |
                        (static_cast<std::size_t>(data[2]) << 16) | (static_cast<std::size_t>(data[3]) << 24);
-  bool fox = data[4] & 1;
+  std::uint8_t flags = data[4];
+  bool fox = flags & 1;
   data += 5;
   size -= 5;
   if (dbfLen > size) dbfLen = size;
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzsupport::writeFile(dir + (fox ? "/t.fpt" : "/t.dbt"), data + dbfLen, size - dbfLen);
 
   xbase::Environment env;
-  env.showDeleted = (data[0] & 1) != 0;
+  env.showDeleted = (flags & 2) != 0;
   xbase::Table t(env);
   if (!t.open(dbf, xbase::Share::Exclusive, xbase::Access::ReadOnly)) return 0;
   int fields = t.fieldCount();
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.first();
     (void)t.locate(name + " = 'A' .or. Recno() > 3");
     // Index building over the stored bytes (in memory only when it fails).
-    if (t.createIndex(dir + "/t.nsx", name, 0, (data[0] & 2) != 0)) {
+    if (t.createIndex(dir + "/t.nsx", name, (flags >> 2) & 1, (flags & 8) != 0)) {
       (void)t.seek("A");
       for (t.first(); !t.eof(); t.skip()) {
       }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xbase/table.h"
+#include "xbase/Table.h"
 
 namespace bench {
 

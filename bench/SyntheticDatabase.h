@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "makedb/Dataset.h"
-#include "makedb/WriteDatabase.h"
+#include "talvex/demodb/Dataset.h"
+#include "talvex/demodb/WriteDatabase.h"
 
 namespace bench {
 
@@ -19,14 +19,14 @@ inline const std::filesystem::path& syntheticStartFolder() {
     const auto folder = std::filesystem::temp_directory_path() / "orvale-bench-seed1";
     const auto db = folder / "OrvaleQuery";
     if (!std::filesystem::exists(db / "Expt32f.dbf")) {
-      orvale::makedb::Dataset demo;
+      talvex::demodb::Dataset demo;
       std::string error;
-      if (!orvale::makedb::readDemoData(ORVALE_DEMO_DATA_DIR, demo, error)) {
+      if (!talvex::demodb::readDemoData(ORVALE_DEMO_DATA_DIR, demo, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
       }
-      const auto data = orvale::makedb::syntheticData(1, orvale::makedb::syntheticSizeFor(120000), demo.ligands);
-      if (!orvale::makedb::writeDatabase(data, db.string(), orvale::makedb::WriteOptions{}, error)) {
+      const auto data = talvex::demodb::syntheticData(1, talvex::demodb::syntheticSizeFor(120000), demo.ligands);
+      if (!talvex::demodb::writeDatabase(data, db.string(), talvex::demodb::WriteOptions{}, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
       }

@@ -17,7 +17,7 @@
 
 #include "SqliteCopy.h"
 #include "SyntheticDatabase.h"
-#include "talvex/app/UseDatabase.h"
+#include "talvex/session/UseDatabase.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/CleanText.h"
 
@@ -28,15 +28,15 @@ using match::Strategy;
 namespace {
 
 struct Opened {
-  app::StartupState state;
+  session::StartupState state;
   db::Database database;
   platform::SilentDialogs dialogs;
   Opened() {
     const fs::path start = bench::syntheticStartFolder();
     const fs::path ini = fs::temp_directory_path() / ("orvale-bench-match-" + std::to_string(::getpid()) + ".ini");
     db::SilentIndexProgress progress;
-    app::initStartup(state, db::Edition::Full, start.string() + "/", "help", ini.string(), dialogs);
-    if (app::useDatabase(state, database, progress, dialogs, app::SystemLocale{}) != app::UseDatabaseResult::Ready) {
+    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", ini.string(), dialogs);
+    if (session::useDatabase(state, database, progress, dialogs, session::SystemLocale{}) != session::UseDatabaseResult::Ready) {
       std::fprintf(stderr, "the synthetic database cannot be used\n");
       std::abort();
     }

@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "chemcore/ligand_table.h"
-#include "chemcore/sdfmol.h"
-#include "chemcore/substructure.h"
-#include "makedb/Dataset.h"
-#include "makedb/WriteDatabase.h"
+#include "talvex/db/LigandStructure.h"
+#include "chemcore/SdfMol.h"
+#include "chemcore/Substructure.h"
+#include "talvex/demodb/Dataset.h"
+#include "talvex/demodb/WriteDatabase.h"
 #include "talvex/db/Tables.h"
-#include "xbase/table.h"
+#include "xbase/Table.h"
 
 namespace fs = std::filesystem;
 
@@ -40,12 +40,12 @@ const fs::path& databaseFolder() {
     if (const char* env = std::getenv("ORVALE_BENCH_DB")) return fs::path(env) / "OrvaleQuery";
     const fs::path db = fs::temp_directory_path() / "orvale-bench-seed1" / "OrvaleQuery";
     if (!fs::exists(db / talvex::db::ligandTableFile(talvex::db::Edition::Full, true))) {
-      orvale::makedb::Dataset demo;
+      talvex::demodb::Dataset demo;
       std::string error;
-      if (!orvale::makedb::readDemoData(ORVALE_DEMO_DATA_DIR, demo, error)) std::abort();
-      const auto data = orvale::makedb::syntheticData(1, orvale::makedb::syntheticSizeFor(120000), demo.ligands);
-      orvale::makedb::WriteOptions o;
-      if (!orvale::makedb::writeDatabase(data, db.string(), o, error)) {
+      if (!talvex::demodb::readDemoData(ORVALE_DEMO_DATA_DIR, demo, error)) std::abort();
+      const auto data = talvex::demodb::syntheticData(1, talvex::demodb::syntheticSizeFor(120000), demo.ligands);
+      talvex::demodb::WriteOptions o;
+      if (!talvex::demodb::writeDatabase(data, db.string(), o, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
       }
@@ -126,7 +126,7 @@ void searchTable(benchmark::State& state, bool openEachTime) {
       if (!table->open(path)) std::abort();
     }
     xbase::Table& t = *table;
-    const chemcore::LigandTableFields fields(t);
+    const talvex::db::LigandTableFields fields(t);
     found = ligands = 0;
     for (t.first(); !t.eof(); t.skip()) {
       ++ligands;

@@ -16,8 +16,8 @@
 #include "SqliteCopy.h"
 #include "SyntheticDatabase.h"
 #include "talvex/db/IndexFiles.h"
-#include "xbase/fts.h"
-#include "xbase/table.h"
+#include "xbase/Fts.h"
+#include "xbase/Table.h"
 
 namespace fs = std::filesystem;
 using namespace talvex::db;

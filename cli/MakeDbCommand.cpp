@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "makedb/Dataset.h"
-#include "makedb/WriteDatabase.h"
+#include "talvex/demodb/Dataset.h"
+#include "talvex/demodb/WriteDatabase.h"
 
 namespace orvale {
 
-using namespace orvale::makedb;
+using namespace talvex::demodb;
 using talvex::db::Edition;
 
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "talvex/app/UseDatabase.h"
+#include "talvex/session/UseDatabase.h"
 #include "talvex/match/Prf_Code.h"
 
 namespace orvale {
@@ -183,13 +183,13 @@ int runMatch(const std::vector<std::string>& args) {
   const auto settings = std::filesystem::temp_directory_path() / ("orvale-match-" + std::to_string(::getpid()) + ".ini");
   CliDialogs dialogs;
   db::SilentIndexProgress progress;
-  app::StartupState state;
+  session::StartupState state;
   db::Database database;
-  app::initStartup(state, edition, startDir, "help", settings.string(), dialogs);
-  const auto opened = app::useDatabase(state, database, progress, dialogs, app::SystemLocale{});
+  session::initStartup(state, edition, startDir, "help", settings.string(), dialogs);
+  const auto opened = session::useDatabase(state, database, progress, dialogs, session::SystemLocale{});
   std::error_code ignored;
   std::filesystem::remove(settings, ignored);
-  if (opened != app::UseDatabaseResult::Ready) return fail("the database in " + startDir + " cannot be used");
+  if (opened != session::UseDatabaseResult::Ready) return fail("the database in " + startDir + " cannot be used");
 
   QueryState q;
   q.attach(state, database);

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "chemcore/connection_table.h"
-#include "chemcore/ligand_table.h"
-#include "chemcore/sdfmol.h"
-#include "chemcore/substructure.h"
+#include "chemcore/ConnectionTable.h"
+#include "talvex/db/LigandStructure.h"
+#include "chemcore/SdfMol.h"
+#include "chemcore/Substructure.h"
 #include "talvex/db/Tables.h"
-#include "xbase/table.h"
+#include "xbase/Table.h"
 
 namespace orvale {
 
@@ -134,7 +134,7 @@ int search(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", table.lastError().c_str());
     return 1;
   }
-  const chemcore::LigandTableFields fields(table);
+  const talvex::db::LigandTableFields fields(table);
   if (!fields.hasStructures()) {
     std::fprintf(stderr, "%s has no structure fields\n", path.c_str());
     return 1;

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "xbase/table.h"
+#include "xbase/Table.h"
 
 namespace fuzzsupport {
 

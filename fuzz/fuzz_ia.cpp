@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "xbase/fts.h"
+#include "xbase/Fts.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "chemcore/sdfmol.h"
-#include "chemcore/substructure.h"
+#include "chemcore/SdfMol.h"
+#include "chemcore/Substructure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

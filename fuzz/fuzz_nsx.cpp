@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "xbase/table.h"
+#include "xbase/Table.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "chemcore/sdfmol.h"
-#include "chemcore/substructure.h"
+#include "chemcore/SdfMol.h"
+#include "chemcore/Substructure.h"
 
 namespace {
 

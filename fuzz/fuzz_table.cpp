@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "xbase/table.h"
+#include "xbase/Table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;

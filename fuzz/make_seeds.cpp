@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "xbase/fts.h"
-#include "xbase/table.h"
+#include "xbase/Fts.h"
+#include "xbase/Table.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d) : dialogs(d) {
   // The program's windows are laid out for its display font.
   QApplication::setFont(QFont(QString::fromStdString(state.DisplayFont), state.DisplayFontSize));
-  talvex::app::initStartup(state, o.edition, o.startDir.toStdString(), o.helpDir.toStdString(),
+  talvex::session::initStartup(state, o.edition, o.startDir.toStdString(), o.helpDir.toStdString(),
                            o.settingsPath.toStdString(), dialogs);
   title_ = std::make_unique<TTitlePage>(*this, o.randomMolecule);
   main_ = std::make_unique<TTalvexFm1>(*this);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/Dialogs.h"
-#include "talvex/app/TalvexSubs.h"
+#include "talvex/session/TalvexSubs.h"
 #include "talvex/db/Database.h"
 #include "talvex/match/QueryState.h"
 
@@ -29,7 +29,7 @@ class TalvexProgram : public QObject {
   TalvexProgram(const Options& options, platform::Dialogs& dialogs);
   ~TalvexProgram() override;
 
-  talvex::app::StartupState state;
+  talvex::session::StartupState state;
   talvex::db::Database database;
   talvex::QueryState query;  // the specifications and the experiment list
   platform::Dialogs& dialogs;

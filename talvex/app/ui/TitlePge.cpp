@@ -16,7 +16,7 @@
 #include "TalvexProgram.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
-#include "talvex/app/UseDatabase.h"
+#include "talvex/session/UseDatabase.h"
 
 using talvex::db::Edition;
 
@@ -44,9 +44,9 @@ QWidget* picturePage(const QString& resource, const char* name) {
   return page;
 }
 
-talvex::app::SystemLocale systemLocale() {
+talvex::session::SystemLocale systemLocale() {
   const QLocale locale = QLocale::system();
-  talvex::app::SystemLocale s;
+  talvex::session::SystemLocale s;
   s.english = locale.language() == QLocale::English || locale.language() == QLocale::C;
   const QString sep = locale.decimalPoint();
   s.decimalSeparator = sep.isEmpty() ? '.' : static_cast<char>(sep.at(0).toLatin1());
@@ -292,18 +292,18 @@ void TTitlePage::UseDatabaseClick() {
     stopRotation();
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
-  const auto result = talvex::app::useDatabase(s, program_.database, *this, program_.dialogs, systemLocale());
+  const auto result = talvex::session::useDatabase(s, program_.database, *this, program_.dialogs, systemLocale());
   if (first) QApplication::restoreOverrideCursor();
   versionLabel_->setText(QString::fromStdString(s.VersionLine));
   switch (result) {
-    case talvex::app::UseDatabaseResult::Terminate:
+    case talvex::session::UseDatabaseResult::Terminate:
       program_.end(1);
       close();
       return;
-    case talvex::app::UseDatabaseResult::Stale:
+    case talvex::session::UseDatabaseResult::Stale:
       restartRotation();
       return;
-    case talvex::app::UseDatabaseResult::Ready:
+    case talvex::session::UseDatabaseResult::Ready:
       program_.mainWindow()->openAfterUseDatabase();
       hide();
       return;
@@ -312,7 +312,7 @@ void TTitlePage::UseDatabaseClick() {
 
 void TTitlePage::Reindex1Click() {
   auto& s = program_.state;
-  if (!talvex::app::reindexDatabase(s, program_.database, program_.dialogs, program_.hasSpecifications() || program_.hasExperimentList(),
+  if (!talvex::session::reindexDatabase(s, program_.database, program_.dialogs, program_.hasSpecifications() || program_.hasExperimentList(),
                                     [this] { program_.clearAllSpecifications(); }))
     return;
   program_.mainWindow()->hide();
@@ -375,5 +375,5 @@ void TTitlePage::HelpContentsClick() { openHelp(program_.state.HelpFile, {}); }
 void TTitlePage::OverviewClick() { openHelp(program_.state.HelpFile, QString::fromStdString(program_.state.OverviewTopic)); }
 void TTitlePage::GettingStartedClick() { openHelp(program_.state.HelpFile, QStringLiteral("Getting_started")); }
 void TTitlePage::BackgroundClick() { openHelp(program_.state.BackgroundHelpFile, {}); }
-void TTitlePage::About1Click() { program_.dialogs.inform(talvex::app::aboutText(program_.state)); }
-void TTitlePage::Versions1Click() { program_.dialogs.inform(talvex::app::versionNumbersText(program_.state)); }
+void TTitlePage::About1Click() { program_.dialogs.inform(talvex::session::aboutText(program_.state)); }
+void TTitlePage::Versions1Click() { program_.dialogs.inform(talvex::session::versionNumbersText(program_.state)); }

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   options.edition = edition;
   options.startDir = QDir::currentPath();
   options.helpDir = helpFolder();
-  options.settingsPath = QString::fromStdString(talvex::app::defaultSettingsPath());
+  options.settingsPath = QString::fromStdString(talvex::session::defaultSettingsPath());
   TalvexProgram program(options, dialogs);
   dialogs.setParent(program.titlePage());
   QObject::connect(&program, &TalvexProgram::terminated, &app, [&app](int code) { app.exit(code); });

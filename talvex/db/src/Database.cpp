@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "xbase/fts.h"
+#include "xbase/Fts.h"
 
 namespace talvex::db {
 

@@ -8,7 +8,7 @@
 #include "talvex/db/Vocabularies.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/CleanText.h"
-#include "xbase/fts.h"
+#include "xbase/Fts.h"
 
 namespace talvex::match {
 

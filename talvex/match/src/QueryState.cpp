@@ -25,7 +25,7 @@ void ExperimentList::clear() {
 
 }  // namespace match
 
-void QueryState::attach(const app::StartupState& s, db::Database& d) {
+void QueryState::attach(const session::StartupState& s, db::Database& d) {
   startup = &s;
   database = &d;
   edition = s.Edition;

@@ -9,7 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "talvex/db/IndexFiles.h"
-#include "xbase/table.h"
+#include "xbase/Table.h"
 
 namespace talvex::db {
 

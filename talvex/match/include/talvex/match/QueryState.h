@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "talvex/app/TalvexSubs.h"
+#include "talvex/session/TalvexSubs.h"
 #include "talvex/db/Database.h"
 #include "talvex/match/ExperimentList.h"
 #include "talvex/spec/Specifications.h"
@@ -45,11 +45,11 @@ struct QueryState : spec::Specifications {
   QueryState() = default;
 
   // Set once "Use Database" has opened the database.
-  const app::StartupState* startup = nullptr;
+  const session::StartupState* startup = nullptr;
   db::Database* database = nullptr;
   // Binds the state to the opened database (edition, year span) and resets
   // every specification and the list silently.
-  void attach(const app::StartupState& s, db::Database& d);
+  void attach(const session::StartupState& s, db::Database& d);
 
   match::ExperimentList experiments;
   match::Prediction prediction;

@@ -79,7 +79,7 @@ const char* const kQueryNames[] = {"benzene", "carboxylate", "ethylenediamine"};
 
 std::unique_ptr<chemcore::SdfMol> queryMol(int q) {
   auto mol = std::make_unique<chemcore::SdfMol>();
-  if (!chemcore::ReadSdfText(*mol, "bench.mol", kQueries[q], 1, true).ok) std::abort();
+  if (!chemcore::ReadSdfText(*mol, "bench.mol", kQueries[q], 1, chemcore::SdfSource::File).ok) std::abort();
   return mol;
 }
 
@@ -130,7 +130,7 @@ void searchTable(benchmark::State& state, bool openEachTime) {
     found = ligands = 0;
     for (t.first(); !t.eof(); t.skip()) {
       ++ligands;
-      if (fields.LigandMatches(*mol, "@", false, *work)) ++found;
+      if (fields.LigandMatches(*mol, "@", chemcore::BondTypeMatching::Any, *work)) ++found;
     }
     benchmark::DoNotOptimize(found);
   }
@@ -154,7 +154,8 @@ void BM_SearchStoredTexts(benchmark::State& state) {
   for (auto _ : state) {
     found = 0;
     for (const auto& l : ligands)
-      if (chemcore::LigandMatches(*mol, "@", {{}, l.atoms, l.bonds, l.struc}, false, *work)) ++found;
+      if (chemcore::LigandMatches(*mol, "@", {{}, l.atoms, l.bonds, l.struc}, chemcore::BondTypeMatching::Any, *work))
+        ++found;
     benchmark::DoNotOptimize(found);
   }
   state.counters["ligands"] = static_cast<double>(ligands.size());
@@ -171,7 +172,9 @@ void BM_MatchParsedTables(benchmark::State& state) {
   for (auto _ : state) {
     found = 0;
     for (const auto& t : tables)
-      if (chemcore::SubstructureMatch(mol->QueryConnectionTable, t, false, *work) == chemcore::MatchResult::Yes) ++found;
+      if (chemcore::SubstructureMatch(mol->QueryConnectionTable, t, chemcore::BondTypeMatching::Any, *work) ==
+          chemcore::MatchResult::Yes)
+        ++found;
     benchmark::DoNotOptimize(found);
   }
   state.counters["ligands"] = static_cast<double>(tables.size());

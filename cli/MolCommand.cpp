@@ -1,4 +1,5 @@
 #include "MolCommand.h"
+#include "textkit/Text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,18 +30,18 @@ int usage() {
   return 2;
 }
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+// What the query structure is read for: a structure too large to search for
+// is still shown.
+enum class QueryUse { Show, Search };
 
-// Reads a molfile as the query structure; prints the reader's message on failure.
-bool readQuery(chemcore::SdfMol& mol, const std::string& path, int record) {
+// Reads a molfile as the query structure; prints the reader's message, on
+// stderr when the read fails or the search is refused.
+bool readQuery(chemcore::SdfMol& mol, const std::string& path, int record, QueryUse use) {
   const chemcore::ReadResult r = chemcore::ReadSdfRecord(mol, path, record);
-  if (!r.message.empty()) std::fprintf(r.ok ? stdout : stderr, "%s\n", r.message.c_str());
+  const bool usable = r.ok && (use == QueryUse::Show || mol.searchRefusal.empty());
+  if (!r.message.empty()) std::fprintf(usable ? stdout : stderr, "%s\n", r.message.c_str());
   if (!r.ok && r.message.empty()) std::fprintf(stderr, "%s: no structure in record %d\n", path.c_str(), record);
-  return r.ok;
+  return usable;
 }
 
 int info(const std::vector<std::string>& args) {
@@ -48,7 +49,7 @@ int info(const std::vector<std::string>& args) {
   int record = 1;
   if (args.size() == 4 && (!chemcore::FieldInteger(args[3], record) || record < 1)) return usage();
   auto mol = std::make_unique<chemcore::SdfMol>();
-  if (!readQuery(*mol, args[1], record)) return 1;
+  if (!readQuery(*mol, args[1], record, QueryUse::Show)) return 1;
   const chemcore::Structure& s = mol->CurrentStructure;
   std::printf("name: %s\n", s.StructureName.c_str());
   std::printf("atoms: %d\nbonds: %d\n", s.A, s.B);
@@ -65,9 +66,9 @@ int info(const std::vector<std::string>& args) {
 
 int match(const std::vector<std::string>& args) {
   if (args.size() != 3 && !(args.size() == 4 && args[3] == "--exact-bonds")) return usage();
-  const bool exact = args.size() == 4;
+  const auto bonds = args.size() == 4 ? chemcore::BondTypeMatching::Exact : chemcore::BondTypeMatching::Any;
   auto mol = std::make_unique<chemcore::SdfMol>();
-  if (!readQuery(*mol, args[1], 1)) return 1;
+  if (!readQuery(*mol, args[1], 1, QueryUse::Search)) return 1;
 
   // The target's connection table as the database stores it.
   std::ifstream in(args[2], std::ios::binary);
@@ -92,7 +93,7 @@ int match(const std::vector<std::string>& args) {
     return 1;
   }
   auto work = std::make_unique<chemcore::SearchWorkspace>();
-  const auto result = chemcore::SubstructureMatch(mol->QueryConnectionTable, mol->LigandConnectionTable, exact, *work);
+  const auto result = chemcore::SubstructureMatch(mol->QueryConnectionTable, mol->LigandConnectionTable, bonds, *work);
   std::printf("%s\n", std::string(chemcore::ResultWord(result)).c_str());
   return 0;
 }
@@ -112,16 +113,16 @@ std::string findLigandTable(const std::string& dir) {
 
 int search(const std::vector<std::string>& args) {
   std::string query, dir;
-  bool exact = false;
+  auto bonds = chemcore::BondTypeMatching::Any;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--db" && i + 1 < args.size()) dir = args[++i];
-    else if (args[i] == "--exact-bonds") exact = true;
+    else if (args[i] == "--exact-bonds") bonds = chemcore::BondTypeMatching::Exact;
     else if (query.empty()) query = args[i];
     else return usage();
   }
   if (query.empty() || dir.empty()) return usage();
   auto mol = std::make_unique<chemcore::SdfMol>();
-  if (!readQuery(*mol, query, 1)) return 1;
+  if (!readQuery(*mol, query, 1, QueryUse::Search)) return 1;
   const std::string path = findLigandTable(dir);
   if (path.empty()) {
     std::fprintf(stderr, "No ligand table with structures in %s\n", dir.c_str());
@@ -144,13 +145,13 @@ int search(const std::vector<std::string>& args) {
   std::int32_t visited = 0;
   for (table.first(); !table.eof(); table.skip()) {
     ++visited;
-    if (fields.LigandMatches(*mol, "@", exact, *work)) found.push_back(table.recNo());
+    if (fields.LigandMatches(*mol, "@", bonds, *work)) found.push_back(table.recNo());
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
   for (std::int32_t rec : found) {
     table.go(rec);
-    std::printf("%6d  %-6s  %s\n", rec, trim(table.field("OLDLIGID")).c_str(), trim(table.field("SH_NAME")).c_str());
+    std::printf("%6d  %-6s  %s\n", rec, std::string(textkit::trimBlanks(table.field("OLDLIGID"))).c_str(), std::string(textkit::trimBlanks(table.field("SH_NAME"))).c_str());
   }
   std::printf("%zu of %d ligands match (%.2f ms)\n", found.size(), visited, ms);
   return 0;

@@ -15,9 +15,9 @@
 namespace {
 
 chemcore::ConnectionTable queryOf(const char* molfile) {
-  chemcore::SdfMol mol;
-  chemcore::ReadSdfText(mol, "q.mol", molfile, 1, true);
-  return mol.QueryConnectionTable;
+  auto mol = std::make_unique<chemcore::SdfMol>();
+  if (!chemcore::ReadSdfText(*mol, "q.mol", molfile, 1, chemcore::SdfSource::File).ok) __builtin_trap();
+  return mol->QueryConnectionTable;
 }
 
 }  // namespace
@@ -41,8 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view struc(reinterpret_cast<const char*>(data + 2), size - 2);
   if (!chemcore::ReadLigandConnectionTable(*table, struc, atoms, bonds)) return 0;
   if (!chemcore::ConnectionTableConsistent(*table)) __builtin_trap();
+  // Any answer will do: a table read from arbitrary text may be lopsided
+  // ("ERR"); what is looked for is a search that reads outside its arrays.
   for (const auto& q : queries)
-    for (bool exact : {false, true}) chemcore::SubstructureMatch(q, *table, exact, *work);
-  chemcore::SubstructureMatch(*table, *table, true, *work);
+    for (auto bonds : {chemcore::BondTypeMatching::Any, chemcore::BondTypeMatching::Exact})
+      static_cast<void>(chemcore::SubstructureMatch(q, *table, bonds, *work));
+  static_cast<void>(chemcore::SubstructureMatch(*table, *table, chemcore::BondTypeMatching::Exact, *work));
   return 0;
 }

@@ -1,81 +1,54 @@
+// Building connection tables — from a molfile record for the ligand table,
+// from the structure record for the query — and the checks on them.
 #include "chemcore/ConnectionTable.h"
 
-#include <charconv>
+#include <span>
+#include <vector>
 
+#include "AtomBondLines.h"
 #include "chemcore/Elements.h"
-#include "text_lines.h"
+#include "chemcore/MolfileFields.h"
 
 namespace chemcore {
 
 namespace {
 
-// Columns first..first+count-1 (1-based) of a line with every blank removed.
-std::string columns(std::string_view line, std::size_t first, std::size_t count) {
-  std::string r;
-  for (std::size_t i = first - 1; i < first - 1 + count && i < line.size(); ++i)
-    if (line[i] != ' ') r += line[i];
-  return r;
-}
+using Index = std::size_t;
 
-bool intColumn(std::string_view line, std::size_t first, std::size_t count, int& value) {
-  const std::string s = columns(line, first, count);
-  value = 0;
-  if (s.empty()) return true;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-
-void appendList(std::string& out, const std::array<std::int32_t, kConnectionCapacity + 1>& values, int count) {
-  const int lines = count <= 0 ? 1 : (count - 1) / 10 + 1;
-  int k = 1;
-  for (int l = 0; l < lines; ++l) {
-    for (int i = 0; i < 10 && k <= count; ++i, ++k) {
-      out += std::to_string(values[k]);
-      out += ',';
+// Appends the adjacency of atom k: for each bond in stored order, (second
+// atom, type) when it starts at k and (first atom, type) when it ends there.
+template <class Bond>
+void appendNeighbours(ConnectionTable& table, int k, std::span<const Bond> bonds, int& m) {
+  for (const Bond& bond : bonds) {
+    if (bond.first == k) {
+      ++m;
+      table.AdjAtom[static_cast<Index>(m)] = bond.second;
+      table.AdjBond[static_cast<Index>(m)] = bond.type;
     }
-    out += "\r\n";
+    if (bond.second == k) {
+      ++m;
+      table.AdjAtom[static_cast<Index>(m)] = bond.first;
+      table.AdjBond[static_cast<Index>(m)] = bond.type;
+    }
   }
+  table.AdjEnd[static_cast<Index>(k)] = m;
+}
+
+// The fixed query of a single atom or a structure without bonds: H-H.
+void setHydrogenPair(ConnectionTable& query) {
+  query.N = 2;
+  query.M = 2;
+  query.Element[1] = 1;
+  query.Element[2] = 1;
+  query.AdjEnd[1] = 1;
+  query.AdjEnd[2] = 2;
+  query.AdjAtom[1] = 2;
+  query.AdjAtom[2] = 1;
+  query.AdjBond[1] = 1;
+  query.AdjBond[2] = 1;
 }
 
 }  // namespace
-
-bool splitSdRecords(std::string_view text, std::vector<MolRecord>& records, std::string& error) {
-  const auto lines = detail::splitLines(text, 80);
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    // Blank trailing lines after the last record end the file.
-    bool rest_blank = true;
-    for (std::size_t j = i; j < lines.size() && rest_blank; ++j)
-      rest_blank = lines[j].find_first_not_of(" \t") == std::string_view::npos;
-    if (rest_blank) break;
-    const std::size_t recordNo = records.size() + 1;
-    if (i + 3 >= lines.size()) {
-      error = "record " + std::to_string(recordNo) + ": no counts line";
-      return false;
-    }
-    MolRecord r;
-    r.name = std::string(lines[i]);
-    while (!r.name.empty() && r.name.back() == ' ') r.name.pop_back();
-    const std::string_view counts = lines[i + 3];
-    int a = 0, b = 0;
-    if (!intColumn(counts, 1, 3, a) || !intColumn(counts, 4, 3, b) || a < 0 || b < 0) {
-      error = "record " + std::to_string(recordNo) + ": bad counts line at line " + std::to_string(i + 4);
-      return false;
-    }
-    i += 4;
-    if (i + a + b > lines.size()) {
-      error = "record " + std::to_string(recordNo) + ": the file ends inside the atom or bond block";
-      return false;
-    }
-    for (int k = 0; k < a; ++k) r.atomLines.emplace_back(lines[i++]);
-    for (int k = 0; k < b; ++k) r.bondLines.emplace_back(lines[i++]);
-    while (i < lines.size() && lines[i].substr(0, 4) != "$$$$") ++i;
-    ++i;  // past "$$$$"
-    records.push_back(std::move(r));
-  }
-  return true;
-}
 
 bool buildConnectionTable(const MolRecord& record, ConnectionTable& table, std::string& error) {
   table = ConnectionTable{};
@@ -86,50 +59,110 @@ bool buildConnectionTable(const MolRecord& record, ConnectionTable& table, std::
             " bonds exceed the connection table's capacity of " + std::to_string(kConnectionCapacity) + " entries";
     return false;
   }
-  struct Bond { int first, second, type; };
+  struct Bond {
+    int first, second, type;
+  };
   std::vector<Bond> bonds;
   for (int k = 0; k < b; ++k) {
     Bond bond{};
-    const std::string& line = record.bondLines[k];
-    if (!intColumn(line, 1, 3, bond.first) || !intColumn(line, 4, 3, bond.second) || !intColumn(line, 7, 3, bond.type) ||
-        bond.first < 1 || bond.first > a || bond.second < 1 || bond.second > a) {
+    const std::string& line = record.bondLines[static_cast<Index>(k)];
+    if (!FieldInteger(FieldText(line, 1, 3), bond.first) || !FieldInteger(FieldText(line, 4, 3), bond.second) ||
+        !FieldInteger(FieldText(line, 7, 3), bond.type) || bond.first < 1 || bond.first > a || bond.second < 1 ||
+        bond.second > a) {
       error = record.name + ": bad bond line " + std::to_string(k + 1) + ": " + line;
       return false;
+    }
+    switch (detail::bondFault(bond.first, bond.second, std::span<const Bond>(bonds))) {
+      case detail::BondFault::None: break;
+      case detail::BondFault::SelfBond:
+        error = record.name + ": bond line " + std::to_string(k + 1) + " bonds atom " + std::to_string(bond.first) +
+                " to itself";
+        return false;
+      case detail::BondFault::Repeated:
+        error = record.name + ": bond line " + std::to_string(k + 1) + " repeats the bond between atoms " +
+                std::to_string(bond.first) + " and " + std::to_string(bond.second);
+        return false;
     }
     bonds.push_back(bond);
   }
   table.N = a;
   int m = 0;
   for (int k = 1; k <= a; ++k) {
-    table.Element[k] = elementNumber(columns(record.atomLines[k - 1], 32, 3));
-    for (const Bond& bond : bonds) {
-      if (bond.first == k) {
-        ++m;
-        table.AdjAtom[m] = bond.second;
-        table.AdjBond[m] = bond.type;
-      }
-      if (bond.second == k) {
-        ++m;
-        table.AdjAtom[m] = bond.first;
-        table.AdjBond[m] = bond.type;
-      }
-    }
-    table.AdjEnd[k] = m;
+    table.Element[static_cast<Index>(k)] = elementNumber(FieldText(record.atomLines[static_cast<Index>(k - 1)], 32, 3));
+    appendNeighbours(table, k, std::span<const Bond>(bonds), m);
   }
   table.M = m;
   return true;
 }
 
-std::string storedStructureText(const MolRecord& record, const ConnectionTable& table) {
-  std::string out;
-  for (const auto& l : record.atomLines) out += l + "\r\n";
-  for (const auto& l : record.bondLines) out += l + "\r\n";
-  out += std::to_string(table.N) + "," + std::to_string(table.M) + "\r\n";
-  appendList(out, table.AdjEnd, table.N);
-  appendList(out, table.AdjAtom, table.M);
-  appendList(out, table.Element, table.N);
-  appendList(out, table.AdjBond, table.M);
-  return out;
+bool BuildQueryConnectionTable(const Structure& s, ConnectionTable& query) {
+  query = ConnectionTable{};
+  if (s.A <= 1 || s.B == 0) {
+    setHydrogenPair(query);
+    return true;
+  }
+  if (s.A > kConnectionCapacity || 2 * s.B > kConnectionCapacity) return false;
+  const std::span<const StructureBond> bonds(&s.bonds[1], s.B);
+  for (const StructureBond& bond : bonds)
+    if (bond.first < 1 || bond.first > s.A || bond.second < 1 || bond.second > s.A) return false;
+  int m = 0;
+  for (int k = 1; k <= s.A; ++k) {
+    query.Element[static_cast<Index>(k)] = elementNumber(s.atoms[static_cast<Index>(k)].symbol);
+    appendNeighbours(query, k, bonds, m);
+  }
+  query.N = s.A;
+  query.M = m;
+  return true;
+}
+
+bool ConnectionTableConsistent(const ConnectionTable& t) {
+  if (t.N < 0 || t.N > kConnectionCapacity || t.M < 0 || t.M > kConnectionCapacity) return false;
+  std::int32_t previous = 0;
+  for (int k = 1; k <= t.N; ++k) {
+    const std::int32_t end = t.AdjEnd[static_cast<Index>(k)];
+    if (end < previous || end > t.M) return false;
+    previous = end;
+  }
+  if (previous != t.M) return false;
+  for (int e = 1; e <= t.M; ++e) {
+    const std::int32_t a = t.AdjAtom[static_cast<Index>(e)];
+    if (a < 1 || a > t.N) return false;
+  }
+  return true;
+}
+
+int CycleRank(const ConnectionTable& t) {
+  if (t.N <= 0) return 0;
+  // Union-find over the atoms; each bond appears twice in the adjacency.
+  std::array<std::int32_t, kConnectionCapacity + 1> parent;  // entries 1..N set below
+  for (int k = 1; k <= t.N; ++k) parent[static_cast<Index>(k)] = k;
+  const auto root = [&parent](std::int32_t a) {
+    while (parent[static_cast<Index>(a)] != a)
+      a = parent[static_cast<Index>(a)] = parent[static_cast<Index>(parent[static_cast<Index>(a)])];
+    return a;
+  };
+  int pieces = t.N;
+  for (int k = 1, e = 1; k <= t.N; ++k)
+    for (; e <= t.AdjEnd[static_cast<Index>(k)]; ++e) {
+      const std::int32_t a = root(k), b = root(t.AdjAtom[static_cast<Index>(e)]);
+      if (a != b) {
+        parent[static_cast<Index>(a)] = b;
+        --pieces;
+      }
+    }
+  return t.M / 2 - t.N + pieces;
+}
+
+bool EnoughOfEachElement(const ConnectionTable& q, const ConnectionTable& t) {
+  std::array<std::int32_t, kElementCount + 2> need{};
+  const auto slot = [](std::int32_t e) {
+    return static_cast<Index>(e >= 0 && e <= kElementCount ? e : kElementCount + 1);
+  };
+  for (int k = 1; k <= q.N; ++k) ++need[slot(q.Element[static_cast<Index>(k)])];
+  for (int k = 1; k <= t.N; ++k) --need[slot(t.Element[static_cast<Index>(k)])];
+  for (int k = 1; k <= q.N; ++k)
+    if (need[slot(q.Element[static_cast<Index>(k)])] > 0) return false;
+  return true;
 }
 
 }  // namespace chemcore

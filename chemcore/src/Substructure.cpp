@@ -1,7 +1,10 @@
+// The sub-structure search: the query's atoms are mapped one per level into
+// the target. Each level chooses a query atom, stacks the target atoms it may
+// go to and tries them in turn; a level without a candidate left is given up
+// and the level before it tries its next.
 #include "chemcore/Substructure.h"
 
 #include <algorithm>
-
 
 namespace chemcore {
 
@@ -9,23 +12,299 @@ namespace {
 
 using Index = std::size_t;
 
-// Adjacency range of atom k: entries first(k)..end(k).
+// Adjacency range of atom k: entries adjFirst(k)..adjLast(k).
 inline std::int32_t adjFirst(const ConnectionTable& t, std::int32_t k) {
   return k == 1 ? 1 : t.AdjEnd[static_cast<Index>(k - 1)] + 1;
 }
 inline std::int32_t adjLast(const ConnectionTable& t, std::int32_t k) { return t.AdjEnd[static_cast<Index>(k)]; }
 inline std::int32_t degree(const ConnectionTable& t, std::int32_t k) { return adjLast(t, k) - adjFirst(t, k) + 1; }
+inline std::int32_t neighbour(const ConnectionTable& t, std::int32_t e) { return t.AdjAtom[static_cast<Index>(e)]; }
 
 // Adjacency entry of atom k that leads to atom other, 0 when there is none.
 inline std::int32_t findNeighbour(const ConnectionTable& t, std::int32_t k, std::int32_t other) {
   for (std::int32_t e = adjFirst(t, k), last = adjLast(t, k); e <= last; ++e)
-    if (t.AdjAtom[static_cast<Index>(e)] == other) return e;
+    if (neighbour(t, e) == other) return e;
   return 0;
 }
 
 bool sizesWithinCapacity(const ConnectionTable& t) {
   return t.N >= 0 && t.N <= kConnectionCapacity && t.M >= 0 && t.M <= kConnectionCapacity;
 }
+
+// One search of the query in the target over the workspace's arrays.
+class Search {
+ public:
+  Search(const ConnectionTable& query, const ConnectionTable& target, BondTypeMatching bonds, SearchWorkspace& w)
+      : query_(query),
+        target_(target),
+        exactBonds_(bonds == BondTypeMatching::Exact),
+        map_(w.map),
+        inv_(w.inv),
+        frontier_(w.frontier),
+        levelQ_(w.levelQ),
+        levelEnd_(w.levelEnd),
+        levelPtr_(w.levelPtr),
+        nbr_(w.nbr),
+        stack_(w.candidates) {}
+
+  MatchResult run() {
+    if (query_.N > target_.N || query_.M > target_.M) return MatchResult::No;
+    if ((query_.N + 1) / 2 + 1 + 4 * query_.N + target_.N > kCandidateStackSize) return MatchResult::Over;
+    if (!sizesWithinCapacity(query_) || !sizesWithinCapacity(target_)) return MatchResult::Err;
+    clearState();
+    for (;;) {
+      switch (openLevel()) {
+        case Level::Over: return MatchResult::Over;
+        case Level::Err: return MatchResult::Err;
+        case Level::Empty:
+          if (!backtrack()) return MatchResult::No;
+          break;
+        case Level::Filled: break;
+      }
+      if (assignCandidate()) return MatchResult::Yes;
+    }
+  }
+
+ private:
+  // What opening a level gave: candidates to try, none, or the end of the search.
+  enum class Level { Filled, Empty, Over, Err };
+
+  void clearState() {
+    std::fill_n(map_.begin(), query_.N + 1, 0);
+    std::fill_n(frontier_.begin(), query_.N + 1, std::uint8_t{0});
+    std::fill_n(levelQ_.begin(), query_.N + 1, 0);
+    std::fill_n(inv_.begin(), target_.N + 1, 0);
+    levelEnd_[0] = 0;
+    levelPtr_[0] = 0;
+    level_ = 0;
+    matched_ = 0;
+    frontierCount_ = 0;
+  }
+
+  // A new level: its query atom and its candidates, stacked above those of
+  // the level before.
+  Level openLevel() {
+    const Index l = static_cast<Index>(++level_);
+    const std::int32_t base = levelEnd_[l - 1];
+    levelEnd_[l] = base;
+    levelPtr_[l] = base + 1;
+    std::int32_t top = base;
+    const Level result = frontierCount_ == 0 ? stackPieceStart(l, base, top) : stackExtensions(l, base, top);
+    if (result == Level::Filled) levelEnd_[l] = top;
+    return result;
+  }
+
+  // The first atom of a connected piece: the unmatched query atom of greatest
+  // degree (the lowest-numbered among equals; an atom without bonds is never
+  // chosen), and every free target atom of its element with enough neighbours.
+  Level stackPieceStart(Index l, std::int32_t base, std::int32_t& top) {
+    std::int32_t q = 0, best = 0;
+    for (std::int32_t a = 1; a <= query_.N; ++a)
+      if (map_[static_cast<Index>(a)] == 0 && degree(query_, a) > best) {
+        best = degree(query_, a);
+        q = a;
+      }
+    levelQ_[l] = q;
+    if (q == 0) return Level::Empty;
+    const std::int32_t element = query_.Element[static_cast<Index>(q)];
+    for (std::int32_t t = 1; t <= target_.N; ++t)
+      if (inv_[static_cast<Index>(t)] == 0 && degree(target_, t) >= best &&
+          target_.Element[static_cast<Index>(t)] == element) {
+        if (++top > kCandidateStackSize) return Level::Over;
+        stack_[static_cast<Index>(top)] = t;
+      }
+    return top == base ? Level::Empty : Level::Filled;
+  }
+
+  // Extends the match by a frontier atom: its candidates are the free
+  // neighbours of its matched neighbours' images that fit it.
+  Level stackExtensions(Index l, std::int32_t base, std::int32_t& top) {
+    const std::int32_t q = frontierAtom(l);
+    if (q == 0) return Level::Empty;
+    const std::int32_t k = collectNeighbourImages(q);
+    if (k == 0) return Level::Empty;
+    if (!stackFreeNeighboursOfFirstImage(q, top)) return Level::Over;
+    keepNeighboursOfEveryImage(k, base, top);
+    if (top == base) return Level::Empty;
+    if (!keepMatchingBonds(q, k, base, top)) return Level::Err;
+    keepInducedCandidates(k, base, top);
+    return top == base ? Level::Empty : Level::Filled;
+  }
+
+  // The frontier atom with the most matched neighbours (the last in atom
+  // order among equals), chosen once per level: a level re-entered after
+  // backtracking has the same matched atoms and keeps its choice.
+  std::int32_t frontierAtom(Index l) {
+    std::int32_t q = levelQ_[l];
+    if (q != 0) return q;
+    std::int32_t best = -1;
+    for (std::int32_t a = 1; a <= query_.N; ++a) {
+      if (!frontier_[static_cast<Index>(a)]) continue;
+      std::int32_t count = 0;
+      for (std::int32_t e = adjFirst(query_, a), last = adjLast(query_, a); e <= last; ++e)
+        if (map_[static_cast<Index>(neighbour(query_, e))] != 0) ++count;
+      if (count >= best) {
+        best = count;
+        q = a;
+      }
+    }
+    levelQ_[l] = q;
+    return q;
+  }
+
+  // The images of q's matched neighbours, in q's adjacency order, into
+  // nbr[1..k]; returns k.
+  std::int32_t collectNeighbourImages(std::int32_t q) {
+    std::int32_t k = 0;
+    for (std::int32_t e = adjFirst(query_, q), last = adjLast(query_, q); e <= last; ++e) {
+      const std::int32_t image = map_[static_cast<Index>(neighbour(query_, e))];
+      if (image != 0) nbr_[static_cast<Index>(++k)] = image;
+    }
+    return k;
+  }
+
+  // Free neighbours of the first image with q's element and at least q's
+  // degree. False when the stack would overflow.
+  bool stackFreeNeighboursOfFirstImage(std::int32_t q, std::int32_t& top) {
+    const std::int32_t need = degree(query_, q);
+    const std::int32_t element = query_.Element[static_cast<Index>(q)];
+    const std::int32_t first = nbr_[1];
+    for (std::int32_t e = adjFirst(target_, first), last = adjLast(target_, first); e <= last; ++e) {
+      const std::int32_t t = neighbour(target_, e);
+      if (inv_[static_cast<Index>(t)] == 0 && degree(target_, t) >= need &&
+          target_.Element[static_cast<Index>(t)] == element) {
+        if (++top > kCandidateStackSize) return false;
+        stack_[static_cast<Index>(top)] = t;
+      }
+    }
+    return true;
+  }
+
+  // Keeps, in their order, the candidates that neighbour every other image too.
+  void keepNeighboursOfEveryImage(std::int32_t k, std::int32_t base, std::int32_t& top) {
+    for (std::int32_t m = 2; m <= k && top > base; ++m) {
+      const std::int32_t other = nbr_[static_cast<Index>(m)];
+      std::int32_t kept = base;
+      for (std::int32_t i = base + 1; i <= top; ++i)
+        if (findNeighbour(target_, other, stack_[static_cast<Index>(i)]) != 0)
+          stack_[static_cast<Index>(++kept)] = stack_[static_cast<Index>(i)];
+      top = kept;
+    }
+  }
+
+  // Keeps the candidates whose bonds to the images have the query's bond
+  // types (when bond types are matched). False when a bond between mapped
+  // atoms is missing from an adjacency (inconsistent tables).
+  bool keepMatchingBonds(std::int32_t q, std::int32_t k, std::int32_t base, std::int32_t& top) {
+    std::int32_t kept = base;
+    for (std::int32_t i = base + 1; i <= top; ++i) {
+      const std::int32_t t = stack_[static_cast<Index>(i)];
+      bool keep = true;
+      for (std::int32_t m = 1; m <= k && keep; ++m) {
+        const std::int32_t image = nbr_[static_cast<Index>(m)];
+        const std::int32_t qe = findNeighbour(query_, q, inv_[static_cast<Index>(image)]);
+        const std::int32_t te = findNeighbour(target_, t, image);
+        if (qe == 0 || te == 0) return false;
+        if (exactBonds_ && target_.AdjBond[static_cast<Index>(te)] != query_.AdjBond[static_cast<Index>(qe)])
+          keep = false;
+      }
+      if (keep) stack_[static_cast<Index>(++kept)] = t;
+    }
+    top = kept;
+    return true;
+  }
+
+  // Keeps the candidates bonded to no matched atom but the k images: the
+  // matched target atoms carry no bond that the query lacks.
+  void keepInducedCandidates(std::int32_t k, std::int32_t base, std::int32_t& top) {
+    std::int32_t kept = base;
+    for (std::int32_t i = base + 1; i <= top; ++i) {
+      const std::int32_t t = stack_[static_cast<Index>(i)];
+      std::int32_t assigned = 0;
+      for (std::int32_t e = adjFirst(target_, t), last = adjLast(target_, t); e <= last; ++e)
+        if (inv_[static_cast<Index>(neighbour(target_, e))] != 0) ++assigned;
+      if (assigned == k) stack_[static_cast<Index>(++kept)] = t;
+    }
+    top = kept;
+  }
+
+  // Maps the level's query atom to its current candidate and moves the
+  // frontier on. True when every query atom is mapped.
+  bool assignCandidate() {
+    const Index l = static_cast<Index>(level_);
+    const std::int32_t t = stack_[static_cast<Index>(levelPtr_[l])];
+    const std::int32_t q = levelQ_[l];
+    ++matched_;
+    map_[static_cast<Index>(q)] = t;
+    inv_[static_cast<Index>(t)] = q;
+    leaveFrontier(q);
+    for (std::int32_t e = adjFirst(query_, q), last = adjLast(query_, q); e <= last; ++e) {
+      const std::int32_t n = neighbour(query_, e);
+      if (map_[static_cast<Index>(n)] == 0) joinFrontier(n);
+    }
+    return matched_ >= query_.N;
+  }
+
+  // Moves to the next candidate of the deepest level that has one, giving up
+  // (and unassigning) the levels above it. False when no level has one.
+  bool backtrack() {
+    for (;;) {
+      const Index l = static_cast<Index>(level_);
+      if (levelPtr_[l] < levelEnd_[l]) {
+        ++levelPtr_[l];
+        return true;
+      }
+      if (--level_ < 1) return false;
+      unassign(levelQ_[static_cast<Index>(level_)]);
+    }
+  }
+
+  // Undoes the mapping of q: neighbours left without a matched neighbour
+  // leave the frontier, and q joins it when it has one.
+  void unassign(std::int32_t q) {
+    --matched_;
+    inv_[static_cast<Index>(map_[static_cast<Index>(q)])] = 0;
+    map_[static_cast<Index>(q)] = 0;
+    for (std::int32_t e = adjFirst(query_, q), last = adjLast(query_, q); e <= last; ++e) {
+      const std::int32_t n = neighbour(query_, e);
+      if (map_[static_cast<Index>(n)] == 0 && frontier_[static_cast<Index>(n)] && !hasMatchedNeighbour(n))
+        leaveFrontier(n);
+    }
+    if (!frontier_[static_cast<Index>(q)] && hasMatchedNeighbour(q)) joinFrontier(q);
+  }
+
+  bool hasMatchedNeighbour(std::int32_t a) const {
+    for (std::int32_t e = adjFirst(query_, a), last = adjLast(query_, a); e <= last; ++e)
+      if (map_[static_cast<Index>(neighbour(query_, e))] != 0) return true;
+    return false;
+  }
+
+  void joinFrontier(std::int32_t a) {
+    if (frontier_[static_cast<Index>(a)]) return;
+    frontier_[static_cast<Index>(a)] = 1;
+    ++frontierCount_;
+  }
+  void leaveFrontier(std::int32_t a) {
+    if (!frontier_[static_cast<Index>(a)]) return;
+    frontier_[static_cast<Index>(a)] = 0;
+    --frontierCount_;
+  }
+
+  const ConnectionTable& query_;
+  const ConnectionTable& target_;
+  const bool exactBonds_;
+  std::array<std::int32_t, kConnectionCapacity + 1>& map_;       // query atom -> target atom
+  std::array<std::int32_t, kConnectionCapacity + 1>& inv_;       // target atom -> query atom
+  std::array<std::uint8_t, kConnectionCapacity + 1>& frontier_;  // unmatched query atom with a matched neighbour
+  std::array<std::int32_t, kConnectionCapacity + 1>& levelQ_;
+  std::array<std::int32_t, kConnectionCapacity + 1>& levelEnd_;
+  std::array<std::int32_t, kConnectionCapacity + 1>& levelPtr_;
+  std::array<std::int32_t, kConnectionCapacity + 1>& nbr_;
+  std::array<std::int32_t, kCandidateStackSize + 1>& stack_;
+  std::int32_t level_ = 0;
+  std::int32_t matched_ = 0;
+  std::int32_t frontierCount_ = 0;
+};
 
 }  // namespace
 
@@ -39,242 +318,9 @@ std::string_view ResultWord(MatchResult r) {
   return "ERR";
 }
 
-MatchResult SubstructureMatch(const ConnectionTable& Q, const ConnectionTable& T, bool exactBonds,
-                              SearchWorkspace& w) {
-  const std::int32_t nq = Q.N, nt = T.N;
-  if (nq > nt || Q.M > T.M) return MatchResult::No;
-  if ((nq + 1) / 2 + 1 + 4 * nq + nt > kCandidateStackSize) return MatchResult::Over;
-  if (!sizesWithinCapacity(Q) || !sizesWithinCapacity(T)) return MatchResult::Err;
-
-  auto& map = w.map;
-  auto& inv = w.inv;
-  auto& F = w.frontier;
-  auto& levelQ = w.levelQ;
-  auto& levelEnd = w.levelEnd;
-  auto& levelPtr = w.levelPtr;
-  auto& nbr = w.nbr;
-  auto& C = w.candidates;
-  std::fill_n(map.begin(), nq + 1, 0);
-  std::fill_n(F.begin(), nq + 1, std::uint8_t{0});
-  std::fill_n(levelQ.begin(), nq + 1, 0);
-  std::fill_n(inv.begin(), nt + 1, 0);
-  levelEnd[0] = 0;
-  levelPtr[0] = 0;
-
-  std::int32_t L = 0, matched = 0, frontierCount = 0;
-
-  auto hasMatchedNeighbour = [&](std::int32_t a) {
-    for (std::int32_t e = adjFirst(Q, a), last = adjLast(Q, a); e <= last; ++e)
-      if (map[static_cast<Index>(Q.AdjAtom[static_cast<Index>(e)])] != 0) return true;
-    return false;
-  };
-
-  enum class Step { NewLevel, Try, Backtrack, Undo } step = Step::NewLevel;
-  for (;;) {
-    switch (step) {
-      case Step::NewLevel: {
-        ++L;
-        const Index l = static_cast<Index>(L);
-        levelPtr[l] = 0;
-        levelEnd[l] = 0;
-        const std::int32_t base = levelEnd[l - 1];
-        std::int32_t top = base;
-
-        if (frontierCount == 0) {
-          // The first atom of a connected piece: the unmatched atom of greatest
-          // degree (the lowest-numbered among equals); an atom without bonds is
-          // never chosen.
-          std::int32_t q = 0, best = 0;
-          for (std::int32_t a = 1; a <= nq; ++a)
-            if (map[static_cast<Index>(a)] == 0 && degree(Q, a) > best) {
-              best = degree(Q, a);
-              q = a;
-            }
-          levelQ[l] = q;
-          if (q != 0) {
-            const std::int32_t element = Q.Element[static_cast<Index>(q)];
-            for (std::int32_t t = 1; t <= nt; ++t) {
-              if (inv[static_cast<Index>(t)] == 0 && degree(T, t) >= best && T.Element[static_cast<Index>(t)] == element) {
-                if (++top > kCandidateStackSize) return MatchResult::Over;
-                C[static_cast<Index>(top)] = t;
-              }
-            }
-          }
-          levelEnd[l] = top;
-          levelPtr[l] = base + 1;
-          step = top == base ? Step::Backtrack : Step::Try;
-          break;
-        }
-
-        // Extend the match: the frontier atom with the most matched
-        // neighbours (the last in atom order among equals), chosen once per level.
-        std::int32_t q = levelQ[l];
-        if (q == 0) {
-          std::int32_t best = -1;
-          for (std::int32_t a = 1; a <= nq; ++a) {
-            if (!F[static_cast<Index>(a)]) continue;
-            std::int32_t count = 0;
-            for (std::int32_t e = adjFirst(Q, a), last = adjLast(Q, a); e <= last; ++e)
-              if (map[static_cast<Index>(Q.AdjAtom[static_cast<Index>(e)])] != 0) ++count;
-            if (count >= best) {
-              best = count;
-              q = a;
-            }
-          }
-          levelQ[l] = q;
-        }
-        step = Step::Backtrack;
-        if (q == 0) break;
-        const std::int32_t need = degree(Q, q);
-        const std::int32_t element = Q.Element[static_cast<Index>(q)];
-
-        // The images of q's matched neighbours, in q's adjacency order.
-        std::int32_t k = 0;
-        for (std::int32_t e = adjFirst(Q, q), last = adjLast(Q, q); e <= last; ++e) {
-          const std::int32_t image = map[static_cast<Index>(Q.AdjAtom[static_cast<Index>(e)])];
-          if (image != 0) nbr[static_cast<Index>(++k)] = image;
-        }
-        if (k == 0) break;
-
-        // Candidates: free neighbours of the first image with the element and
-        // enough neighbours ...
-        for (std::int32_t e = adjFirst(T, nbr[1]), last = adjLast(T, nbr[1]); e <= last; ++e) {
-          const std::int32_t t = T.AdjAtom[static_cast<Index>(e)];
-          if (inv[static_cast<Index>(t)] == 0 && degree(T, t) >= need && T.Element[static_cast<Index>(t)] == element) {
-            if (++top > kCandidateStackSize) return MatchResult::Over;
-            C[static_cast<Index>(top)] = t;
-          }
-        }
-        if (top == base) break;
-
-        // ... that are neighbours of every other image too ...
-        for (std::int32_t m = 2; m <= k && top > base; ++m) {
-          const std::int32_t other = nbr[static_cast<Index>(m)];
-          std::int32_t kept = base;
-          for (std::int32_t i = base + 1; i <= top; ++i)
-            if (findNeighbour(T, other, C[static_cast<Index>(i)]) != 0) C[static_cast<Index>(++kept)] = C[static_cast<Index>(i)];
-          top = kept;
-        }
-        if (top == base) break;
-
-        // ... whose bonds to the images exist (and have the query's types) ...
-        {
-          std::int32_t kept = base;
-          for (std::int32_t i = base + 1; i <= top; ++i) {
-            const std::int32_t t = C[static_cast<Index>(i)];
-            bool keep = true;
-            for (std::int32_t m = 1; m <= k && keep; ++m) {
-              const std::int32_t image = nbr[static_cast<Index>(m)];
-              const std::int32_t qe = findNeighbour(Q, q, inv[static_cast<Index>(image)]);
-              const std::int32_t te = findNeighbour(T, t, image);
-              if (qe == 0 || te == 0) return MatchResult::Err;
-              if (exactBonds && T.AdjBond[static_cast<Index>(te)] != Q.AdjBond[static_cast<Index>(qe)]) keep = false;
-            }
-            if (keep) C[static_cast<Index>(++kept)] = t;
-          }
-          top = kept;
-        }
-        if (top == base) break;
-
-        // ... and that are bonded to no other matched atom (induced match).
-        {
-          std::int32_t kept = base;
-          for (std::int32_t i = base + 1; i <= top; ++i) {
-            const std::int32_t t = C[static_cast<Index>(i)];
-            std::int32_t assigned = 0;
-            for (std::int32_t e = adjFirst(T, t), last = adjLast(T, t); e <= last; ++e)
-              if (inv[static_cast<Index>(T.AdjAtom[static_cast<Index>(e)])] != 0) ++assigned;
-            if (assigned == k) C[static_cast<Index>(++kept)] = t;
-          }
-          top = kept;
-        }
-        if (top == base) break;
-        levelEnd[l] = top;
-        levelPtr[l] = base + 1;
-        step = Step::Try;
-        break;
-      }
-
-      case Step::Try: {
-        const Index l = static_cast<Index>(L);
-        const std::int32_t t = C[static_cast<Index>(levelPtr[l])];
-        const std::int32_t q = levelQ[l];
-        ++matched;
-        map[static_cast<Index>(q)] = t;
-        inv[static_cast<Index>(t)] = q;
-        if (F[static_cast<Index>(q)]) {
-          F[static_cast<Index>(q)] = 0;
-          --frontierCount;
-        }
-        for (std::int32_t e = adjFirst(Q, q), last = adjLast(Q, q); e <= last; ++e) {
-          const std::int32_t n = Q.AdjAtom[static_cast<Index>(e)];
-          if (map[static_cast<Index>(n)] == 0 && !F[static_cast<Index>(n)]) {
-            F[static_cast<Index>(n)] = 1;
-            ++frontierCount;
-          }
-        }
-        if (matched >= nq) return MatchResult::Yes;
-        step = Step::NewLevel;
-        break;
-      }
-
-      case Step::Backtrack: {
-        const Index l = static_cast<Index>(L);
-        if (levelPtr[l] < levelEnd[l]) {
-          ++levelPtr[l];
-          step = Step::Try;
-        } else {
-          --L;
-          step = Step::Undo;
-        }
-        break;
-      }
-
-      case Step::Undo: {
-        if (L < 1) return MatchResult::No;
-        const std::int32_t q = levelQ[static_cast<Index>(L)];
-        --matched;
-        inv[static_cast<Index>(map[static_cast<Index>(q)])] = 0;
-        map[static_cast<Index>(q)] = 0;
-        for (std::int32_t e = adjFirst(Q, q), last = adjLast(Q, q); e <= last; ++e) {
-          const std::int32_t n = Q.AdjAtom[static_cast<Index>(e)];
-          if (map[static_cast<Index>(n)] == 0 && F[static_cast<Index>(n)] && !hasMatchedNeighbour(n)) {
-            F[static_cast<Index>(n)] = 0;
-            --frontierCount;
-          }
-        }
-        if (!F[static_cast<Index>(q)] && hasMatchedNeighbour(q)) {
-          F[static_cast<Index>(q)] = 1;
-          ++frontierCount;
-        }
-        step = Step::Backtrack;
-        break;
-      }
-    }
-  }
-}
-
-bool LigandMatches(SdfMol& mol, std::string_view key, const LigandSearchFields& fields, bool exactBonds,
-                   SearchWorkspace& work) {
-  if (key != "@") return !key.empty() && fields.classText.find(key) != std::string_view::npos;
-  int atoms = 0, bonds = 0;
-  auto trim = [](std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-  };
-  if (!FieldInteger(trim(fields.atoms), atoms) || !FieldInteger(trim(fields.bonds), bonds)) return false;
-  if (atoms <= 0 || bonds <= 0) return false;
-  // A table that cannot hold the query (too small, too few atoms of an
-  // element) is not read further.
-  if (!ReadLigandConnectionTableFor(mol.QueryConnectionTable, mol.LigandConnectionTable, fields.struc, atoms, bonds))
-    return false;
-  // A ring of the query needs a ring of the ligand. The ligand has at least
-  // bonds - atoms + 1 rings, so only a ligand below that is counted exactly.
-  const ConnectionTable& target = mol.LigandConnectionTable;
-  const int queryRings = CycleRank(mol.QueryConnectionTable);
-  if (queryRings > 0 && target.M / 2 - target.N + 1 < queryRings && CycleRank(target) < queryRings) return false;
-  return SubstructureMatch(mol.QueryConnectionTable, mol.LigandConnectionTable, exactBonds, work) == MatchResult::Yes;
+MatchResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target, BondTypeMatching bonds,
+                              SearchWorkspace& work) {
+  return Search(query, target, bonds, work).run();
 }
 
 }  // namespace chemcore

@@ -1,9 +1,16 @@
+// Connection tables built from molfile records and from the structure
+// record, and their stored text.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "chemcore/ConnectionTable.h"
 #include "chemcore/Elements.h"
+#include "MolText.h"
 
 using namespace chemcore;
+using namespace chemcore::testing;
 
 namespace {
 
@@ -72,7 +79,9 @@ TEST(ConnectionTable, ListsWrapAtTenValuesAndEmptyListsTakeOneLine) {
   ASSERT_TRUE(buildConnectionTable(chain, ct, error));
   const std::string text = storedStructureText(chain, ct);
   // No bonds: AdjAtom and AdjBond are empty lines; AdjEnd and Element take two lines.
-  EXPECT_NE(text.find("11,0\r\n0,0,0,0,0,0,0,0,0,0,\r\n0,\r\n\r\n6,6,6,6,6,6,6,6,6,6,\r\n6,\r\n\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("11,0\r\n0,0,0,0,0,0,0,0,0,0,\r\n0,\r\n\r\n6,6,6,6,6,6,6,6,6,6,\r\n6,\r\n\r\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(ConnectionTable, RefusesBadBondsAndOverCapacity) {
@@ -86,9 +95,19 @@ TEST(ConnectionTable, RefusesBadBondsAndOverCapacity) {
     EXPECT_FALSE(buildConnectionTable(r, ct, error)) << bond;
     EXPECT_NE(error.find("bad bond line"), std::string::npos);
   }
+  // An atom bonded to itself, and one bond given twice (in either order).
+  const std::vector<std::vector<std::string>> badPairs = {
+      {"  2  2  1  0"}, {"  1  2  1  0", "  1  2  2  0"}, {"  1  2  1  0", "  2  1  1  0"}};
+  for (const auto& bonds : badPairs) {
+    r.bondLines = bonds;
+    error.clear();
+    EXPECT_FALSE(buildConnectionTable(r, ct, error)) << bonds.back();
+    EXPECT_NE(error.find("bond line " + std::to_string(bonds.size())), std::string::npos) << error;
+  }
   r.atomLines.assign(106, "    0.0000    0.0000    0.0000 C   0  0");
   r.bondLines.clear();
-  for (int i = 1; i <= 106; ++i) r.bondLines.push_back((i < 10 ? "  " : i < 100 ? " " : "") + std::to_string(i) + "  1  1  0");
+  for (int i = 1; i <= 106; ++i)
+    r.bondLines.push_back((i < 10 ? "  " : i < 100 ? " " : "") + std::to_string(i) + "  1  1  0");
   r.bondLines[0] = "  1  2  1  0";
   EXPECT_FALSE(buildConnectionTable(r, ct, error));
   EXPECT_NE(error.find("capacity"), std::string::npos);
@@ -105,4 +124,43 @@ TEST(SdRecords, SeveralRecordsAndTruncatedFiles) {
   const std::string cut(kGlycine, std::string(kGlycine).find("  3  4  2  0"));
   EXPECT_FALSE(splitSdRecords(cut, recs, error));
   EXPECT_NE(error.find("ends inside"), std::string::npos);
+}
+
+TEST(QueryConnectionTable, BuiltInAtomThenBondOrderOrTheFixedHydrogenPair) {
+  ReadResult r;
+  auto mol = readMolfile(molfile("glycine", {atom("N"), atom("C"), atom("C"), atom("O"), atom("O")},
+                                 {bond(1, 2), bond(2, 3), bond(3, 4, 2), bond(3, 5)}),
+                         r);
+  ASSERT_TRUE(r.ok);
+  // The same adjacency as the stored tables of the database.
+  MolRecord rec;
+  for (int i = 1; i <= 5; ++i)
+    rec.atomLines.push_back(atom(mol->CurrentStructure.atoms[static_cast<std::size_t>(i)].symbol.c_str()));
+  rec.bondLines = {bond(1, 2), bond(2, 3), bond(3, 4, 2), bond(3, 5)};
+  ConnectionTable stored;
+  std::string error;
+  ASSERT_TRUE(buildConnectionTable(rec, stored, error));
+  const ConnectionTable& q = mol->QueryConnectionTable;
+  EXPECT_EQ(q.N, stored.N);
+  EXPECT_EQ(q.M, stored.M);
+  EXPECT_EQ(q.AdjEnd, stored.AdjEnd);
+  EXPECT_EQ(q.AdjAtom, stored.AdjAtom);
+  EXPECT_EQ(q.AdjBond, stored.AdjBond);
+  EXPECT_EQ(q.Element, stored.Element);
+
+  for (const std::string& text : {molfile("one", {atom("C")}, {}), molfile("two", {atom("C"), atom("O")}, {})}) {
+    mol = readMolfile(text, r);
+    ASSERT_TRUE(r.ok);
+    const ConnectionTable& h = mol->QueryConnectionTable;
+    EXPECT_EQ(h.N, 2);
+    EXPECT_EQ(h.M, 2);
+    EXPECT_EQ(h.Element[1], 1);
+    EXPECT_EQ(h.Element[2], 1);
+    EXPECT_EQ(h.AdjEnd[1], 1);
+    EXPECT_EQ(h.AdjEnd[2], 2);
+    EXPECT_EQ(h.AdjAtom[1], 2);
+    EXPECT_EQ(h.AdjAtom[2], 1);
+    EXPECT_EQ(h.AdjBond[1], 1);
+    EXPECT_EQ(h.AdjBond[2], 1);
+  }
 }

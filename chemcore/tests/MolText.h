@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chemcore/ConnectionTable.h"
+#include "chemcore/SdfMol.h"
 
 namespace chemcore::testing {
 
@@ -45,6 +47,14 @@ inline std::string molfile(const std::string& name, const std::vector<std::strin
          join(bonds) + "M  END\n";
 }
 
+// Reads record of text as a file named source would be read; r is the result.
+inline std::unique_ptr<SdfMol> readMolfile(const std::string& text, ReadResult& r, int record = 1,
+                                           const char* source = "q.mol") {
+  auto mol = std::make_unique<SdfMol>();
+  r = ReadSdfText(*mol, source, text, record, SdfSource::File);
+  return mol;
+}
+
 // A small structure: its molfile text and its stored connection table.
 struct Mol {
   std::vector<const char*> atoms;
@@ -78,10 +88,14 @@ inline Mol chain(const char* element, int n, int type = 1) {
   return m;
 }
 
-inline Mol ring(const char* element, int n, bool aromatic) {
+// Ring bonds drawn as aromatic (type 4) or as alternating single and double bonds.
+enum class RingBonds { Aromatic, Alternating };
+
+inline Mol ring(const char* element, int n, RingBonds bonds) {
   Mol m = chain(element, n);
   m.bonds.push_back({n, 1, 1});
-  for (int i = 0; i < n; ++i) m.bonds[static_cast<std::size_t>(i)][2] = aromatic ? 4 : (i % 2 ? 2 : 1);
+  for (int i = 0; i < n; ++i)
+    m.bonds[static_cast<std::size_t>(i)][2] = bonds == RingBonds::Aromatic ? 4 : (i % 2 ? 2 : 1);
   return m;
 }
 

@@ -35,7 +35,11 @@ ConnectionTable table(std::vector<int> elements, std::vector<std::pair<int, int>
 }  // namespace
 
 TEST(Prefilter, RingsCountedPerPiece) {
-  struct Case { const char* what; ConnectionTable t; int rings; };
+  struct Case {
+    const char* what;
+    ConnectionTable t;
+    int rings;
+  };
   const Case cases[] = {
       {"chain", table({6, 6, 6}, {{1, 2}, {2, 3}}), 0},
       {"cyclohexane", table({6, 6, 6, 6, 6, 6}, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}}), 1},

@@ -16,17 +16,21 @@ using namespace chemcore::testing;
 
 namespace {
 
+constexpr BondTypeMatching kAny = BondTypeMatching::Any;
+constexpr BondTypeMatching kExact = BondTypeMatching::Exact;
+
 struct Search {
   std::unique_ptr<SdfMol> mol = std::make_unique<SdfMol>();
   std::unique_ptr<SearchWorkspace> work = std::make_unique<SearchWorkspace>();
 
-  std::string operator()(const Mol& query, const Mol& target, bool exact) {
-    const ReadResult r = ReadSdfText(*mol, "q.mol", query.text(), 1, true);
+  std::string operator()(const Mol& query, const Mol& target, BondTypeMatching bonds) {
+    const ReadResult r = ReadSdfText(*mol, "q.mol", query.text(), 1, SdfSource::File);
     EXPECT_TRUE(r.ok) << r.message;
     const std::string text = target.stored();
     EXPECT_TRUE(ReadLigandConnectionTable(mol->LigandConnectionTable, text, static_cast<int>(target.atoms.size()),
                                           static_cast<int>(target.bonds.size())));
-    return std::string(ResultWord(SubstructureMatch(mol->QueryConnectionTable, mol->LigandConnectionTable, exact, *work)));
+    return std::string(
+        ResultWord(SubstructureMatch(mol->QueryConnectionTable, mol->LigandConnectionTable, bonds, *work)));
   }
 };
 
@@ -42,39 +46,42 @@ TEST(SubstructureMatch, CasesOfTheMatchingRules) {
   const Mol water{{"O", "H", "H"}, {{1, 2, 1}, {1, 3, 1}}};
   const Mol hydrogen{{"H", "H"}, {{1, 2, 1}}};
   const Mol twoEthanes{{"C", "C", "C", "C"}, {{1, 2, 1}, {3, 4, 1}}};
+  const Mol aromaticBenzene = ring("C", 6, RingBonds::Aromatic);
+  const Mol kekuleBenzene = ring("C", 6, RingBonds::Alternating);
   struct Case {
     const char* what;
     Mol query, target;
-    bool exact;
+    BondTypeMatching bonds;
     const char* word;
   } cases[] = {
-      {"identical", acetate, acetate, true, "YES"},
-      {"one atom more than the target", chain("C", 4), chain("C", 3), false, "NO"},
-      {"C-C in C-N-C", chain("C", 2), propaneCN, false, "NO"},
-      {"C-C in C-C-N", chain("C", 2), ethylamine, false, "YES"},
-      {"six-carbon chain in cyclohexane", chain("C", 6), ring("C", 6, false), false, "NO"},
-      {"six-carbon chain in hexane", chain("C", 6), chain("C", 6), false, "YES"},
-      {"six-carbon chain in octane", chain("C", 6), chain("C", 8), false, "YES"},
-      {"C=O exact in C=O", carbonyl, acetate, true, "YES"},
-      {"C=O exact in C-O", carbonyl, hydroxyl, true, "NO"},
-      {"C=O any in C-O", carbonyl, hydroxyl, false, "YES"},
-      {"aromatic exact in Kekule benzene", ring("C", 6, true), ring("C", 6, false), true, "NO"},
-      {"aromatic any in Kekule benzene", ring("C", 6, true), ring("C", 6, false), false, "YES"},
-      {"Kekule exact in Kekule benzene", ring("C", 6, false), ring("C", 6, false), true, "YES"},
-      {"a disconnected query atom", ethaneAndO, ethaneAndO, false, "NO"},
-      {"single atom (H-H) without hydrogens", Mol{{"O"}, {}}, water, false, "NO"},
-      {"single atom (H-H) in H-H", Mol{{"C"}, {}}, hydrogen, false, "YES"},
-      {"two pieces in two molecules", twoEthanes, twoEthanes, false, "YES"},
+      {"identical", acetate, acetate, kExact, "YES"},
+      {"one atom more than the target", chain("C", 4), chain("C", 3), kAny, "NO"},
+      {"C-C in C-N-C", chain("C", 2), propaneCN, kAny, "NO"},
+      {"C-C in C-C-N", chain("C", 2), ethylamine, kAny, "YES"},
+      {"six-carbon chain in cyclohexane", chain("C", 6), kekuleBenzene, kAny, "NO"},
+      {"six-carbon chain in hexane", chain("C", 6), chain("C", 6), kAny, "YES"},
+      {"six-carbon chain in octane", chain("C", 6), chain("C", 8), kAny, "YES"},
+      {"C=O exact in C=O", carbonyl, acetate, kExact, "YES"},
+      {"C=O exact in C-O", carbonyl, hydroxyl, kExact, "NO"},
+      {"C=O any in C-O", carbonyl, hydroxyl, kAny, "YES"},
+      {"aromatic exact in Kekule benzene", aromaticBenzene, kekuleBenzene, kExact, "NO"},
+      {"aromatic any in Kekule benzene", aromaticBenzene, kekuleBenzene, kAny, "YES"},
+      {"Kekule exact in Kekule benzene", kekuleBenzene, kekuleBenzene, kExact, "YES"},
+      {"a disconnected query atom", ethaneAndO, ethaneAndO, kAny, "NO"},
+      {"single atom (H-H) without hydrogens", Mol{{"O"}, {}}, water, kAny, "NO"},
+      {"single atom (H-H) in H-H", Mol{{"C"}, {}}, hydrogen, kAny, "YES"},
+      {"two pieces in two molecules", twoEthanes, twoEthanes, kAny, "YES"},
       // Each piece starts without a closure check, so a second piece may lie
       // next to the first; two pieces never share a target atom.
-      {"two pieces side by side", twoEthanes, chain("C", 4), false, "YES"},
-      {"two pieces need four atoms", twoEthanes, Mol{{"C", "C", "C", "O"}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}}}, false, "NO"},
-      {"two pieces in a longer chain", twoEthanes, chain("C", 5), false, "YES"},
-      {"ring query in a chain", ring("C", 6, false), chain("C", 8), false, "NO"},
-      {"hydrogens count only when drawn", water, Mol{{"O", "C"}, {{1, 2, 1}}}, false, "NO"},
+      {"two pieces side by side", twoEthanes, chain("C", 4), kAny, "YES"},
+      {"two pieces need four atoms", twoEthanes, Mol{{"C", "C", "C", "O"}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}}}, kAny,
+       "NO"},
+      {"two pieces in a longer chain", twoEthanes, chain("C", 5), kAny, "YES"},
+      {"ring query in a chain", kekuleBenzene, chain("C", 8), kAny, "NO"},
+      {"hydrogens count only when drawn", water, Mol{{"O", "C"}, {{1, 2, 1}}}, kAny, "NO"},
   };
   Search search;
-  for (const auto& c : cases) EXPECT_EQ(search(c.query, c.target, c.exact), c.word) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(search(c.query, c.target, c.bonds), c.word) << c.what;
 }
 
 TEST(SubstructureMatch, CandidateStackOverflowAndInconsistentTables) {
@@ -98,8 +105,8 @@ TEST(SubstructureMatch, CandidateStackOverflowAndInconsistentTables) {
   const ConnectionTable target = star(105);
   ASSERT_TRUE(ConnectionTableConsistent(target));
   // Every leaf level stacks all free leaves: 104 + 103 + ... passes 2000 at the 22nd.
-  EXPECT_EQ(SubstructureMatch(star(15), target, false, *work), MatchResult::Yes);
-  EXPECT_EQ(SubstructureMatch(star(30), target, false, *work), MatchResult::Over);
+  EXPECT_EQ(SubstructureMatch(star(15), target, kAny, *work), MatchResult::Yes);
+  EXPECT_EQ(SubstructureMatch(star(30), target, kAny, *work), MatchResult::Over);
 
   // Atom 1 lists atom 2, which does not list it back.
   ConnectionTable lopsided;
@@ -110,26 +117,25 @@ TEST(SubstructureMatch, CandidateStackOverflowAndInconsistentTables) {
   lopsided.AdjAtom = {0, 2, 3, 2};
   lopsided.AdjBond = {0, 1, 1, 1};
   ConnectionTable ethane = star(1);
-  EXPECT_EQ(SubstructureMatch(ethane, lopsided, false, *work), MatchResult::Err);
+  EXPECT_EQ(SubstructureMatch(ethane, lopsided, kAny, *work), MatchResult::Err);
 }
 
 TEST(LigandMatches, ClassCodesAndStructureFields) {
   auto mol = std::make_unique<SdfMol>();
   auto work = std::make_unique<SearchWorkspace>();
-  EXPECT_TRUE(LigandMatches(*mol, "3", {"13", {}, {}, {}}, false, *work));
-  EXPECT_TRUE(LigandMatches(*mol, "3", {" 3", {}, {}, {}}, false, *work));
-  EXPECT_FALSE(LigandMatches(*mol, "3", {"4 ", {}, {}, {}}, false, *work));
+  EXPECT_TRUE(LigandMatches(*mol, "3", {"13", {}, {}, {}}, kAny, *work));
+  EXPECT_TRUE(LigandMatches(*mol, "3", {" 3", {}, {}, {}}, kAny, *work));
+  EXPECT_FALSE(LigandMatches(*mol, "3", {"4 ", {}, {}, {}}, kAny, *work));
 
-  ASSERT_TRUE(ReadSdfText(*mol, "q.mol", chain("C", 2).text(), 1, true).ok);
+  ASSERT_TRUE(ReadSdfText(*mol, "q.mol", chain("C", 2).text(), 1, SdfSource::File).ok);
   const Mol propane = chain("C", 3);
   const std::string text = propane.stored();
-  EXPECT_TRUE(LigandMatches(*mol, "@", {"", "  3", "  2", text}, false, *work));
-  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  0", "  2", text}, false, *work));
-  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  3", "  0", text}, false, *work));
-  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  3", "  2", text.substr(0, text.find("3,4"))}, false, *work));
+  EXPECT_TRUE(LigandMatches(*mol, "@", {"", "  3", "  2", text}, kAny, *work));
+  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  0", "  2", text}, kAny, *work));
+  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  3", "  0", text}, kAny, *work));
+  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  3", "  2", text.substr(0, text.find("3,4"))}, kAny, *work));
 
   // A single-atom ligand never matches, even the fixed H-H query.
-  ASSERT_TRUE(ReadSdfText(*mol, "q.mol", Mol{{"H"}, {}}.text(), 1, true).ok);
-  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  1", "  0", Mol{{"H"}, {}}.stored()}, false, *work));
+  ASSERT_TRUE(ReadSdfText(*mol, "q.mol", Mol{{"H"}, {}}.text(), 1, SdfSource::File).ok);
+  EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  1", "  0", Mol{{"H"}, {}}.stored()}, kAny, *work));
 }
-

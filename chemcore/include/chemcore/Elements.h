@@ -9,10 +9,10 @@
 namespace chemcore {
 
 struct Element {
-  const char* symbol;               // case as in the periodic table
-  const char* name;                 // English name
+  const char* symbol;                    // case as in the periodic table
+  const char* name;                      // English name
   std::array<std::uint8_t, 5> valences;  // slot 0 is 0; slots 1-4 the allowed valences ascending
-  std::uint8_t group;               // short-form periodic table group
+  std::uint8_t group;                    // short-form periodic table group
   double atomicWeight;
 };
 

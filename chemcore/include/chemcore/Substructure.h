@@ -22,6 +22,10 @@ enum class MatchResult { Yes, No, Over, Err };
 // "YES", "NO", "OVER" or "ERR".
 std::string_view ResultWord(MatchResult r);
 
+// The bond-type matching setting ("Match Ligands on :" of the class/structure
+// window): any bond type, or the query's bond type exactly.
+enum class BondTypeMatching { Any, Exact };
+
 // The working state of one search (1-based arrays). Reusable between searches.
 struct SearchWorkspace {
   std::array<std::int32_t, kConnectionCapacity + 1> map{};       // query atom -> target atom
@@ -35,9 +39,9 @@ struct SearchWorkspace {
 };
 
 // Both tables must be consistent (ConnectionTableConsistent): the readers and
-// BuildQueryConnectionTable guarantee it. exactBonds: bond types must be equal.
-MatchResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target, bool exactBonds,
-                              SearchWorkspace& work);
+// BuildQueryConnectionTable guarantee it.
+[[nodiscard]] MatchResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target,
+                                            BondTypeMatching bonds, SearchWorkspace& work);
 
 // The fields of one ligand record that the per-ligand test reads.
 struct LigandSearchFields {
@@ -49,10 +53,11 @@ struct LigandSearchFields {
 
 // The per-ligand test of the ligand search. key is a class code (true when it
 // occurs in CLASS) or "@" for the structure query: a ligand without atoms or
-// bonds, or whose stored table cannot be read, does not match; otherwise the
-// query table is searched in the ligand's table (read into
+// bonds, or whose stored table cannot be read, does not match, and no ligand
+// matches a query that cannot be searched for (mol.searchRefusal); otherwise
+// the query table is searched in the ligand's table (read into
 // mol.LigandConnectionTable) and only "YES" matches.
-bool LigandMatches(SdfMol& mol, std::string_view key, const LigandSearchFields& fields, bool exactBonds,
-                   SearchWorkspace& work);
+[[nodiscard]] bool LigandMatches(SdfMol& mol, std::string_view key, const LigandSearchFields& fields,
+                                 BondTypeMatching bonds, SearchWorkspace& work);
 
 }  // namespace chemcore

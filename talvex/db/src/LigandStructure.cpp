@@ -44,20 +44,20 @@ bool LigandTableFields::ReadLigandConnectionTable(SdfMol& mol) const {
   return chemcore::ReadLigandConnectionTable(mol.LigandConnectionTable, table_.memoText(struc_), a, b);
 }
 
-bool LigandTableFields::LigandMatches(SdfMol& mol, std::string_view key, bool exactBonds,
+bool LigandTableFields::LigandMatches(SdfMol& mol, std::string_view key, BondTypeMatching bonds,
                                       SearchWorkspace& work) const {
   if (table_.eof()) return false;
   if (key != "@") {
     if (!class_) return false;
-    return chemcore::LigandMatches(mol, key, {table_.rawField(class_), {}, {}, {}}, exactBonds, work);
+    return chemcore::LigandMatches(mol, key, {table_.rawField(class_), {}, {}, {}}, bonds, work);
   }
   if (!hasStructures()) return false;
   const std::string_view atoms = table_.rawField(atoms_);
-  const std::string_view bonds = table_.rawField(bonds_);
+  const std::string_view bondsText = table_.rawField(bonds_);
   int a = 0, b = 0;
   // The cheap rejections before the memo is read.
-  if (!FieldInteger(trimBlanks(atoms), a) || !FieldInteger(trimBlanks(bonds), b) || a <= 0 || b <= 0) return false;
-  return chemcore::LigandMatches(mol, key, {{}, atoms, bonds, table_.memoText(struc_)}, exactBonds, work);
+  if (!FieldInteger(trimBlanks(atoms), a) || !FieldInteger(trimBlanks(bondsText), b) || a <= 0 || b <= 0) return false;
+  return chemcore::LigandMatches(mol, key, {{}, atoms, bondsText, table_.memoText(struc_)}, bonds, work);
 }
 
 }  // namespace talvex::db

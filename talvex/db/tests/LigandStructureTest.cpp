@@ -35,14 +35,16 @@ TEST(LigandTableFields, LoadsAndSearchesTheLigandTable) {
       const char* cls;
       const char* id;
       Mol mol;
-    } rows[] = {{"12", "A1", chain("C", 6)}, {"3", "A2", Mol{}}, {"12", "A3", ring("C", 6, false)}};
+    } rows[] = {{"12", "A1", chain("C", 6)}, {"3", "A2", Mol{}}, {"12", "A3", ring("C", 6, RingBonds::Alternating)}};
     for (const auto& r : rows) {
       ASSERT_TRUE(t.appendBlank());
-      t.replace("CLASS", r.cls);
-      t.replace("OLDLIGID", r.id);
-      t.replace("ATOMS", std::to_string(r.mol.atoms.size()));
-      t.replace("BONDS", std::to_string(r.mol.bonds.size()));
-      if (!r.mol.atoms.empty()) t.replace("STRUC", r.mol.stored());
+      ASSERT_TRUE(t.replace("CLASS", r.cls));
+      ASSERT_TRUE(t.replace("OLDLIGID", r.id));
+      ASSERT_TRUE(t.replace("ATOMS", std::to_string(r.mol.atoms.size())));
+      ASSERT_TRUE(t.replace("BONDS", std::to_string(r.mol.bonds.size())));
+      if (!r.mol.atoms.empty()) {
+        ASSERT_TRUE(t.replace("STRUC", r.mol.stored()));
+      }
       ASSERT_TRUE(t.commit()) << t.lastError();
     }
   }
@@ -66,11 +68,11 @@ TEST(LigandTableFields, LoadsAndSearchesTheLigandTable) {
   EXPECT_TRUE(messages.empty());
 
   // A six-carbon chain: in hexane, not in the ring (induced match).
-  ASSERT_TRUE(ReadSdfText(*mol, "q.mol", chain("C", 6).text(), 1, true).ok);
+  ASSERT_TRUE(ReadSdfText(*mol, "q.mol", chain("C", 6).text(), 1, SdfSource::File).ok);
   std::vector<std::string> found, byClass;
   for (t.first(); !t.eof(); t.skip()) {
-    if (fields.LigandMatches(*mol, "@", false, *work)) found.push_back(t.field("OLDLIGID"));
-    if (fields.LigandMatches(*mol, "2", false, *work)) byClass.push_back(t.field("OLDLIGID"));
+    if (fields.LigandMatches(*mol, "@", BondTypeMatching::Any, *work)) found.push_back(t.field("OLDLIGID"));
+    if (fields.LigandMatches(*mol, "2", BondTypeMatching::Any, *work)) byClass.push_back(t.field("OLDLIGID"));
   }
   EXPECT_EQ(found, std::vector<std::string>{"A1    "});
   EXPECT_EQ(byClass, (std::vector<std::string>{"A1    ", "A3    "}));

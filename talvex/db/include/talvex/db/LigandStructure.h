@@ -15,6 +15,7 @@ class Table;
 
 namespace talvex::db {
 
+using chemcore::BondTypeMatching;
 using chemcore::MessageSink;
 using chemcore::SdfMol;
 using chemcore::SearchWorkspace;
@@ -32,9 +33,10 @@ class LigandTableFields {
   void LoadLigandStructure(SdfMol& mol, const MessageSink& sink) const;
   // Reads the current record's stored connection table into
   // mol.LigandConnectionTable.
-  bool ReadLigandConnectionTable(SdfMol& mol) const;
+  [[nodiscard]] bool ReadLigandConnectionTable(SdfMol& mol) const;
   // The per-ligand test of the ligand search on the current record.
-  bool LigandMatches(SdfMol& mol, std::string_view key, bool exactBonds, SearchWorkspace& work) const;
+  [[nodiscard]] bool LigandMatches(SdfMol& mol, std::string_view key, BondTypeMatching bonds,
+                                   SearchWorkspace& work) const;
 
  private:
   const xbase::Table& table_;

@@ -173,7 +173,7 @@ void BM_MatchParsedTables(benchmark::State& state) {
     found = 0;
     for (const auto& t : tables)
       if (chemcore::SubstructureMatch(mol->QueryConnectionTable, t, chemcore::BondTypeMatching::Any, *work) ==
-          chemcore::MatchResult::Yes)
+          chemcore::SubstructureResult::Yes)
         ++found;
     benchmark::DoNotOptimize(found);
   }

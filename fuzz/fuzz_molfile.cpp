@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!chemcore::ConnectionTableConsistent(mol->QueryConnectionTable)) __builtin_trap();
     chemcore::CoordinateExtent(s, 1, s.A);
     if (chemcore::SubstructureMatch(mol->QueryConnectionTable, mol->QueryConnectionTable, bondMatching, *work) ==
-        chemcore::MatchResult::Err)
+        chemcore::SubstructureResult::Err)
       __builtin_trap();
   } else if (s.A != 0 || s.B != 0) {
     __builtin_trap();  // a failed read leaves no atoms or bonds

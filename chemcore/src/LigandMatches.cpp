@@ -26,7 +26,7 @@ bool LigandMatches(SdfMol& mol, std::string_view key, const LigandSearchFields& 
   const ConnectionTable& target = mol.LigandConnectionTable;
   const int queryRings = CycleRank(mol.QueryConnectionTable);
   if (queryRings > 0 && target.M / 2 - target.N + 1 < queryRings && CycleRank(target) < queryRings) return false;
-  return SubstructureMatch(mol.QueryConnectionTable, target, bonds, work) == MatchResult::Yes;
+  return SubstructureMatch(mol.QueryConnectionTable, target, bonds, work) == SubstructureResult::Yes;
 }
 
 }  // namespace chemcore

@@ -47,21 +47,21 @@ class Search {
         nbr_(w.nbr),
         stack_(w.candidates) {}
 
-  MatchResult run() {
-    if (query_.N > target_.N || query_.M > target_.M) return MatchResult::No;
-    if ((query_.N + 1) / 2 + 1 + 4 * query_.N + target_.N > kCandidateStackSize) return MatchResult::Over;
-    if (!sizesWithinCapacity(query_) || !sizesWithinCapacity(target_)) return MatchResult::Err;
+  SubstructureResult run() {
+    if (query_.N > target_.N || query_.M > target_.M) return SubstructureResult::No;
+    if ((query_.N + 1) / 2 + 1 + 4 * query_.N + target_.N > kCandidateStackSize) return SubstructureResult::Over;
+    if (!sizesWithinCapacity(query_) || !sizesWithinCapacity(target_)) return SubstructureResult::Err;
     clearState();
     for (;;) {
       switch (openLevel()) {
-        case Level::Over: return MatchResult::Over;
-        case Level::Err: return MatchResult::Err;
+        case Level::Over: return SubstructureResult::Over;
+        case Level::Err: return SubstructureResult::Err;
         case Level::Empty:
-          if (!backtrack()) return MatchResult::No;
+          if (!backtrack()) return SubstructureResult::No;
           break;
         case Level::Filled: break;
       }
-      if (assignCandidate()) return MatchResult::Yes;
+      if (assignCandidate()) return SubstructureResult::Yes;
     }
   }
 
@@ -308,17 +308,17 @@ class Search {
 
 }  // namespace
 
-std::string_view ResultWord(MatchResult r) {
+std::string_view ResultWord(SubstructureResult r) {
   switch (r) {
-    case MatchResult::Yes: return "YES";
-    case MatchResult::No: return "NO";
-    case MatchResult::Over: return "OVER";
-    case MatchResult::Err: return "ERR";
+    case SubstructureResult::Yes: return "YES";
+    case SubstructureResult::No: return "NO";
+    case SubstructureResult::Over: return "OVER";
+    case SubstructureResult::Err: return "ERR";
   }
   return "ERR";
 }
 
-MatchResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target, BondTypeMatching bonds,
+SubstructureResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target, BondTypeMatching bonds,
                               SearchWorkspace& work) {
   return Search(query, target, bonds, work).run();
 }

@@ -105,8 +105,8 @@ TEST(SubstructureMatch, CandidateStackOverflowAndInconsistentTables) {
   const ConnectionTable target = star(105);
   ASSERT_TRUE(ConnectionTableConsistent(target));
   // Every leaf level stacks all free leaves: 104 + 103 + ... passes 2000 at the 22nd.
-  EXPECT_EQ(SubstructureMatch(star(15), target, kAny, *work), MatchResult::Yes);
-  EXPECT_EQ(SubstructureMatch(star(30), target, kAny, *work), MatchResult::Over);
+  EXPECT_EQ(SubstructureMatch(star(15), target, kAny, *work), SubstructureResult::Yes);
+  EXPECT_EQ(SubstructureMatch(star(30), target, kAny, *work), SubstructureResult::Over);
 
   // Atom 1 lists atom 2, which does not list it back.
   ConnectionTable lopsided;
@@ -117,7 +117,7 @@ TEST(SubstructureMatch, CandidateStackOverflowAndInconsistentTables) {
   lopsided.AdjAtom = {0, 2, 3, 2};
   lopsided.AdjBond = {0, 1, 1, 1};
   ConnectionTable ethane = star(1);
-  EXPECT_EQ(SubstructureMatch(ethane, lopsided, kAny, *work), MatchResult::Err);
+  EXPECT_EQ(SubstructureMatch(ethane, lopsided, kAny, *work), SubstructureResult::Err);
 }
 
 TEST(LigandMatches, ClassCodesAndStructureFields) {

@@ -17,10 +17,10 @@ namespace chemcore {
 
 inline constexpr int kCandidateStackSize = 2000;
 
-enum class MatchResult { Yes, No, Over, Err };
+enum class SubstructureResult { Yes, No, Over, Err };
 
 // "YES", "NO", "OVER" or "ERR".
-std::string_view ResultWord(MatchResult r);
+std::string_view ResultWord(SubstructureResult r);
 
 // The bond-type matching setting ("Match Ligands on :" of the class/structure
 // window): any bond type, or the query's bond type exactly.
@@ -40,7 +40,7 @@ struct SearchWorkspace {
 
 // Both tables must be consistent (ConnectionTableConsistent): the readers and
 // BuildQueryConnectionTable guarantee it.
-[[nodiscard]] MatchResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target,
+[[nodiscard]] SubstructureResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target,
                                             BondTypeMatching bonds, SearchWorkspace& work);
 
 // The fields of one ligand record that the per-ligand test reads.

@@ -42,18 +42,20 @@ void buildExperimentIndexes(const fs::path& into) {
     if (f.table != IndexedTable::Experiment) continue;
     const std::string path = (into / f.file).string();
     if (f.kind == IndexKind::Text) {
-      const int h = xbase::FtsCreate(path.c_str(), 20, 2, f.caseFold, 1);
+      const int h =
+          xbase::createTextIndex(path, f.caseFold != 0 ? xbase::LetterCase::Ignored : xbase::LetterCase::AsStored);
+      if (h < 0) std::abort();
       std::string text;
       for (t.first(); !t.eof(); t.skip()) {
         text.clear();
         for (const auto& field : f.textFields) text += t.rawField(t.fieldPos(field));
-        xbase::FtsAdd(h, text.c_str());
+        if (xbase::FtsAdd(h, text.c_str()) < 0) std::abort();
       }
-      xbase::FtsClose(h);
+      if (xbase::FtsClose(h) < 0) std::abort();
     } else if (!f.tag.empty()) {
       fs::remove(path);
       if (!t.createTag(path, f.tag, f.key)) std::abort();
-    } else if (!t.createIndex(path, f.key, 0, f.descending)) {
+    } else if (!t.createIndex(path, f.key, {.descending = f.descending})) {
       std::abort();
     }
   }
@@ -64,7 +66,7 @@ void BM_BuildExperimentIndexes(benchmark::State& state) {
   for (auto _ : state) buildExperimentIndexes(into);
   state.counters["records"] = 0;
   xbase::Table t;
-  t.open(experimentTable());
+  if (!t.open(experimentTable())) std::abort();
   state.counters["records"] = t.recordCount();
 }
 BENCHMARK(BM_BuildExperimentIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -105,7 +107,7 @@ sqlite3* loadSqlite() {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   xbase::Table t;
-  t.open(experimentTable());
+  if (!t.open(experimentTable())) std::abort();
   bench::loadTable(db, "expt", t, std::vector<const char*>(std::begin(kColumns), std::end(kColumns)));
   return db;
 }
@@ -134,7 +136,7 @@ BENCHMARK(BM_SqliteCreateIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
 std::vector<std::pair<std::string, std::string>> pairKeys() {
   std::vector<std::pair<std::string, std::string>> keys;
   xbase::Table t;
-  t.open(experimentTable());
+  if (!t.open(experimentTable())) std::abort();
   for (t.first(); !t.eof(); t.skip(97)) keys.emplace_back(t.field("LIGANDID"), t.field("METALNUM"));
   std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
   return keys;
@@ -145,7 +147,7 @@ void BM_Seek(benchmark::State& state) {
   const std::string index = (into / "index_lm.nsx").string();
   if (!fs::exists(index)) buildExperimentIndexes(into);
   xbase::Table t;
-  t.open(experimentTable());
+  if (!t.open(experimentTable())) std::abort();
   if (!t.openIndex(index)) std::abort();
   const auto keys = pairKeys();
   std::vector<std::string> joined;
@@ -181,7 +183,7 @@ BENCHMARK(BM_SqliteSeek);
 
 void BM_ReadOneFieldOfEveryRecord(benchmark::State& state) {
   xbase::Table t;
-  t.open(experimentTable());
+  if (!t.open(experimentTable())) std::abort();
   const int k1 = t.fieldPos("K1VAL");
   std::size_t chars = 0;
   for (auto _ : state) {

@@ -2,6 +2,7 @@
 // index file; its two halves also serve as text and pattern.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_common.h"
@@ -12,9 +13,8 @@ namespace {
 int goodHandle() {
   static int h = [] {
     std::string p = fuzzsupport::workDir() + "/good.ia";
-    int c = xbase::FtsCreate(p.c_str(), 20, 2, 1, 1);
-    xbase::FtsAdd(c, "Glycine");
-    xbase::FtsClose(c);
+    const int c = xbase::createTextIndex(p, xbase::LetterCase::Ignored);
+    if (c < 0 || xbase::FtsAdd(c, "Glycine") < 0 || xbase::FtsClose(c) < 0) std::abort();
     return xbase::FtsOpen(p.c_str(), 16, 3);
   }();
   return h;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Zero bytes end the texts, as they do for callers.
   (void)xbase::FtsVerify(h, text.c_str(), pattern.c_str(), 3);
   (void)xbase::FtsVerify(h, text.c_str(), pattern.c_str(), 1);
-  (void)xbase::FtsVerify(h, pattern.c_str(), text.c_str(), 0);
-  if (opened > 0) xbase::FtsClose(opened);
+  (void)xbase::FtsVerify(h, pattern.c_str(), text.c_str(), 3);
+  if (opened > 0 && xbase::FtsClose(opened) < 0) std::abort();  // an opened index only releases its handle
   return 0;
 }

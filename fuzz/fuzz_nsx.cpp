@@ -2,6 +2,7 @@
 // input is opened as its index file, seeked and walked.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_common.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)t.go(3);
     t.skip();
   }
-  t.closeAllIndexes();
+  // The table is read-only: closing its indexes writes nothing and cannot fail.
+  if (!t.closeAllIndexes()) std::abort();
   return 0;
 }

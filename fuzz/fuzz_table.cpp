@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.first();
     (void)t.locate(name + " = 'A' .or. Recno() > 3");
     // Index building over the stored bytes (in memory only when it fails).
-    if (t.createIndex(dir + "/t.nsx", name, (flags >> 2) & 1, (flags & 8) != 0)) {
+    if (t.createIndex(dir + "/t.nsx", name, {.unique = (flags & 4) != 0, .descending = (flags & 8) != 0})) {
       (void)t.seek("A");
       for (t.first(); !t.eof(); t.skip()) {
       }

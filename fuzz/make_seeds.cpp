@@ -49,22 +49,17 @@ int main(int argc, char** argv) {
   {
     std::string p = work + "/plain.dbf";
     xbase::TableCreator c(p, 4);
-    c.addField("NAME", 'C', 8);
-    c.addField("K", 'N', 6, 2);
-    c.addField("F", 'L', 1);
-    c.addField("D", 'D', 8);
-    if (!c.finish()) return 1;
+    if (!c.addField("NAME", 'C', 8) || !c.addField("K", 'N', 6, 2) || !c.addField("F", 'L', 1) ||
+        !c.addField("D", 'D', 8) || !c.finish())
+      return 1;
     xbase::Environment env;
     xbase::Table t(env);
-    t.open(p, xbase::Share::Exclusive, xbase::Access::ReadWrite);
-    for (const char* n : {"alpha", "Beta", "gamma"}) {
-      t.appendBlank();
-      t.replace(1, n);
-      t.replace(2, "-1.5");
-      t.replace(3, "T");
-      t.replace(4, "19991231");
-    }
-    t.close();
+    if (!t.open(p, xbase::Share::Exclusive, xbase::Access::ReadWrite)) return 1;
+    for (const char* n : {"alpha", "Beta", "gamma"})
+      if (!t.appendBlank() || !t.replace(1, n) || !t.replace(2, "-1.5") || !t.replace(3, "T") ||
+          !t.replace(4, "19991231"))
+        return 1;
+    if (!t.close()) return 1;
     put(root / "table" / "plain", tableInput(readAll(p), "", false));
     std::string del = readAll(p);
     del[32 + 32 * 4 + 1] = '*';
@@ -73,19 +68,13 @@ int main(int argc, char** argv) {
   {
     std::string p = work + "/memo.dbf";
     xbase::TableCreator c(p, 2);
-    c.addField("ID", 'C', 3);
-    c.addField("NOTE", 'M', 10);
-    if (!c.finish()) return 1;
+    if (!c.addField("ID", 'C', 3) || !c.addField("NOTE", 'M', 10) || !c.finish()) return 1;
     xbase::Environment env;
     xbase::Table t(env);
-    t.open(p, xbase::Share::Exclusive, xbase::Access::ReadWrite);
-    t.appendBlank();
-    t.replace(1, "one");
-    t.replace(2, "a memo text");
-    t.appendBlank();
-    t.replace(1, "two");
-    t.replace(2, "second");
-    t.close();
+    if (!t.open(p, xbase::Share::Exclusive, xbase::Access::ReadWrite) || !t.appendBlank() || !t.replace(1, "one") ||
+        !t.replace(2, "a memo text") || !t.appendBlank() || !t.replace(1, "two") || !t.replace(2, "second") ||
+        !t.close())
+      return 1;
     put(root / "table" / "memo", tableInput(readAll(p), readAll(work + "/memo.dbt"), false));
     // The same records read through a FoxPro memo file of 64-byte blocks.
     std::string dbf = readAll(p);
@@ -109,30 +98,29 @@ int main(int argc, char** argv) {
     struct Seed {
       const char* name;
       const char* key;
-      int option;
-      bool descending;
-      const char* cond;
-    } seeds[] = {{"lm", "LIGANDID+METALNUM+Descend(REFYR)", 0, false, ""},
-                 {"numeric", "K1", 0, true, ""},
-                 {"unique", "Lower(NAME)", 1, false, ""},
-                 {"general", "Trim(NAME)+REFYR", 0, false, "K1 > 0"}};
+      xbase::IndexOptions options;
+    } seeds[] = {{"lm", "LIGANDID+METALNUM+Descend(REFYR)", {}},
+                 {"numeric", "K1", {.descending = true}},
+                 {"unique", "Lower(NAME)", {.unique = true}},
+                 {"general", "Trim(NAME)+REFYR", {.condition = "K1 > 0"}}};
     for (const auto& s : seeds) {
       std::string ip = work + "/" + s.name + ".nsx";
-      if (!t.createIndex(ip, s.key, s.option, s.descending, s.cond)) return 1;
+      if (!t.createIndex(ip, s.key, s.options)) return 1;
       put(root / "nsx" / s.name, readAll(ip));
     }
     std::string mp = work + "/multi.nsx";
-    t.createTag(mp, "LM", "LIGANDID+METALNUM");
-    t.createTag(mp, "YEAR", "Descend(REFYR)");
+    if (!t.createTag(mp, "LM", "LIGANDID+METALNUM") || !t.createTag(mp, "YEAR", "Descend(REFYR)")) return 1;
     put(root / "nsx" / "multi", readAll(mp));
   }
 
   // Text indexes.
   {
     std::string p = work + "/names.ia";
-    int h = xbase::FtsCreate(p.c_str(), 20, 2, 1, 1);
-    for (const char* s : {"Glycine", "2-aminoacetic acid", "", "C6H6 benzene"}) xbase::FtsAdd(h, s);
-    xbase::FtsClose(h);
+    const int h = xbase::createTextIndex(p, xbase::LetterCase::Ignored);
+    if (h < 0) return 1;
+    for (const char* s : {"Glycine", "2-aminoacetic acid", "", "C6H6 benzene"})
+      if (xbase::FtsAdd(h, s) < 0) return 1;
+    if (xbase::FtsClose(h) < 0) return 1;
     put(root / "ia" / "names", readAll(p));
   }
   std::printf("seeds written to %s\n", root.string().c_str());

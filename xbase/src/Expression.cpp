@@ -10,12 +10,16 @@
 //   unary   := - unary | primary
 //   primary := number | "text" | 'text' | .T. | .F. | name ( args ) | name | ( or )
 // Operand types are checked when compiling, so evaluation cannot fail.
-#include "Internal.h"
+#include "Expression.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "textkit/Text.h"
 
 namespace xbase::detail {
 
@@ -35,6 +39,33 @@ bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+double parseNumber(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  s = s.substr(i);
+  if (!s.empty() && s[0] == '+') s = s.substr(1);
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(v)) {
+    // "5." and ".5" forms are accepted by from_chars; anything else is 0.
+    return 0;
+  }
+  return v;
+}
+
+void encodeNumber(double v, std::uint8_t* out) {
+  if (std::isnan(v) || v == 0) v = 0;  // one zero, no NaN
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  if (bits >> 63)
+    bits = ~bits;
+  else
+    bits |= 1ULL << 63;
+  for (int i = 7; i >= 0; --i) {
+    out[i] = static_cast<std::uint8_t>(bits & 0xFF);
+    bits >>= 8;
+  }
+}
 
 struct Parser {
   std::string_view src;
@@ -62,7 +93,7 @@ struct Parser {
       std::size_t b = i;
       while (i < src.size() && isNameChar(src[i])) ++i;
       tok.kind = Tok::Name;
-      tok.text = upperAscii(src.substr(b, i - b));
+      tok.text = textkit::upperAscii(src.substr(b, i - b));
       // alias->field: the alias is ignored.
       if (i + 1 < src.size() && src[i] == '-' && src[i + 1] == '>') {
         i += 2;
@@ -91,7 +122,7 @@ struct Parser {
     if (c == '.') {
       std::size_t close = src.find('.', i + 1);
       if (close != std::string_view::npos) {
-        std::string w = upperAscii(src.substr(i + 1, close - i - 1));
+        std::string w = textkit::upperAscii(src.substr(i + 1, close - i - 1));
         if (w == "AND" || w == "OR" || w == "NOT" || w == "T" || w == "F" || w == "Y" || w == "N") {
           tok.kind = Tok::DotWord;
           tok.text = w;
@@ -101,9 +132,21 @@ struct Parser {
       }
       return failAt("Unexpected '.'");
     }
-    if (c == '(') { tok.kind = Tok::LParen; ++i; return true; }
-    if (c == ')') { tok.kind = Tok::RParen; ++i; return true; }
-    if (c == ',') { tok.kind = Tok::Comma; ++i; return true; }
+    if (c == '(') {
+      tok.kind = Tok::LParen;
+      ++i;
+      return true;
+    }
+    if (c == ')') {
+      tok.kind = Tok::RParen;
+      ++i;
+      return true;
+    }
+    if (c == ',') {
+      tok.kind = Tok::Comma;
+      ++i;
+      return true;
+    }
     static const char* const ops[] = {"==", "<>", "!=", "<=", ">=", "=", "#", "<", ">", "$", "+", "-", "!"};
     for (const char* op : ops) {
       std::size_t n = std::strlen(op);
@@ -178,15 +221,24 @@ struct Parser {
     if (tok.kind != Tok::Op) return l;
     Expr::Op op;
     const std::string& t = tok.text;
-    if (t == "=") op = Expr::Op::Eq;
-    else if (t == "==") op = Expr::Op::EqEq;
-    else if (t == "<>" || t == "#" || t == "!=") op = Expr::Op::Ne;
-    else if (t == "<") op = Expr::Op::Lt;
-    else if (t == "<=") op = Expr::Op::Le;
-    else if (t == ">") op = Expr::Op::Gt;
-    else if (t == ">=") op = Expr::Op::Ge;
-    else if (t == "$") op = Expr::Op::Contains;
-    else return l;
+    if (t == "=")
+      op = Expr::Op::Eq;
+    else if (t == "==")
+      op = Expr::Op::EqEq;
+    else if (t == "<>" || t == "#" || t == "!=")
+      op = Expr::Op::Ne;
+    else if (t == "<")
+      op = Expr::Op::Lt;
+    else if (t == "<=")
+      op = Expr::Op::Le;
+    else if (t == ">")
+      op = Expr::Op::Gt;
+    else if (t == ">=")
+      op = Expr::Op::Ge;
+    else if (t == "$")
+      op = Expr::Op::Contains;
+    else
+      return l;
     if (!next()) return -1;
     int r = parseSum();
     if (r < 0) return -1;
@@ -292,10 +344,8 @@ struct Parser {
         }
         return failAt("Unknown field or variable " + name), -1;
       }
-      case Tok::End:
-        return failAt("Unexpected end of expression"), -1;
-      default:
-        return failAt("Unexpected symbol"), -1;
+      case Tok::End: return failAt("Unexpected end of expression"), -1;
+      default: return failAt("Unexpected symbol"), -1;
     }
   }
 
@@ -306,14 +356,11 @@ struct Parser {
       int minArgs, maxArgs;
     };
     static const FnInfo table[] = {
-        {"LOWER", Expr::Fn::Lower, 1, 1},     {"UPPER", Expr::Fn::Upper, 1, 1},
-        {"SUBSTR", Expr::Fn::SubStr, 2, 3},   {"LEFT", Expr::Fn::Left, 2, 2},
-        {"RIGHT", Expr::Fn::Right, 2, 2},     {"TRIM", Expr::Fn::Trim, 1, 1},
-        {"RTRIM", Expr::Fn::Trim, 1, 1},      {"ALLTRIM", Expr::Fn::AllTrim, 1, 1},
-        {"LTRIM", Expr::Fn::LTrim, 1, 1},     {"DESCEND", Expr::Fn::Descend, 1, 1},
-        {"VAL", Expr::Fn::Val, 1, 1},         {"STR", Expr::Fn::Str, 1, 3},
-        {"DELETED", Expr::Fn::Deleted, 0, 0}, {"RECNO", Expr::Fn::Recno, 0, 0},
-        {"LEN", Expr::Fn::Len, 1, 1},
+        {"LOWER", Expr::Fn::Lower, 1, 1},     {"UPPER", Expr::Fn::Upper, 1, 1},     {"SUBSTR", Expr::Fn::SubStr, 2, 3},
+        {"LEFT", Expr::Fn::Left, 2, 2},       {"RIGHT", Expr::Fn::Right, 2, 2},     {"TRIM", Expr::Fn::Trim, 1, 1},
+        {"RTRIM", Expr::Fn::Trim, 1, 1},      {"ALLTRIM", Expr::Fn::AllTrim, 1, 1}, {"LTRIM", Expr::Fn::LTrim, 1, 1},
+        {"DESCEND", Expr::Fn::Descend, 1, 1}, {"VAL", Expr::Fn::Val, 1, 1},         {"STR", Expr::Fn::Str, 1, 3},
+        {"DELETED", Expr::Fn::Deleted, 0, 0}, {"RECNO", Expr::Fn::Recno, 0, 0},     {"LEN", Expr::Fn::Len, 1, 1},
     };
     const FnInfo* info = nullptr;
     for (const auto& f : table)
@@ -346,7 +393,10 @@ struct Parser {
     auto need = [&](int k, VType t) { return typeOf(args[static_cast<std::size_t>(k)]) == t; };
     bool ok = true;
     switch (info->fn) {
-      case Expr::Fn::Lower: case Expr::Fn::Upper: case Expr::Fn::Trim: case Expr::Fn::AllTrim:
+      case Expr::Fn::Lower:
+      case Expr::Fn::Upper:
+      case Expr::Fn::Trim:
+      case Expr::Fn::AllTrim:
       case Expr::Fn::LTrim:
         ok = need(0, VType::Str);
         n.type = VType::Str;
@@ -355,7 +405,8 @@ struct Parser {
         ok = need(0, VType::Str) && need(1, VType::Num) && (argc < 3 || need(2, VType::Num));
         n.type = VType::Str;
         break;
-      case Expr::Fn::Left: case Expr::Fn::Right:
+      case Expr::Fn::Left:
+      case Expr::Fn::Right:
         ok = need(0, VType::Str) && need(1, VType::Num);
         n.type = VType::Str;
         break;
@@ -375,12 +426,8 @@ struct Parser {
         ok = need(0, VType::Num) && (argc < 2 || need(1, VType::Num)) && (argc < 3 || need(2, VType::Num));
         n.type = VType::Str;
         break;
-      case Expr::Fn::Deleted:
-        n.type = VType::Bool;
-        break;
-      case Expr::Fn::Recno:
-        n.type = VType::Num;
-        break;
+      case Expr::Fn::Deleted: n.type = VType::Bool; break;
+      case Expr::Fn::Recno: n.type = VType::Num; break;
     }
     if (!ok) return failAt("Argument type mismatch in " + name), -1;
     return add(std::move(n));
@@ -417,18 +464,6 @@ bool Expr::test(const RecordView& rv) const {
 }
 
 namespace {
-
-std::string lowerStr(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string upperStr(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // Compares two texts, the shorter one extended with blanks.
 int comparePadded(std::string_view a, std::string_view b) {
@@ -468,8 +503,7 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
   out.type = n.type;
   auto arg = [&](std::size_t k) { return evalNode(n.args[k], rv); };
   switch (n.op) {
-    case Op::Lit:
-      return n.lit;
+    case Op::Lit: return n.lit;
     case Op::Field: {
       const Field& f = (*fields_)[static_cast<std::size_t>(n.field)];
       std::string_view raw(rv.rec + 1 + f.offset, static_cast<std::size_t>(f.width));
@@ -495,27 +529,23 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
       }
       return out;
     }
-    case Op::Sub:
-      out.n = arg(0).n - arg(1).n;
-      return out;
-    case Op::Neg:
-      out.n = -arg(0).n;
-      return out;
-    case Op::And:
-      out.b = arg(0).b && arg(1).b;
-      return out;
-    case Op::Or:
-      out.b = arg(0).b || arg(1).b;
-      return out;
-    case Op::Not:
-      out.b = !arg(0).b;
-      return out;
+    case Op::Sub: out.n = arg(0).n - arg(1).n; return out;
+    case Op::Neg: out.n = -arg(0).n; return out;
+    case Op::And: out.b = arg(0).b && arg(1).b; return out;
+    case Op::Or: out.b = arg(0).b || arg(1).b; return out;
+    case Op::Not: out.b = !arg(0).b; return out;
     case Op::Contains: {
       Value a = arg(0), b = arg(1);
       out.b = b.s.find(a.s) != std::string::npos;
       return out;
     }
-    case Op::Eq: case Op::EqEq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
+    case Op::Eq:
+    case Op::EqEq:
+    case Op::Ne:
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge: {
       Value a = arg(0), b = arg(1);
       int c = 0;
       VType t = nodes_[static_cast<std::size_t>(n.args[0])].type;
@@ -532,7 +562,8 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
         c = compareStrings(a.s, b.s, rv.exact);
       }
       switch (n.op) {
-        case Op::Eq: case Op::EqEq: out.b = c == 0; break;
+        case Op::Eq:
+        case Op::EqEq: out.b = c == 0; break;
         case Op::Ne: out.b = c != 0; break;
         case Op::Lt: out.b = c < 0; break;
         case Op::Le: out.b = c <= 0; break;
@@ -541,30 +572,21 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
       }
       return out;
     }
-    case Op::Call:
-      break;
+    case Op::Call: break;
   }
   switch (n.fn) {
-    case Fn::Lower:
-      out.s = lowerStr(arg(0).s);
-      return out;
-    case Fn::Upper:
-      out.s = upperStr(arg(0).s);
-      return out;
-    case Fn::Trim:
-      out.s = std::string(trimRight(arg(0).s));
-      return out;
-    case Fn::AllTrim:
-      out.s = std::string(trimBoth(arg(0).s));
-      return out;
+    case Fn::Lower: out.s = textkit::lowerAscii(arg(0).s); return out;
+    case Fn::Upper: out.s = textkit::upperAscii(arg(0).s); return out;
+    case Fn::Trim: out.s = trimFieldPadding(arg(0).s); return out;
+    case Fn::AllTrim: out.s = textkit::trimBlanks(trimFieldPadding(arg(0).s)); return out;
     case Fn::LTrim: {
-      std::string s = arg(0).s;
-      std::size_t k = 0;
-      while (k < s.size() && s[k] == ' ') ++k;
-      out.s = s.substr(k);
+      const std::string s = arg(0).s;
+      out.s = s.substr(std::min(s.size(), s.find_first_not_of(' ')));
       return out;
     }
-    case Fn::SubStr: case Fn::Left: case Fn::Right: {
+    case Fn::SubStr:
+    case Fn::Left:
+    case Fn::Right: {
       std::string s = arg(0).s;
       double a = arg(1).n;
       std::size_t size = s.size();
@@ -581,9 +603,12 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
       // SubStr(s, start[, len]): start from 1; a negative start counts from the end.
       double start = a;
       std::size_t from;
-      if (start >= 1) from = start > static_cast<double>(size) ? size : static_cast<std::size_t>(start) - 1;
-      else if (start < 0) from = -start >= static_cast<double>(size) ? 0 : size - static_cast<std::size_t>(-start);
-      else from = 0;
+      if (start >= 1)
+        from = start > static_cast<double>(size) ? size : static_cast<std::size_t>(start) - 1;
+      else if (start < 0)
+        from = -start >= static_cast<double>(size) ? 0 : size - static_cast<std::size_t>(-start);
+      else
+        from = 0;
       std::size_t len = size - from;
       if (n.args.size() > 2) {
         double l = arg(2).n;
@@ -602,12 +627,8 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
       }
       return out;
     }
-    case Fn::Val:
-      out.n = parseNumber(arg(0).s);
-      return out;
-    case Fn::Len:
-      out.n = static_cast<double>(arg(0).s.size());
-      return out;
+    case Fn::Val: out.n = parseNumber(arg(0).s); return out;
+    case Fn::Len: out.n = static_cast<double>(arg(0).s.size()); return out;
     case Fn::Str: {
       double v = arg(0).n;
       int len = 10, dec = 0;
@@ -622,12 +643,8 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
       out.s = strOf(v, len, dec);
       return out;
     }
-    case Fn::Deleted:
-      out.b = rv.rec && rv.rec[0] == '*';
-      return out;
-    case Fn::Recno:
-      out.n = rv.recno;
-      return out;
+    case Fn::Deleted: out.b = rv.rec && rv.rec[0] == '*'; return out;
+    case Fn::Recno: out.n = rv.recno; return out;
   }
   return out;
 }
@@ -651,9 +668,12 @@ std::shared_ptr<const Map> compose(const std::shared_ptr<const Map>& inner, Expr
   auto m = std::make_shared<Map>();
   for (int c = 0; c < 256; ++c) {
     std::uint8_t v = (*inner)[static_cast<std::size_t>(c)];
-    if (fn == Expr::Fn::Lower && v >= 'A' && v <= 'Z') v = static_cast<std::uint8_t>(v - 'A' + 'a');
-    else if (fn == Expr::Fn::Upper && v >= 'a' && v <= 'z') v = static_cast<std::uint8_t>(v - 'a' + 'A');
-    else if (fn == Expr::Fn::Descend) v = static_cast<std::uint8_t>((256 - v) & 0xFF);
+    if (fn == Expr::Fn::Lower)
+      v = static_cast<std::uint8_t>(textkit::lowerAscii(static_cast<char>(v)));
+    else if (fn == Expr::Fn::Upper)
+      v = static_cast<std::uint8_t>(textkit::upperAscii(static_cast<char>(v)));
+    else if (fn == Expr::Fn::Descend)
+      v = static_cast<std::uint8_t>((256 - v) & 0xFF);
     (*m)[static_cast<std::size_t>(c)] = v;
   }
   return m;
@@ -729,8 +749,7 @@ bool KeyExpr::segmentsOf(int node, std::vector<Segment>& out) const {
       }
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -743,7 +762,8 @@ bool KeyExpr::compile(std::string_view text, const std::vector<Field>& fields, s
   const Expr::Node& root = expr_.node(expr_.root());
   // A single numeric or date field, or the Descend of one: numeric key.
   int fieldNode = -1;
-  if (root.op == Expr::Op::Field) fieldNode = expr_.root();
+  if (root.op == Expr::Op::Field)
+    fieldNode = expr_.root();
   else if (root.op == Expr::Op::Call && root.fn == Expr::Fn::Descend &&
            expr_.node(root.args[0]).op == Expr::Op::Field) {
     fieldNode = root.args[0];

@@ -8,27 +8,28 @@
 //   20  4  zero
 //   then each entry: 4-byte length, the text bytes
 //   trailer: 4 bytes "END\x1A"
-// The count is written last, when the file is closed, so an interrupted
-// build is recognised as incomplete.
+// The file is written under a temporary name and renamed over the index
+// file when it is complete, so an existing index stays whole until then; the
+// count is written last, so a file whose writing stopped half-way is
+// recognised as incomplete all the same.
 //
 // Verification does not need the stored texts: the callers pass the record
 // text and the pattern. Opening checks the whole file and keeps the count and
 // the case-fold flag.
 #include "xbase/Fts.h"
 
-#include "xbase/Table.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
-#include "Internal.h"
+#include "Bytes.h"
+#include "Files.h"
+#include "textkit/Text.h"
+#include "xbase/Table.h"
 
 namespace xbase {
 
@@ -39,16 +40,18 @@ constexpr char kTrailer[4] = {'E', 'N', 'D', '\x1A'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::uint32_t kIncomplete = 0xFFFFFFFFu;
 
+constexpr std::size_t kCountOffset = 16;
+constexpr std::size_t kFlushBytes = 1u << 16;
+
 struct Handle {
   bool used = false;
   bool writing = false;
-  bool caseFold = false;
-  int fd = -1;
+  LetterCase letterCase = LetterCase::AsStored;
+  detail::ReplacementFile file;  // while writing
   std::string path;
   std::string buffer;
-  std::uint64_t written = 0;
   std::uint32_t count = 0;
-  bool failed = false;
+  std::string writeError;  // the first failed write
 };
 
 std::vector<Handle>& handles() {
@@ -87,22 +90,13 @@ int newHandle() {
   return static_cast<int>(hs.size());
 }
 
-void put32(char* p, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-}
-
-std::uint32_t get32(const char* p) {
-  std::uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(p[k]);
-  return v;
-}
-
-
+// Writes the buffered entries; a failure is kept for FtsClose.
 bool flush(Handle& h) {
-  if (h.buffer.empty()) return true;
-  bool ok = detail::pwriteAll(h.fd, h.buffer.data(), h.buffer.size(), h.written);
-  h.written += h.buffer.size();
+  if (!h.writeError.empty()) return false;
+  std::string why;
+  const bool ok = h.file.append(h.buffer, why);
   h.buffer.clear();
+  if (!ok) h.writeError = why;
   return ok;
 }
 
@@ -110,59 +104,44 @@ std::string damaged(const std::string& file, const std::string& why) {
   return "Text index file is damaged (" + why + ").\rFile: " + file + "\rReindex Database Files rebuilds it.";
 }
 
-inline unsigned char fold(unsigned char c, bool f) {
-  return (f && c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-// Wildcard match of the whole text: "*" any run, "?" one character.
-bool wildMatch(std::string_view t, std::string_view p, bool f) {
-  std::size_t ti = 0, pi = 0, star = std::string_view::npos, mark = 0;
-  while (ti < t.size()) {
-    if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = ti;
-    } else if (pi < p.size() &&
-               (p[pi] == '?' || fold(static_cast<unsigned char>(p[pi]), f) == fold(static_cast<unsigned char>(t[ti]), f))) {
-      ++pi;
-      ++ti;
-    } else if (star != std::string_view::npos) {
-      pi = star + 1;
-      ti = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
-}
-
 }  // namespace
 
-int FtsCreate(const char* file, int, int, int caseFold, int) {
+bool textMatches(std::string_view text, std::string_view pattern, VerifyMode mode, LetterCase letterCase) {
+  if (pattern.size() > text.size()) return false;
+  const auto same = [letterCase](char a, char b) {
+    return a == b || (letterCase == LetterCase::Ignored && textkit::lowerAscii(a) == textkit::lowerAscii(b));
+  };
+  if (mode == VerifyMode::Prefix) return std::equal(pattern.begin(), pattern.end(), text.begin(), same);
+  return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
+}
+
+int createTextIndex(std::string_view file, LetterCase letterCase) {
   try {
-    if (!file) return failWith("No text index file name given.");
-    std::string path = findFile(file);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failWith(std::string("Cannot create the text index (") + std::strerror(errno) + ").\rFile: " + file);
-    int h = newHandle();
-    if (h < 0) {
-      ::close(fd);
-      return failWith("Too many text indexes open.\rFile: " + std::string(file));
-    }
+    const std::string path = findFile(file);
+    std::string why;
+    detail::ReplacementFile out;
+    if (!out.create(path, why)) return failWith("Cannot create the text index (" + why + ").\rFile: " + path);
+    const int h = newHandle();
+    if (h < 0) return failWith("Too many text indexes open.\rFile: " + path);
     Handle& x = handles()[static_cast<std::size_t>(h - 1)];
     x.writing = true;
-    x.caseFold = caseFold != 0;
-    x.fd = fd;
+    x.letterCase = letterCase;
+    x.file = std::move(out);
     x.path = path;
     x.buffer.assign(24, '\0');
     std::memcpy(x.buffer.data(), kMagic, 8);
-    put32(x.buffer.data() + 8, kVersion);
-    put32(x.buffer.data() + 12, x.caseFold ? 1 : 0);
-    put32(x.buffer.data() + 16, kIncomplete);
+    detail::putLe32(x.buffer.data() + 8, kVersion);
+    detail::putLe32(x.buffer.data() + 12, letterCase == LetterCase::Ignored ? 1 : 0);
+    detail::putLe32(x.buffer.data() + kCountOffset, kIncomplete);
     return h;
   } catch (...) {
-    return failWith("Cannot create the text index.\rFile: " + std::string(file ? file : ""));
+    return failWith("Cannot create the text index.\rFile: " + std::string(file));
   }
+}
+
+int FtsCreate(const char* file, int, int, int caseFold, int) {
+  if (!file) return failWith("No text index file name given.");
+  return createTextIndex(file, caseFold != 0 ? LetterCase::Ignored : LetterCase::AsStored);
 }
 
 int FtsAdd(int handle, const char* text) {
@@ -170,16 +149,14 @@ int FtsAdd(int handle, const char* text) {
     Handle* h = handleOf(handle);
     if (!h || !h->writing) return failWith("Bad text index handle.");
     if (h->count >= 0x7FFFFFF0u) return failWith("The text index is full.\rFile: " + h->path);
-    std::string_view t = text ? std::string_view(text) : std::string_view();
+    const std::string_view t = text ? std::string_view(text) : std::string_view();
     if (t.size() > 0x7FFFFFF0u) return failWith("Text too long.\rFile: " + h->path);
     char len[4];
-    put32(len, static_cast<std::uint32_t>(t.size()));
+    detail::putLe32(len, static_cast<std::uint32_t>(t.size()));
     h->buffer.append(len, 4);
     h->buffer.append(t);
-    if (h->buffer.size() >= (1u << 16) && !flush(*h)) {
-      h->failed = true;
-      return failWith(std::string("Cannot write the text index (") + std::strerror(errno) + ").\rFile: " + h->path);
-    }
+    if (h->buffer.size() >= kFlushBytes && !flush(*h))
+      return failWith("Cannot write the text index (" + h->writeError + ").\rFile: " + h->path);
     return static_cast<int>(++h->count);
   } catch (...) {
     return failWith("Out of memory while adding to the text index.");
@@ -192,13 +169,13 @@ int FtsClose(int handle) {
     if (!h) return failWith("Bad text index handle.");
     int result = 1;
     if (h->writing) {
+      // The count last: only a file written to its end counts its entries.
       h->buffer.append(kTrailer, 4);
-      bool ok = !h->failed && flush(*h);
       char cnt[4];
-      put32(cnt, h->count);
-      ok = ok && detail::pwriteAll(h->fd, cnt, 4, 16);
-      if (::close(h->fd) != 0) ok = false;
-      if (!ok) result = failWith("Cannot write the text index.\rFile: " + h->path);
+      detail::putLe32(cnt, h->count);
+      if (!flush(*h) || !h->file.writeAt(kCountOffset, std::string_view(cnt, 4), h->writeError) ||
+          !h->file.commit(detail::Durability::Rebuildable, h->writeError))
+        result = failWith("Cannot write the text index (" + h->writeError + ").\rFile: " + h->path);
     }
     *h = Handle{};
     return result;
@@ -221,16 +198,16 @@ int FtsOpen(const char* file, int, int) {
     if (!ok) return failWith(damaged(file, why));
     if (bytes.size() < 28) return failWith(damaged(file, "file too short"));
     if (std::memcmp(bytes.data(), kMagic, 8) != 0) return failWith(damaged(file, "not a text index of this program"));
-    if (get32(bytes.data() + 8) != kVersion) return failWith(damaged(file, "unknown format version"));
-    std::uint32_t fold = get32(bytes.data() + 12);
-    std::uint32_t count = get32(bytes.data() + 16);
+    if (detail::le32(bytes.data() + 8) != kVersion) return failWith(damaged(file, "unknown format version"));
+    std::uint32_t fold = detail::le32(bytes.data() + 12);
+    std::uint32_t count = detail::le32(bytes.data() + kCountOffset);
     if (fold > 1) return failWith(damaged(file, "bad header"));
     if (count == kIncomplete) return failWith(damaged(file, "incomplete, it was not closed"));
     std::size_t at = 24;
     std::size_t end = bytes.size() - 4;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (end - at < 4 || at > end) return failWith(damaged(file, "cut short"));
-      std::uint32_t len = get32(bytes.data() + at);
+      std::uint32_t len = detail::le32(bytes.data() + at);
       at += 4;
       if (len > end - at) return failWith(damaged(file, "cut short"));
       at += len;
@@ -240,7 +217,7 @@ int FtsOpen(const char* file, int, int) {
     int h = newHandle();
     if (h < 0) return failWith("Too many text indexes open.\rFile: " + std::string(file));
     Handle& x = handles()[static_cast<std::size_t>(h - 1)];
-    x.caseFold = fold == 1;
+    x.letterCase = fold == 1 ? LetterCase::Ignored : LetterCase::AsStored;
     x.count = count;
     x.path = path;
     return h;
@@ -250,27 +227,13 @@ int FtsOpen(const char* file, int, int) {
 }
 
 int FtsVerify(int handle, const char* text, const char* pattern, int mode) {
-  Handle* h = handleOf(handle);
+  const Handle* h = handleOf(handle);
   if (!h) return failWith("Bad text index handle.");
-  std::string_view t = text ? std::string_view(text) : std::string_view();
-  std::string_view p = pattern ? std::string_view(pattern) : std::string_view();
-  try {
-    std::string full;
-    if (mode == 3) {
-      full.reserve(p.size() + 2);
-      full = "*";
-      full.append(p);
-      full += '*';
-    } else if (mode == 1) {
-      full.assign(p);
-      full += '*';
-    } else {
-      full.assign(p);
-    }
-    return wildMatch(t, full, h->caseFold) ? 1 : 0;
-  } catch (...) {
-    return failWith("Out of memory.");
-  }
+  if (mode != static_cast<int>(VerifyMode::Prefix) && mode != static_cast<int>(VerifyMode::Anywhere))
+    return failWith("Unknown verify mode " + std::to_string(mode) + ".\rFile: " + h->path);
+  const std::string_view t = text ? std::string_view(text) : std::string_view();
+  const std::string_view p = pattern ? std::string_view(pattern) : std::string_view();
+  return textMatches(t, p, static_cast<VerifyMode>(mode), h->letterCase) ? 1 : 0;
 }
 
 int FtsCount(int handle) {

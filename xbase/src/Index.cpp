@@ -1,38 +1,20 @@
-// Index files (.nsx) in the engine's own format, index orders and seeking.
-//
-// File layout (all integers little-endian):
-//   header, 32 bytes:
-//     0   8  magic "ORVLNSX\x1A"
-//     8   4  format version (1)
-//     12  4  number of tags (1 to 1024)
-//     16  8  total file length in bytes
-//     24  8  zero
-//   then each tag:
-//     2 + n  tag name (length, bytes)
-//     2 + n  key expression text
-//     2 + n  condition text (length 0 when none)
-//     2      key width in bytes (1 to 4096; 8 for numeric keys)
-//     4      flags: 1 unique, 2 descending, 4 numeric
-//     4      entry count
-//     count entries of (key width bytes, 4-byte record number), in index
-//     order: keys ascending (descending with flag 2), equal keys by record
-//     number
-//   trailer: 8-byte checksum of everything before it.
-// Numeric keys hold an order-preserving encoding of the value: the IEEE
-// double, big-endian, sign bit flipped for positive values and all bits
-// flipped for negative ones.
+// Index orders of a table: opening index files, building tags, keeping them
+// in step with committed records, and seeking. The file format is in
+// IndexFormat.cpp.
 //
 // A tag is loaded whole into two contiguous arrays (keys, record numbers), so
 // a seek is one binary search. Commits update the arrays; a changed file is
-// written back when it is closed.
-#include "Internal.h"
-
+// written back whole (through a temporary file) when it is closed.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "Files.h"
+#include "Internal.h"
+#include "textkit/Text.h"
 
 namespace xbase {
 
@@ -41,51 +23,10 @@ using detail::Tag;
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'R', 'V', 'L', 'N', 'S', 'X', '\x1A'};
-constexpr std::uint32_t kVersion = 1;
-constexpr int kMaxWidth = 4096;
 constexpr std::int64_t kProgressStep = 4096;
 
 std::string reindexHint(const std::string& name) {
   return ".\rFile: " + name + "\rReindex Database Files rebuilds it.";
-}
-
-struct Reader {
-  std::string_view b;
-  std::size_t at = 0;
-  bool ok = true;
-  std::uint64_t u(int n) {
-    if (!ok || b.size() - at < static_cast<std::size_t>(n)) {
-      ok = false;
-      return 0;
-    }
-    std::uint64_t v = 0;
-    for (int k = n - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
-    at += static_cast<std::size_t>(n);
-    return v;
-  }
-  std::string text(std::size_t maxLen) {
-    std::size_t n = static_cast<std::size_t>(u(2));
-    if (!ok || n > maxLen || b.size() - at < n) {
-      ok = false;
-      return {};
-    }
-    std::string s(b.substr(at, n));
-    at += n;
-    return s;
-  }
-};
-
-void putU(std::string& out, std::uint64_t v, int n) {
-  for (int k = 0; k < n; ++k) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    v >>= 8;
-  }
-}
-
-void putText(std::string& out, const std::string& s) {
-  putU(out, s.size(), 2);
-  out += s;
 }
 
 std::string baseName(const std::string& path) {
@@ -104,102 +45,6 @@ inline bool entryLess(const Tag& t, const std::uint8_t* a, std::int32_t ra, cons
 }
 
 }  // namespace
-
-namespace detail {
-
-std::string serializeIndex(const IndexFile& f) {
-  std::size_t total = 32 + 8;
-  for (const auto& t : f.tags)
-    total += 6 + t->name.size() + t->expr.size() + t->cond.size() + 10 + t->keys.size() + 4 * t->recs.size();
-  std::string out;
-  out.reserve(total);
-  out.append(kMagic, 8);
-  putU(out, kVersion, 4);
-  putU(out, f.tags.size(), 4);
-  putU(out, total, 8);
-  putU(out, 0, 8);
-  for (const auto& t : f.tags) {
-    putText(out, t->name);
-    putText(out, t->expr);
-    putText(out, t->cond);
-    putU(out, static_cast<std::uint64_t>(t->width), 2);
-    putU(out, t->flags, 4);
-    putU(out, t->recs.size(), 4);
-    std::size_t w = static_cast<std::size_t>(t->width);
-    std::size_t base = out.size();
-    out.resize(base + t->recs.size() * (w + 4));
-    char* p = out.data() + base;
-    for (std::size_t i = 0; i < t->recs.size(); ++i) {
-      std::memcpy(p, t->keyAt(i), w);
-      std::uint32_t r = static_cast<std::uint32_t>(t->recs[i]);
-      p[w] = static_cast<char>(r & 0xFF);
-      p[w + 1] = static_cast<char>((r >> 8) & 0xFF);
-      p[w + 2] = static_cast<char>((r >> 16) & 0xFF);
-      p[w + 3] = static_cast<char>((r >> 24) & 0xFF);
-      p += w + 4;
-    }
-  }
-  putU(out, checksum64(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()), 8);
-  return out;
-}
-
-bool parseIndex(std::string_view bytes, std::vector<std::unique_ptr<Tag>>& tags, std::string& why) {
-  tags.clear();
-  if (bytes.size() < 40) return why = "file too short", false;
-  if (std::memcmp(bytes.data(), kMagic, 8) != 0) return why = "not an index file of this program", false;
-  Reader r{bytes, 8};
-  if (r.u(4) != kVersion) return why = "unknown format version", false;
-  std::uint64_t tagCount = r.u(4);
-  std::uint64_t total = r.u(8);
-  r.u(8);
-  if (tagCount < 1 || tagCount > 1024) return why = "bad tag count", false;
-  if (total != bytes.size()) return why = "file length does not match its header", false;
-  std::size_t body = bytes.size() - 8;
-  std::uint64_t sum = 0;
-  for (int k = 7; k >= 0; --k) sum = (sum << 8) | static_cast<unsigned char>(bytes[body + static_cast<std::size_t>(k)]);
-#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // let fuzzers reach the checks below
-  if (sum != checksum64(reinterpret_cast<const std::uint8_t*>(bytes.data()), body))
-    return why = "checksum mismatch", false;
-#else
-  (void)sum;
-#endif
-  r.b = bytes.substr(0, body);
-  for (std::uint64_t k = 0; k < tagCount; ++k) {
-    auto t = std::make_unique<Tag>();
-    t->name = r.text(255);
-    t->expr = r.text(4096);
-    t->cond = r.text(4096);
-    std::uint64_t width = r.u(2);
-    std::uint64_t flags = r.u(4);
-    std::uint64_t count = r.u(4);
-    if (!r.ok) return why = "tag header cut short", false;
-    if (t->name.empty() || t->expr.empty()) return why = "tag without name or key", false;
-    if (width < 1 || width > kMaxWidth) return why = "bad key width", false;
-    if (flags & ~std::uint64_t{7}) return why = "unknown tag flags", false;
-    if ((flags & kNumeric) && width != 8) return why = "bad numeric key width", false;
-    if (count > 0x7FFFFFFFu || count * (width + 4) > body - r.at) return why = "entries beyond the end of the file", false;
-    t->width = static_cast<int>(width);
-    t->flags = static_cast<std::uint32_t>(flags);
-    std::size_t w = static_cast<std::size_t>(width);
-    t->keys.resize(static_cast<std::size_t>(count) * w);
-    t->recs.resize(static_cast<std::size_t>(count));
-    const char* p = bytes.data() + r.at;
-    for (std::size_t i = 0; i < count; ++i) {
-      std::memcpy(t->keys.data() + i * w, p, w);
-      const auto* q = reinterpret_cast<const unsigned char*>(p + w);
-      t->recs[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(q[0]) | (static_cast<std::uint32_t>(q[1]) << 8) |
-                                             (static_cast<std::uint32_t>(q[2]) << 16) |
-                                             (static_cast<std::uint32_t>(q[3]) << 24));
-      p += w + 4;
-    }
-    r.at += static_cast<std::size_t>(count) * (w + 4);
-    tags.push_back(std::move(t));
-  }
-  if (r.at != body) return why = "extra bytes after the last tag", false;
-  return true;
-}
-
-}  // namespace detail
 
 // ------------------------------------------------------------ Impl part
 
@@ -221,17 +66,26 @@ bool Table::Impl::findEntry(const Tag& t, const std::uint8_t* key, std::int32_t 
 }
 
 bool Table::Impl::writeIndexFile(IndexFile& f) {
+  // An index must not point to records the table file does not hold yet.
+  if (!flushToDisk()) return false;
   std::string why;
-  if (!detail::writeFileAtomic(f.path, detail::serializeIndex(f), why)) {
-    error = "Cannot write the index file (" + why + ").\rFile: " + f.path;
-    return false;
-  }
+  if (!detail::writeFileAtomic(f.path, detail::serializeIndex(f), detail::Durability::Rebuildable, why))
+    return fail("Cannot write the index file (" + why + ").\rFile: " + f.path);
   f.dirty = false;
   return true;
 }
 
-void Table::Impl::closeIndexFile(IndexFile* f) {
-  if (f->dirty) writeIndexFile(*f);
+bool Table::Impl::writeChangedIndexes() {
+  // Every changed file is written; the first failure is the one reported.
+  std::string firstError;
+  for (auto& f : files)
+    if (f->dirty && !writeIndexFile(*f) && firstError.empty()) firstError = error;
+  if (firstError.empty()) return true;
+  return fail(std::move(firstError));
+}
+
+bool Table::Impl::closeIndexFile(IndexFile* f) {
+  const bool written = !f->dirty || writeIndexFile(*f);
   detail::Tag* cur = current > 0 ? orders[static_cast<std::size_t>(current - 1)].tag : nullptr;
   std::vector<Order> kept;
   for (const auto& o : orders)
@@ -246,6 +100,7 @@ void Table::Impl::closeIndexFile(IndexFile* f) {
       break;
     }
   syncPosition();
+  return written;
 }
 
 bool Table::Impl::loadIndexFile(const std::string& file, std::string_view shownName) {
@@ -320,7 +175,8 @@ bool Table::Impl::buildTag(Tag& t) {
   }
   if (general) {
     if (w == 0) w = 1;
-    if (w > static_cast<std::size_t>(kMaxWidth)) return fail("The index key is longer than 4096 bytes.\rFile: " + path);
+    if (w > static_cast<std::size_t>(detail::kMaxKeyWidth))
+      return fail("The index key is longer than 4096 bytes.\rFile: " + path);
     t.key.setWidth(static_cast<int>(w));
   }
   t.width = static_cast<int>(w);
@@ -505,28 +361,28 @@ bool Table::selectOrder(int n) {
 int Table::order() const { return d->isOpen ? d->current : 0; }
 int Table::orderCount() const { return d->isOpen ? static_cast<int>(d->orders.size()) : 0; }
 
-void Table::closeAllIndexes() {
-  if (!d->isOpen) return;
+bool Table::closeAllIndexes() {
+  if (!d->isOpen) return true;
+  bool ok = false;
   try {
-    d->flushRecord();
-    for (auto& f : d->files)
-      if (f->dirty) d->writeIndexFile(*f);
-    d->orders.clear();
-    d->files.clear();
-    d->current = 0;
-    d->syncPosition();
+    ok = d->flushRecord() && d->writeChangedIndexes();
   } catch (...) {
+    ok = d->fail("Cannot close the indexes.\rFile: " + d->path);
   }
+  d->orders.clear();
+  d->files.clear();
+  d->current = 0;
+  d->syncPosition();
+  return ok;
 }
 
-void Table::closeCurrentIndex() {
-  if (!d->isOpen || d->current == 0) return;
+bool Table::closeCurrentIndex() {
+  if (!d->isOpen || d->current == 0) return true;
   try {
-    d->flushRecord();
-    d->closeIndexFile(d->orders[static_cast<std::size_t>(d->current - 1)].file);
-    d->current = 0;
-    d->syncPosition();
+    const bool ok = d->flushRecord();
+    return d->closeIndexFile(d->orders[static_cast<std::size_t>(d->current - 1)].file) && ok;
   } catch (...) {
+    return d->fail("Cannot close the index.\rFile: " + d->path);
   }
 }
 
@@ -536,12 +392,14 @@ bool Table::seek(std::string_view key) {
     d->flushRecord();
     d->foundFlag = false;
     if (d->current == 0) {
-      std::string_view k = detail::trimBoth(key);
+      const std::string_view k = textkit::trimBlanks(key);
       std::int64_t n = 0;
       bool digits = !k.empty() && k.size() < 12;
       for (char c : k) {
-        if (c < '0' || c > '9') digits = false;
-        else n = n * 10 + (c - '0');
+        if (c < '0' || c > '9')
+          digits = false;
+        else
+          n = n * 10 + (c - '0');
       }
       if (digits && n >= 1 && n <= d->count) {
         d->recno = static_cast<std::int32_t>(n);
@@ -562,8 +420,7 @@ bool Table::seek(std::string_view key) {
 
 bool Table::found() const { return d->isOpen && d->foundFlag; }
 
-bool Table::createIndex(std::string_view pathArg, std::string_view keyExpression, int option, bool descending,
-                        std::string_view condition) {
+bool Table::createIndex(std::string_view pathArg, std::string_view keyExpression, const IndexOptions& options) {
   if (!d->isOpen) return false;
   try {
     if (!d->exclusive) return d->fail("Building an index needs the table open exclusive.\rFile: " + d->path);
@@ -572,10 +429,11 @@ bool Table::createIndex(std::string_view pathArg, std::string_view keyExpression
     std::string file = findFile(pathArg);
     tag->name = baseName(file);
     if (tag->name.empty() || tag->name.size() > 255) return d->fail("Bad index file name.\rFile: " + file);
-    tag->expr = std::string(detail::trimBoth(keyExpression));
-    tag->cond = std::string(detail::trimBoth(condition));
+    tag->expr = textkit::trimBlanks(keyExpression);
+    tag->cond = textkit::trimBlanks(options.condition);
     std::string err;
-    if (tag->expr.empty() || tag->expr.size() > 4096) return d->fail("Empty or too long key expression.\rFile: " + file);
+    if (tag->expr.empty() || tag->expr.size() > 4096)
+      return d->fail("Empty or too long key expression.\rFile: " + file);
     if (!tag->key.compile(tag->expr, d->fields, err)) return d->fail(err + "\rFile: " + file);
     if (!tag->cond.empty()) {
       if (tag->cond.size() > 4096) return d->fail("Condition too long.\rFile: " + file);
@@ -584,13 +442,13 @@ bool Table::createIndex(std::string_view pathArg, std::string_view keyExpression
       if (tag->condExpr->type() != detail::VType::Bool)
         return d->fail("The index condition \"" + tag->cond + "\" is not a condition.\rFile: " + file);
     }
-    tag->flags = (option == 1 ? detail::kUnique : 0u) | (descending ? detail::kDescending : 0u) |
+    tag->flags = (options.unique ? detail::kUnique : 0u) | (options.descending ? detail::kDescending : 0u) |
                  (tag->key.numeric() ? detail::kNumeric : 0u);
     if (!d->buildTag(*tag)) return false;
     for (auto& f : d->files)
       if (f->path == file) {
-        f->dirty = false;  // replaced below
-        d->closeIndexFile(f.get());
+        f->dirty = false;            // replaced below
+        d->closeIndexFile(f.get());  // nothing to write back
         break;
       }
     auto f = std::make_unique<IndexFile>();
@@ -616,20 +474,21 @@ bool Table::createTag(std::string_view pathArg, std::string_view tagName, std::s
     if (!d->exclusive) return d->fail("Building an index needs the table open exclusive.\rFile: " + d->path);
     if (!d->flushRecord()) return false;
     std::string file = findFile(pathArg);
-    std::string name(detail::trimBoth(tagName));
+    const std::string name(textkit::trimBlanks(tagName));
     if (name.empty() || name.size() > 255) return d->fail("Bad tag name.\rFile: " + file);
     auto tag = std::make_unique<Tag>();
     tag->name = name;
-    tag->expr = std::string(detail::trimBoth(keyExpression));
+    tag->expr = textkit::trimBlanks(keyExpression);
     std::string err;
-    if (tag->expr.empty() || tag->expr.size() > 4096) return d->fail("Empty or too long key expression.\rFile: " + file);
+    if (tag->expr.empty() || tag->expr.size() > 4096)
+      return d->fail("Empty or too long key expression.\rFile: " + file);
     if (!tag->key.compile(tag->expr, d->fields, err)) return d->fail(err + "\rFile: " + file);
     tag->flags = tag->key.numeric() ? detail::kNumeric : 0u;
     if (!d->buildTag(*tag)) return false;
     // Close the file if this table has it open (writing back its changes).
     for (auto& f : d->files)
       if (f->path == file) {
-        d->closeIndexFile(f.get());
+        if (!d->closeIndexFile(f.get())) return false;
         break;
       }
     IndexFile out;
@@ -648,7 +507,7 @@ bool Table::createTag(std::string_view pathArg, std::string_view tagName, std::s
     }
     bool replaced = false;
     for (auto& t : out.tags)
-      if (detail::equalsNoCase(t->name, name)) {
+      if (textkit::equalsIgnoringAsciiCase(t->name, name)) {
         t = std::move(tag);
         replaced = true;
         break;
@@ -660,7 +519,7 @@ bool Table::createTag(std::string_view pathArg, std::string_view tagName, std::s
     if (!d->writeIndexFile(out)) return false;
     if (!d->loadIndexFile(file, file)) return false;
     for (std::size_t i = 0; i < d->orders.size(); ++i)
-      if (d->orders[i].file->path == file && detail::equalsNoCase(d->orders[i].tag->name, name))
+      if (d->orders[i].file->path == file && textkit::equalsIgnoringAsciiCase(d->orders[i].tag->name, name))
         d->current = static_cast<int>(i) + 1;
     first();
     return true;
@@ -668,6 +527,16 @@ bool Table::createTag(std::string_view pathArg, std::string_view tagName, std::s
     return d->fail("Out of memory while building the index.\rFile: " + std::string(pathArg));
   } catch (...) {
     return d->fail("Cannot build the index.\rFile: " + std::string(pathArg));
+  }
+}
+
+std::string descendKey(std::string_view key) {
+  try {
+    std::string out(key);
+    for (char& c : out) c = static_cast<char>((256 - static_cast<unsigned char>(c)) & 0xFF);
+    return out;
+  } catch (...) {
+    return {};
   }
 }
 

@@ -1,6 +1,9 @@
 // The text index: building, opening, verification modes and bad files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "Helpers.h"
 #include "xbase/Fts.h"
 
@@ -8,7 +11,8 @@ using namespace xbtest;
 
 namespace {
 
-std::string buildIndex(const TempDir& dir, const std::string& name, int caseFold, const std::vector<std::string>& texts) {
+std::string buildIndex(const TempDir& dir, const std::string& name, int caseFold,
+                       const std::vector<std::string>& texts) {
   std::string p = dir.file(name);
   int h = xbase::FtsCreate(p.c_str(), 20, 2, caseFold, 1);
   EXPECT_GT(h, 0) << xbase::FtsLastError();
@@ -16,6 +20,44 @@ std::string buildIndex(const TempDir& dir, const std::string& name, int caseFold
   EXPECT_EQ(xbase::FtsClose(h), 1);
   return p;
 }
+
+// Mode 3: the pattern occurs anywhere in the text; mode 1: the text begins
+// with it. Every character of a pattern stands for itself, "*" and "?"
+// included: callers remove the "*" a user types before they verify.
+struct VerifyCase {
+  bool fold;
+  int mode;
+  const char* text;
+  const char* pattern;
+  int result;
+};
+const VerifyCase kVerifyCases[] = {
+    {true, 3, "2-Aminoacetic acid", "acetic", 1},
+    {true, 3, "Glycine", "GLY", 1},
+    {true, 3, "Glycine", "xyz", 0},
+    {true, 1, "Glycine", "gly", 1},
+    {true, 1, "Glycine", "lyc", 0},
+    {true, 1, "Glycine", "Glycine", 1},
+    {true, 1, "Gly", "Glycine", 0},
+    {true, 3, "abc", "", 1},
+    {true, 1, "abc", "", 1},
+    {true, 3, "C6H6 benzene   ", "c6h6", 1},
+    {true, 3, "Glycine", "l?c", 0},
+    {true, 3, "Glycine", "*", 0},
+    {true, 1, "Glycine", "G*n", 0},
+    {true, 1, "Glycine", "*cin", 0},
+    {true, 3, "ethylenediamine", "ethyl*amine", 0},
+    {true, 3, "0.1 (*)", "(*)", 1},
+    {true, 3, "is it?", "IT?", 1},
+    {true, 1, "*Gly", "*g", 1},
+    {true, 1, "?", "?", 1},
+    {true, 3, "Glycine", "?", 0},
+    {false, 3, "Cu Copper(II)", "copper", 0},
+    {false, 3, "Cu Copper(II)", "Copper", 1},
+    {false, 1, "Cu Copper(II)", "cu", 0},
+    {false, 1, "Cu Copper(II)", "Cu", 1},
+    {false, 3, "Cu Copper(II)", "C?", 0},
+};
 
 }  // namespace
 
@@ -30,34 +72,7 @@ TEST(Fts, VerifyModesAndCaseFolding) {
   EXPECT_NE(hf, he);
   EXPECT_EQ(xbase::FtsCount(hf), 3);
   EXPECT_EQ(xbase::FtsCount(he), 1);
-  struct Case {
-    bool fold;
-    int mode;
-    const char* text;
-    const char* pattern;
-    int result;
-  } cases[] = {
-      {true, 3, "2-Aminoacetic acid", "acetic", 1},
-      {true, 3, "Glycine", "GLY", 1},
-      {true, 3, "Glycine", "xyz", 0},
-      {true, 1, "Glycine", "gly", 1},
-      {true, 1, "Glycine", "lyc", 0},
-      {true, 1, "Glycine", "Glycine", 1},
-      {true, 1, "Gly", "Glycine", 0},
-      {true, 3, "Glycine", "l?c", 1},
-      {true, 3, "Glycine", "l??c", 0},
-      {true, 1, "Glycine", "G*n", 1},
-      {true, 1, "Glycine", "*cin", 1},
-      {true, 3, "ethylenediamine", "ethyl*amine", 1},
-      {true, 3, "ethylenediamine", "amine*ethyl", 0},
-      {true, 3, "abc", "", 1},
-      {true, 3, "C6H6 benzene   ", "c6h6", 1},
-      {false, 3, "Cu Copper(II)", "copper", 0},
-      {false, 3, "Cu Copper(II)", "Copper", 1},
-      {false, 1, "Cu Copper(II)", "cu", 0},
-      {false, 1, "Cu Copper(II)", "Cu", 1},
-  };
-  for (const auto& c : cases)
+  for (const auto& c : kVerifyCases)
     EXPECT_EQ(xbase::FtsVerify(c.fold ? hf : he, c.text, c.pattern, c.mode), c.result)
         << c.text << " / " << c.pattern << " mode " << c.mode;
   EXPECT_EQ(xbase::FtsClose(hf), 1);
@@ -68,14 +83,44 @@ TEST(Fts, VerifyModesAndCaseFolding) {
   EXPECT_LT(xbase::FtsAdd(hf, "x"), 0);
 }
 
+// Without the index file callers verify by the same rule, with the letter
+// case the index would have been built with.
+TEST(Fts, VerifyingWithoutTheIndexGivesTheSameAnswers) {
+  for (const auto& c : kVerifyCases) {
+    const auto mode = c.mode == 1 ? xbase::VerifyMode::Prefix : xbase::VerifyMode::Anywhere;
+    const auto letterCase = c.fold ? xbase::LetterCase::Ignored : xbase::LetterCase::AsStored;
+    EXPECT_EQ(xbase::textMatches(c.text, c.pattern, mode, letterCase), c.result == 1)
+        << c.text << " / " << c.pattern << " mode " << c.mode;
+  }
+}
+
+// While an index is being built over an existing one, the existing one stays
+// readable; the new one takes its place when it is closed.
+TEST(Fts, RebuildReplacesTheFileWhenClosed) {
+  TempDir dir;
+  const std::string path = buildIndex(dir, "Auth_Win.IA", 1, {"smith", "jones"});
+  const int h = xbase::createTextIndex(path, xbase::LetterCase::Ignored);
+  ASSERT_GT(h, 0) << xbase::FtsLastError();
+  ASSERT_EQ(xbase::FtsAdd(h, "brown"), 1);
+  const int old = xbase::FtsOpen(path.c_str(), 16, 3);
+  ASSERT_GT(old, 0) << xbase::FtsLastError();
+  EXPECT_EQ(xbase::FtsCount(old), 2);
+  EXPECT_EQ(xbase::FtsClose(old), 1);
+  ASSERT_EQ(xbase::FtsClose(h), 1) << xbase::FtsLastError();
+  const int rebuilt = xbase::FtsOpen(path.c_str(), 16, 3);
+  ASSERT_GT(rebuilt, 0) << xbase::FtsLastError();
+  EXPECT_EQ(xbase::FtsCount(rebuilt), 1);
+  EXPECT_EQ(xbase::FtsVerify(rebuilt, "Brown", "BROWN", 1), 1);
+  EXPECT_LT(xbase::FtsVerify(rebuilt, "Brown", "Brown", 0), 0);  // no such mode
+  EXPECT_EQ(xbase::FtsClose(rebuilt), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
+}
+
 TEST(Fts, BadFilesFailWithTheFileName) {
   TempDir dir;
   std::string good = readBytes(buildIndex(dir, "good.ia", 1, {"one", "two", "three"}));
-  int unfinished = xbase::FtsCreate(dir.file("unfinished.ia").c_str(), 20, 2, 1, 1);
-  ASSERT_GT(unfinished, 0);
-  ASSERT_EQ(xbase::FtsAdd(unfinished, "text"), 1);
-  std::string open = readBytes(dir.file("unfinished.ia"));
-  ASSERT_EQ(xbase::FtsClose(unfinished), 1);
+  std::string neverClosed = good;
+  neverClosed.replace(16, 4, "\xff\xff\xff\xff");  // the count is written when the file is complete
   struct Case {
     const char* what;
     std::string content;
@@ -86,7 +131,7 @@ TEST(Fts, BadFilesFailWithTheFileName) {
       {"cut inside a text", good.substr(0, good.size() - 7)},
       {"trailer missing", good.substr(0, good.size() - 4)},
       {"length beyond the end", good.substr(0, 24) + std::string("\xff\xff\xff\x7f", 4) + good.substr(28)},
-      {"never closed", open},
+      {"never closed", neverClosed},
   };
   for (const auto& c : cases) {
     std::string p = dir.file("bad.ia");

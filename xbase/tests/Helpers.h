@@ -33,6 +33,7 @@ class TempDir {
     std::filesystem::remove_all(path_, ec);
   }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
@@ -67,10 +68,11 @@ inline void makeTable(const std::string& path, const std::vector<Col>& cols,
   ASSERT_TRUE(t.open(path, xbase::Share::Exclusive, xbase::Access::ReadWrite)) << t.lastError();
   for (const auto& row : rows) {
     ASSERT_TRUE(t.appendBlank());
-    for (std::size_t i = 0; i < row.size(); ++i) ASSERT_TRUE(t.replace(static_cast<int>(i) + 1, row[i])) << t.lastError();
+    for (std::size_t i = 0; i < row.size(); ++i)
+      ASSERT_TRUE(t.replace(static_cast<int>(i) + 1, row[i])) << t.lastError();
     ASSERT_TRUE(t.commit());
   }
-  t.close();
+  ASSERT_TRUE(t.close()) << t.lastError();
 }
 
 // Sets the deletion mark of physical record r in a table file.

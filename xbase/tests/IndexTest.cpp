@@ -26,8 +26,14 @@ class IndexTest : public ::testing::Test {
   void SetUp() override {
     path = dir.file("expt.dbf");
     makeTable(path,
-              {{"LIGANDID", 'C', 4}, {"METALNUM", 'C', 3}, {"REFYR", 'C', 4}, {"REFIN", 'C', 3}, {"NAME", 'C', 8},
-               {"AUTHOR", 'C', 10}, {"K1", 'N', 8, 3}, {"IFLAG1", 'L', 1}},
+              {{"LIGANDID", 'C', 4},
+               {"METALNUM", 'C', 3},
+               {"REFYR", 'C', 4},
+               {"REFIN", 'C', 3},
+               {"NAME", 'C', 8},
+               {"AUTHOR", 'C', 10},
+               {"K1", 'N', 8, 3},
+               {"IFLAG1", 'L', 1}},
               {{"  12", "  3", "1984", "PEa", "beta", "xSmith", "2.5", "T"},
                {"   7", " 10", "1990", "ABb", "Alpha", "ajones", "-1.25", "F"},
                {"  12", "  3", "1990", "ZZz", "GAMMA", "Xbrown", "-10", "T"},
@@ -73,10 +79,10 @@ TEST_F(IndexTest, KeyExpressionForms) {
     std::vector<int> back(c.order.rbegin(), c.order.rend());
     EXPECT_EQ(walkBack(t), back) << c.key;
     // The file reopens to the same order.
-    t.closeAllIndexes();
+    ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
     ASSERT_TRUE(t.openIndex(dir.file("k.nsx"))) << t.lastError();
     EXPECT_EQ(walk(t), c.order) << c.key << " after reopening";
-    t.closeAllIndexes();
+    ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   }
 }
 
@@ -93,25 +99,23 @@ TEST_F(IndexTest, DescendingUniqueAndConditionOptions) {
   openExclusive();
   struct Case {
     const char* key;
-    int option;
-    bool descending;
-    const char* condition;
+    xbase::IndexOptions options;
     std::vector<int> order;
   } cases[] = {
-      {"REFYR", 0, true, "", {2, 3, 1, 4, 5}},  // equal keys stay in record order
-      {"Lower(NAME)", 1, false, "", {2, 1, 5, 3}},
-      {"LIGANDID", 1, true, "", {1, 2}},
-      {"K1", 0, true, "", {5, 1, 4, 2, 3}},
-      {"NAME", 0, false, "IFLAG1", {5, 3, 1}},
-      {"NAME", 0, false, "K1 > 0 .and. REFYR = '1984'", {5, 1}},
+      {"REFYR", {.descending = true}, {2, 3, 1, 4, 5}},  // equal keys stay in record order
+      {"Lower(NAME)", {.unique = true}, {2, 1, 5, 3}},
+      {"LIGANDID", {.unique = true, .descending = true}, {1, 2}},
+      {"K1", {.descending = true}, {5, 1, 4, 2, 3}},
+      {"NAME", {.condition = "IFLAG1"}, {5, 3, 1}},
+      {"NAME", {.condition = "K1 > 0 .and. REFYR = '1984'"}, {5, 1}},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(t.createIndex(dir.file("o.nsx"), c.key, c.option, c.descending, c.condition)) << t.lastError();
+    ASSERT_TRUE(t.createIndex(dir.file("o.nsx"), c.key, c.options)) << t.lastError();
     EXPECT_EQ(walk(t), c.order) << c.key;
-    t.closeAllIndexes();
+    ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
     ASSERT_TRUE(t.openIndex(dir.file("o.nsx")));
     EXPECT_EQ(walk(t), c.order) << c.key << " after reopening";
-    t.closeAllIndexes();
+    ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   }
 }
 
@@ -125,7 +129,7 @@ TEST_F(IndexTest, MultiTagFilesAndOrders) {
   EXPECT_EQ(walk(t), (std::vector<int>{4, 1, 3, 5, 2}));
   // Replacing a tag keeps the others.
   ASSERT_TRUE(t.createTag(dir.file("MULTI.nsx"), "lmmultiple", "Descend(REFYR)"));
-  t.closeAllIndexes();
+  ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   EXPECT_EQ(t.order(), 0);
   ASSERT_TRUE(t.openIndex(dir.file("multi.nsx")));
   ASSERT_TRUE(t.createIndex(dir.file("single.nsx"), "NAME"));
@@ -141,12 +145,12 @@ TEST_F(IndexTest, MultiTagFilesAndOrders) {
   EXPECT_FALSE(t.selectOrder(-1));
   // Closing the current index closes its whole file.
   ASSERT_TRUE(t.selectOrder(2));
-  t.closeCurrentIndex();
+  ASSERT_TRUE(t.closeCurrentIndex()) << t.lastError();
   EXPECT_EQ(t.orderCount(), 1);
   EXPECT_EQ(t.order(), 0);
   ASSERT_TRUE(t.selectOrder(1));
   EXPECT_EQ(walk(t), (std::vector<int>{2, 5, 3, 4, 1}));
-  t.closeAllIndexes();
+  ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   EXPECT_EQ(t.orderCount(), 0);
 }
 
@@ -161,17 +165,10 @@ TEST_F(IndexTest, SeekExactAndSoftSeek) {
     bool found;
     int rec;  // 0 = end of file
   } cases[] = {
-      {false, true, "  12", true, 1},
-      {true, true, "  12", false, 1},
-      {true, true, "  12  3", true, 1},
-      {true, true, "  12  3   ", true, 1},
-      {false, true, "   7 1", true, 2},
-      {false, true, "   8", false, 1},
-      {false, false, "   8", false, 0},
-      {true, false, "  12", false, 0},
-      {false, true, "  99", false, 0},
-      {false, true, "", true, 4},
-      {true, true, "   7  2", true, 4},
+      {false, true, "  12", true, 1},      {true, true, "  12", false, 1},   {true, true, "  12  3", true, 1},
+      {true, true, "  12  3   ", true, 1}, {false, true, "   7 1", true, 2}, {false, true, "   8", false, 1},
+      {false, false, "   8", false, 0},    {true, false, "  12", false, 0},  {false, true, "  99", false, 0},
+      {false, true, "", true, 4},          {true, true, "   7  2", true, 4},
   };
   for (const auto& c : cases) {
     env.exact = c.exact;
@@ -221,8 +218,8 @@ TEST_F(IndexTest, NumericKeysSeekByValue) {
     const char* key;
     bool found;
     int rec;
-  } cases[] = {{"-10", true, 3}, {"-1.25", true, 2}, {" 2.500", true, 1}, {"-5", false, 2}, {"100", true, 5},
-               {"0", true, 4},   {"1000", false, 0}, {"-999.999", false, 3}};
+  } cases[] = {{"-10", true, 3}, {"-1.25", true, 2}, {" 2.500", true, 1}, {"-5", false, 2},
+               {"100", true, 5}, {"0", true, 4},     {"1000", false, 0},  {"-999.999", false, 3}};
   for (const auto& c : cases) {
     EXPECT_EQ(t.seek(c.key), c.found) << c.key;
     if (c.rec) {
@@ -232,7 +229,7 @@ TEST_F(IndexTest, NumericKeysSeekByValue) {
     }
   }
   // The sort index of the experiment list: descending on the value.
-  ASSERT_TRUE(t.createIndex(dir.file("sort.nsx"), "K1", 0, true));
+  ASSERT_TRUE(t.createIndex(dir.file("sort.nsx"), "K1", {.descending = true}));
   EXPECT_TRUE(t.seek("0"));
   EXPECT_EQ(t.recNo(), 4);
   t.skip();
@@ -252,7 +249,7 @@ TEST_F(IndexTest, RecordOrderSeeksRecordNumbers) {
 TEST_F(IndexTest, DeletedRecordsHiddenInIndexOrder) {
   ASSERT_TRUE(t.open(path, Share::Exclusive, Access::ReadWrite));
   ASSERT_TRUE(t.createIndex(dir.file("lm.nsx"), "LIGANDID+METALNUM"));
-  t.close();
+  ASSERT_TRUE(t.close()) << t.lastError();
   markDeleted(path, 1);
   markDeleted(path, 4);
   ASSERT_TRUE(t.open(path));
@@ -287,7 +284,7 @@ TEST_F(IndexTest, GoThenSkipFollowsTheOrder) {
 TEST_F(IndexTest, OpenIndexesFollowCommits) {
   openExclusive();
   ASSERT_TRUE(t.createIndex(dir.file("name.nsx"), "NAME"));
-  ASSERT_TRUE(t.createIndex(dir.file("flag.nsx"), "NAME", 0, false, "IFLAG1"));
+  ASSERT_TRUE(t.createIndex(dir.file("flag.nsx"), "NAME", {.condition = "IFLAG1"}));
   ASSERT_TRUE(t.selectOrder(1));
   ASSERT_TRUE(t.appendBlank());
   ASSERT_TRUE(t.replace("NAME", "Aardvark"));
@@ -304,7 +301,7 @@ TEST_F(IndexTest, OpenIndexesFollowCommits) {
   EXPECT_EQ(walk(t), (std::vector<int>{6, 2, 5, 1, 3, 4}));
   ASSERT_TRUE(t.selectOrder(2));
   EXPECT_EQ(walk(t), (std::vector<int>{6, 5, 3}));
-  t.close();
+  ASSERT_TRUE(t.close()) << t.lastError();
   // The changes reach the files.
   ASSERT_TRUE(t.open(path));
   ASSERT_TRUE(t.openIndex(dir.file("name.nsx")));
@@ -365,7 +362,7 @@ TEST_F(IndexTest, MissingIndexFileMessage) {
 TEST_F(IndexTest, IndexFileNamesIgnoreCase) {
   openExclusive();
   ASSERT_TRUE(t.createIndex(dir.file("IndExpRi.nsx"), "Descend(RefYr)+RefIn"));
-  t.closeAllIndexes();
+  ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   EXPECT_TRUE(t.openIndex(dir.file("INDEXPRI.NSX")));
   EXPECT_EQ(t.orderCount(), 1);
 }
@@ -373,7 +370,7 @@ TEST_F(IndexTest, IndexFileNamesIgnoreCase) {
 TEST_F(IndexTest, DamagedIndexFilesFailWithReindexHint) {
   openExclusive();
   ASSERT_TRUE(t.createIndex(dir.file("good.nsx"), "LIGANDID+METALNUM"));
-  t.closeAllIndexes();
+  ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   std::string good = readBytes(dir.file("good.nsx"));
   // An index of another table with more records.
   std::string other = dir.file("other.dbf");

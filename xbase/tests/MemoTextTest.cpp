@@ -22,7 +22,7 @@ TEST(MemoText, AgreesWithTheFieldTextInEveryMode) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"first line\r\nsecond line", "", longText}));
     EXPECT_EQ(t.memoText(t.fieldPos("NAME")), "");  // not a memo field
-    t.close();
+    EXPECT_TRUE(t.close());
     EXPECT_EQ(t.memoText(note), "");
   }
 }

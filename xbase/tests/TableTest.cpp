@@ -22,8 +22,8 @@ namespace {
 std::string le16(unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 std::string be32(unsigned v) {
-  return std::string{static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                     static_cast<char>(v & 0xFF)};
+  return std::string{static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF),
+                     static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
 }
 
 struct RawField {
@@ -33,7 +33,8 @@ struct RawField {
 };
 
 // A table file written byte by byte; records are given without the flag byte.
-std::string rawDbf(unsigned char version, const std::vector<RawField>& fields, const std::vector<std::string>& records) {
+std::string rawDbf(unsigned char version, const std::vector<RawField>& fields,
+                   const std::vector<std::string>& records) {
   unsigned headerLen = 32 + 32 * static_cast<unsigned>(fields.size()) + 1;
   unsigned recLen = 1;
   for (const auto& f : fields) recLen += static_cast<unsigned>(f.width);
@@ -66,8 +67,7 @@ std::string rawDbf(unsigned char version, const std::vector<RawField>& fields, c
 TEST(TableWrite, EveryFieldTypeRoundTrips) {
   TempDir dir;
   std::string p = dir.file("types.dbf");
-  makeTable(p,
-            {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 3}, {"FLAG", 'L', 1}, {"WHEN", 'D', 8}, {"NOTE", 'M', 10}},
+  makeTable(p, {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 3}, {"FLAG", 'L', 1}, {"WHEN", 'D', 8}, {"NOTE", 'M', 10}},
             {{"Glycine", "3.5", "T", "19840101", "first memo"},
              {"Ac\xe9tate", "-999.999", "n", "20011231", ""},
              {"abcdefghijklmn", "12", "y", "", std::string(1300, 'x') + "end"}});
@@ -112,7 +112,7 @@ TEST(TableWrite, LogicalAndNumericReplaceRules) {
   struct Case {
     const char* logical;
     const char* shown;
-  } logicals[] = {{"T", "True"}, {"t", "True"}, {"Y", "True"}, {"y", "True"}, {"True", "True"},
+  } logicals[] = {{"T", "True"},  {"t", "True"},  {"Y", "True"},  {"y", "True"}, {"True", "True"},
                   {"F", "False"}, {"N", "False"}, {"x", "False"}, {"", "False"}};
   for (const auto& c : logicals) {
     ASSERT_TRUE(t.appendBlank());
@@ -187,8 +187,8 @@ TEST(TableCreate, RejectsBadDefinitions) {
     const char* name;
     char type;
     int width;
-  } bad[] = {{"", 'C', 5}, {"ELEVENCHARSX", 'C', 5}, {"BAD NAME", 'C', 5}, {"C", 'C', 0}, {"C", 'C', 255},
-             {"N", 'N', 30}, {"X", 'Q', 4}};
+  } bad[] = {{"", 'C', 5},    {"ELEVENCHARSX", 'C', 5}, {"BAD NAME", 'C', 5}, {"C", 'C', 0},
+             {"C", 'C', 255}, {"N", 'N', 30},           {"X", 'Q', 4}};
   for (const auto& c : bad) {
     xbase::TableCreator cr(dir.file("bad.dbf"), 1);
     EXPECT_FALSE(cr.addField(c.name, c.type, c.width)) << c.name;
@@ -358,8 +358,8 @@ TEST(OpenModes, ConflictsBetweenOpens) {
     if (!c.secondOpens) {
       EXPECT_NE(b.lastError().find("modes.dbf"), std::string::npos);
     }
-    a.close();
-    b.close();
+    EXPECT_TRUE(a.close());
+    EXPECT_TRUE(b.close());
     EXPECT_TRUE(b.open(p, c.second)) << "opens once the other is closed";
   }
 }
@@ -378,7 +378,7 @@ TEST(OpenModes, ModeOfAnOpenTableCannotChange) {
   EXPECT_FALSE(t.replace(1, "x"));
   EXPECT_FALSE(t.createIndex(dir.file("i.nsx"), "V"));
   EXPECT_NE(t.lastError().find("exclusive"), std::string::npos);
-  t.close();
+  EXPECT_TRUE(t.close());
   ASSERT_TRUE(t.open(p, Share::Exclusive, Access::ReadWrite));
   EXPECT_TRUE(t.isExclusive());
   EXPECT_FALSE(t.isReadOnly());
@@ -423,9 +423,9 @@ TEST(ClosedTable, OperationsDoNothing) {
   EXPECT_FALSE(t.selectOrder(0));
   EXPECT_EQ(t.orderCount(), 0);
   EXPECT_EQ(t.path(), "");
-  t.closeAllIndexes();
-  t.closeCurrentIndex();
-  t.close();
+  EXPECT_TRUE(t.closeAllIndexes());  // nothing to write
+  EXPECT_TRUE(t.closeCurrentIndex());
+  EXPECT_TRUE(t.close());
 }
 
 TEST(FileLookup, NamesAreFoundIgnoringCase) {

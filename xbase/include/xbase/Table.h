@@ -35,14 +35,21 @@ enum class Share { Shared, Exclusive };
 enum class Access { ReadOnly, ReadWrite };
 
 struct FieldDef {
-  std::string name;   // at most 10 characters, stored in capitals
-  char type = 'C';    // C, N, L, D or M
+  std::string name;  // at most 10 characters, stored in capitals
+  char type = 'C';   // C, N, L, D or M
   int width = 0;
   int decimals = 0;
 };
 
 // Progress of index building: position and maximum (the record count).
 using ProgressHook = std::function<void(std::int64_t position, std::int64_t maximum)>;
+
+// How createIndex builds an index.
+struct IndexOptions {
+  bool unique = false;              // only the first record of equal keys
+  bool descending = false;          // keys in descending order
+  std::string_view condition = {};  // when not empty, only the records for which it holds
+};
 
 class Table {
  public:
@@ -55,27 +62,31 @@ class Table {
   // table is already open (close it first: the mode of an open table cannot
   // change), when the file is missing, not a dBase table or damaged, or when
   // the share mode conflicts with another open of the same file.
-  bool open(std::string_view path, Share share = Share::Shared, Access access = Access::ReadOnly);
-  void close();
+  [[nodiscard]] bool open(std::string_view path, Share share = Share::Shared, Access access = Access::ReadOnly);
+  // Writes what is not yet written (records, then the header, then changed
+  // indexes) and closes the table and its indexes. False when a file could
+  // not be written; lastError() names it. The table is closed either way, and
+  // each file is left as it was before the write that failed or whole.
+  [[nodiscard]] bool close();
   bool isOpen() const;
   bool isExclusive() const;
   bool isReadOnly() const;
-  const std::string& path() const;          // the path as found on disk
-  const std::string& lastError() const;     // message of the last failure
+  const std::string& path() const;       // the path as found on disk
+  const std::string& lastError() const;  // message of the last failure
   Environment& environment() const;
 
   // Records: physical record numbers from 1, deleted records included in the
   // count. Navigation follows the current order and skips deleted records
   // unless the environment shows them.
   std::int32_t recordCount() const;
-  std::int32_t recNo() const;               // 0 when not open; recordCount()+1 at end of file
-  bool go(std::int32_t recNo);              // to a physical record; false when out of range
+  std::int32_t recNo() const;   // 0 when not open; recordCount()+1 at end of file
+  bool go(std::int32_t recNo);  // to a physical record; false when out of range
   void first();
   void last();
-  void skip(std::int32_t n = 1);            // n may be negative
+  void skip(std::int32_t n = 1);  // n may be negative
   bool eof() const;
   bool bof() const;
-  bool deleted() const;                     // the current record carries the deletion mark
+  bool deleted() const;  // the current record carries the deletion mark
 
   // Fields, by position from 1 or by name in any case.
   int fieldCount() const;
@@ -100,12 +111,15 @@ class Table {
   // Indexes. Orders are numbered in the order their index files (and, in a
   // multi-tag file, their tags) were opened: 1 is the first; 0 is record order.
   // A missing file fails with "Index file does not exist.\rFile: " + name.
-  bool openIndex(std::string_view path);
+  [[nodiscard]] bool openIndex(std::string_view path);
   bool selectOrder(int n);
   int order() const;
   int orderCount() const;
-  void closeAllIndexes();
-  void closeCurrentIndex();
+  // Close indexes, writing back those changed by commits; false (with the
+  // file named in lastError()) when one could not be written. The indexes are
+  // closed either way.
+  [[nodiscard]] bool closeAllIndexes();
+  [[nodiscard]] bool closeCurrentIndex();
   // Seeks key in the current order (order 0: the key is a record number).
   // Returns found, which stays readable through found() until the next seek.
   bool seek(std::string_view key);
@@ -117,23 +131,25 @@ class Table {
 
   // Builds an index file on the table (open exclusive). Key expressions use
   // field names in any case, "+", Descend(), Lower(), Upper(), SubStr(x, start,
-  // length) and Trim(); option 1 keeps only the first record of equal keys;
-  // descending reverses the order; a non-empty condition keeps only records
-  // for which it holds. The new index becomes the current order.
-  bool createIndex(std::string_view path, std::string_view keyExpression, int option = 0,
-                   bool descending = false, std::string_view condition = {});
+  // length) and Trim(). The new index becomes the current order. The file is
+  // written whole under a temporary name and then renamed over the target.
+  [[nodiscard]] bool createIndex(std::string_view path, std::string_view keyExpression,
+                                 const IndexOptions& options = {});
   // Adds (or replaces) a named tag in a multi-tag index file and makes it the
   // current order.
-  bool createTag(std::string_view path, std::string_view tagName, std::string_view keyExpression);
+  [[nodiscard]] bool createTag(std::string_view path, std::string_view tagName, std::string_view keyExpression);
   void setProgressHook(ProgressHook hook);  // an empty hook detaches
 
   // Writing (tables opened read-write): append a blank record and make it
-  // current, replace field values of the current record, commit the record
-  // and the header to disk. Open indexes follow the changes on commit.
-  bool appendBlank();
-  bool replace(std::string_view fieldName, std::string_view value);
-  bool replace(int pos, std::string_view value);
-  bool commit();
+  // current, replace field values of the current record (a memo text goes to
+  // the memo file at once), commit the record. Open indexes follow the
+  // changes on commit. A shared table's commit writes the record and then the
+  // header to the file; an exclusive table writes behind, in large pieces and
+  // at the latest when it is closed.
+  [[nodiscard]] bool appendBlank();
+  [[nodiscard]] bool replace(std::string_view fieldName, std::string_view value);
+  [[nodiscard]] bool replace(int pos, std::string_view value);
+  [[nodiscard]] bool commit();
 
   struct Impl;
 
@@ -144,12 +160,13 @@ class Table {
 // Creates a new, empty table: create (file, kind, field count), add each
 // field, finish. finish() returns non-zero on success; the table is then
 // closed and can be opened. A table with a memo field gets its memo file.
-// An existing file of that name is replaced.
+// An existing file of that name is replaced, only once the new files are
+// written in full.
 class TableCreator {
  public:
   TableCreator(std::string_view path, int fieldCount);
-  bool addField(std::string_view name, char type, int width, int decimals = 0);
-  int finish();
+  [[nodiscard]] bool addField(std::string_view name, char type, int width, int decimals = 0);
+  [[nodiscard]] int finish();
   const std::string& lastError() const;
 
  private:

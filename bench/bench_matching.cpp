@@ -19,6 +19,7 @@
 #include "SyntheticDatabase.h"
 #include "talvex/session/UseDatabase.h"
 #include "talvex/match/Prf_Code.h"
+#include "textkit/Text.h"
 #include "talvex/spec/CleanText.h"
 
 namespace fs = std::filesystem;
@@ -116,7 +117,7 @@ const std::vector<Case>& cases() {
        [](QueryState& q) {
          spec::DetailsPage p;
          p.tempKind = spec::RangeKind::Exact;
-         p.loTempText = spec::trimmed(firstValue("TEMP"));
+         p.loTempText = std::string(textkit::trimControlsAndBlanks(firstValue("TEMP")));
          details(q, p);
        }},
       {"medium", Strategy::Medium,

@@ -199,9 +199,13 @@ int runMatch(const std::vector<std::string>& args) {
     if (!spec::addLigandRecord(q, database, r, dialogs) && edition == db::Edition::Full && !q.ligands.contains(r))
       std::fprintf(stderr, "orvale match: ligand %d is cited by no experiment and is not listed\n", r);
   }
-  for (int m : metals)
-    if (m < 0 || m + 1 > state.MetalCount || !spec::addMetalRecord(q, database, m))
-      return fail("no metal number " + std::to_string(m));
+  // Metal numbers run from 0 to MetalCount, the highest one; a number given
+  // twice is taken once, as the lists' rule says.
+  for (int m : metals) {
+    if (m < 0 || m > state.MetalCount) return fail("no metal number " + std::to_string(m));
+    if (!q.metals.contains(m) && !spec::addMetalRecord(q, database, m))
+      return fail("metal number " + std::to_string(m) + " cannot be read from the metal table");
+  }
   q.AnyMetalIon = anyMetal;
   if (!references.empty() && edition != db::Edition::Full) return fail("the mini edition has no references");
   for (int r : references)

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "talvex/demodb/TestSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,6 +57,31 @@ TEST_F(Commands, MatchPrintsTheSummaryThenTheExperiments) {
   EXPECT_GT(count, 0);
   EXPECT_NE(r.out.find("will contain " + std::to_string(count) + " experiments"), std::string::npos) << r.out;
   EXPECT_NE(orvale("match --db " + start_.string() + " --ligand x").status, 0);
+}
+
+// Metal numbers run from 0 to the highest one, the last record before the
+// "_Spare" and version records; a number given twice is taken once.
+TEST_F(Commands, MatchTakesEveryMetalOnceAndRefusesOthers) {
+  const int highest = static_cast<int>(testsupport::demoData().metals.size()) - 4;
+  const std::string db = "match --db " + start_.string() + " --ligand 1 --metal ";
+  struct Case {
+    std::string metals;
+    int status;
+    const char* summary;
+  } cases[] = {
+      {std::to_string(highest), 0, " Metal : "},
+      {"0,0", 0, " Metal : H+\n"},
+      {"0,1,0", 0, " 2 metals : H+, D+\n"},
+      {std::to_string(highest + 1), 2, nullptr},
+      {"-1", 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Output r = orvale(db + c.metals);
+    EXPECT_EQ(WEXITSTATUS(r.status), c.status) << c.metals;
+    if (c.summary) {
+      EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.metals << "\n" << r.out;
+    }
+  }
 }
 
 TEST_F(Commands, MolInfoAndSearch) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "talvex/demodb/WriteDatabase.h"
 #include "platform/ScriptedDialogs.h"
 #include "talvex/demodb/TestSupport.h"
+#include "talvex/match/Prf_Code.h"
 #include "talvex/spec/Specifications.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +105,61 @@ TEST_F(MainWindow, MatchingFillsTheSummaryAndEnablesTheListCommands) {
   EXPECT_EQ(p.query.experiments.count(), 0);
   EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
   EXPECT_EQ(p.query.ligands.count(), 1);
+}
+
+// A match yields to the window after every record. Whatever the user reaches
+// then (buttons, menu items, the handlers behind them, closing the window),
+// only Stop acts; the lists the matcher walks stay as they are.
+TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  w.showPage(MainPage::Ligands);
+  for (int r : {1, 2, 3}) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
+  w.showPage(MainPage::ExperimentList);
+  ASSERT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  const int ligands = p.query.ligands.count();
+  dialogs.answerYes(20);  // a refusal must not rest on a No to some question
+
+  int yieldsSeen = 0;
+  dialogs.onYield = [&] {
+    if (++yieldsSeen != 2) return;
+    EXPECT_TRUE(p.query.busy);
+    for (const char* name : {"DoExtractProfile", "DoClearSpecification", "DoCancelProfile", "LigSpecClr", "LigListSel",
+                             "LigListSelAll", "LigListInvert"}) {
+      auto* b = child<QPushButton>(name);
+      ASSERT_NE(b, nullptr) << name;
+      EXPECT_FALSE(b->isEnabled()) << name;
+      b->click();
+    }
+    EXPECT_FALSE(w.menuBar()->isEnabled());
+    for (const char* name : {"New1", "LigSpecClr1", "ExpSpecClr1", "DoExtractProfile1"}) child<QAction>(name)->trigger();
+    w.DoExtractProfileClick();
+    w.DoClearSpecificationClick();
+    w.DoCancelProfileClick();
+    w.listButtonClick(ListKind::Ligand, talvex::spec::ListOperation::ClearSpecification);
+    EXPECT_EQ(talvex::match::matchSpecifications(p.query, dialogs), talvex::match::MatchResult::Busy);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(p.query.ligands.count(), ligands);
+    auto* stop = child<QPushButton>("PQuit_Btn");
+    EXPECT_TRUE(stop->isVisible() && stop->isEnabled());
+    stop->click();
+  };
+  child<QPushButton>("DoExtractProfile")->click();
+  dialogs.onYield = nullptr;
+
+  EXPECT_GE(yieldsSeen, 2);
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_FALSE(p.query.busy);
+  EXPECT_EQ(p.query.ligands.count(), ligands);
+  EXPECT_GT(p.query.experiments.count(), 0);  // the partial list is kept
+  EXPECT_LT(yieldsSeen, 10);                   // Stop ended the match
+  // Everything is given back as it was.
+  EXPECT_TRUE(w.menuBar()->isEnabled());
+  EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>("LigSpecClr")->isEnabled());
+  EXPECT_FALSE(child<QAction>("Open1")->isEnabled());  // not available yet, and still not
+  EXPECT_FALSE(child<QWidget>("PQuit_Btn")->isVisible());
 }
 
 TEST_F(MainWindow, ListBoxesMirrorTheListsAndTheirOperations) {

@@ -12,6 +12,7 @@
 #include "Talvex1.h"
 #include "TalvexProgram.h"
 #include "TitlePge.h"
+#include "chemcore/SdfMol.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "platform/ScriptedDialogs.h"
@@ -52,6 +53,7 @@ class TitleWindow : public ::testing::Test {
     o.startDir = QString::fromStdString((from.empty() ? start : from).string());
     o.helpDir = QStringLiteral("help");
     o.settingsPath = QString::fromStdString((start / "norwell.ini").string());
+    o.randomMolecule = false;
     program = std::make_unique<TalvexProgram>(o, dialogs);
     program->titlePage()->show();
     return *program;
@@ -93,6 +95,30 @@ TEST_F(TitleWindow, FreshDatabaseReachesTheMainWindow) {
   p.mainWindow()->BackBtnClick();
   clickUseDatabase();
   EXPECT_TRUE(p.mainWindow()->isVisible());
+}
+
+// Recalling the title window ends first use: the new-user memo of the
+// "Experiment List" page stays hidden for the rest of the run.
+TEST_F(TitleWindow, RecallingTheTitleWindowEndsFirstUse) {
+  write(Edition::Full, demo());
+  TalvexProgram& p = launch(Edition::Full);
+  clickUseDatabase();
+  auto* memo = p.mainWindow()->findChild<QLabel*>(QStringLiteral("first_memo"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_TRUE(memo->isVisibleTo(p.mainWindow()));
+  p.mainWindow()->BackBtnClick();
+  EXPECT_TRUE(p.titlePage()->isVisible());
+  clickUseDatabase();
+  EXPECT_FALSE(memo->isVisibleTo(p.mainWindow()));
+}
+
+// The rotating picture's molecule: one of the three built-in molecules, read
+// as a structure (the first one when the pick is fixed, as here).
+TEST_F(TitleWindow, TitleMoleculeIsABuiltInMolecule) {
+  TalvexProgram& p = launch(Edition::Full);
+  EXPECT_EQ(&p.titlePage()->titleMolecule(), &talvex::session::titleMolecules()[0]);
+  EXPECT_EQ(p.titlePage()->titleStructure().CurrentStructure.A, 14);
+  EXPECT_EQ(p.titlePage()->titleStructure().CurrentStructure.B, 12);
 }
 
 TEST_F(TitleWindow, DeletingOneIndexRebuildsExactlyThatFile) {

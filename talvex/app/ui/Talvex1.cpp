@@ -127,13 +127,18 @@ QWidget* TTalvexFm1::listPage(talvex::spec::ListKind kind, const char* name, con
       {p + QStringLiteral("ListSel"), QStringLiteral("Reject non-Highlighted ") + n},
       {p + QStringLiteral("SpecClr"), QStringLiteral("Clear %1 Specification").arg(n.chopped(1))},
   };
+  using talvex::spec::ListOperation;
+  constexpr ListOperation operations[] = {ListOperation::HighlightAll, ListOperation::HighlightNone,
+                                          ListOperation::InvertHighlights, ListOperation::RejectNonHighlighted,
+                                          ListOperation::ClearSpecification};
   auto* row = new QHBoxLayout;
-  for (int op = 0; op < 5; ++op) {
-    auto* b = new QPushButton(buttons[op].caption, page);
-    b->setObjectName(buttons[op].name);
+  for (std::size_t i = 0; i < std::size(operations); ++i) {
+    const ListOperation op = operations[i];
+    auto* b = new QPushButton(buttons[i].caption, page);
+    b->setObjectName(buttons[i].name);
     b->setEnabled(false);
     connect(b, &QPushButton::clicked, this, [this, kind, op] { listButtonClick(kind, op); });
-    if (op == 4) row->addStretch(1);
+    if (op == ListOperation::ClearSpecification) row->addStretch(1);
     row->addWidget(b);
   }
   layout->addLayout(row);
@@ -230,7 +235,7 @@ void TTalvexFm1::buildToolBar() {
   }
   TTitlePage* title = program_.titlePage();
   connect(findChild<QToolButton*>(QStringLiteral("TalvexHelpBtn")), &QToolButton::clicked, title, &TTitlePage::HelpContentsClick);
-  connect(findChild<QToolButton*>(QStringLiteral("Brows")), &QToolButton::clicked, this, [this] { pages_->setCurrentIndex(4); });
+  connect(findChild<QToolButton*>(QStringLiteral("Brows")), &QToolButton::clicked, this, [this] { showPage(MainPage::Browse); });
   connect(findChild<QToolButton*>(QStringLiteral("BkgHelpBtn")), &QToolButton::clicked, title, &TTitlePage::BackgroundClick);
 }
 
@@ -245,7 +250,7 @@ void TTalvexFm1::buildMenus() {
     a->setEnabled(false);
     return a;
   };
-  const auto page = [this](int index) { return [this, index] { pages_->setCurrentIndex(index); }; };
+  const auto page = [this](MainPage p) { return [this, p] { showPage(p); }; };
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(QStringLiteral("&New    (Cancel Experiment List + All Specifications)"), this,
@@ -259,36 +264,35 @@ void TTalvexFm1::buildMenus() {
   exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
   QMenu* ligands = menuBar()->addMenu(QStringLiteral("&Ligand List"));
-  ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(0))->setObjectName(QStringLiteral("LigByName1"));
+  ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(MainPage::Ligands))->setObjectName(QStringLiteral("LigByName1"));
   item(ligands, QStringLiteral("Specify Ligands by Class/Structure"), "LigClass1");
   item(ligands, QStringLiteral("&Search Ligand File"), "LigDoNew1");
-  ligands->addAction(QStringLiteral("&Clear Ligand Specification"), this, [this] { listButtonClick(talvex::spec::ListKind::Ligand, 4); })
+  ligands->addAction(QStringLiteral("&Clear Ligand Specification"), this, [this] { listButtonClick(talvex::spec::ListKind::Ligand, talvex::spec::ListOperation::ClearSpecification); })
       ->setObjectName(QStringLiteral("LigSpecClr1"));
 
   QMenu* metals = menuBar()->addMenu(QStringLiteral("&Metal List"));
-  metals->addAction(QStringLiteral("Specify Metals"), this, page(1))->setObjectName(QStringLiteral("SpecMetals1"));
+  metals->addAction(QStringLiteral("Specify Metals"), this, page(MainPage::Metals))->setObjectName(QStringLiteral("SpecMetals1"));
   item(metals, QStringLiteral("&Search Metal File"), "MetDoNew1");
-  metals->addAction(QStringLiteral("&Clear Metal Specification"), this, [this] { listButtonClick(talvex::spec::ListKind::Metal, 4); })
+  metals->addAction(QStringLiteral("&Clear Metal Specification"), this, [this] { listButtonClick(talvex::spec::ListKind::Metal, talvex::spec::ListOperation::ClearSpecification); })
       ->setObjectName(QStringLiteral("MetSpecClr1"));
   item(metals, QStringLiteral("Compare Constants ForTwo Metals"), "CompareMets1")->setVisible(full);
 
   QMenu* references = menuBar()->addMenu(QStringLiteral("&Reference List"));
   references->menuAction()->setVisible(full);
-  references->addAction(QStringLiteral("Specify References"), this, page(2))->setObjectName(QStringLiteral("SpecRefs1"));
+  references->addAction(QStringLiteral("Specify References"), this, page(MainPage::References))->setObjectName(QStringLiteral("SpecRefs1"));
   item(references, QStringLiteral("&Search Reference File"), "RefDoNew1");
   references->addAction(QStringLiteral("&Clear Reference Specification"), this,
-                        [this] { listButtonClick(talvex::spec::ListKind::Reference, 4); })
+                        [this] { listButtonClick(talvex::spec::ListKind::Reference, talvex::spec::ListOperation::ClearSpecification); })
       ->setObjectName(QStringLiteral("RefSpecClr1"));
 
   QMenu* details = menuBar()->addMenu(QStringLiteral("E&xperimental Details"));
-  details->addAction(QStringLiteral("Specify Experimental Details"), this, page(3))->setObjectName(QStringLiteral("SpecDetails1"));
+  details->addAction(QStringLiteral("Specify Experimental Details"), this, page(MainPage::Details))->setObjectName(QStringLiteral("SpecDetails1"));
   details->addAction(QStringLiteral("&Clear Experimental Details"), this, [this] {
-    talvex::spec::clearDetails(program_.query);
-    refreshAll();
+    if (talvex::spec::clearDetails(program_.query)) refreshAll();
   })->setObjectName(QStringLiteral("ExpSpecClr1"));
 
   QMenu* list = menuBar()->addMenu(QStringLiteral("&Experiment List"));
-  list->addAction(QStringLiteral("Enter 'Experiment List' Tabbed Page"), this, page(5))->setObjectName(QStringLiteral("EnterProfile1"));
+  list->addAction(QStringLiteral("Enter 'Experiment List' Tabbed Page"), this, page(MainPage::ExperimentList))->setObjectName(QStringLiteral("EnterProfile1"));
   list->addAction(QStringLiteral("&Match Specifications"), this, &TTalvexFm1::DoExtractProfileClick)
       ->setObjectName(QStringLiteral("DoExtractProfile1"));
   item(list, QStringLiteral("&Reload Experiment List"), "DoLoadProfile1");
@@ -312,7 +316,7 @@ void TTalvexFm1::buildMenus() {
       ->setObjectName(QStringLiteral("DoClearSpecification1"));
 
   QMenu* browse = menuBar()->addMenu(QStringLiteral("&Browse Database"));
-  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), this, page(4))->setObjectName(QStringLiteral("EnterBrowse1"));
+  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), this, page(MainPage::Browse))->setObjectName(QStringLiteral("EnterBrowse1"));
   item(browse, QStringLiteral("Browse &Experiment File"), "BrwsExpt1");
   item(browse, QStringLiteral("Browse &Ligand File"), "BrwsLig1");
   item(browse, QStringLiteral("Browse &Metal File"), "BrwsMet1");
@@ -379,7 +383,7 @@ void TTalvexFm1::openAfterUseDatabase() {
   }
   structuresChanged();
   refreshAll();
-  pages_->setCurrentIndex(5);
+  showPage(MainPage::ExperimentList);
   show();
   raise();
   activateWindow();
@@ -461,52 +465,54 @@ void TTalvexFm1::pageChanged(int index) {
   auto& q = program_.query;
   const int left = currentPage_;
   currentPage_ = index;
-  if (!q.database) return;
+  // While a match runs the tab bar is disabled; a page shown meanwhile is
+  // only looked at, its entering and leaving are not acted on.
+  if (!q.database || busy()) return;
   using talvex::spec::ListKind;
-  if (left >= 0 && left <= 2) talvex::match::pageLeft(q, static_cast<ListKind>(left));
-  if (index >= 0 && index <= 2) {
-    talvex::match::pageEntered(q, static_cast<ListKind>(index));
-    endFirstUse();
-  } else if (index == 3) {
-    talvex::match::detailsPageEntered(q);
-    endFirstUse();
-  } else if (index == 5) {
-    talvex::match::refreshSummary(q);
+  const auto isListPage = [](int i) { return i >= static_cast<int>(MainPage::Ligands) && i <= static_cast<int>(MainPage::References); };
+  if (isListPage(left)) talvex::match::pageLeft(q, static_cast<ListKind>(left));
+  switch (static_cast<MainPage>(index)) {
+    case MainPage::Ligands:
+    case MainPage::Metals:
+    case MainPage::References:
+      talvex::match::pageEntered(q, static_cast<ListKind>(index));
+      endFirstUse();
+      break;
+    case MainPage::Details:
+      talvex::match::detailsPageEntered(q);
+      endFirstUse();
+      break;
+    case MainPage::ExperimentList: talvex::match::refreshSummary(q); break;
+    case MainPage::Browse: break;
   }
   refreshAll();
 }
 
 void TTalvexFm1::showPage(talvex::spec::ListKind kind) { pages_->setCurrentIndex(static_cast<int>(kind)); }
 
-void TTalvexFm1::listButtonClick(talvex::spec::ListKind kind, int operation) {
+void TTalvexFm1::listButtonClick(talvex::spec::ListKind kind, talvex::spec::ListOperation operation) {
   auto& q = program_.query;
-  if (!q.database) return;
-  switch (operation) {
-    case 0: talvex::spec::highlightAll(q, kind); break;
-    case 1: talvex::spec::highlightNone(q, kind); break;
-    case 2: talvex::spec::invertHighlights(q, kind); break;
-    case 3: talvex::spec::rejectNonHighlighted(q, kind, program_.dialogs); break;
-    default: talvex::spec::clearSpecification(q, kind, program_.dialogs); break;
-  }
+  if (!q.database || busy()) return;
+  talvex::spec::applyListOperation(q, kind, operation, program_.dialogs);
   refreshAll();
 }
 
 void TTalvexFm1::DoExtractProfileClick() {
-  if (!program_.query.database) return;
-  pages_->setCurrentIndex(5);
+  if (!program_.query.database || busy()) return;
+  showPage(MainPage::ExperimentList);
   talvex::match::matchSpecifications(program_.query, program_.dialogs);
   refreshAll();
 }
 
 void TTalvexFm1::DoCancelProfileClick() {
-  if (!program_.query.database) return;
+  if (!program_.query.database || busy()) return;
   talvex::match::cancelExperimentList(program_.query, program_.dialogs);
   refreshAll();
 }
 
 void TTalvexFm1::DoClearSpecificationClick() {
-  if (!program_.query.database) return;
-  talvex::spec::clearAllSpecifications(program_.query, program_.dialogs);
+  if (!program_.query.database || busy()) return;
+  if (!talvex::spec::clearAllSpecifications(program_.query, program_.dialogs)) return;
   talvex::match::refreshSummary(program_.query);
   refreshAll();
 }
@@ -528,7 +534,38 @@ void TTalvexFm1::PQuit_BtnClick() {
   pquit_->hide();
 }
 
+bool TTalvexFm1::busy() const { return program_.query.busy; }
+
+void TTalvexFm1::setInteractive(bool interactive) {
+  if (interactive) {
+    for (const QPointer<QWidget>& w : disabledWhileBusy_)
+      if (w) w->setEnabled(true);
+    disabledWhileBusy_.clear();
+    return;
+  }
+  const auto disable = [this](QWidget* w) {
+    if (!w || !w->isEnabled()) return;
+    w->setEnabled(false);
+    disabledWhileBusy_.append(w);
+  };
+  disable(menuBar());
+  for (QToolBar* bar : findChildren<QToolBar*>()) disable(bar);
+  disable(pages_->tabBar());
+  for (int i = 0; i < pages_->count(); ++i) {
+    QWidget* page = pages_->widget(i);
+    if (!page->isAncestorOf(pquit_)) {
+      disable(page);
+      continue;
+    }
+    // The page that shows the progress: everything but Stop, the gauge and
+    // the progress text.
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != pquit_ && w != prfGauge_ && w != prfMsg_ && !w->isAncestorOf(pquit_)) disable(w);
+  }
+}
+
 void TTalvexFm1::matchStarted(std::int64_t gaugeMaximum) {
+  setInteractive(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   prfGauge_->setRange(0, static_cast<int>(std::clamp<std::int64_t>(gaugeMaximum, 1, 1'000'000'000)));
   prfGauge_->setValue(0);
@@ -545,6 +582,7 @@ void TTalvexFm1::matchMessage(std::string_view text) { prfMsg_->setText(platform
 void TTalvexFm1::matchEnded() {
   for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)}) w->hide();
   QApplication::restoreOverrideCursor();
+  setInteractive(true);
 }
 
 void TTalvexFm1::structuresChanged() {
@@ -553,6 +591,8 @@ void TTalvexFm1::structuresChanged() {
 }
 
 void TTalvexFm1::BackBtnClick() {
+  if (busy()) return;
+  endFirstUse();
   program_.titlePage()->show();
   program_.titlePage()->raise();
   program_.titlePage()->restartRotation();
@@ -575,6 +615,11 @@ void TTalvexFm1::SITBtnClick() {
 }
 
 void TTalvexFm1::closeEvent(QCloseEvent* event) {
+  // Closing waits until the running match has been stopped.
+  if (busy()) {
+    event->ignore();
+    return;
+  }
   if (program_.ended()) {
     event->accept();
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabWidget>
 #include <initializer_list>
 
@@ -18,6 +19,9 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 
+// The main window's pages, in their order.
+enum class MainPage { Ligands, Metals, References, Details, Browse, ExperimentList };
+
 class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public talvex::match::MatchWindow {
   Q_OBJECT
  public:
@@ -28,6 +32,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void structuresChanged();
   QString caption() const;
   QTabWidget* pages() const { return pages_; }
+  void showPage(MainPage page) { pages_->setCurrentIndex(static_cast<int>(page)); }
 
   // Handlers (menu items, speed buttons and page buttons share them).
   void BackBtnClick();
@@ -43,7 +48,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void DoSeeCondDisplayClick();
   void DoPrintDataClick();
   void PQuit_BtnClick();
-  void listButtonClick(talvex::spec::ListKind kind, int operation);
+  void listButtonClick(talvex::spec::ListKind kind, talvex::spec::ListOperation operation);
 
   bool hintsOn() const { return hintsOn_; }
   // Brings the list boxes, summary memos, page buttons and list commands up
@@ -85,6 +90,10 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void updateCommands();
   QListWidget* listBox(talvex::spec::ListKind kind) const;
   void setEnabledByName(const char* name, bool enabled, bool visible = true);
+  // While a match runs only Stop and repainting may act: every other control
+  // of the window is disabled, and given back as it was afterwards.
+  void setInteractive(bool interactive);
+  bool busy() const;
 
   TalvexProgram& program_;
   QTabWidget* pages_ = nullptr;
@@ -98,5 +107,6 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   bool firstShow_ = true;
   bool firstUse_ = true;
   bool mirroring_ = false;
-  int currentPage_ = 5;
+  int currentPage_ = static_cast<int>(MainPage::ExperimentList);
+  QList<QPointer<QWidget>> disabledWhileBusy_;
 };

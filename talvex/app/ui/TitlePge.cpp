@@ -1,6 +1,7 @@
 #include "TitlePge.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,6 +17,8 @@
 #include "TalvexProgram.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "chemcore/SdfMol.h"
+#include "talvex/session/TitleMolecules.h"
 #include "talvex/session/UseDatabase.h"
 
 using talvex::db::Edition;
@@ -57,7 +60,15 @@ talvex::session::SystemLocale systemLocale() {
 }  // namespace
 
 TTitlePage::TTitlePage(TalvexProgram& program, bool randomMolecule) : program_(program) {
-  Q_UNUSED(randomMolecule);  // the built-in molecules arrive with the structure drawing
+  // One of the three built-in molecules, at random, for the rotating picture
+  // (the first one when a test asks for a fixed pick).
+  titleMolecule_ = &talvex::session::pickTitleMolecule(randomMolecule ? QRandomGenerator::global()->generate() : 0);
+  titleStructure_ = std::make_unique<chemcore::SdfMol>();
+  const auto read = chemcore::ReadSdfText(*titleStructure_, titleMolecule_->name,
+                                          talvex::session::titleMoleculeMolfile(*titleMolecule_), 1,
+                                          chemcore::SdfSource::File);
+  Q_ASSERT(read.ok);
+  Q_UNUSED(read);
   const auto& s = program_.state;
   const bool full = s.Edition == Edition::Full;
   setObjectName(QStringLiteral("TitlePage"));
@@ -353,6 +364,8 @@ void TTitlePage::HideImage1Click() {
     timer_->start();
   }
 }
+
+TTitlePage::~TTitlePage() = default;
 
 void TTitlePage::stopRotation() {
   if (timer_) timer_->stop();

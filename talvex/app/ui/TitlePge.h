@@ -9,15 +9,23 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <memory>
+
 #include "talvex/db/Database.h"
+#include "talvex/session/TitleMolecules.h"
 
 class TalvexProgram;
 class QAction;
+
+namespace chemcore {
+struct SdfMol;
+}
 
 class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   Q_OBJECT
  public:
   TTitlePage(TalvexProgram& program, bool randomMolecule);
+  ~TTitlePage() override;
 
   // Progress of index building.
   void begin() override;
@@ -48,6 +56,9 @@ class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   QAction* reindexAction() const { return reindex_; }
   QAction* structuresAction() const { return structures_; }
   QAction* hideImageAction() const { return hideImage_; }
+  // The built-in molecule picked at start-up for the rotating picture.
+  const talvex::session::TitleMolecule& titleMolecule() const { return *titleMolecule_; }
+  const chemcore::SdfMol& titleStructure() const { return *titleStructure_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -70,4 +81,6 @@ class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   QAction* structures_ = nullptr;
   QAction* hideImage_ = nullptr;
   bool cursorSet_ = false;
+  const talvex::session::TitleMolecule* titleMolecule_ = nullptr;
+  std::unique_ptr<chemcore::SdfMol> titleStructure_;
 };

@@ -1,4 +1,5 @@
 #include "talvex/db/Database.h"
+#include "textkit/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,8 +40,7 @@ std::string Database::tableFile(IndexedTable t) const {
 
 bool Database::open(IndexedTable t, std::string& error) {
   xbase::Table& tab = table(t);
-  tab.close();
-  if (tab.open(path(tableFile(t)))) return true;
+  if (tab.close() && tab.open(path(tableFile(t)))) return true;
   error = tab.lastError();
   return false;
 }
@@ -52,18 +52,14 @@ bool Database::share(IndexedTable t, std::string& error) {
 }
 
 void Database::closeAll() {
+  // The tables are open read-only: closing them writes nothing, so it cannot fail.
   for (xbase::Table* t : {&experiments, &ligands, &metals, &references, &authors, &crossReference}) {
-    t->closeAllIndexes();
-    t->close();
+    static_cast<void>(t->closeAllIndexes());
+    static_cast<void>(t->close());
   }
 }
 
 namespace {
-
-std::string lowered(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 const char* addErrorText(IndexedTable t) {
   switch (t) {
@@ -87,7 +83,8 @@ bool buildTextIndex(Database& db, const IndexFile& f, IndexProgress& progress, p
     lower.push_back(std::find(f.lowerFields.begin(), f.lowerFields.end(), name) != f.lowerFields.end());
   }
   const std::string file = db.dir + f.file;
-  const int h = xbase::FtsCreate(file.c_str(), 20, 2, f.caseFold, 1);
+  const int h =
+      xbase::createTextIndex(file, f.caseFold != 0 ? xbase::LetterCase::Ignored : xbase::LetterCase::AsStored);
   if (h < 0) {
     error = xbase::FtsLastError();
     return false;
@@ -99,7 +96,7 @@ bool buildTextIndex(Database& db, const IndexFile& f, IndexProgress& progress, p
     for (std::size_t k = 0; k < positions.size(); ++k) {
       if (positions[k] == 0) continue;
       const std::string_view v = t.rawField(positions[k]);
-      text += lower[k] ? lowered(std::string(v)) : std::string(v);
+      text += lower[k] ? textkit::lowerAscii(v) : std::string(v);
     }
     const int n = xbase::FtsAdd(h, text.c_str());
     if (n < 0) dialogs.inform(addErrorText(f.table), platform::Severity::Error);
@@ -107,8 +104,9 @@ bool buildTextIndex(Database& db, const IndexFile& f, IndexProgress& progress, p
     dialogs.yieldToUi();
   }
   t.first();
-  xbase::FtsClose(h);
-  return true;
+  if (xbase::FtsClose(h) > 0) return true;
+  error = xbase::FtsLastError();
+  return false;
 }
 
 // Builds on the table opened exclusive; consecutive builds on one table share
@@ -117,9 +115,7 @@ bool buildEngineIndex(Database& db, const IndexFile& f, IndexProgress& progress,
                       std::string& error) {
   xbase::Table& t = db.table(f.table);
   if (!t.isOpen() || !t.isExclusive()) {
-    t.closeAllIndexes();
-    t.close();
-    if (!t.open(db.path(db.tableFile(f.table)), xbase::Share::Exclusive)) {
+    if (!t.closeAllIndexes() || !t.close() || !t.open(db.path(db.tableFile(f.table)), xbase::Share::Exclusive)) {
       error = t.lastError();
       return false;
     }
@@ -129,10 +125,13 @@ bool buildEngineIndex(Database& db, const IndexFile& f, IndexProgress& progress,
     dialogs.yieldToUi();
   });
   const std::string file = db.dir + f.file;
-  const bool ok = f.tag.empty() ? t.createIndex(file, f.key, 0, f.descending) : t.createTag(file, f.tag, f.key);
+  bool ok = f.tag.empty() ? t.createIndex(file, f.key, {.descending = f.descending}) : t.createTag(file, f.tag, f.key);
   if (!ok) error = t.lastError();
   t.setProgressHook({});
-  t.closeAllIndexes();
+  if (!t.closeAllIndexes() && ok) {
+    error = t.lastError();
+    ok = false;
+  }
   return ok;
 }
 
@@ -176,8 +175,10 @@ bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs&
   }
   {
     xbase::TableCreator creator(pubPath, 4);
-    for (const auto& f : publicationsFields()) creator.addField(f.name, f.type, f.width, f.decimals);
-    if (creator.finish() == 0) {
+    bool defined = true;
+    for (const auto& f : publicationsFields())
+      defined = defined && creator.addField(f.name, f.type, f.width, f.decimals);
+    if (!defined || creator.finish() == 0) {
       error = creator.lastError();
       return false;
     }
@@ -192,26 +193,24 @@ bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs&
   }
   xbase::Table& refs = db.references;
   if (!refs.isOpen() && !db.open(IndexedTable::Reference, error)) return false;
-  refs.closeAllIndexes();
-  if (!refs.openIndex(db.path("IndRefJn.nsx"))) {
+  if (!refs.closeAllIndexes() || !refs.openIndex(db.path("IndRefJn.nsx"))) {
     error = refs.lastError();
     return false;
   }
   const std::int64_t count = refs.recordCount();
   std::string groupKey, groupName;
   int groupCount = 0, from = 0, to = 0;
+  bool written = true;  // until a write of the publications table fails
   const auto flush = [&] {
-    if (groupCount == 0) return;
-    pub.appendBlank();
-    pub.replace("JOURNL", groupName);
-    pub.replace("J_COUNT", std::to_string(groupCount));
-    pub.replace("FROM", std::to_string(from));
-    if (to > from) pub.replace("TO", std::to_string(to));
+    if (groupCount == 0 || !written) return;
+    written = pub.appendBlank() && pub.replace("JOURNL", groupName) &&
+              pub.replace("J_COUNT", std::to_string(groupCount)) && pub.replace("FROM", std::to_string(from)) &&
+              (to <= from || pub.replace("TO", std::to_string(to)));
   };
   std::int64_t done = 0;
   for (refs.first(); !refs.eof(); refs.skip()) {
     const std::string name = journalName(refs.field("JOURNL"));
-    const std::string key = lowered(name);
+    const std::string key = textkit::lowerAscii(name);
     const int year = std::atoi(refs.field("SHRFYR").c_str());
     if (groupCount == 0 || key != groupKey) {
       flush();
@@ -227,14 +226,21 @@ bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs&
     dialogs.yieldToUi();
   }
   flush();
-  pub.commit();
-  refs.closeAllIndexes();
+  written = written && pub.commit();
+  const bool refsClosed = refs.closeAllIndexes();
   refs.first();
+  if (!written || !refsClosed) {
+    error = written ? refs.lastError() : pub.lastError();
+    return false;
+  }
 
   progress.message("Wait - indexing publication file");
-  const bool ok = pub.createIndex(db.dir + "IndRefUJ.nsx", "Lower(JOURNL)", 1);
+  bool ok = pub.createIndex(db.dir + "IndRefUJ.nsx", "Lower(JOURNL)", {.unique = true});
   if (!ok) error = pub.lastError();
-  pub.close();
+  if (!pub.close() && ok) {
+    error = pub.lastError();
+    ok = false;
+  }
   fs::permissions(pubPath, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove, ec);
   return ok;

@@ -1,4 +1,5 @@
 #include "talvex/demodb/Dataset.h"
+#include "textkit/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,18 +23,6 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
   s << in.rdbuf();
   text = s.str();
   return true;
-}
-
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> cells;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return cells;
 }
 
 // A tab-separated file with a header row; rows as maps from column name.
@@ -60,7 +49,8 @@ bool readTsv(const std::string& path, const std::vector<std::string>& required, 
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
-    auto cells = splitTabs(line);
+    const auto fields = textkit::splitFields(line, '\t');
+    std::vector<std::string> cells(fields.begin(), fields.end());
     if (tsv.header.empty()) {
       tsv.header = cells;
       for (const auto& r : required)
@@ -285,8 +275,7 @@ std::string startOfNameForm(const std::string& name) {
     for (const char* p : prefixes) {
       const std::size_t len = std::string_view(p).size();
       if (s.size() > len) {
-        std::string head = s.substr(0, len);
-        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string head = textkit::lowerAscii(s.substr(0, len));
         if (head == p) {
           s.erase(0, len);
           changed = true;

@@ -1,4 +1,5 @@
 #include "talvex/demodb/WriteDatabase.h"
+#include "textkit/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,11 +17,6 @@ using talvex::db::Edition;
 
 namespace {
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 std::string rightJustified(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
@@ -30,8 +26,9 @@ class TableWriter {
  public:
   TableWriter(const std::string& path, const std::vector<xbase::FieldDef>& fields, std::string& error) : error_(error) {
     xbase::TableCreator creator(path, static_cast<int>(fields.size()));
-    for (const auto& f : fields) creator.addField(f.name, f.type, f.width, f.decimals);
-    if (creator.finish() == 0) {
+    bool defined = true;
+    for (const auto& f : fields) defined = defined && creator.addField(f.name, f.type, f.width, f.decimals);
+    if (!defined || creator.finish() == 0) {
       fail(creator.lastError().empty() ? "Cannot create " + path : creator.lastError());
       return;
     }
@@ -51,7 +48,7 @@ class TableWriter {
 
   bool finish() {
     if (ok_ && !table_.commit()) fail(table_.lastError());
-    table_.close();
+    if (!table_.close()) fail(table_.lastError());
     return ok_;
   }
 
@@ -162,7 +159,7 @@ bool writeAuthors(const std::vector<const Reference*>& refs, const std::string& 
   std::map<std::string, std::pair<std::string, std::vector<std::string>>> byName;  // lower name → (name, refs)
   for (const Reference* r : refs)
     for (const auto& a : r->authors) {
-      auto& entry = byName[lower(a)];
+      auto& entry = byName[textkit::lowerAscii(a)];
       entry.first = a;
       entry.second.push_back(r->year + r->initials);
     }
@@ -249,19 +246,19 @@ bool writeCrossReference(const Dataset& data, const std::vector<int>& mapLigand,
 
 bool buildIndex(const std::string& tablePath, const std::string& indexPath, const std::string& key, std::string& error) {
   xbase::Table t;
-  if (!t.open(tablePath, xbase::Share::Exclusive, xbase::Access::ReadOnly) || !t.createIndex(indexPath, key)) {
+  if (!t.open(tablePath, xbase::Share::Exclusive, xbase::Access::ReadOnly) || !t.createIndex(indexPath, key) ||
+      !t.close()) {
     error = t.lastError();
     return false;
   }
-  t.close();
   return true;
 }
 
 void removeDerivedFiles(const fs::path& dir) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    const std::string ext = lower(entry.path().extension().string());
-    const std::string name = lower(entry.path().filename().string());
+    const std::string ext = textkit::lowerAscii(entry.path().extension().string());
+    const std::string name = textkit::lowerAscii(entry.path().filename().string());
     if (ext == ".nsx" || ext == ".ia" || name == "publications.dbf") fs::remove(entry.path(), ec);
   }
 }

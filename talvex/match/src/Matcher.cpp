@@ -1,10 +1,12 @@
 // "Match Specifications", the matcher with its strategies and record tests,
 // cancelling and discarding the experiment list, and the list commands.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "textkit/Text.h"
 #include "talvex/db/Vocabularies.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/CleanText.h"
@@ -12,22 +14,8 @@
 
 namespace talvex::match {
 
-using spec::trimmed;
 
 namespace {
-
-std::string_view trimView(std::string_view v) {
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
-  return v;
-}
-
-std::string upper(std::string_view v) {
-  std::string s(v);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 int wholeOf(std::string_view v) {
   int n = 0;
@@ -38,7 +26,7 @@ int wholeOf(std::string_view v) {
 
 // A whole number as text: optional sign and at least one digit, after blanks.
 bool readsAsWhole(std::string_view v, int& value) {
-  v = trimView(v);
+  v = textkit::trimControlsAndBlanks(v);
   std::size_t i = 0;
   if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
   if (i >= v.size() || v[i] < '0' || v[i] > '9') return false;
@@ -85,7 +73,7 @@ class Run {
         strategy_(strategy),
         seen_(static_cast<std::size_t>(std::max(0, t_.recordCount())) + 2, 0) {
     const auto& ds = q.details;
-    phrase_ = upper(trimmed(ds.CommentKey));
+    phrase_ = textkit::upperAscii(std::string(textkit::trimControlsAndBlanks(ds.CommentKey)));
     checkYears_ = full_ && (q.yearRange.active || !q.references.empty());
     checkReferences_ = full_ && !q.references.empty() && strategy != Strategy::References;
   }
@@ -166,22 +154,22 @@ class Run {
 
   bool detailsPass() const {
     const spec::DetailsSpec& ds = q_.details;
-    if (full_ && !ds.method.empty() && trimView(raw(f_.method)) != ds.method) return false;
+    if (full_ && !ds.method.empty() && textkit::trimControlsAndBlanks(raw(f_.method)) != ds.method) return false;
     if (!ds.medium.empty()) {
       const std::string_view m = raw(f_.medium);
-      if (trimmed(ds.medium) == "a") {
+      if (std::string(textkit::trimControlsAndBlanks(ds.medium)) == "a") {
         if (full_) {
-          const std::string_view v = trimView(m);
+          const std::string_view v = textkit::trimControlsAndBlanks(m);
           if (v.size() != 1 || v[0] < 'A' || v[0] > 'H') return false;
-        } else if (!db::isAqueousMedium(db::Edition::Mini, trimView(m))) {
+        } else if (!db::isAqueousMedium(db::Edition::Mini, textkit::trimControlsAndBlanks(m))) {
           return false;
         }
-      } else if (trimView(m) != trimView(ds.medium)) {
+      } else if (textkit::trimControlsAndBlanks(m) != textkit::trimControlsAndBlanks(ds.medium)) {
         return false;
       }
     }
     if (!ds.concText.empty()) {
-      const std::string c = trimmed(spec::CleanNumberText(trimView(raw(f_.conc))));
+      const std::string c = std::string(textkit::trimControlsAndBlanks(spec::CleanNumberText(textkit::trimControlsAndBlanks(raw(f_.conc)))));
       if (c.empty()) return false;
       if (ds.concNumeric) {
         double v = 0;
@@ -191,7 +179,7 @@ class Run {
       }
     }
     if (full_ && !ds.calibration.empty()) {
-      const std::string_view c = trimView(raw(f_.calib));
+      const std::string_view c = textkit::trimControlsAndBlanks(raw(f_.calib));
       if (ds.calibration == "M") {
         if (c != "M" && c != "A") return false;
       } else if (c != ds.calibration) {
@@ -200,26 +188,26 @@ class Run {
     }
     if (ds.tempGiven) {
       int v = 0;
-      if (!readsAsWhole(spec::CleanNumberText(trimView(raw(f_.temp))), v)) return false;
+      if (!readsAsWhole(spec::CleanNumberText(textkit::trimControlsAndBlanks(raw(f_.temp))), v)) return false;
       if (v < ds.tempLow || v > ds.tempHigh) return false;
     }
     if (ds.constantGiven) {
-      const std::string_view stored = trimView(raw(f_.constant));
-      if (trimmed(spec::CleanNumberText(stored)).empty()) return false;
+      const std::string_view stored = textkit::trimControlsAndBlanks(raw(f_.constant));
+      if (std::string(textkit::trimControlsAndBlanks(spec::CleanNumberText(stored))).empty()) return false;
       double v = 0;
       if (!spec::readPlainNumber(spec::CleanConstantText(stored), v)) return false;
       if (v < ds.constLow || v > ds.constHigh) return false;
     }
     if (ds.commentGiven) {
-      std::string c = upper(trimView(raw(f_.comm1)));
-      if (full_) c += upper(trimView(raw(f_.comm2)));
+      std::string c = textkit::upperAscii(textkit::trimControlsAndBlanks(raw(f_.comm1)));
+      if (full_) c += textkit::upperAscii(textkit::trimControlsAndBlanks(raw(f_.comm2)));
       if (c.find(phrase_) == std::string::npos) return false;
     }
     if (full_) {
       for (int k = 0; k < 4; ++k)
         if (ds.flags[k] && !logicalTrue(raw(f_.flag[k]))) return false;
-      if (ds.iupacRecommended && trimView(raw(f_.iupac)) != "R") return false;
-      if (ds.iupacProvisional && trimView(raw(f_.iupac)) != "T") return false;
+      if (ds.iupacRecommended && textkit::trimControlsAndBlanks(raw(f_.iupac)) != "R") return false;
+      if (ds.iupacProvisional && textkit::trimControlsAndBlanks(raw(f_.iupac)) != "T") return false;
     }
     return true;
   }
@@ -289,7 +277,7 @@ Strategy chooseStrategy(const QueryState& q) {
   if (!d.empty) {
     if (d.constantGiven && d.constLow == d.constHigh) return Strategy::Constant;
     if (d.tempGiven && d.tempLow == d.tempHigh) return Strategy::Temperature;
-    if (!d.medium.empty() && trimmed(d.medium) != "a") return Strategy::Medium;
+    if (!d.medium.empty() && std::string(textkit::trimControlsAndBlanks(d.medium)) != "a") return Strategy::Medium;
     if (full && !d.method.empty()) return Strategy::Method;
     if (full && !d.calibration.empty()) return Strategy::Calibration;
     if (!d.concText.empty()) return Strategy::IonicStrength;
@@ -300,8 +288,9 @@ Strategy chooseStrategy(const QueryState& q) {
 }
 
 MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chosen) {
-  q.updateAllEmpty();
   if (chosen) *chosen = Strategy::None;
+  if (q.busy) return MatchResult::Busy;
+  q.updateAllEmpty();
   if (q.AllEmpty) {
     dialogs.inform(kNoSpecificationToMatchText);
     return MatchResult::NoSpecification;
@@ -318,7 +307,7 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
   if (!q.ligands.empty() || !q.metals.empty()) gaugeMax = q.prediction.PredictedCount;
   else if (!q.references.empty()) gaugeMax = q.references.count();
   q.MatchStopRequested = false;
-  q.matching = true;
+  spec::BusyScope busy(q);
   if (q.matchWindow) {
     q.matchWindow->matchStarted(gaugeMax);
     q.matchWindow->matchMessage(foundText(0));
@@ -356,7 +345,6 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
     return false;
   };
   const auto finish = [&](MatchResult r) {
-    q.matching = false;
     if (q.matchWindow) q.matchWindow->matchEnded();
     return r;
   };
@@ -367,9 +355,28 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
 
   Run run(q, dialogs, strategy);
   const spec::DetailsSpec& ds = q.details;
-  const auto fieldEquals = [&](int pos, std::string_view value) { return trimView(run.raw(pos)) == value; };
+  const auto fieldEquals = [&](int pos, std::string_view value) {
+    return textkit::trimControlsAndBlanks(run.raw(pos)) == value;
+  };
   const int ligPos = t.fieldPos("LIGANDID"), metPos = t.fieldPos("METALNUM");
+  // The index-driven rows: open one index of the experiment table, go to the
+  // key (the first record when there is none) and take the records from there
+  // while holds() is true. False when the index cannot be opened.
+  const auto scanIndex = [&](const std::string& file, const std::optional<std::string>& key, const auto& holds) {
+    if (!openOrder(t, file)) return false;
+    if (key) t.seek(*key);
+    else t.first();
+    run.scan(holds);
+    return true;
+  };
+  // The row that walks the whole table in record order, testing every record.
+  const auto scanTable = [&](const auto& holds) {
+    t.selectOrder(0);
+    t.first();
+    run.scan([] { return true; }, holds);
+  };
 
+  bool opened = true;
   switch (strategy) {
     case Strategy::None: break;
     case Strategy::References: {
@@ -379,7 +386,7 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
         if (run.ended()) break;
         if (!d.references.go(ref)) continue;
         const std::string year = d.references.field("SHRFYR"), initials = d.references.field("SHRFIN");
-        const std::string y = trimmed(year), i = trimmed(initials);
+        const std::string_view y = textkit::trimControlsAndBlanks(year), i = textkit::trimControlsAndBlanks(initials);
         t.seek(xbase::descendKey(year) + initials);
         run.scan([&] { return fieldEquals(yrPos, y) && fieldEquals(inPos, i); });
       }
@@ -424,91 +431,78 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
       break;
     }
     case Strategy::Constant: {
-      if (!openOrder(t, "IndExp" + ds.constantName + ".nsx")) return finish(MatchResult::Failed);
-      const std::string key = upper(trimmed(spec::fixed2(ds.constLow)));
+      const std::string key = textkit::upperAscii(textkit::trimControlsAndBlanks(spec::fixed2(ds.constLow)));
       const int pos = t.fieldPos(ds.constantName + "VAL");
-      t.seek(key);
-      run.scan([&] { return spec::CleanConstantText(upper(trimView(run.raw(pos)))) == key; });
+      opened = scanIndex("IndExp" + ds.constantName + ".nsx", key, [&] {
+        return spec::CleanConstantText(textkit::upperAscii(textkit::trimControlsAndBlanks(run.raw(pos)))) == key;
+      });
       break;
     }
     case Strategy::Temperature: {
-      if (!openOrder(t, "IndExpTm.nsx")) return finish(MatchResult::Failed);
       const std::string key = std::to_string(ds.tempLow);
       const int pos = t.fieldPos("TEMP");
-      t.seek(key);
-      run.scan([&] { return upper(trimView(run.raw(pos))) == key; });
+      opened = scanIndex("IndExpTm.nsx", key,
+                         [&] { return textkit::upperAscii(textkit::trimControlsAndBlanks(run.raw(pos))) == key; });
       break;
     }
     case Strategy::Medium: {
-      if (!openOrder(t, "IndExpMd.nsx")) return finish(MatchResult::Failed);
-      const std::string m = trimmed(ds.medium);
+      const std::string_view m = textkit::trimControlsAndBlanks(ds.medium);
       const int pos = t.fieldPos("MEDIUM");
-      t.seek(ds.medium);
-      run.scan([&] { return fieldEquals(pos, m); });
+      opened = scanIndex("IndExpMd.nsx", ds.medium, [&] { return fieldEquals(pos, m); });
       break;
     }
     case Strategy::Method: {
-      if (!openOrder(t, "IndExpMe.nsx")) return finish(MatchResult::Failed);
       const int pos = t.fieldPos("METHOD");
-      t.seek(ds.method);
-      run.scan([&] { return fieldEquals(pos, ds.method); });
+      opened = scanIndex("IndExpMe.nsx", ds.method, [&] { return fieldEquals(pos, ds.method); });
       break;
     }
     case Strategy::Calibration: {
-      if (!openOrder(t, "IndExpCa.nsx")) return finish(MatchResult::Failed);
       const int pos = t.fieldPos("CALIB");
       const bool activity = ds.calibration == "M";
-      t.seek(activity ? std::string("A") : ds.calibration);
-      run.scan([&] { return activity || fieldEquals(pos, ds.calibration); });
+      opened = scanIndex("IndExpCa.nsx", activity ? std::string("A") : ds.calibration,
+                         [&] { return activity || fieldEquals(pos, ds.calibration); });
       break;
     }
     case Strategy::IonicStrength: {
       // The text index only answers whether the typed text occurs in CONC;
-      // without it the same test is made directly.
+      // without it the same test is made directly, by the index's rule (the
+      // experiment text indexes ignore letter case).
       const int handle = xbase::FtsOpen(d.path("IndExpCn.ia").c_str(), 16, 3);
       const int pos = t.fieldPos("CONC");
       const std::string pattern = ds.concText;
       std::string text;
-      t.selectOrder(0);
-      t.first();
-      run.scan([] { return true; },
-               [&] {
-                 text.assign(run.raw(pos));
-                 if (handle > 0) return xbase::FtsVerify(handle, text.c_str(), pattern.c_str(), 3) == 1;
-                 return text.find(pattern) != std::string::npos;
-               });
-      if (handle > 0) xbase::FtsClose(handle);
+      scanTable([&] {
+        text.assign(run.raw(pos));
+        if (handle > 0) return xbase::FtsVerify(handle, text.c_str(), pattern.c_str(), 3) == 1;
+        return xbase::textMatches(text, pattern, xbase::VerifyMode::Anywhere, xbase::LetterCase::Ignored);
+      });
+      if (handle > 0) static_cast<void>(xbase::FtsClose(handle));  // opened to verify: only the handle goes
       break;
     }
     case Strategy::Recommendation: {
-      if (!openOrder(t, "IndExpRe.nsx")) return finish(MatchResult::Failed);
       const int pos = t.fieldPos("IUPAC");
-      if (ds.iupacProvisional) t.first();
-      else t.seek(xbase::descendKey("R"));
-      run.scan([&] { return trimView(run.raw(pos)) != "#"; });
+      const std::optional<std::string> key =
+          ds.iupacProvisional ? std::nullopt : std::optional<std::string>(xbase::descendKey("R"));
+      opened = scanIndex("IndExpRe.nsx", key, [&] { return !fieldEquals(pos, "#"); });
       break;
     }
     case Strategy::DataFlag: {
       int k = 0;
       while (k < 3 && !ds.flags[k]) ++k;
-      if (!openOrder(t, "IndExpF" + std::to_string(k + 1) + ".nsx")) return finish(MatchResult::Failed);
       const int pos = t.fieldPos("IFLAG" + std::to_string(k + 1));
-      t.first();
-      run.scan([&] { return logicalTrue(run.raw(pos)); });
+      opened = scanIndex("IndExpF" + std::to_string(k + 1) + ".nsx", std::nullopt,
+                         [&] { return logicalTrue(run.raw(pos)); });
       break;
     }
-    case Strategy::FullScan: {
-      t.selectOrder(0);
-      t.first();
-      run.scan([&] { return true; });
-      break;
-    }
+    case Strategy::FullScan: scanTable([] { return true; }); break;
   }
+  if (!opened) return finish(MatchResult::Failed);
   return finish(run.result());
 }
 
 
 MatchResult matchSpecifications(QueryState& q, platform::Dialogs& dialogs) {
+  if (q.busy) return MatchResult::Busy;
   q.updateAllEmpty();
   // A year range alone passes here; the matcher then finds nothing to match.
   if (q.AllEmpty && !q.yearRange.active) {
@@ -537,6 +531,7 @@ void discardExperimentList(QueryState& q) {
 }
 
 bool cancelExperimentList(QueryState& q, platform::Dialogs& dialogs) {
+  if (q.busy) return false;
   if (q.experiments.empty() && !q.NoConfirm) {
     dialogs.inform("No experiment list to cancel");
     return false;
@@ -559,7 +554,7 @@ ListCommands listCommands(const QueryState& q) {
   ListCommands c;
   const bool full = q.edition == db::Edition::Full;
   c.ProtonateVisible = c.SortVisible = full;
-  if (q.matching) return c;
+  if (q.busy) return c;
   const bool specified = !q.AllEmpty || q.yearRange.active;
   if (q.experiments.empty() || q.condensedShowsBrowsed) {
     c.MatchSpecifications = specified;

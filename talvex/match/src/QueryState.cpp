@@ -29,13 +29,14 @@ void QueryState::attach(const session::StartupState& s, db::Database& d) {
   startup = &s;
   database = &d;
   edition = s.Edition;
-  fullCrossReference.close();
+  // Read-only: closing it cannot lose anything.
+  static_cast<void>(fullCrossReference.close());
   resetAll();
   yearRange.low = s.OldestYear;
   yearRange.high = s.NewestYear;
   experiments.clear();
   prediction.zero();
-  MatchStopRequested = matching = false;
+  MatchStopRequested = false;
   MatchYearLow = s.OldestYear;
   MatchYearHigh = s.NewestYear;
   condensedShowsBrowsed = false;

@@ -2,6 +2,7 @@
 // length from the cross-reference tables.
 #include <string>
 
+#include "textkit/Text.h"
 #include "talvex/db/Vocabularies.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/CleanText.h"
@@ -9,7 +10,6 @@
 namespace talvex::match {
 
 using spec::ListKind;
-using spec::trimmed;
 
 namespace {
 
@@ -19,16 +19,16 @@ std::string ligandName(db::Database& d, std::int32_t record) {
   xbase::Table& t = d.ligands;
   if (!t.go(record)) return {};
   const std::string sh = t.field("SH_NAME").substr(0, 15);
-  if (!trimmed(sh).empty()) return trimmed(sh);
+  if (!std::string(textkit::trimControlsAndBlanks(sh)).empty()) return std::string(textkit::trimControlsAndBlanks(sh));
   std::string full = t.field("FULL_NAME").substr(0, 12);
   for (char& c : full)
     if (c == ';') c = ' ';
-  return trimmed(full + "...");
+  return std::string(textkit::trimControlsAndBlanks(full + "..."));
 }
 
 std::string metalName(db::Database& d, std::int32_t metal) {
   if (!d.metals.go(metal + 1)) return {};
-  return trimmed(d.metals.field("MFORM").substr(0, 10));
+  return std::string(textkit::trimControlsAndBlanks(d.metals.field("MFORM").substr(0, 10)));
 }
 
 std::string shortReference(db::Database& d, std::int32_t record) {
@@ -64,7 +64,7 @@ void addPair(xbase::Table& x, int lig, int met, std::int64_t& protons, std::int6
   const int lp = x.fieldPos("LIG_HIT"), mp = x.fieldPos("MET_HIT"), cp = x.fieldPos("COUNT_LM");
   const std::string ls = std::to_string(lig), ms = std::to_string(met);
   for (; !x.eof(); x.skip(1)) {
-    if (trimmed(x.rawField(lp)) != ls || trimmed(x.rawField(mp)) != ms) break;
+    if (std::string(textkit::trimControlsAndBlanks(x.rawField(lp))) != ls || std::string(textkit::trimControlsAndBlanks(x.rawField(mp))) != ms) break;
     const std::int64_t n = spec::readWholeNumber(x.rawField(cp));
     if (met <= 1) protons += n;
     else metals += n;
@@ -77,7 +77,7 @@ void addLigand(xbase::Table& x, int lig, bool anyMetalIon, std::int64_t& total) 
   const int lp = x.fieldPos("LIG_HIT"), mp = x.fieldPos("MET_HIT"), cp = x.fieldPos("COUNT_LM");
   const std::string ls = std::to_string(lig);
   for (; !x.eof(); x.skip(1)) {
-    if (trimmed(x.rawField(lp)) != ls) break;
+    if (std::string(textkit::trimControlsAndBlanks(x.rawField(lp))) != ls) break;
     if (anyMetalIon && spec::readWholeNumber(x.rawField(mp)) <= 1) continue;
     total += spec::readWholeNumber(x.rawField(cp));
   }
@@ -136,7 +136,7 @@ std::string referenceSummary(const QueryState& q) {
   if (q.edition != db::Edition::Full) return {};
   const auto& l = q.references;
   if (l.empty() || !q.database) {
-    if (trimmed(q.yearRange.text).empty() || fullYearSpan(q)) return " (no references specified) ";
+    if (std::string(textkit::trimControlsAndBlanks(q.yearRange.text)).empty() || fullYearSpan(q)) return " (no references specified) ";
     if (q.yearRange.low == q.yearRange.high) return "Year range : " + std::to_string(q.yearRange.low);
     return "Year range : " + std::to_string(q.yearRange.low) + " to " + std::to_string(q.yearRange.high);
   }
@@ -169,7 +169,7 @@ std::string detailsSummary(QueryState& q) {
   };
   if (key[0] != '?' && key[0] != ' ') {
     const int e = db::methodEntry(key[0]);
-    const std::string code = e > 0 ? trimmed(db::methodCodes()[static_cast<std::size_t>(e)].substr(0, 3)) : "";
+    const std::string code = e > 0 ? std::string(textkit::trimControlsAndBlanks(db::methodCodes()[static_cast<std::size_t>(e)].substr(0, 3))) : "";
     item("Mtd=" + code + " (" + key[0] + ")");
   }
   if (key[1] != '?' && key[1] != ' ') {
@@ -178,14 +178,14 @@ std::string detailsSummary(QueryState& q) {
     } else {
       const int e = key[1] - 64;
       const std::string code =
-          e >= 1 && e <= 13 ? trimmed(db::mediumCodes()[static_cast<std::size_t>(e)].substr(0, 6)) : "";
+          e >= 1 && e <= 13 ? std::string(textkit::trimControlsAndBlanks(db::mediumCodes()[static_cast<std::size_t>(e)].substr(0, 6))) : "";
       item(full ? "Mdm=" + code + " (" + key[1] + ")" : "Mdm=" + code);
     }
   }
-  if (key.substr(2, 4) != "????") item("Conc=" + trimmed(key.substr(2, 4)));
+  if (key.substr(2, 4) != "????") item("Conc=" + std::string(textkit::trimControlsAndBlanks(key.substr(2, 4))));
   if (key[6] != '?' && key[6] != ' ') item(key[6] == 'M' ? std::string("Calib=A/M") : "Calib=" + std::string(1, key[6]));
   if (key.substr(7, 6) != "??????") {
-    const std::string lo = trimmed(key.substr(7, 3)), hi = trimmed(key.substr(10, 3));
+    const std::string lo = std::string(textkit::trimControlsAndBlanks(key.substr(7, 3))), hi = std::string(textkit::trimControlsAndBlanks(key.substr(10, 3)));
     if (d.tempExact || lo == hi) item("Tmp=" + lo);
     else if (hi == "999") item(lo + "<=Tmp");
     else if (lo == "-99") item("Tmp<=" + hi);
@@ -206,8 +206,8 @@ std::string detailsSummary(QueryState& q) {
   }
   const std::string name = key.substr(20, 2);
   if (name != "??" && name != "  ") {
-    const std::string lo = trimmed(d.ConstRangeKey.substr(0, 6));
-    const std::string hi = d.ConstRangeKey.size() >= 12 ? trimmed(d.ConstRangeKey.substr(6, 6)) : "";
+    const std::string lo = std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey.substr(0, 6)));
+    const std::string hi = d.ConstRangeKey.size() >= 12 ? std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey.substr(6, 6))) : "";
     if (d.constExact || (!lo.empty() && lo == hi)) {
       item(name + "=" + lo + " ");
     } else {
@@ -220,7 +220,7 @@ std::string detailsSummary(QueryState& q) {
       item(t);
     }
   }
-  if (key[19] == 'y') item("Com : " + trimmed(d.CommentKey));
+  if (key[19] == 'y') item("Com : " + std::string(textkit::trimControlsAndBlanks(d.CommentKey)));
   d.empty = false;
   return " Experimental details : " + items;
 }
@@ -334,6 +334,7 @@ void pageLeft(QueryState& q, ListKind k) {
 }
 
 bool detailsPageLeft(QueryState& q, spec::DetailsPage& page, std::string* error) {
+  if (q.busy) return false;
   std::string why;
   const bool changed = q.details.derive(page, q.edition, &why);
   if (!changed) {

@@ -266,11 +266,21 @@ TEST_F(MatchTest, AStoppedMatchKeepsWhatItFound) {
   q->AnyMetalIon = true;
   dialogs.yields = 0;
   dialogs.onYield = [&] {
+    if (dialogs.yields == 5) {
+      // Everything that would change what the matcher walks is refused.
+      EXPECT_EQ(match::matchSpecifications(*q, dialogs), MatchResult::Busy);
+      EXPECT_FALSE(spec::clearAllSpecifications(*q, dialogs));
+      EXPECT_FALSE(spec::applyListOperation(*q, ListKind::Ligand, spec::ListOperation::ClearSpecification, dialogs));
+      EXPECT_FALSE(spec::applyListOperation(*q, ListKind::Ligand, spec::ListOperation::RejectNonHighlighted, dialogs));
+      EXPECT_FALSE(spec::clearDetails(*q));
+      EXPECT_FALSE(match::cancelExperimentList(*q, dialogs));
+      EXPECT_EQ(q->ligands.count(), 1);
+    }
     if (dialogs.yields == 10) q->MatchStopRequested = true;
   };
   EXPECT_EQ(match::matchSpecifications(*q, dialogs), MatchResult::Stopped);
   EXPECT_EQ(q->experiments.count(), 10);
-  EXPECT_FALSE(q->matching);
+  EXPECT_FALSE(q->busy);
   EXPECT_EQ(q->SpecSummary.rfind("Experiment list contains 10 experiments for ", 0), 0u);
   const match::ListCommands c = match::listCommands(*q);
   EXPECT_TRUE(c.FullDisplay && c.CondensedDisplay && c.SaveExperimentList && c.CancelExperimentList &&

@@ -1,4 +1,5 @@
 #include "talvex/session/IniFile.h"
+#include "textkit/Text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -12,24 +13,6 @@
 
 namespace talvex::session {
 
-namespace {
-
-std::string trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-}  // namespace
-
 bool IniFile::load(const std::string& path, std::string& error) {
   lines_.clear();
   path_ = path;
@@ -40,15 +23,15 @@ bool IniFile::load(const std::string& path, std::string& error) {
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string t = trimmed(line);
+    const std::string t = std::string(textkit::trimControlsAndBlanks(line));
     Line l{line, section, {}};
     if (t.empty() || t[0] == ';' || t[0] == '#') {
       // blank or comment
     } else if (t.front() == '[' && t.back() == ']') {
-      section = trimmed(std::string_view(t).substr(1, t.size() - 2));
+      section = std::string(textkit::trimControlsAndBlanks(std::string_view(t).substr(1, t.size() - 2)));
       l.section = section;
     } else if (const auto eq = t.find('='); eq != std::string::npos && eq > 0) {
-      l.key = trimmed(std::string_view(t).substr(0, eq));
+      l.key = std::string(textkit::trimControlsAndBlanks(std::string_view(t).substr(0, eq)));
     } else {
       error = "The settings file " + path + " is not a valid settings file (line " + std::to_string(number) +
               "). Correct or remove it; until then your settings are not saved.";
@@ -62,14 +45,14 @@ bool IniFile::load(const std::string& path, std::string& error) {
 
 bool IniFile::hasSection(std::string_view section) const {
   for (const auto& l : lines_)
-    if (l.key.empty() && sameName(l.section, section) && trimmed(l.text).front() == '[') return true;
+    if (l.key.empty() && textkit::equalsIgnoringAsciiCase(l.section, section) && std::string(textkit::trimControlsAndBlanks(l.text)).front() == '[') return true;
   return false;
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
   for (const auto& l : lines_)
-    if (!l.key.empty() && sameName(l.section, section) && sameName(l.key, key))
-      return trimmed(std::string_view(l.text).substr(l.text.find('=') + 1));
+    if (!l.key.empty() && textkit::equalsIgnoringAsciiCase(l.section, section) && textkit::equalsIgnoringAsciiCase(l.key, key))
+      return std::string(textkit::trimControlsAndBlanks(std::string_view(l.text).substr(l.text.find('=') + 1)));
   return std::nullopt;
 }
 
@@ -78,15 +61,15 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
   std::size_t lastOfSection = lines_.size();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     Line& l = lines_[i];
-    if (!sameName(l.section, section)) continue;
-    if (!l.key.empty() && sameName(l.key, key)) {
+    if (!textkit::equalsIgnoringAsciiCase(l.section, section)) continue;
+    if (!l.key.empty() && textkit::equalsIgnoringAsciiCase(l.key, key)) {
       l.text = text;
       return;
     }
-    if (!trimmed(l.text).empty()) lastOfSection = i;
+    if (!std::string(textkit::trimControlsAndBlanks(l.text)).empty()) lastOfSection = i;
   }
   if (lastOfSection == lines_.size()) {
-    if (!lines_.empty() && !trimmed(lines_.back().text).empty()) lines_.push_back({"", lines_.back().section, {}});
+    if (!lines_.empty() && !std::string(textkit::trimControlsAndBlanks(lines_.back().text)).empty()) lines_.push_back({"", lines_.back().section, {}});
     lines_.push_back({"[" + std::string(section) + "]", std::string(section), {}});
     lines_.push_back({text, std::string(section), std::string(key)});
     return;
@@ -112,7 +95,7 @@ bool IniFile::save(std::string& error) const {
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << text();
-    out.flush();
+    out.close();
     if (!out) {
       std::remove(temp.c_str());
       error = "Cannot write the settings file " + path_ + ": " + std::strerror(errno) +

@@ -1,9 +1,10 @@
 #include "talvex/session/UseDatabase.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "textkit/Text.h"
 
 namespace talvex::session {
 
@@ -11,11 +12,6 @@ namespace fs = std::filesystem;
 using db::IndexedTable;
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // Builds the catalogue's files of one table that are missing, the progress
 // display shown from the first build on.
@@ -66,13 +62,27 @@ class Builder {
   bool begun_ = false;
 };
 
-// The publications index alone, when the publications table is there.
-void buildPublicationsIndex(db::Database& d, const db::IndexFile& f, Builder& builder) {
+// The publications index alone, when the publications table is there; a
+// failure to write it is shown with the file's name.
+void buildPublicationsIndex(db::Database& d, const db::IndexFile& f, Builder& builder, platform::Dialogs& dialogs) {
   xbase::Table pub;
   if (!pub.open(d.path(db::kPublicationsTableFile), xbase::Share::Exclusive)) return;
   builder.ensureBegun();
   builder.progress().message("Wait - indexing " + f.what);
-  pub.createIndex(d.dir + f.file, f.key, 1);
+  if (!pub.createIndex(d.dir + f.file, f.key, {.unique = true}))
+    dialogs.inform(pub.lastError(), platform::Severity::Error);
+}
+
+// Files "Use Database" writes again after a reindex: every index and text
+// index except the shipped cross-reference index, and the publications table.
+bool isRebuiltOnUse(const std::string& fileName) {
+  const std::string name = textkit::lowerAscii(fileName);
+  if (name == "indxlm_f.nsx") return false;
+  if (name == "publications.dbf") return true;
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string_view ext = std::string_view(name).substr(dot);
+  return ext == ".ia" || ext == ".nsx";
 }
 
 int lastRecord(xbase::Table& t) {
@@ -140,7 +150,7 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
   builder.build(catalogue.front());
   bool totals = false;
   for (d.ligands.first(); !d.ligands.eof() && !totals; d.ligands.skip())
-    totals = trimmed(d.ligands.field("COUNT_H")) != "0" || trimmed(d.ligands.field("COUNT_O")) != "0";
+    totals = textkit::trimBlanks(d.ligands.field("COUNT_H")) != "0" || textkit::trimBlanks(d.ligands.field("COUNT_O")) != "0";
   if (!totals) {
     builder.end();
     dialogs.inform("Ligand file needs experiment totals!! Terminating ....", platform::Severity::Error);
@@ -156,12 +166,12 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
   m.last();
   s.DataVersion.clear();
   if (!m.eof()) {
-    const std::string form = trimmed(m.field("MFORM"));
+    const std::string form(textkit::trimBlanks(m.field("MFORM")));
     if (form.rfind("_Vn ", 0) == 0) {
-      s.DataVersion = trimmed(form.substr(4, 6));
+      s.DataVersion = textkit::trimBlanks(form.substr(4, 6));
       m.skip(-1);
     }
-    while (!m.bof() && trimmed(m.field("MFORM")) == "_Spare") m.skip(-1);
+    while (!m.bof() && textkit::trimBlanks(m.field("MFORM")) == "_Spare") m.skip(-1);
   }
   s.MetalCount = m.bof() ? -1 : m.recNo() - 1;
   s.VersionLine = "Version " + s.Version;
@@ -197,7 +207,7 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
       s.PublicationsExist = db::buildPublications(d, builder.progress(), dialogs, pubError);
     } else if (builder.missing("IndRefUJ.nsx")) {
       for (const auto& f : catalogue)
-        if (f.table == IndexedTable::Publications) buildPublicationsIndex(d, f, builder);
+        if (f.table == IndexedTable::Publications) buildPublicationsIndex(d, f, builder, dialogs);
     }
   }
 
@@ -230,14 +240,12 @@ bool reindexDatabase(StartupState& s, db::Database& database, platform::Dialogs&
   database.closeAll();
   // Every index and text index goes, and the derived publications table; the
   // full database's cross-reference index that ships with the mini database
-  // cannot be rebuilt by the program and stays.
+  // cannot be rebuilt by the program and stays. Only regular files are
+  // looked at: the user's sub-folders and other files are left alone.
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(s.DatabaseDir, ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string ext = name.size() > 4 ? name.substr(name.rfind('.')) : std::string();
-    const bool shipped = name == "indxlm_f.nsx";
-    if ((ext == ".ia" || ext == ".nsx" || name == "publications.dbf") && !shipped) fs::remove(entry.path(), ec);
+  for (fs::directory_iterator it(s.DatabaseDir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    if (isRebuiltOnUse(it->path().filename().string())) fs::remove(it->path(), ec);
   }
   s.DatabaseOpened = false;
   s.ReindexRequested = true;

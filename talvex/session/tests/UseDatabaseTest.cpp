@@ -31,6 +31,49 @@ const talvex::demodb::Dataset& demo() {
   return d;
 }
 
+// The progress texts of a first "Use Database", in the order of the checks,
+// written out rather than taken from the catalogue the program uses.
+std::vector<std::string> ligandAndMetalTexts(const char* metal) {
+  const std::string w = "Wait - indexing ";
+  return {w + "ligand file",
+          w + "ligand file on emp. formula", w + "ligand file on emp. formula",
+          w + "ligand file on full (IUPAC) name", w + "ligand file on full (IUPAC) name",
+          w + "ligand file on start of full (IUPAC) name",
+          w + "ligand file on short name", w + "ligand file on short name",
+          w + "ligand file on start of short name",
+          w + "ligand file on ligand class", w + "ligand file on ligand class",
+          w + "ligand file on CAS number", w + "ligand file on CAS number",
+          w + metal, w + metal};
+}
+
+std::vector<std::string> fullBuildTexts() {
+  const std::string w = "Wait - indexing ", x = w + "expt. file on ";
+  std::vector<std::string> t = ligandAndMetalTexts("metal file");
+  for (const char* what : {"reference file on years", "reference file on short refs",
+                           "reference file on journal names", "reference file on author names", "author file",
+                           "author file"})
+    t.push_back(w + what);
+  for (const char* what : {"ligands/metals/references", "ligands/metals/references", "metals/ligands/references",
+                           "references/ligands/metals", "references/metals/ligands", "metals", "reference year",
+                           "short reference", "method", "medium", "calibration", "recommendation", "concentration",
+                           "temperature", "flags", "flags", "flags", "flags", "K1", "K2", "B2", "comment"})
+    t.push_back(x + what);
+  t.push_back("WAIT - writing file Publications.dbf");
+  t.push_back(w + "publication file");
+  t.push_back(w + "cross-reference file on ligand/metal");
+  return t;
+}
+
+std::vector<std::string> miniBuildTexts() {
+  const std::string w = "Wait - indexing ", x = w + "expt. file on ";
+  std::vector<std::string> t = ligandAndMetalTexts("metal file");
+  for (const char* what : {"ligands/metals", "metals/ligands", "metals", "medium", "concentration", "temperature",
+                           "K1", "K2", "B2", "comment"})
+    t.push_back(x + what);
+  t.push_back(w + "cross-reference file on ligand/metal");
+  return t;
+}
+
 class UseDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,13 +126,8 @@ TEST_F(UseDatabaseTest, FreshDatabaseBuildsEveryFileInOrder) {
     EXPECT_EQ(progress.begins, 1);
     EXPECT_EQ(progress.ends, 1);
     EXPECT_GT(progress.gauges, 0);
-    // One "Wait - indexing" text per built file, in catalogue order.
-    std::vector<std::string> expected;
-    for (const auto& f : db::indexFiles(e, true)) {
-      if (f.file == "IndRefUJ.nsx") expected.push_back("WAIT - writing file Publications.dbf");
-      expected.push_back("Wait - indexing " + f.what);
-    }
-    EXPECT_EQ(progress.messages, expected);
+    // One "Wait - indexing" text per built file, in the order of the checks.
+    EXPECT_EQ(progress.messages, e == Edition::Full ? fullBuildTexts() : miniBuildTexts());
     EXPECT_EQ(state.LigandCount, static_cast<int>(e == Edition::Full ? demo().ligands.size()
                                                                       : talvex::demodb::miniSubset(demo()).ligands.size()));
     EXPECT_FALSE(state.DataVersion.empty());
@@ -120,10 +158,24 @@ TEST_F(UseDatabaseTest, NoCrossReferenceTableNoCrossReferenceIndex) {
 }
 
 TEST_F(UseDatabaseTest, ReindexDeletesEverythingAndTheNextUseRebuildsIt) {
-  write(Edition::Mini, talvex::demodb::miniSubset(demo()));
+  const auto full = demo();
   talvex::demodb::WriteOptions o;
+  o.edition = Edition::Mini;
+  o.fullForCrossReference = &full;
+  std::string error;
+  ASSERT_TRUE(talvex::demodb::writeDatabase(talvex::demodb::miniSubset(full), dir(Edition::Mini).string(), o, error))
+      << error;
   ASSERT_EQ(run(Edition::Mini), session::UseDatabaseResult::Ready);
-  ASSERT_TRUE(fs::exists(dir(Edition::Mini) / "indxlm_f.nsx") || true);
+  const fs::path shipped = dir(Edition::Mini) / "indxlm_f.nsx";
+  ASSERT_TRUE(fs::exists(shipped));
+  const auto shippedSize = fs::file_size(shipped);
+
+  // What users keep beside their tables: a sub-folder (even one named like an
+  // index file), a file without an extension, other files.
+  fs::create_directories(dir(Edition::Mini) / "backups" / "old");
+  fs::create_directories(dir(Edition::Mini) / "saved.nsx");
+  std::ofstream(dir(Edition::Mini) / "README") << "notes";
+  std::ofstream(dir(Edition::Mini) / "notes.txt") << "notes";
 
   bool cleared = false;
   dialogs.answerYes(2);
@@ -133,11 +185,16 @@ TEST_F(UseDatabaseTest, ReindexDeletesEverythingAndTheNextUseRebuildsIt) {
   EXPECT_EQ(dialogs.shown.back(), "All index files have been deleted - they will be rewritten when you use the database");
   for (const auto& f : catalogueFiles(Edition::Mini)) EXPECT_FALSE(fs::exists(dir(Edition::Mini) / f)) << f;
   EXPECT_FALSE(state.DatabaseOpened);
+  ASSERT_TRUE(fs::exists(shipped));
+  EXPECT_EQ(fs::file_size(shipped), shippedSize);
+  for (const char* kept : {"backups/old", "saved.nsx", "README", "notes.txt", "XRefLM_f.dbf", "Expt32m.dbf"})
+    EXPECT_TRUE(fs::exists(dir(Edition::Mini) / kept)) << kept;
 
   progress = RecordingProgress{};
   ASSERT_EQ(session::useDatabase(state, database, progress, dialogs, locale), session::UseDatabaseResult::Ready);
   for (const auto& f : catalogueFiles(Edition::Mini)) EXPECT_TRUE(fs::exists(dir(Edition::Mini) / f)) << f;
   EXPECT_EQ(progress.messages.size(), catalogueFiles(Edition::Mini).size());
+  EXPECT_EQ(fs::file_size(shipped), shippedSize);
 }
 
 TEST_F(UseDatabaseTest, ReindexAsksAndStopsOnNo) {

@@ -1,3 +1,4 @@
+#include "textkit/Text.h"
 #include "talvex/spec/CleanText.h"
 
 #include <charconv>
@@ -14,15 +15,6 @@ void removeAll(std::string& s, std::string_view what) {
 bool isPlainChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
 }  // namespace
-
-std::string trimmed(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r' || text[b] == '\n' || text[b] == '\0')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r' || text[e - 1] == '\n' ||
-                   text[e - 1] == '\0'))
-    --e;
-  return std::string(text.substr(b, e - b));
-}
 
 std::string CleanNumberText(std::string_view text) {
   std::string s(text);
@@ -83,20 +75,20 @@ std::string CleanConstantText(std::string_view text) {
   removeAll(s, "Ca");
   removeAll(s, "ca");
   if (const auto eq = s.find('='); eq != std::string::npos) s = s.substr(eq + 1);
-  s = trimmed(s);
+  s = std::string(textkit::trimControlsAndBlanks(s));
   if (!s.empty() && (s.front() == '<' || s.front() == '(')) s.erase(0, 1);
   if (!s.empty() && s.back() == ')') s.pop_back();
   if (!s.empty() && s.back() == '?') s.pop_back();
   if (!s.empty() && s.back() == '(') s.pop_back();
   if (const auto p = s.find('('); p != std::string::npos) s.resize(p);
   for (std::size_t p = s.find('-', 1); p != std::string::npos; p = s.find('-', p + 1)) {
-    const std::string part = trimmed(std::string_view(s).substr(0, p));
+    const std::string part = std::string(textkit::trimControlsAndBlanks(std::string_view(s).substr(0, p)));
     if (isPlainNumberText(part)) {
       s = part;
       break;
     }
   }
-  return trimmed(s);
+  return std::string(textkit::trimControlsAndBlanks(s));
 }
 
 }  // namespace talvex::spec

@@ -1,3 +1,4 @@
+#include "textkit/Text.h"
 #include "talvex/spec/DetailsSpec.h"
 
 #include <cstdio>
@@ -23,7 +24,7 @@ std::string rightJustified(int v, int width) {
   return s.size() > static_cast<std::size_t>(width) ? s.substr(s.size() - static_cast<std::size_t>(width)) : s;
 }
 
-std::string keyHalf(const std::string& boxText) { return padCut(trimmed(boxText), 6); }
+std::string keyHalf(const std::string& boxText) { return padCut(std::string(textkit::trimControlsAndBlanks(boxText)), 6); }
 
 }  // namespace
 
@@ -71,7 +72,7 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
   }
 
   // Ionic strength.
-  d.concText = trimmed(CleanNumberText(trimmed(p.concText)));
+  d.concText = std::string(textkit::trimControlsAndBlanks(CleanNumberText(std::string(textkit::trimControlsAndBlanks(p.concText)))));
   if (isPlainNumberText(d.concText)) {
     if (!readPlainNumber(d.concText, d.concValue)) {
       if (error) *error = "The ionic strength \"" + d.concText + "\" is not a number";
@@ -88,7 +89,7 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
 
   // Comment: cut to 10 characters in the box and in the key.
   {
-    std::string c = trimmed(p.comment);
+    std::string c = std::string(textkit::trimControlsAndBlanks(p.comment));
     if (c.size() > 10) c.resize(10);
     p.comment = c;
     d.commentGiven = !c.empty();
@@ -97,9 +98,9 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
 
   // Temperature.
   {
-    const std::string lo = trimmed(CleanNumberText(p.loTempText));
-    const std::string hi = trimmed(CleanNumberText(p.hiTempText));
-    d.tempGiven = !trimmed(p.loTempText).empty() || !trimmed(p.hiTempText).empty();
+    const std::string lo = std::string(textkit::trimControlsAndBlanks(CleanNumberText(p.loTempText)));
+    const std::string hi = std::string(textkit::trimControlsAndBlanks(CleanNumberText(p.hiTempText)));
+    d.tempGiven = !std::string(textkit::trimControlsAndBlanks(p.loTempText)).empty() || !std::string(textkit::trimControlsAndBlanks(p.hiTempText)).empty();
     if (d.tempGiven) {
       d.tempExact = p.tempKind == RangeKind::Exact;
       d.tempApprox = p.tempKind == RangeKind::Approximate;
@@ -185,8 +186,8 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
     }
     d.constLow = low;
     d.constHigh = high;
-    if (fixed2(low) == "-99.99" || trimmed(p.loConstText).empty()) d.constHighKind = true;
-    if (fixed2(high) == "999.99" || trimmed(p.hiConstText).empty()) d.constLowKind = true;
+    if (fixed2(low) == "-99.99" || std::string(textkit::trimControlsAndBlanks(p.loConstText)).empty()) d.constHighKind = true;
+    if (fixed2(high) == "999.99" || std::string(textkit::trimControlsAndBlanks(p.hiConstText)).empty()) d.constLowKind = true;
   }
 
   const bool given = !d.method.empty() || !d.medium.empty() || !d.calibration.empty() || d.constantGiven ||
@@ -198,9 +199,9 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
     d.buildKey(edition);
   }
 
-  const bool changed = trimmed(DetailsKey) != trimmed(d.DetailsKey) ||
-                       trimmed(ConstRangeKey) != trimmed(d.ConstRangeKey) ||
-                       trimmed(CommentKey) != trimmed(d.CommentKey);
+  const bool changed = std::string(textkit::trimControlsAndBlanks(DetailsKey)) != std::string(textkit::trimControlsAndBlanks(d.DetailsKey)) ||
+                       std::string(textkit::trimControlsAndBlanks(ConstRangeKey)) != std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey)) ||
+                       std::string(textkit::trimControlsAndBlanks(CommentKey)) != std::string(textkit::trimControlsAndBlanks(d.CommentKey));
   d.ListChanged = ListChanged || changed;
   *this = d;
   page = p;

@@ -1,3 +1,4 @@
+#include "textkit/Text.h"
 #include "talvex/spec/Specifications.h"
 
 #include "talvex/spec/CleanText.h"
@@ -129,7 +130,7 @@ bool addReferenceRecord(Specifications& s, db::Database& database, std::int32_t 
 
 bool rejectNonHighlighted(Specifications& s, ListKind k, platform::Dialogs& dialogs) {
   SpecificationList& l = s.list(k);
-  if (l.empty()) return false;
+  if (s.busy || l.empty()) return false;
   const int highlighted = l.highlightedCount();
   if (highlighted == 0) {
     const std::string q = std::string("No ") + l.nouns() + " highlighted - do you really want to clear the " +
@@ -156,6 +157,7 @@ void clearListSilently(Specifications& s, ListKind k) {
 
 bool clearListByUser(Specifications& s, ListKind k, platform::Dialogs& dialogs) {
   SpecificationList& l = s.list(k);
+  if (s.busy) return false;
   if (!s.NoConfirm && !l.empty()) {
     if (s.window) s.window->showPage(k);
     const std::string q = std::string("Clear ") + l.noun() + " list ? Confirm by clicking Yes now ...";
@@ -170,34 +172,55 @@ bool clearListByUser(Specifications& s, ListKind k, platform::Dialogs& dialogs) 
 }
 
 bool clearSpecification(Specifications& s, ListKind k, platform::Dialogs& dialogs) {
+  if (s.busy) return false;
   if (k == ListKind::Metal) s.AnyMetalIon = false;
   if (k == ListKind::Reference) s.yearRange = YearRange{};
   return clearListByUser(s, k, dialogs);
 }
 
-void highlightAll(Specifications& s, ListKind k) {
+bool highlightAll(Specifications& s, ListKind k) {
+  if (s.busy) return false;
   s.list(k).highlightAll();
   if (s.window) s.window->showPage(k);
+  return true;
 }
 
-void highlightNone(Specifications& s, ListKind k) {
+bool highlightNone(Specifications& s, ListKind k) {
+  if (s.busy) return false;
   s.list(k).highlightNone();
   if (s.window) s.window->showPage(k);
+  return true;
 }
 
-void invertHighlights(Specifications& s, ListKind k) {
+bool invertHighlights(Specifications& s, ListKind k) {
+  if (s.busy) return false;
   s.list(k).invertHighlights();
   if (s.window) s.window->showPage(k);
+  return true;
 }
 
-void clearDetails(Specifications& s) {
+bool applyListOperation(Specifications& s, ListKind k, ListOperation operation, platform::Dialogs& dialogs) {
+  switch (operation) {
+    case ListOperation::HighlightAll: return highlightAll(s, k);
+    case ListOperation::HighlightNone: return highlightNone(s, k);
+    case ListOperation::InvertHighlights: return invertHighlights(s, k);
+    case ListOperation::RejectNonHighlighted: return rejectNonHighlighted(s, k, dialogs);
+    case ListOperation::ClearSpecification: return clearSpecification(s, k, dialogs);
+  }
+  return false;
+}
+
+bool clearDetails(Specifications& s) {
+  if (s.busy) return false;
   s.details.reset();
   s.details.ListChanged = true;
   s.updateAllEmpty();
   s.detailsChangedByUser();
+  return true;
 }
 
 bool clearAllSpecifications(Specifications& s, platform::Dialogs& dialogs) {
+  if (s.busy) return false;
   if (!s.NoConfirm) {
     if (s.hasExperimentList()) {
       if (!dialogs.confirm("Do you really want to clear the experiment list and all the specifications ? "
@@ -233,7 +256,7 @@ void summarizeSearch(Specifications& s, ListKind k, int countBefore, std::string
     else
       dialogs.inform(std::string("No ") + l.nouns() + " were added to the list for" + t);
   }
-  if (k == ListKind::Metal && !trimmed(l.SpecText).empty()) l.SpecText += "  & ";
+  if (k == ListKind::Metal && !std::string(textkit::trimControlsAndBlanks(l.SpecText)).empty()) l.SpecText += "  & ";
   l.SpecText += t;
   if (l.full()) {
     if (k == ListKind::Ligand) dialogs.inform(kLigandListFullText);

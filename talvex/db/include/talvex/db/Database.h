@@ -25,9 +25,9 @@ struct Database {
   std::string tableFile(IndexedTable t) const;
   // Opens a table shared and read-only (closing it first); false with the
   // engine's message when it cannot be opened.
-  bool open(IndexedTable t, std::string& error);
+  [[nodiscard]] bool open(IndexedTable t, std::string& error);
   // Makes a table that index building opened exclusive shared again.
-  bool share(IndexedTable t, std::string& error);
+  [[nodiscard]] bool share(IndexedTable t, std::string& error);
   void closeAll();
 };
 
@@ -53,7 +53,7 @@ struct SilentIndexProgress : IndexProgress {
 // which stays so for the next build; Database::share() ends the building.
 // Returns false with a message when the table or the file cannot be opened or
 // written.
-bool buildIndexFile(Database& db, const IndexFile& file, IndexProgress& progress, platform::Dialogs& dialogs,
+[[nodiscard]] bool buildIndexFile(Database& db, const IndexFile& file, IndexProgress& progress, platform::Dialogs& dialogs,
                     std::string& error);
 
 // The journal name of a JOURNL value: its leading run of letters, blanks,
@@ -66,6 +66,6 @@ std::string journalName(std::string_view journl);
 // grouped by journal name ignoring case, in journal-name order) and builds
 // "IndRefUJ.nsx". Returns false when the table cannot be created (the
 // program then runs without publications).
-bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs& dialogs, std::string& error);
+[[nodiscard]] bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs& dialogs, std::string& error);
 
 }  // namespace talvex::db

@@ -63,7 +63,7 @@ struct Dataset {
 // Reads ligands.tsv, ligands.sdf, metals.tsv, references.tsv and
 // experiments.tsv from a folder. Returns false with a message naming the file
 // and line.
-bool readDemoData(const std::string& folder, Dataset& data, std::string& error);
+[[nodiscard]] bool readDemoData(const std::string& folder, Dataset& data, std::string& error);
 
 // The mini edition's share of a full data set: the ligands and experiments
 // marked mini, ligands renumbered in their order, no references.

@@ -19,6 +19,6 @@ struct WriteOptions {
 
 // Writes every table into folder (created when missing); existing tables and
 // index files of the edition are replaced. Returns false with a message.
-bool writeDatabase(const Dataset& data, const std::string& folder, const WriteOptions& options, std::string& error);
+[[nodiscard]] bool writeDatabase(const Dataset& data, const std::string& folder, const WriteOptions& options, std::string& error);
 
 }  // namespace talvex::demodb

@@ -46,6 +46,7 @@ enum class MatchResult {
   Full,             // the list reached 4999 (message shown)
   Stopped,          // MatchStopRequested: the partial list is kept
   Failed,           // an index could not be opened (message shown)
+  Busy,             // a match or search was already running: nothing was done
 };
 
 // The strategy the matcher chose, for callers that want to know (tests,
@@ -70,7 +71,8 @@ const char* strategyName(Strategy s);
 // The row the matcher would take for the current specifications.
 Strategy chooseStrategy(const QueryState& q);
 
-// "Match Specifications": checks for a specification, discards an existing
+// "Match Specifications": refuses to start while a match or search runs
+// (Busy); checks for a specification, discards an existing
 // list, runs the matcher, refreshes the summary, reports an empty result. On
 // Complete / Full / Stopped the window opens the displays on the first
 // experiment.

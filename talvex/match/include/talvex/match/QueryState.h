@@ -56,7 +56,6 @@ struct QueryState : spec::Specifications {
 
   // Matching state.
   bool MatchStopRequested = false;
-  bool matching = false;              // the matcher is running
   int MatchYearLow = 0, MatchYearHigh = 0;
   bool condensedShowsBrowsed = false; // the condensed display shows browsed constants
 

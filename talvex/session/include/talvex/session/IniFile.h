@@ -15,7 +15,7 @@ class IniFile {
   // Reads the file. A missing file is an empty settings file. A file with a
   // line that is neither a section, a key line, a comment nor blank fails
   // with a message naming the file and the line.
-  bool load(const std::string& path, std::string& error);
+  [[nodiscard]] bool load(const std::string& path, std::string& error);
   const std::string& path() const { return path_; }
 
   bool hasSection(std::string_view section) const;
@@ -25,7 +25,7 @@ class IniFile {
 
   // Writes through a temporary file renamed over the old one; fails with a
   // message naming the file.
-  bool save(std::string& error) const;
+  [[nodiscard]] bool save(std::string& error) const;
 
   std::string text() const;
 

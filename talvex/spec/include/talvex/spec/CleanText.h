@@ -32,7 +32,4 @@ int readWholeNumber(std::string_view text);
 // Fixed-point text with two decimals ("4.50", "-0.25"), locale-free.
 std::string fixed2(double value);
 
-// Blank-trimmed copies.
-std::string trimmed(std::string_view text);
-
 }  // namespace talvex::spec

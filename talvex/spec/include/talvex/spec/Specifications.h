@@ -55,6 +55,10 @@ struct Specifications {
   bool NoConfirm = false;     // clearing operations ask nothing
   bool QuietMode = false;     // lists fill without progress texts
   bool AbortRequested = false;
+  // A match or search is running. It gives the window its turn after every
+  // record, so every user operation on the lists refuses to act meanwhile;
+  // only the running operation's own Stop/Abort may.
+  bool busy = false;
 
   SpecWindow* window = nullptr;
 
@@ -78,6 +82,18 @@ struct Specifications {
 
   // Every specification back to its start-up state, nothing asked.
   void resetAll();
+};
+
+// Marks the specifications busy while a match or search runs.
+class BusyScope {
+ public:
+  explicit BusyScope(Specifications& s) : s_(s) { s_.busy = true; }
+  ~BusyScope() { s_.busy = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  Specifications& s_;
 };
 
 // ---- adding found records ---------------------------------------------------
@@ -114,6 +130,14 @@ std::string metalLineOf(db::Database& database, std::int32_t metalNumber);
 std::string referenceLineOf(db::Database& database, std::int32_t record);
 
 // ---- operations of the list pages --------------------------------------------
+//
+// Each of them does nothing (and returns false) while the specifications are
+// busy.
+
+// The buttons under each list box.
+enum class ListOperation { HighlightAll, HighlightNone, InvertHighlights, RejectNonHighlighted, ClearSpecification };
+// Runs one of them; true when the list changed.
+bool applyListOperation(Specifications& s, ListKind k, ListOperation operation, platform::Dialogs& dialogs);
 
 // "Reject non-Highlighted ...". Returns true when the list changed.
 bool rejectNonHighlighted(Specifications& s, ListKind k, platform::Dialogs& dialogs);
@@ -127,11 +151,11 @@ bool clearSpecification(Specifications& s, ListKind k, platform::Dialogs& dialog
 // The silent clear: entries, lines and SpecText; recomputes AllEmpty.
 void clearListSilently(Specifications& s, ListKind k);
 // "Highlight All" / "Highlight None" / "Invert Highlights".
-void highlightAll(Specifications& s, ListKind k);
-void highlightNone(Specifications& s, ListKind k);
-void invertHighlights(Specifications& s, ListKind k);
+bool highlightAll(Specifications& s, ListKind k);
+bool highlightNone(Specifications& s, ListKind k);
+bool invertHighlights(Specifications& s, ListKind k);
 // "Clear Experimental Details Specification": details reset, ListChanged set.
-void clearDetails(Specifications& s);
+bool clearDetails(Specifications& s);
 // "Cancel List/All Specifications". Returns true when it cleared.
 bool clearAllSpecifications(Specifications& s, platform::Dialogs& dialogs);
 

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Fails when a lower tier includes a higher one (the drawing is in STYLE.md).
+
+Every C++ file of the tree belongs to a module by its folder; every quoted
+include names a module by its path. A module may include only itself and the
+modules listed for it below; a module's tests may also use the test support
+of the tiers below. Engines and the query program's logic include no Qt.
+"""
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+# folder -> module, most specific first
+FOLDERS = [
+    ("textkit/", "textkit"),
+    ("platform/include/platform/QtDialogs.h", "desktop"),
+    ("platform/include/platform/Desktop.h", "desktop"),
+    ("platform/src/", "desktop"),
+    ("platform/", "dialogs"),
+    ("xbase/", "xbase"),
+    ("chemcore/", "chemcore"),
+    ("equivane/engine/", "equivane_engine"),
+    ("talvex/db/", "talvex_db"),
+    ("talvex/demodb/", "talvex_demodb"),
+    ("talvex/session/", "talvex_session"),
+    ("talvex/spec/", "talvex_spec"),
+    ("talvex/match/", "talvex_match"),
+    ("talvex/app/", "talvex_app"),
+    ("cli/", "cli"),
+    ("bench/", "tools"),
+    ("fuzz/", "tools"),
+]
+
+# include path prefix -> module
+INCLUDES = [
+    ("textkit/", "textkit"),
+    ("platform/QtDialogs.h", "desktop"),
+    ("platform/Desktop.h", "desktop"),
+    ("platform/", "dialogs"),
+    ("xbase/", "xbase"),
+    ("chemcore/", "chemcore"),
+    ("equivane/", "equivane_engine"),
+    ("talvex/db/", "talvex_db"),
+    ("talvex/demodb/", "talvex_demodb"),
+    ("talvex/session/", "talvex_session"),
+    ("talvex/spec/", "talvex_spec"),
+    ("talvex/match/", "talvex_match"),
+]
+
+ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine"}
+LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "cli"}
+
+ALLOWED = {
+    "textkit": set(),
+    "dialogs": set(),
+    "xbase": {"textkit"},
+    "chemcore": {"textkit"},
+    "equivane_engine": {"textkit"},
+    "talvex_db": {"textkit", "dialogs", "xbase", "chemcore"},
+    "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db"},
+    "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
+    "talvex_spec": {"textkit", "dialogs", "xbase", "talvex_db"},
+    "talvex_match": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec"},
+    "desktop": {"dialogs"},
+    "cli": {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "talvex_db", "talvex_demodb",
+            "talvex_session", "talvex_spec", "talvex_match"},
+}
+ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}
+ALLOWED["tools"] = ALLOWED["talvex_app"]
+# Tests may write their fixtures with the demo database writer.
+TEST_EXTRA = {"talvex_demodb"}
+
+
+def module_of_file(rel):
+    for prefix, module in FOLDERS:
+        if rel.startswith(prefix):
+            return module
+    return None
+
+
+def module_of_include(path):
+    for prefix, module in INCLUDES:
+        if path.startswith(prefix):
+            return module
+    return None
+
+
+def main():
+    problems = []
+    for file in sorted(ROOT.rglob("*")):
+        if file.suffix not in (".h", ".cpp") or not file.is_file():
+            continue
+        rel = file.relative_to(ROOT).as_posix()
+        if rel.startswith("build"):
+            continue
+        module = module_of_file(rel)
+        if module is None:
+            continue
+        is_test = "/tests/" in rel or "/testing/" in rel
+        allowed = ALLOWED[module] | {module} | (TEST_EXTRA if is_test else set())
+        for number, line in enumerate(file.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            m = re.match(r'\s*#\s*include\s*([<"])([^>"]+)[>"]', line)
+            if not m:
+                continue
+            bracket, path = m.groups()
+            if bracket == "<":
+                if (module in ENGINES or module in LOGIC) and re.match(r"Q[A-Za-z]|qt", path):
+                    problems.append(f"{rel}:{number}: {module} includes Qt ({path})")
+                continue
+            target = module_of_include(path)
+            if target is not None and target not in allowed:
+                problems.append(f"{rel}:{number}: {module} may not include {path} ({target})")
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} include(s) break the tiers; see STYLE.md")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

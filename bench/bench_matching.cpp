@@ -37,7 +37,8 @@ struct Opened {
     const fs::path ini = fs::temp_directory_path() / ("orvale-bench-match-" + std::to_string(::getpid()) + ".ini");
     db::SilentIndexProgress progress;
     session::initStartup(state, db::Edition::Full, start.string() + "/", "help", ini.string(), dialogs);
-    if (session::useDatabase(state, database, progress, dialogs, session::SystemLocale{}) != session::UseDatabaseResult::Ready) {
+    if (session::useDatabase(state, database, progress, dialogs, session::SystemLocale{}) !=
+        session::UseDatabaseResult::Ready) {
       std::fprintf(stderr, "the synthetic database cannot be used\n");
       std::abort();
     }
@@ -214,13 +215,13 @@ sqlite3* sqliteDatabase() {
               {"LIGANDID", "METALNUM", "REFYR", "REFIN", "METHOD", "MEDIUM", "TEMP", "CONC", "CALIB", "K1VAL", "COMM1",
                "COMM2", "IFLAG1", "IFLAG2", "IFLAG3", "IFLAG4", "IUPAC"});
     loadTable(s, "xref", o.database.crossReference, {"LIG_HIT", "MET_HIT", "COUNT_LM"});
-    for (const char* sql : {"CREATE INDEX lm ON expt(LIGANDID, METALNUM)",
-                            "CREATE INDEX lmr ON expt(LIGANDID, METALNUM, REFYR DESC, REFIN)",
-                            "CREATE INDEX mt ON expt(METALNUM)", "CREATE INDEX ri ON expt(REFYR DESC, REFIN)",
-                            "CREATE INDEX me ON expt(METHOD)", "CREATE INDEX md ON expt(MEDIUM)",
-                            "CREATE INDEX ca ON expt(CALIB)", "CREATE INDEX re ON expt(IUPAC DESC)",
-                            "CREATE INDEX tm ON expt(TEMP)", "CREATE INDEX f3 ON expt(IFLAG3 DESC)",
-                            "CREATE INDEX k1 ON expt(K1VAL)", "CREATE INDEX xr ON xref(LIG_HIT, MET_HIT)"})
+    for (const char* sql :
+         {"CREATE INDEX lm ON expt(LIGANDID, METALNUM)",
+          "CREATE INDEX lmr ON expt(LIGANDID, METALNUM, REFYR DESC, REFIN)", "CREATE INDEX mt ON expt(METALNUM)",
+          "CREATE INDEX ri ON expt(REFYR DESC, REFIN)", "CREATE INDEX me ON expt(METHOD)",
+          "CREATE INDEX md ON expt(MEDIUM)", "CREATE INDEX ca ON expt(CALIB)", "CREATE INDEX re ON expt(IUPAC DESC)",
+          "CREATE INDEX tm ON expt(TEMP)", "CREATE INDEX f3 ON expt(IFLAG3 DESC)", "CREATE INDEX k1 ON expt(K1VAL)",
+          "CREATE INDEX xr ON xref(LIG_HIT, MET_HIT)"})
       exec(s, sql);
     return s;
   }();
@@ -287,9 +288,10 @@ void BM_SqliteMatch(benchmark::State& state, int row) {
     case 4:
       for (int i = 1; i <= 1499; ++i)
         for (int m = 2; m < 101; ++m) keys.push_back({db::ligandKey(i * 8), db::metalKey(m)});
-      each("SELECT rowid FROM expt WHERE LIGANDID = ?1 AND METALNUM = ?2 AND "
-           "instr(upper(rtrim(COMM1) || rtrim(COMM2)), 'ZZQX') > 0",
-           keys);
+      each(
+          "SELECT rowid FROM expt WHERE LIGANDID = ?1 AND METALNUM = ?2 AND "
+          "instr(upper(rtrim(COMM1) || rtrim(COMM2)), 'ZZQX') > 0",
+          keys);
       break;
     case 5:
       for (int m = 2; m < 12; ++m) keys.push_back({db::metalKey(m)});
@@ -337,7 +339,8 @@ const int registered = [] {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("BM_Prediction/ligands_1000", BM_Prediction, 0)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_Prediction/ligands_100_x_metals_10", BM_Prediction, 1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Prediction/ligands_100_x_metals_10", BM_Prediction, 1)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_SqlitePrediction/ligands_100_x_metals_10", BM_SqlitePrediction)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Prediction/metals_10", BM_Prediction, 2)->Unit(benchmark::kMillisecond);

@@ -193,8 +193,8 @@ int main(int argc, char** argv) {
   const char* rdkit = std::getenv("ORVALE_BENCH_RDKIT");
   if (!rdkit || std::string(rdkit) != "0") {
     std::fflush(stdout);
-    const std::string command = "/usr/bin/python3 '" ORVALE_BENCH_DIR "/rdkit_substructure.py' '" +
-                                databaseFolder().string() + "'";
+    const std::string command =
+        "/usr/bin/python3 '" ORVALE_BENCH_DIR "/rdkit_substructure.py' '" + databaseFolder().string() + "'";
     std::printf("\n%s\n", command.c_str());
     std::fflush(stdout);
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the RDKit comparison did not run\n");

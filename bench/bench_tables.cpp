@@ -72,9 +72,9 @@ void BM_BuildExperimentIndexes(benchmark::State& state) {
 BENCHMARK(BM_BuildExperimentIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same rows in SQLite, with the equivalent indexes.
-const char* const kColumns[] = {"LIGANDID", "METALNUM", "REFYR", "REFIN", "METHOD", "MEDIUM", "TEMP", "CONC",
-                                "CALIB",    "K1VAL",    "K2VAL", "B2VAL", "IFLAG1", "IFLAG2", "IFLAG3", "IFLAG4",
-                                "IUPAC",    "COMM1",    "COMM2"};
+const char* const kColumns[] = {"LIGANDID", "METALNUM", "REFYR", "REFIN", "METHOD", "MEDIUM", "TEMP",
+                                "CONC",     "CALIB",    "K1VAL", "K2VAL", "B2VAL",  "IFLAG1", "IFLAG2",
+                                "IFLAG3",   "IFLAG4",   "IUPAC", "COMM1", "COMM2"};
 const char* const kSqliteIndexes[] = {
     "CREATE INDEX lm ON expt(LIGANDID, METALNUM)",
     "CREATE INDEX lmr ON expt(LIGANDID, METALNUM, REFYR DESC, REFIN)",

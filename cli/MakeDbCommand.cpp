@@ -35,21 +35,26 @@ int runMakeDb(const std::vector<std::string>& args) {
   long long seed = 1, experiments = 120000;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const auto value = [&](long long& v) {
-      return i + 1 < args.size() && parseNumber(args[++i], v);
-    };
-    if (a == "--synthetic") synthetic = true;
-    else if (a == "--tiny") tiny = true;
-    else if (a == "--no-structures") structures = false;
-    else if (a == "--data" && i + 1 < args.size()) dataDir = args[++i];
+    const auto value = [&](long long& v) { return i + 1 < args.size() && parseNumber(args[++i], v); };
+    if (a == "--synthetic")
+      synthetic = true;
+    else if (a == "--tiny")
+      tiny = true;
+    else if (a == "--no-structures")
+      structures = false;
+    else if (a == "--data" && i + 1 < args.size())
+      dataDir = args[++i];
     else if (a == "--seed") {
       if (!value(seed)) return fail("--seed needs a number");
     } else if (a == "--experiments") {
       if (!value(experiments) || experiments < 1 || experiments > 999999)
         return fail("--experiments needs a number from 1 to 999999");
-    } else if (!a.empty() && a[0] == '-') return fail("unknown option " + a);
-    else if (out.empty()) out = a;
-    else return fail("more than one start folder given");
+    } else if (!a.empty() && a[0] == '-')
+      return fail("unknown option " + a);
+    else if (out.empty())
+      out = a;
+    else
+      return fail("more than one start folder given");
   }
   if (out.empty()) return fail("no start folder given");
 

@@ -75,11 +75,16 @@ bool numbers(const std::string& text, std::vector<int>& out) {
 }
 
 bool rangeKind(const std::string& s, spec::RangeKind& k) {
-  if (s == "exact") k = spec::RangeKind::Exact;
-  else if (s == "approx") k = spec::RangeKind::Approximate;
-  else if (s == "low") k = spec::RangeKind::Low;
-  else if (s == "high") k = spec::RangeKind::High;
-  else return false;
+  if (s == "exact")
+    k = spec::RangeKind::Exact;
+  else if (s == "approx")
+    k = spec::RangeKind::Approximate;
+  else if (s == "low")
+    k = spec::RangeKind::Low;
+  else if (s == "high")
+    k = spec::RangeKind::High;
+  else
+    return false;
   return true;
 }
 
@@ -135,11 +140,16 @@ int runMatch(const std::vector<std::string>& args) {
       if (!value(page.concText)) return fail("--conc needs a text");
     } else if (a == "--calib") {
       if (!value(v)) return fail("--calib needs a value");
-      if (v == "any") page.calibration = 0;
-      else if (v == "unkn") page.calibration = 1;
-      else if (v == "conc") page.calibration = 2;
-      else if (v == "activ") page.calibration = 3;
-      else return fail("--calib is any, unkn, conc or activ");
+      if (v == "any")
+        page.calibration = 0;
+      else if (v == "unkn")
+        page.calibration = 1;
+      else if (v == "conc")
+        page.calibration = 2;
+      else if (v == "activ")
+        page.calibration = 3;
+      else
+        return fail("--calib is any, unkn, conc or activ");
     } else if (a == "--temp-kind") {
       if (!value(v) || !rangeKind(v, page.tempKind)) return fail("--temp-kind is exact, approx, low or high");
     } else if (a == "--temp-lo") {
@@ -174,13 +184,14 @@ int runMatch(const std::vector<std::string>& args) {
     return fail("--db START_DIR is required");
   }
   if (!metals.empty() && anyMetal) return fail("--metal and --any-metal exclude each other");
-  if (page.constantName == 0 && (page.constKind != spec::RangeKind::None || !page.loConstText.empty() ||
-                                 !page.hiConstText.empty()))
+  if (page.constantName == 0 &&
+      (page.constKind != spec::RangeKind::None || !page.loConstText.empty() || !page.hiConstText.empty()))
     return fail("a constant range needs --constant");
   if (startDir.back() != '/') startDir += '/';
 
   // A settings file of its own, so that the user's is left alone.
-  const auto settings = std::filesystem::temp_directory_path() / ("orvale-match-" + std::to_string(::getpid()) + ".ini");
+  const auto settings =
+      std::filesystem::temp_directory_path() / ("orvale-match-" + std::to_string(::getpid()) + ".ini");
   CliDialogs dialogs;
   db::SilentIndexProgress progress;
   session::StartupState state;

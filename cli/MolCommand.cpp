@@ -115,10 +115,14 @@ int search(const std::vector<std::string>& args) {
   std::string query, dir;
   auto bonds = chemcore::BondTypeMatching::Any;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--db" && i + 1 < args.size()) dir = args[++i];
-    else if (args[i] == "--exact-bonds") bonds = chemcore::BondTypeMatching::Exact;
-    else if (query.empty()) query = args[i];
-    else return usage();
+    if (args[i] == "--db" && i + 1 < args.size())
+      dir = args[++i];
+    else if (args[i] == "--exact-bonds")
+      bonds = chemcore::BondTypeMatching::Exact;
+    else if (query.empty())
+      query = args[i];
+    else
+      return usage();
   }
   if (query.empty() || dir.empty()) return usage();
   auto mol = std::make_unique<chemcore::SdfMol>();
@@ -151,7 +155,8 @@ int search(const std::vector<std::string>& args) {
 
   for (std::int32_t rec : found) {
     table.go(rec);
-    std::printf("%6d  %-6s  %s\n", rec, std::string(textkit::trimBlanks(table.field("OLDLIGID"))).c_str(), std::string(textkit::trimBlanks(table.field("SH_NAME"))).c_str());
+    std::printf("%6d  %-6s  %s\n", rec, std::string(textkit::trimBlanks(table.field("OLDLIGID"))).c_str(),
+                std::string(textkit::trimBlanks(table.field("SH_NAME"))).c_str());
   }
   std::printf("%zu of %d ligands match (%.2f ms)\n", found.size(), visited, ms);
   return 0;

@@ -56,17 +56,28 @@ int runSpeciate(const std::vector<std::string>& args) {
       return true;
     };
     bool ok = true;
-    if (a == "--mode") ok = value(mode);
-    else if (a == "--from") ok = value(from);
-    else if (a == "--to") ok = value(to);
-    else if (a == "--points") ok = value(points);
-    else if (a == "--fixed-ph") ok = value(fixedPh);
-    else if (a == "--px-reactant") ok = value(pxReactant);
-    else if (a == "--ref") ok = value(ref);
-    else if (a == "--table") ok = value(table);
-    else if (a == "--help" || a == "-h") return usage(), 0;
-    else if (!a.empty() && a[0] != '-' && file.empty()) file = a;
-    else ok = false;
+    if (a == "--mode")
+      ok = value(mode);
+    else if (a == "--from")
+      ok = value(from);
+    else if (a == "--to")
+      ok = value(to);
+    else if (a == "--points")
+      ok = value(points);
+    else if (a == "--fixed-ph")
+      ok = value(fixedPh);
+    else if (a == "--px-reactant")
+      ok = value(pxReactant);
+    else if (a == "--ref")
+      ok = value(ref);
+    else if (a == "--table")
+      ok = value(table);
+    else if (a == "--help" || a == "-h")
+      return usage(), 0;
+    else if (!a.empty() && a[0] != '-' && file.empty())
+      file = a;
+    else
+      ok = false;
     if (!ok) return usage(), 2;
   }
   if (file.empty() || (mode != "ph" && mode != "px" && mode != "total") || to.empty() ||

@@ -42,9 +42,9 @@ inline bool makeIndexTable(const std::string& path) {
   xbase::Environment env;
   xbase::Table t(env);
   if (!t.open(path, xbase::Share::Exclusive, xbase::Access::ReadWrite)) return false;
-  const char* rows[][5] = {{"  12", "  3", "1984", "2.5", "Glycine"},   {"   7", " 10", "1990", "-1.25", "acetate"},
-                           {"  12", "  3", "1990", "-10", "GLYCINE"},   {"   7", "  2", "1984", "0", "oxalate"},
-                           {"  12", "  3", "1984", "100", "Ammonia"},  {" 100", "  0", "2001", "7.5", "edta"}};
+  const char* rows[][5] = {{"  12", "  3", "1984", "2.5", "Glycine"}, {"   7", " 10", "1990", "-1.25", "acetate"},
+                           {"  12", "  3", "1990", "-10", "GLYCINE"}, {"   7", "  2", "1984", "0", "oxalate"},
+                           {"  12", "  3", "1984", "100", "Ammonia"}, {" 100", "  0", "2001", "7.5", "edta"}};
   for (const auto& row : rows) {
     if (!t.appendBlank()) return false;
     for (int f = 0; f < 5; ++f)

@@ -318,8 +318,8 @@ std::string_view ResultWord(SubstructureResult r) {
   return "ERR";
 }
 
-SubstructureResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target, BondTypeMatching bonds,
-                              SearchWorkspace& work) {
+SubstructureResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target,
+                                     BondTypeMatching bonds, SearchWorkspace& work) {
   return Search(query, target, bonds, work).run();
 }
 

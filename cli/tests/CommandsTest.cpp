@@ -69,11 +69,8 @@ TEST_F(Commands, MatchTakesEveryMetalOnceAndRefusesOthers) {
     int status;
     const char* summary;
   } cases[] = {
-      {std::to_string(highest), 0, " Metal : "},
-      {"0,0", 0, " Metal : H+\n"},
-      {"0,1,0", 0, " 2 metals : H+, D+\n"},
-      {std::to_string(highest + 1), 2, nullptr},
-      {"-1", 2, nullptr},
+      {std::to_string(highest), 0, " Metal : "}, {"0,0", 0, " Metal : H+\n"}, {"0,1,0", 0, " 2 metals : H+, D+\n"},
+      {std::to_string(highest + 1), 2, nullptr}, {"-1", 2, nullptr},
   };
   for (const Case& c : cases) {
     const Output r = orvale(db + c.metals);
@@ -98,9 +95,12 @@ TEST_F(Commands, MolInfoAndSearch) {
 TEST_F(Commands, SpeciateAMonoproticAcid) {
   const fs::path spc = start_ / "acid.spc";
   std::ofstream(spc, std::ios::binary) << "acid\r\n2\r\nL\r\n1\r\n1\r\n7.0, 1, 1\r\n0\r\n";
-  const Output r = orvale("speciate " + spc.string() + " --mode ph --from 2 --to 12 --points 101 --ref 1 --table percent");
+  const Output r =
+      orvale("speciate " + spc.string() + " --mode ph --from 2 --to 12 --points 101 --ref 1 --table percent");
   ASSERT_EQ(r.status, 0);
   // Half protonated at pH = lg K.
   EXPECT_NE(r.out.find(" 7.000  50.00     50.00"), std::string::npos) << r.out;
-  EXPECT_NE(orvale("speciate " + spc.string() + " --mode ph --from 12 --to 2 --points 101 --ref 1 --table percent").status, 0);
+  EXPECT_NE(
+      orvale("speciate " + spc.string() + " --mode ph --from 12 --to 2 --points 101 --ref 1 --table percent").status,
+      0);
 }

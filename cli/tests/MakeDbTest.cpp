@@ -210,8 +210,8 @@ TEST_F(MakeDb, IndependentReaderFindsTheSameRecords) {
         out << "\n";
       }
     }
-    const std::string cmd = "/usr/bin/python3 " + std::string(ORVALE_TESTS_DIR) + "/dbf_compare.py " + folder.string() + " " +
-                            dump.string();
+    const std::string cmd = "/usr/bin/python3 " + std::string(ORVALE_TESTS_DIR) + "/dbf_compare.py " + folder.string() +
+                            " " + dump.string();
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
 }

@@ -41,7 +41,7 @@ struct SearchWorkspace {
 // Both tables must be consistent (ConnectionTableConsistent): the readers and
 // BuildQueryConnectionTable guarantee it.
 [[nodiscard]] SubstructureResult SubstructureMatch(const ConnectionTable& query, const ConnectionTable& target,
-                                            BondTypeMatching bonds, SearchWorkspace& work);
+                                                   BondTypeMatching bonds, SearchWorkspace& work);
 
 // The fields of one ligand record that the per-ligand test reads.
 struct LigandSearchFields {

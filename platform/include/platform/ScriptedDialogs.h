@@ -19,11 +19,15 @@ class ScriptedDialogs : public Dialogs {
   std::vector<std::string> asked;       // every question text
   std::vector<std::string> unexpected;  // questions without a queued answer
   int yields = 0;
-  std::function<void()> onYield;        // e.g. a test pressing Stop mid-loop
+  std::function<void()> onYield;  // e.g. a test pressing Stop mid-loop
 
   void answer(Answer a) { answers_.push_back(a); }
-  void answerYes(int times = 1) { for (int i = 0; i < times; ++i) answer(Answer::Yes); }
-  void answerNo(int times = 1) { for (int i = 0; i < times; ++i) answer(Answer::No); }
+  void answerYes(int times = 1) {
+    for (int i = 0; i < times; ++i) answer(Answer::Yes);
+  }
+  void answerNo(int times = 1) {
+    for (int i = 0; i < times; ++i) answer(Answer::No);
+  }
   bool allAnswersUsed() const { return answers_.empty(); }
 
   void inform(std::string_view text, Severity) override { shown.emplace_back(text); }

@@ -38,7 +38,8 @@ class MainWindow : public ::testing::Test {
       o.edition = e;
       o.fullForCrossReference = &demo;
       const auto data = e == Edition::Full ? demo : talvex::demodb::miniSubset(demo);
-      ASSERT_TRUE(talvex::demodb::writeDatabase(data, (start / talvex::db::editionInfo(e).programName).string(), o, error))
+      ASSERT_TRUE(
+          talvex::demodb::writeDatabase(data, (start / talvex::db::editionInfo(e).programName).string(), o, error))
           << error;
     }
   }
@@ -74,7 +75,8 @@ class MainWindow : public ::testing::Test {
 TEST_F(MainWindow, MatchingFillsTheSummaryAndEnablesTheListCommands) {
   TalvexProgram& p = open(Edition::Full);
   ASSERT_TRUE(p.mainWindow()->isVisible());
-  EXPECT_TRUE(child<QPlainTextEdit>("PrfMemo")->toPlainText().startsWith(QStringLiteral("Current specifications are :")));
+  EXPECT_TRUE(
+      child<QPlainTextEdit>("PrfMemo")->toPlainText().startsWith(QStringLiteral("Current specifications are :")));
   EXPECT_FALSE(child<QPushButton>("DoExtractProfile")->isEnabled());
   EXPECT_FALSE(child<QPushButton>("DoCancelProfile")->isEnabled());
 
@@ -85,13 +87,15 @@ TEST_F(MainWindow, MatchingFillsTheSummaryAndEnablesTheListCommands) {
   ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, 0));
   p.mainWindow()->pages()->setCurrentIndex(5);
   EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
-  EXPECT_TRUE(child<QPlainTextEdit>("PrfMemo")->toPlainText().startsWith(QStringLiteral("Current specifications are :")));
+  EXPECT_TRUE(
+      child<QPlainTextEdit>("PrfMemo")->toPlainText().startsWith(QStringLiteral("Current specifications are :")));
 
   child<QPushButton>("DoExtractProfile")->click();
   EXPECT_TRUE(dialogs.unexpected.empty());
   ASSERT_GT(p.query.experiments.count(), 0);
   const QString memo = child<QPlainTextEdit>("PrfMemo")->toPlainText();
-  EXPECT_TRUE(memo.startsWith(QStringLiteral("Experiment list contains %1 experiments for ").arg(p.query.experiments.count())))
+  EXPECT_TRUE(
+      memo.startsWith(QStringLiteral("Experiment list contains %1 experiments for ").arg(p.query.experiments.count())))
       << memo.toStdString();
   EXPECT_TRUE(memo.contains(QStringLiteral(" Ligand : "))) << memo.toStdString();
   EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());  // matching again replaces the list
@@ -132,7 +136,8 @@ TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
       b->click();
     }
     EXPECT_FALSE(w.menuBar()->isEnabled());
-    for (const char* name : {"New1", "LigSpecClr1", "ExpSpecClr1", "DoExtractProfile1"}) child<QAction>(name)->trigger();
+    for (const char* name : {"New1", "LigSpecClr1", "ExpSpecClr1", "DoExtractProfile1"})
+      child<QAction>(name)->trigger();
     w.DoExtractProfileClick();
     w.DoClearSpecificationClick();
     w.DoCancelProfileClick();
@@ -153,7 +158,7 @@ TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
   EXPECT_FALSE(p.query.busy);
   EXPECT_EQ(p.query.ligands.count(), ligands);
   EXPECT_GT(p.query.experiments.count(), 0);  // the partial list is kept
-  EXPECT_LT(yieldsSeen, 10);                   // Stop ended the match
+  EXPECT_LT(yieldsSeen, 10);                  // Stop ended the match
   // Everything is given back as it was.
   EXPECT_TRUE(w.menuBar()->isEnabled());
   EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());

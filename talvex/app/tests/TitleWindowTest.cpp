@@ -27,9 +27,7 @@ const talvex::demodb::Dataset& demo() { return testsupport::demoData(); }
 
 class TitleWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    start = testsupport::freshTestFolder("orvale-title");
-  }
+  void SetUp() override { start = testsupport::freshTestFolder("orvale-title"); }
   void TearDown() override {
     program.reset();
     fs::remove_all(start);
@@ -59,9 +57,7 @@ class TitleWindow : public ::testing::Test {
     return *program;
   }
 
-  void clickUseDatabase() {
-    program->titlePage()->findChild<QPushButton*>(QStringLiteral("UseDatabaseBtn"))->click();
-  }
+  void clickUseDatabase() { program->titlePage()->findChild<QPushButton*>(QStringLiteral("UseDatabaseBtn"))->click(); }
 
   fs::file_time_type modified(const std::string& file, Edition e = Edition::Full) const {
     return fs::last_write_time(dir(e) / file);
@@ -81,7 +77,8 @@ TEST_F(TitleWindow, FreshDatabaseReachesTheMainWindow) {
   clickUseDatabase();
   EXPECT_TRUE(dialogs.unexpected.empty());
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
-  for (const auto& f : talvex::db::indexFiles(Edition::Full, true)) EXPECT_TRUE(fs::exists(dir(Edition::Full) / f.file)) << f.file;
+  for (const auto& f : talvex::db::indexFiles(Edition::Full, true))
+    EXPECT_TRUE(fs::exists(dir(Edition::Full) / f.file)) << f.file;
   EXPECT_TRUE(p.mainWindow()->isVisible());
   EXPECT_FALSE(p.titlePage()->isVisible());
   EXPECT_EQ(p.mainWindow()->pages()->currentIndex(), 5);
@@ -152,12 +149,14 @@ TEST_F(TitleWindow, ReindexThenUseDatabaseRebuildsEverything) {
   ASSERT_TRUE(p.titlePage()->reindexAction()->isEnabled());
   dialogs.answerYes();
   p.titlePage()->reindexAction()->trigger();
-  EXPECT_EQ(dialogs.shown.back(), "All index files have been deleted - they will be rewritten when you use the database");
+  EXPECT_EQ(dialogs.shown.back(),
+            "All index files have been deleted - they will be rewritten when you use the database");
   EXPECT_FALSE(fs::exists(dir(Edition::Full) / "index_lm.nsx"));
   EXPECT_FALSE(fs::exists(dir(Edition::Full) / "Publications.dbf"));
   EXPECT_FALSE(p.mainWindow()->isVisible());
   clickUseDatabase();
-  for (const auto& f : talvex::db::indexFiles(Edition::Full, true)) EXPECT_TRUE(fs::exists(dir(Edition::Full) / f.file)) << f.file;
+  for (const auto& f : talvex::db::indexFiles(Edition::Full, true))
+    EXPECT_TRUE(fs::exists(dir(Edition::Full) / f.file)) << f.file;
   EXPECT_TRUE(fs::exists(dir(Edition::Full) / "Publications.dbf"));
   EXPECT_TRUE(p.mainWindow()->isVisible());
 }
@@ -171,8 +170,10 @@ TEST_F(TitleWindow, JournalWithOneYearHasNoClosingYear) {
   int singleYear = 0;
   for (pub.first(); !pub.eof(); pub.skip()) {
     const bool oneYear = pub.field("TO").find_first_not_of(' ') == std::string::npos;
-    if (oneYear) ++singleYear;
-    else EXPECT_LT(std::stoi(pub.field("FROM")), std::stoi(pub.field("TO")));
+    if (oneYear)
+      ++singleYear;
+    else
+      EXPECT_LT(std::stoi(pub.field("FROM")), std::stoi(pub.field("TO")));
   }
   EXPECT_GT(singleYear, 0);
 }

@@ -34,24 +34,30 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("PageControl1"));
   using talvex::spec::ListKind;
-  pages_->addTab(listPage(ListKind::Ligand, "Ligands", "LigList", "LigTotal", "Lig", "Ligands",
-                          {{"LigTextMemo", "Type an empirical formula, a name or a CAS number, choose how to match it, then click Search."},
-                           {"LigTabsMemo", "Each search adds to the ligand list; highlight lines to keep them and reject the rest."}}),
-                 QStringLiteral("Specify Ligands"));
-  pages_->addTab(listPage(ListKind::Metal, "Metals", "MetList", "MetTotal", "Met", "Metals",
-                          {{"MetTextMemo", "Type a metal ion (e.g. Cu2+) or tick a group of metals, then click Search."},
-                           {"MetTabsMemo", "Hydrogen / Deuterium gives the protonation constants."},
-                           {"MetMatchMemo", "Each search adds to the metal list."}}),
-                 QStringLiteral("Specify Metals"));
-  pages_->addTab(listPage(ListKind::Reference, "References", "RefList", "RefTotal", "Ref", "References",
-                          {{"RefTextMemo", "Type a journal, an author, a short reference or a year range, then click Search."},
-                           {"RefTabsMemo", "A year range alone limits every match to those years."},
-                           {"shref_txt", "Short references are the year and three letters, e.g. 1984PEa."}}),
-                 QStringLiteral("Specify References"));
-  pages_->addTab(textPage("TalvexExpDet", "ExpTotal", QStringLiteral("No experimental details specified"),
-                          {{"ExpTextMemo", "Choose the method, medium, ionic strength, temperature or a constant's range."},
-                           {"ExpTabsMemo", "Details narrow the experiments found for the ligands, metals and references."}}),
-                 QStringLiteral("Specify Experimental Details"));
+  pages_->addTab(
+      listPage(
+          ListKind::Ligand, "Ligands", "LigList", "LigTotal", "Lig", "Ligands",
+          {{"LigTextMemo",
+            "Type an empirical formula, a name or a CAS number, choose how to match it, then click Search."},
+           {"LigTabsMemo", "Each search adds to the ligand list; highlight lines to keep them and reject the rest."}}),
+      QStringLiteral("Specify Ligands"));
+  pages_->addTab(
+      listPage(ListKind::Metal, "Metals", "MetList", "MetTotal", "Met", "Metals",
+               {{"MetTextMemo", "Type a metal ion (e.g. Cu2+) or tick a group of metals, then click Search."},
+                {"MetTabsMemo", "Hydrogen / Deuterium gives the protonation constants."},
+                {"MetMatchMemo", "Each search adds to the metal list."}}),
+      QStringLiteral("Specify Metals"));
+  pages_->addTab(
+      listPage(ListKind::Reference, "References", "RefList", "RefTotal", "Ref", "References",
+               {{"RefTextMemo", "Type a journal, an author, a short reference or a year range, then click Search."},
+                {"RefTabsMemo", "A year range alone limits every match to those years."},
+                {"shref_txt", "Short references are the year and three letters, e.g. 1984PEa."}}),
+      QStringLiteral("Specify References"));
+  pages_->addTab(
+      textPage("TalvexExpDet", "ExpTotal", QStringLiteral("No experimental details specified"),
+               {{"ExpTextMemo", "Choose the method, medium, ionic strength, temperature or a constant's range."},
+                {"ExpTabsMemo", "Details narrow the experiments found for the ligands, metals and references."}}),
+      QStringLiteral("Specify Experimental Details"));
   pages_->addTab(textPage("Browse", "Memo1", QString(), {}), QStringLiteral("Browse"));
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
   pages_->setTabVisible(2, full);
@@ -119,11 +125,15 @@ QWidget* TTalvexFm1::listPage(talvex::spec::ListKind kind, const char* name, con
   const bool references = kind == talvex::spec::ListKind::Reference;
   const QString p = QString::fromLatin1(prefix);
   const QString n = QString::fromLatin1(noun);
-  struct Button { QString name, caption; };
+  struct Button {
+    QString name, caption;
+  };
   const Button buttons[] = {
-      {p + QStringLiteral("ListSelAll"), references ? QStringLiteral("Highlight All References") : QStringLiteral("Highlight All")},
+      {p + QStringLiteral("ListSelAll"),
+       references ? QStringLiteral("Highlight All References") : QStringLiteral("Highlight All")},
       {p + QStringLiteral("ListSelNone"), QStringLiteral("Highlight None")},
-      {p + QStringLiteral("ListInvert"), references ? QStringLiteral("Invert Reference Highlights") : QStringLiteral("Invert Highlights")},
+      {p + QStringLiteral("ListInvert"),
+       references ? QStringLiteral("Invert Reference Highlights") : QStringLiteral("Invert Highlights")},
       {p + QStringLiteral("ListSel"), QStringLiteral("Reject non-Highlighted ") + n},
       {p + QStringLiteral("SpecClr"), QStringLiteral("Clear %1 Specification").arg(n.chopped(1))},
   };
@@ -147,8 +157,9 @@ QWidget* TTalvexFm1::listPage(talvex::spec::ListKind kind, const char* name, con
 
 QWidget* TTalvexFm1::profilePage() {
   QWidget* page = textPage("Profile", "PrfMemo", QStringLiteral("No specifications made yet"),
-                           {{"first_memo", "New here? Specify ligands, metals, references or experimental details on the "
-                                           "pages above, then click Match Specifications."}});
+                           {{"first_memo",
+                             "New here? Specify ligands, metals, references or experimental details on the "
+                             "pages above, then click Match Specifications."}});
   auto* layout = static_cast<QVBoxLayout*>(page->layout());
   prfMemo_ = page->findChild<QPlainTextEdit*>(QStringLiteral("PrfMemo"));
   QFont fixed(QStringLiteral("Courier New"));
@@ -168,7 +179,8 @@ QWidget* TTalvexFm1::profilePage() {
   progress->addWidget(prfMsg_);
   progress->addWidget(prfGauge_, 1);
   progress->addWidget(pquit_);
-  for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)}) w->hide();
+  for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)})
+    w->hide();
   layout->addLayout(progress);
 
   auto* row = new QHBoxLayout;
@@ -207,22 +219,42 @@ void TTalvexFm1::buildToolBar() {
   };
   const Button buttons[] = {
       {"ExitBtn", "application-exit", QStringLiteral("Close ") + name, true, &TTalvexFm1::ExitBtnClick},
-      {"newlist", "document-new", QStringLiteral("Erase list of experiments and remove display windows\nbut retain all specifications"), false, &TTalvexFm1::DoCancelProfileClick},
-      {"loadlist", "document-open", QStringLiteral("Reload an existing list of experiments\nwith the specifications data"), false, nullptr},
-      {"savelist", "document-save", QStringLiteral("Save the list of experiments with the specifications data to a named disk file "), false, nullptr},
-      {"savedata", "document-save-as", QStringLiteral("Export raw data for all experiments in list\nto a named disk file"), false, nullptr},
-      {"clipdata", "edit-copy", QStringLiteral("Export raw data for all experiments in list to the ClipBoard"), false, nullptr},
-      {"printdata", "document-print", QStringLiteral("Export formatted data for all experiments in list to printer"), false, &TTalvexFm1::DoPrintDataClick},
-      {"FullDisplay", "document-page-setup", QStringLiteral("Display experiment data for a single experiment in the list"), false, &TTalvexFm1::DoSeeFullDisplayClick},
-      {"CondDisplay", "view-list", QStringLiteral("Display experiment data in condensed format for a batch of experiments in the list"), false, &TTalvexFm1::DoSeeCondDisplayClick},
+      {"newlist", "document-new",
+       QStringLiteral("Erase list of experiments and remove display windows\nbut retain all specifications"), false,
+       &TTalvexFm1::DoCancelProfileClick},
+      {"loadlist", "document-open",
+       QStringLiteral("Reload an existing list of experiments\nwith the specifications data"), false, nullptr},
+      {"savelist", "document-save",
+       QStringLiteral("Save the list of experiments with the specifications data to a named disk file "), false,
+       nullptr},
+      {"savedata", "document-save-as",
+       QStringLiteral("Export raw data for all experiments in list\nto a named disk file"), false, nullptr},
+      {"clipdata", "edit-copy", QStringLiteral("Export raw data for all experiments in list to the ClipBoard"), false,
+       nullptr},
+      {"printdata", "document-print", QStringLiteral("Export formatted data for all experiments in list to printer"),
+       false, &TTalvexFm1::DoPrintDataClick},
+      {"FullDisplay", "document-page-setup",
+       QStringLiteral("Display experiment data for a single experiment in the list"), false,
+       &TTalvexFm1::DoSeeFullDisplayClick},
+      {"CondDisplay", "view-list",
+       QStringLiteral("Display experiment data in condensed format for a batch of experiments in the list"), false,
+       &TTalvexFm1::DoSeeCondDisplayClick},
       {"Brows", "system-search", QStringLiteral("Browse through any of the data in the database"), true, nullptr},
-      {"TalvexHelpBtn", "help-contents", full ? QStringLiteral("Help in using Orvale") : QStringLiteral("Help in using Mini-Orvale"), true, nullptr},
-      {"BkgHelpBtn", "help-browser", QStringLiteral("Background help on stability constants,\ntheir use and factors which influence their magnitude"), true, nullptr},
-      {"BackBtn", "go-previous", QStringLiteral("Recall Title window\n(Statistics, New User etc.)"), true, &TTalvexFm1::BackBtnClick},
+      {"TalvexHelpBtn", "help-contents",
+       full ? QStringLiteral("Help in using Orvale") : QStringLiteral("Help in using Mini-Orvale"), true, nullptr},
+      {"BkgHelpBtn", "help-browser",
+       QStringLiteral("Background help on stability constants,\ntheir use and factors which influence their magnitude"),
+       true, nullptr},
+      {"BackBtn", "go-previous", QStringLiteral("Recall Title window\n(Statistics, New User etc.)"), true,
+       &TTalvexFm1::BackBtnClick},
       {"notepad", "accessories-text-editor", QStringLiteral("Text editor"), true, &TTalvexFm1::notepadClick},
       {"calculator", "accessories-calculator", QStringLiteral("Calculator"), true, &TTalvexFm1::calculatorClick},
-      {"SITBtn", "accessories-dictionary", QStringLiteral("Correct for ionic strength changes using Specific Interaction Theory (SIT)"), true, &TTalvexFm1::SITBtnClick},
-      {"see_hints", "dialog-information", QStringLiteral("Suppresses all hints  (click a second time\nto re-enable all hints - including this one)"), true, &TTalvexFm1::see_hintsClick},
+      {"SITBtn", "accessories-dictionary",
+       QStringLiteral("Correct for ionic strength changes using Specific Interaction Theory (SIT)"), true,
+       &TTalvexFm1::SITBtnClick},
+      {"see_hints", "dialog-information",
+       QStringLiteral("Suppresses all hints  (click a second time\nto re-enable all hints - including this one)"), true,
+       &TTalvexFm1::see_hintsClick},
   };
   for (const Button& b : buttons) {
     auto* tb = new QToolButton(bar);
@@ -234,9 +266,12 @@ void TTalvexFm1::buildToolBar() {
     if (b.handler) connect(tb, &QToolButton::clicked, this, b.handler);
   }
   TTitlePage* title = program_.titlePage();
-  connect(findChild<QToolButton*>(QStringLiteral("TalvexHelpBtn")), &QToolButton::clicked, title, &TTitlePage::HelpContentsClick);
-  connect(findChild<QToolButton*>(QStringLiteral("Brows")), &QToolButton::clicked, this, [this] { showPage(MainPage::Browse); });
-  connect(findChild<QToolButton*>(QStringLiteral("BkgHelpBtn")), &QToolButton::clicked, title, &TTitlePage::BackgroundClick);
+  connect(findChild<QToolButton*>(QStringLiteral("TalvexHelpBtn")), &QToolButton::clicked, title,
+          &TTitlePage::HelpContentsClick);
+  connect(findChild<QToolButton*>(QStringLiteral("Brows")), &QToolButton::clicked, this,
+          [this] { showPage(MainPage::Browse); });
+  connect(findChild<QToolButton*>(QStringLiteral("BkgHelpBtn")), &QToolButton::clicked, title,
+          &TTitlePage::BackgroundClick);
 }
 
 void TTalvexFm1::buildMenus() {
@@ -254,7 +289,8 @@ void TTalvexFm1::buildMenus() {
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(QStringLiteral("&New    (Cancel Experiment List + All Specifications)"), this,
-                  &TTalvexFm1::DoClearSpecificationClick)->setObjectName(QStringLiteral("New1"));
+                  &TTalvexFm1::DoClearSpecificationClick)
+      ->setObjectName(QStringLiteral("New1"));
   item(file, QStringLiteral("&Open   (Reload Experiment List + Specifications)"), "Open1");
   item(file, QStringLiteral("&Save   (Record Experiment List + Specifications)"), "Save1");
   item(file, QStringLiteral("&Printer Setup"), "PrinterSetup1");
@@ -264,35 +300,52 @@ void TTalvexFm1::buildMenus() {
   exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
   QMenu* ligands = menuBar()->addMenu(QStringLiteral("&Ligand List"));
-  ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(MainPage::Ligands))->setObjectName(QStringLiteral("LigByName1"));
+  ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(MainPage::Ligands))
+      ->setObjectName(QStringLiteral("LigByName1"));
   item(ligands, QStringLiteral("Specify Ligands by Class/Structure"), "LigClass1");
   item(ligands, QStringLiteral("&Search Ligand File"), "LigDoNew1");
-  ligands->addAction(QStringLiteral("&Clear Ligand Specification"), this, [this] { listButtonClick(talvex::spec::ListKind::Ligand, talvex::spec::ListOperation::ClearSpecification); })
+  ligands
+      ->addAction(
+          QStringLiteral("&Clear Ligand Specification"), this,
+          [this] { listButtonClick(talvex::spec::ListKind::Ligand, talvex::spec::ListOperation::ClearSpecification); })
       ->setObjectName(QStringLiteral("LigSpecClr1"));
 
   QMenu* metals = menuBar()->addMenu(QStringLiteral("&Metal List"));
-  metals->addAction(QStringLiteral("Specify Metals"), this, page(MainPage::Metals))->setObjectName(QStringLiteral("SpecMetals1"));
+  metals->addAction(QStringLiteral("Specify Metals"), this, page(MainPage::Metals))
+      ->setObjectName(QStringLiteral("SpecMetals1"));
   item(metals, QStringLiteral("&Search Metal File"), "MetDoNew1");
-  metals->addAction(QStringLiteral("&Clear Metal Specification"), this, [this] { listButtonClick(talvex::spec::ListKind::Metal, talvex::spec::ListOperation::ClearSpecification); })
+  metals
+      ->addAction(
+          QStringLiteral("&Clear Metal Specification"), this,
+          [this] { listButtonClick(talvex::spec::ListKind::Metal, talvex::spec::ListOperation::ClearSpecification); })
       ->setObjectName(QStringLiteral("MetSpecClr1"));
   item(metals, QStringLiteral("Compare Constants ForTwo Metals"), "CompareMets1")->setVisible(full);
 
   QMenu* references = menuBar()->addMenu(QStringLiteral("&Reference List"));
   references->menuAction()->setVisible(full);
-  references->addAction(QStringLiteral("Specify References"), this, page(MainPage::References))->setObjectName(QStringLiteral("SpecRefs1"));
+  references->addAction(QStringLiteral("Specify References"), this, page(MainPage::References))
+      ->setObjectName(QStringLiteral("SpecRefs1"));
   item(references, QStringLiteral("&Search Reference File"), "RefDoNew1");
-  references->addAction(QStringLiteral("&Clear Reference Specification"), this,
-                        [this] { listButtonClick(talvex::spec::ListKind::Reference, talvex::spec::ListOperation::ClearSpecification); })
+  references
+      ->addAction(QStringLiteral("&Clear Reference Specification"), this,
+                  [this] {
+                    listButtonClick(talvex::spec::ListKind::Reference, talvex::spec::ListOperation::ClearSpecification);
+                  })
       ->setObjectName(QStringLiteral("RefSpecClr1"));
 
   QMenu* details = menuBar()->addMenu(QStringLiteral("E&xperimental Details"));
-  details->addAction(QStringLiteral("Specify Experimental Details"), this, page(MainPage::Details))->setObjectName(QStringLiteral("SpecDetails1"));
-  details->addAction(QStringLiteral("&Clear Experimental Details"), this, [this] {
-    if (talvex::spec::clearDetails(program_.query)) refreshAll();
-  })->setObjectName(QStringLiteral("ExpSpecClr1"));
+  details->addAction(QStringLiteral("Specify Experimental Details"), this, page(MainPage::Details))
+      ->setObjectName(QStringLiteral("SpecDetails1"));
+  details
+      ->addAction(QStringLiteral("&Clear Experimental Details"), this,
+                  [this] {
+                    if (talvex::spec::clearDetails(program_.query)) refreshAll();
+                  })
+      ->setObjectName(QStringLiteral("ExpSpecClr1"));
 
   QMenu* list = menuBar()->addMenu(QStringLiteral("&Experiment List"));
-  list->addAction(QStringLiteral("Enter 'Experiment List' Tabbed Page"), this, page(MainPage::ExperimentList))->setObjectName(QStringLiteral("EnterProfile1"));
+  list->addAction(QStringLiteral("Enter 'Experiment List' Tabbed Page"), this, page(MainPage::ExperimentList))
+      ->setObjectName(QStringLiteral("EnterProfile1"));
   list->addAction(QStringLiteral("&Match Specifications"), this, &TTalvexFm1::DoExtractProfileClick)
       ->setObjectName(QStringLiteral("DoExtractProfile1"));
   item(list, QStringLiteral("&Reload Experiment List"), "DoLoadProfile1");
@@ -302,8 +355,9 @@ void TTalvexFm1::buildMenus() {
   sort->setObjectName(QStringLiteral("Sort1"));
   sort->menuAction()->setVisible(full);
   sort->menuAction()->setEnabled(false);
-  for (const char* order : {"by Ligand / Metal / Reference", "by Metal / Ligand / Reference", "by Ligand / Reference / Metal",
-                            "by Reference / Ligand / Metal", "by Reference / Metal / Ligand", "by log K1 Value (descending)"})
+  for (const char* order :
+       {"by Ligand / Metal / Reference", "by Metal / Ligand / Reference", "by Ligand / Reference / Metal",
+        "by Reference / Ligand / Metal", "by Reference / Metal / Ligand", "by log K1 Value (descending)"})
     sort->addAction(QString::fromLatin1(order))->setEnabled(false);
   item(list, QStringLiteral("&Full Display (single expt.)"), "FullDisplay1");
   item(list, QStringLiteral("&Condensed Display"), "CondDisplay1");
@@ -316,7 +370,8 @@ void TTalvexFm1::buildMenus() {
       ->setObjectName(QStringLiteral("DoClearSpecification1"));
 
   QMenu* browse = menuBar()->addMenu(QStringLiteral("&Browse Database"));
-  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), this, page(MainPage::Browse))->setObjectName(QStringLiteral("EnterBrowse1"));
+  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), this, page(MainPage::Browse))
+      ->setObjectName(QStringLiteral("EnterBrowse1"));
   item(browse, QStringLiteral("Browse &Experiment File"), "BrwsExpt1");
   item(browse, QStringLiteral("Browse &Ligand File"), "BrwsLig1");
   item(browse, QStringLiteral("Browse &Metal File"), "BrwsMet1");
@@ -324,13 +379,16 @@ void TTalvexFm1::buildMenus() {
   item(browse, QStringLiteral("Browse &Author Names"), "BrwsAuth1")->setVisible(full);
 
   QMenu* windows = menuBar()->addMenu(QStringLiteral("&Windows"));
-  windows->addAction(QStringLiteral("&Open Title Window"), this, &TTalvexFm1::BackBtnClick)->setObjectName(QStringLiteral("OpenTitle1"));
+  windows->addAction(QStringLiteral("&Open Title Window"), this, &TTalvexFm1::BackBtnClick)
+      ->setObjectName(QStringLiteral("OpenTitle1"));
   structures_ = windows->addAction(title->structuresAction()->text(), title, &TTitlePage::Structures1Click);
   structures_->setObjectName(QStringLiteral("Structures1"));
   structures_->setVisible(program_.state.StructuresAvailable);
   windows->addAction(QStringLiteral("&Tile"), this, [this] { program_.dialogs.inform("No child windows to tile !"); })
       ->setObjectName(QStringLiteral("Tile1"));
-  windows->addAction(QStringLiteral("&Cascade"), this, [this] { program_.dialogs.inform("No child windows to cascade !"); })
+  windows
+      ->addAction(QStringLiteral("&Cascade"), this,
+                  [this] { program_.dialogs.inform("No child windows to cascade !"); })
       ->setObjectName(QStringLiteral("Cascade1"));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -377,7 +435,8 @@ void TTalvexFm1::openAfterUseDatabase() {
   if (firstShow_) {
     firstShow_ = false;
     if (auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) {
-      memo->setPlainText(QStringLiteral("To browse any of the data files of %1,\nclick on the relevant button above (or select from the\nBrowse sub-menu)")
+      memo->setPlainText(QStringLiteral("To browse any of the data files of %1,\nclick on the relevant button above "
+                                        "(or select from the\nBrowse sub-menu)")
                              .arg(full ? QStringLiteral("Orvale") : QStringLiteral("Mini-Orvale")));
     }
   }
@@ -469,7 +528,9 @@ void TTalvexFm1::pageChanged(int index) {
   // only looked at, its entering and leaving are not acted on.
   if (!q.database || busy()) return;
   using talvex::spec::ListKind;
-  const auto isListPage = [](int i) { return i >= static_cast<int>(MainPage::Ligands) && i <= static_cast<int>(MainPage::References); };
+  const auto isListPage = [](int i) {
+    return i >= static_cast<int>(MainPage::Ligands) && i <= static_cast<int>(MainPage::References);
+  };
   if (isListPage(left)) talvex::match::pageLeft(q, static_cast<ListKind>(left));
   switch (static_cast<MainPage>(index)) {
     case MainPage::Ligands:
@@ -569,7 +630,8 @@ void TTalvexFm1::matchStarted(std::int64_t gaugeMaximum) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   prfGauge_->setRange(0, static_cast<int>(std::clamp<std::int64_t>(gaugeMaximum, 1, 1'000'000'000)));
   prfGauge_->setValue(0);
-  for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)}) w->show();
+  for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)})
+    w->show();
 }
 
 void TTalvexFm1::gauge(std::int64_t position) {
@@ -580,7 +642,8 @@ void TTalvexFm1::gauge(std::int64_t position) {
 void TTalvexFm1::matchMessage(std::string_view text) { prfMsg_->setText(platform::fromStored(text)); }
 
 void TTalvexFm1::matchEnded() {
-  for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)}) w->hide();
+  for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)})
+    w->hide();
   QApplication::restoreOverrideCursor();
   setInteractive(true);
 }

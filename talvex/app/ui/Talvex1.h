@@ -56,8 +56,9 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void refreshAll();
 
   // The page help memos that the hint switch shows and hides.
-  static constexpr const char* kHelpMemos[] = {"ExpTextMemo", "ExpTabsMemo", "RefTextMemo", "RefTabsMemo", "shref_txt",
-                                               "MetTextMemo", "MetTabsMemo", "MetMatchMemo", "LigTextMemo", "LigTabsMemo"};
+  static constexpr const char* kHelpMemos[] = {"ExpTextMemo", "ExpTabsMemo", "RefTextMemo", "RefTabsMemo",
+                                               "shref_txt",   "MetTextMemo", "MetTabsMemo", "MetMatchMemo",
+                                               "LigTextMemo", "LigTabsMemo"};
 
   // SpecWindow
   void showPage(talvex::spec::ListKind kind) override;

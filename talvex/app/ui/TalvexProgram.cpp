@@ -14,7 +14,7 @@ TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d) : dialogs(d
   // The program's windows are laid out for its display font.
   QApplication::setFont(QFont(QString::fromStdString(state.DisplayFont), state.DisplayFontSize));
   talvex::session::initStartup(state, o.edition, o.startDir.toStdString(), o.helpDir.toStdString(),
-                           o.settingsPath.toStdString(), dialogs);
+                               o.settingsPath.toStdString(), dialogs);
   title_ = std::make_unique<TTitlePage>(*this, o.randomMolecule);
   main_ = std::make_unique<TTalvexFm1>(*this);
 }
@@ -36,9 +36,11 @@ void TalvexProgram::clearAllSpecifications() {
 
 bool TalvexProgram::exitSequence() {
   if (hasExperimentList()) {
-    if (!dialogs.confirm("Do you really want to quit this experiment list ? Confirm by clicking Yes now ...")) return false;
+    if (!dialogs.confirm("Do you really want to quit this experiment list ? Confirm by clicking Yes now ..."))
+      return false;
   } else if (hasSpecifications()) {
-    if (!dialogs.confirm("Do you really want to quit these specifications ? Confirm by clicking Yes now ...")) return false;
+    if (!dialogs.confirm("Do you really want to quit these specifications ? Confirm by clicking Yes now ..."))
+      return false;
   }
   query.MatchStopRequested = true;
   end(0);

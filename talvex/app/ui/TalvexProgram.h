@@ -20,9 +20,9 @@ class TalvexProgram : public QObject {
  public:
   struct Options {
     talvex::db::Edition edition = talvex::db::Edition::Full;
-    QString startDir;       // the folder that holds the database folder
+    QString startDir;  // the folder that holds the database folder
     QString helpDir;
-    QString settingsPath;   // norwell.ini
+    QString settingsPath;  // norwell.ini
     bool randomMolecule = true;
   };
 

@@ -64,9 +64,9 @@ TTitlePage::TTitlePage(TalvexProgram& program, bool randomMolecule) : program_(p
   // (the first one when a test asks for a fixed pick).
   titleMolecule_ = &talvex::session::pickTitleMolecule(randomMolecule ? QRandomGenerator::global()->generate() : 0);
   titleStructure_ = std::make_unique<chemcore::SdfMol>();
-  const auto read = chemcore::ReadSdfText(*titleStructure_, titleMolecule_->name,
-                                          talvex::session::titleMoleculeMolfile(*titleMolecule_), 1,
-                                          chemcore::SdfSource::File);
+  const auto read =
+      chemcore::ReadSdfText(*titleStructure_, titleMolecule_->name,
+                            talvex::session::titleMoleculeMolfile(*titleMolecule_), 1, chemcore::SdfSource::File);
   Q_ASSERT(read.ok);
   Q_UNUSED(read);
   const auto& s = program_.state;
@@ -79,11 +79,14 @@ TTitlePage::TTitlePage(TalvexProgram& program, bool randomMolecule) : program_(p
   pages_ = new QTabWidget(central);
   pages_->setObjectName(QStringLiteral("PageControl1"));
   pages_->addTab(buildTitlesPage(), QStringLiteral("Titles"));
-  pages_->addTab(picturePage(full ? QStringLiteral(":/pictures/newuser_full.svg") : QStringLiteral(":/pictures/newuser_mini.svg"),
-                             "NewUser"),
-                 QStringLiteral("New User"));
-  pages_->addTab(picturePage(QStringLiteral(":/pictures/mini_edition.svg"), "MiniOrvale"), QStringLiteral("Mini-Orvale"));
-  pages_->addTab(picturePage(QStringLiteral(":/pictures/info_orvale.svg"), "InfoOrvale"), QStringLiteral("Info on Orvale"));
+  pages_->addTab(
+      picturePage(full ? QStringLiteral(":/pictures/newuser_full.svg") : QStringLiteral(":/pictures/newuser_mini.svg"),
+                  "NewUser"),
+      QStringLiteral("New User"));
+  pages_->addTab(picturePage(QStringLiteral(":/pictures/mini_edition.svg"), "MiniOrvale"),
+                 QStringLiteral("Mini-Orvale"));
+  pages_->addTab(picturePage(QStringLiteral(":/pictures/info_orvale.svg"), "InfoOrvale"),
+                 QStringLiteral("Info on Orvale"));
   pages_->addTab(picturePage(QStringLiteral(":/pictures/ligand_structures.svg"), "LigandStructures"),
                  QStringLiteral("Ligand Structures"));
   pages_->addTab(picturePage(QStringLiteral(":/pictures/user_reporting.svg"), "UserReporting"),
@@ -93,16 +96,19 @@ TTitlePage::TTitlePage(TalvexProgram& program, bool randomMolecule) : program_(p
   // The button row under the pages.
   const QString name = QString::fromStdString(s.ProgramName);
   auto* row = new QHBoxLayout;
-  auto* use = button(QStringLiteral("Use Database"), "UseDatabaseBtn", QStringLiteral("Open the database and the main window"), central);
+  auto* use = button(QStringLiteral("Use Database"), "UseDatabaseBtn",
+                     QStringLiteral("Open the database and the main window"), central);
   auto* overview = button(QStringLiteral("Overview"), "OverviewBtn",
-                          full ? QStringLiteral("Overview of OrvaleQuery and Orvale") : QStringLiteral("Overview of Talvex and Mini-Orvale"),
+                          full ? QStringLiteral("Overview of OrvaleQuery and Orvale")
+                               : QStringLiteral("Overview of Talvex and Mini-Orvale"),
                           central);
   auto* started = button(QStringLiteral("Getting Started"), "GettingStartedBtn",
                          QStringLiteral("Help on Getting Started In ") + name, central);
   auto* background = button(QStringLiteral("Background"), "BackgroundBtn",
                             QStringLiteral("Background help on stability constants"), central);
   auto* help = button(name + QStringLiteral(" Help"), "HelpBtn",
-                      full ? QStringLiteral("Help on Using OrvaleQuery and Orvale") : QStringLiteral("Help on Using Talvex and Mini-Orvale"),
+                      full ? QStringLiteral("Help on Using OrvaleQuery and Orvale")
+                           : QStringLiteral("Help on Using Talvex and Mini-Orvale"),
                       central);
   auto* exit = button(QStringLiteral("Close ") + name, "ExitBtn", QStringLiteral("Close ") + name, central);
   use->setDefault(true);
@@ -238,27 +244,32 @@ void TTitlePage::buildMenus() {
   exit->setObjectName(QStringLiteral("Exit1"));
 
   QMenu* windows = menuBar()->addMenu(QStringLiteral("&Windows"));
-  structures_ = windows->addAction(s.ShowStructures ? QStringLiteral("&Omit Structures") : QStringLiteral("&Show Structures"),
-                                   this, &TTitlePage::Structures1Click);
+  structures_ =
+      windows->addAction(s.ShowStructures ? QStringLiteral("&Omit Structures") : QStringLiteral("&Show Structures"),
+                         this, &TTitlePage::Structures1Click);
   structures_->setObjectName(QStringLiteral("Structures1"));
   structures_->setVisible(s.StructuresAvailable);
   hideImage_ = windows->addAction(QStringLiteral("&Hide rotating image"), this, &TTitlePage::HideImage1Click);
   hideImage_->setObjectName(QStringLiteral("HideImage1"));
   windows->addSeparator();
   windows->addAction(QStringLiteral("&Tile"), this, &TTitlePage::Tile1Click)->setObjectName(QStringLiteral("Tile1"));
-  windows->addAction(QStringLiteral("&Cascade"), this, &TTitlePage::Cascade1Click)->setObjectName(QStringLiteral("Cascade1"));
+  windows->addAction(QStringLiteral("&Cascade"), this, &TTitlePage::Cascade1Click)
+      ->setObjectName(QStringLiteral("Cascade1"));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(QStringLiteral("&Help on ") + name, this, &TTitlePage::HelpContentsClick)
       ->setObjectName(QStringLiteral("HelpContents1"));
-  help->addAction(QStringLiteral("&Overview"), this, &TTitlePage::OverviewClick)->setObjectName(QStringLiteral("Overview1"));
+  help->addAction(QStringLiteral("&Overview"), this, &TTitlePage::OverviewClick)
+      ->setObjectName(QStringLiteral("Overview1"));
   help->addAction(QStringLiteral("&Getting Started"), this, &TTitlePage::GettingStartedClick)
       ->setObjectName(QStringLiteral("GettingStarted1"));
   help->addAction(QStringLiteral("&Background Help"), this, &TTitlePage::BackgroundClick)
       ->setObjectName(QStringLiteral("Background1"));
   help->addSeparator();
-  help->addAction(QStringLiteral("Help &About"), this, &TTitlePage::About1Click)->setObjectName(QStringLiteral("About1"));
-  help->addAction(QStringLiteral("Version Numbers"), this, &TTitlePage::Versions1Click)->setObjectName(QStringLiteral("Versions1"));
+  help->addAction(QStringLiteral("Help &About"), this, &TTitlePage::About1Click)
+      ->setObjectName(QStringLiteral("About1"));
+  help->addAction(QStringLiteral("Version Numbers"), this, &TTitlePage::Versions1Click)
+      ->setObjectName(QStringLiteral("Versions1"));
 }
 
 void TTitlePage::begin() {
@@ -311,9 +322,7 @@ void TTitlePage::UseDatabaseClick() {
       program_.end(1);
       close();
       return;
-    case talvex::session::UseDatabaseResult::Stale:
-      restartRotation();
-      return;
+    case talvex::session::UseDatabaseResult::Stale: restartRotation(); return;
     case talvex::session::UseDatabaseResult::Ready:
       program_.mainWindow()->openAfterUseDatabase();
       hide();
@@ -323,8 +332,9 @@ void TTitlePage::UseDatabaseClick() {
 
 void TTitlePage::Reindex1Click() {
   auto& s = program_.state;
-  if (!talvex::session::reindexDatabase(s, program_.database, program_.dialogs, program_.hasSpecifications() || program_.hasExperimentList(),
-                                    [this] { program_.clearAllSpecifications(); }))
+  if (!talvex::session::reindexDatabase(s, program_.database, program_.dialogs,
+                                        program_.hasSpecifications() || program_.hasExperimentList(),
+                                        [this] { program_.clearAllSpecifications(); }))
     return;
   program_.mainWindow()->hide();
 }
@@ -385,7 +395,9 @@ void TTitlePage::openHelp(const std::string& file, const QString& topic) {
 }
 
 void TTitlePage::HelpContentsClick() { openHelp(program_.state.HelpFile, {}); }
-void TTitlePage::OverviewClick() { openHelp(program_.state.HelpFile, QString::fromStdString(program_.state.OverviewTopic)); }
+void TTitlePage::OverviewClick() {
+  openHelp(program_.state.HelpFile, QString::fromStdString(program_.state.OverviewTopic));
+}
 void TTitlePage::GettingStartedClick() { openHelp(program_.state.HelpFile, QStringLiteral("Getting_started")); }
 void TTitlePage::BackgroundClick() { openHelp(program_.state.BackgroundHelpFile, {}); }
 void TTitlePage::About1Click() { program_.dialogs.inform(talvex::session::aboutText(program_.state)); }

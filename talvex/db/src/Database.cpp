@@ -99,8 +99,10 @@ bool buildTextIndex(Database& db, const IndexFile& f, IndexProgress& progress, p
       text += lower[k] ? textkit::lowerAscii(v) : std::string(v);
     }
     const int n = xbase::FtsAdd(h, text.c_str());
-    if (n < 0) dialogs.inform(addErrorText(f.table), platform::Severity::Error);
-    else progress.gauge(n, count);
+    if (n < 0)
+      dialogs.inform(addErrorText(f.table), platform::Severity::Error);
+    else
+      progress.gauge(n, count);
     dialogs.yieldToUi();
   }
   t.first();
@@ -150,12 +152,16 @@ std::string journalName(std::string_view j) {
   std::string r;
   if (!j.empty() && std::isdigit(static_cast<unsigned char>(j[0]))) {
     while (i < j.size() && std::isdigit(static_cast<unsigned char>(j[i]))) r += j[i++];
-    while (i < j.size() && (letter(j[i]) || std::string_view(" &,./").find(j[i]) != std::string_view::npos)) r += j[i++];
+    while (i < j.size() && (letter(j[i]) || std::string_view(" &,./").find(j[i]) != std::string_view::npos))
+      r += j[i++];
   } else {
-    while (i < j.size() && (letter(j[i]) || std::string_view(" \"&',./").find(j[i]) != std::string_view::npos)) r += j[i++];
+    while (i < j.size() && (letter(j[i]) || std::string_view(" \"&',./").find(j[i]) != std::string_view::npos))
+      r += j[i++];
   }
-  if (r.size() >= 2 && r.compare(r.size() - 2, 2, ", ") == 0) r.resize(r.size() - 2);
-  else if (!r.empty() && r.back() == ',') r.pop_back();
+  if (r.size() >= 2 && r.compare(r.size() - 2, 2, ", ") == 0)
+    r.resize(r.size() - 2);
+  else if (!r.empty() && r.back() == ',')
+    r.pop_back();
   const auto b = r.find_first_not_of(' ');
   r = b == std::string::npos ? std::string() : r.substr(b, r.find_last_not_of(' ') - b + 1);
   if (r.size() >= 2 && r.compare(r.size() - 2, 2, "p.") == 0) {

@@ -17,8 +17,8 @@ IndexFile tag(std::string file, std::string tagName, std::string key, std::strin
 
 IndexFile text(std::string file, IndexedTable t, std::vector<std::string> fields, int caseFold, std::string what,
                std::vector<std::string> lower = {}) {
-  IndexFile f{std::move(file), t, IndexKind::Text, {}, {}, false, std::move(fields), std::move(lower), caseFold,
-              std::move(what)};
+  IndexFile f{std::move(file),  t,        IndexKind::Text, {}, {}, false, std::move(fields),
+              std::move(lower), caseFold, std::move(what)};
   return f;
 }
 

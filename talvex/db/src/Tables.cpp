@@ -39,8 +39,8 @@ std::vector<xbase::FieldDef> experimentFields(Edition e) {
   }
   f.insert(f.end(), {C("TEMP", 5), C("CONC", 6)});
   if (full) f.push_back(C("CALIB", 1));
-  f.insert(f.end(), {C("K1VAL", 6), C("K2VAL", 6), C("B2VAL", 6), C("BETA1", 30), C("BETA2", 30),
-                     C("BETA3", 30), C("BETA4", 30), C("COMM1", 76)});
+  f.insert(f.end(), {C("K1VAL", 6), C("K2VAL", 6), C("B2VAL", 6), C("BETA1", 30), C("BETA2", 30), C("BETA3", 30),
+                     C("BETA4", 30), C("COMM1", 76)});
   if (full) {
     f.insert(f.end(), {C("COMM2", 76), L("IFLAG1"), L("IFLAG2"), L("IFLAG3"), L("IFLAG4"), C("IUPAC", 1)});
   }
@@ -50,9 +50,9 @@ std::vector<xbase::FieldDef> experimentFields(Edition e) {
 std::vector<xbase::FieldDef> ligandFields(bool withStructures) {
   std::vector<xbase::FieldDef> f;
   if (!withStructures) f.push_back(N("LIGNUM", 5));
-  f.insert(f.end(), {C("EMPFORM", 30), C("FULL_NAME", kFullNameWidth), C("SH_NAME", 20), C("CAS_NO", kCasWidth),
-                     C("CLASS", 2), N("COUNT_H", 5), N("COUNT_O", 5), C("OLDLIGID", 6), C("LGUCNM", 60),
-                     C("LGUCSN", 20)});
+  f.insert(f.end(),
+           {C("EMPFORM", 30), C("FULL_NAME", kFullNameWidth), C("SH_NAME", 20), C("CAS_NO", kCasWidth), C("CLASS", 2),
+            N("COUNT_H", 5), N("COUNT_O", 5), C("OLDLIGID", 6), C("LGUCNM", 60), C("LGUCSN", 20)});
   if (withStructures) f.insert(f.end(), {N("ATOMS", 3), N("BONDS", 3), {"STRUC", 'M', 10, 0}});
   return f;
 }

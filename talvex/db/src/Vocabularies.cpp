@@ -37,24 +37,23 @@ const std::array<std::string, kMediumCount>& mediumCodes() {
 }
 
 const std::array<std::string, 4>& dataFlagCodes() {
-  static const std::array<std::string, 4> codes{
-      "TDT  Data at other TEMPERATURES", "IDI  Data with various BACKGROUNDS",
-      "HDH  Data for THERMOCHEMICAL quantities", "MMAB Data for TERNARY Complexes"};
+  static const std::array<std::string, 4> codes{"TDT  Data at other TEMPERATURES", "IDI  Data with various BACKGROUNDS",
+                                                "HDH  Data for THERMOCHEMICAL quantities",
+                                                "MMAB Data for TERNARY Complexes"};
   return codes;
 }
 
 const std::array<std::string, 10>& evaluationCodes() {
   static const std::array<std::string, 10> codes{
-      "NNeg Ed =Negative",   "QQue Ed =Questionable", "SSus Abs=Suspicious", "DDub Abs=Dubious",
-      "CCom Abs=Commended",  "AApp Abs=Approved",     "Pos Ed =Positive",    "TTen IUP=Tentative",
-      "RRec IUP=Recommended", "    ANY flag"};
+      "NNeg Ed =Negative", "QQue Ed =Questionable", "SSus Abs=Suspicious", "DDub Abs=Dubious",     "CCom Abs=Commended",
+      "AApp Abs=Approved", "Pos Ed =Positive",      "TTen IUP=Tentative",  "RRec IUP=Recommended", "    ANY flag"};
   return codes;
 }
 
 const std::array<std::string, 12>& monthNames() {
-  static const std::array<std::string, 12> names{" January", " February", " March",     " April",
-                                                 " May",     " June",     " July",      " August",
-                                                 " September", " October", " November", " December"};
+  static const std::array<std::string, 12> names{" January",   " February", " March",    " April",
+                                                 " May",       " June",     " July",     " August",
+                                                 " September", " October",  " November", " December"};
   return names;
 }
 

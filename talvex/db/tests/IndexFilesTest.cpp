@@ -40,9 +40,10 @@ TEST(IndexFiles, BuildOrderOfBothEditions) {
     EXPECT_LT(at(full, fullOnly), static_cast<std::ptrdiff_t>(full.size())) << fullOnly;
     EXPECT_EQ(at(mini, fullOnly), static_cast<std::ptrdiff_t>(mini.size())) << fullOnly;
   }
-  const std::vector<std::string> miniExperimentFields{"IndExpMd.nsx", "IndExpCn.IA", "IndExpTm.nsx", "IndExpK1.nsx",
+  const std::vector<std::string> miniExperimentFields{"IndExpMd.nsx", "IndExpCn.IA",  "IndExpTm.nsx", "IndExpK1.nsx",
                                                       "IndExpK2.nsx", "IndExpB2.nsx", "IndExpCm.IA"};
-  EXPECT_TRUE(std::equal(miniExperimentFields.begin(), miniExperimentFields.end(), mini.begin() + at(mini, "IndExpMd.nsx")));
+  EXPECT_TRUE(
+      std::equal(miniExperimentFields.begin(), miniExperimentFields.end(), mini.begin() + at(mini, "IndExpMd.nsx")));
 }
 
 TEST(IndexFiles, KeysAndTagsOfTheEditions) {

@@ -83,7 +83,11 @@ TEST(Vocabularies, MethodAndMediumCodesOfBothEditions) {
 }
 
 TEST(Vocabularies, AqueousMedia) {
-  struct Case { Edition e; const char* stored; bool aqueous; };
+  struct Case {
+    Edition e;
+    const char* stored;
+    bool aqueous;
+  };
   const Case cases[] = {
       {Edition::Full, "A", true},       {Edition::Full, "H", true},      {Edition::Full, "I", false},
       {Edition::Full, "L", false},      {Edition::Full, "", false},      {Edition::Mini, "KCl   ", true},

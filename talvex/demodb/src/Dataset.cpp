@@ -98,8 +98,8 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
   const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 
   Tsv lig;
-  if (!readTsv(dir + "ligands.tsv", {"key", "sh_name", "full_name", "acid_form", "empform", "cas", "class", "oldligid", "mini"},
-               lig, error))
+  if (!readTsv(dir + "ligands.tsv",
+               {"key", "sh_name", "full_name", "acid_form", "empform", "cas", "class", "oldligid", "mini"}, lig, error))
     return false;
   std::map<std::string, int> ligandNumber;
   for (std::size_t i = 0; i < lig.rows.size(); ++i) {
@@ -146,7 +146,8 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
     const std::string& number = r[met.column("number")];
     int n = -1;
     if (!number.empty() && (!toInt(number, n) || n != static_cast<int>(data.metals.size()))) {
-      error = met.path + ": line " + std::to_string(met.lineNumbers[i]) + ": metal numbers must run 0, 1, 2 ... in order";
+      error =
+          met.path + ": line " + std::to_string(met.lineNumbers[i]) + ": metal numbers must run 0, 1, 2 ... in order";
       return false;
     }
     data.metals.push_back({r[met.column("mcode")], r[met.column("mform")]});
@@ -160,8 +161,8 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
     Reference x{r[ref.column("year")], r[ref.column("initials")], r[ref.column("journal")],
                 splitAuthors(r[ref.column("authors")])};
     if (x.year.size() != 4 || x.initials.size() != 3 || !shortRefs.insert(x.year + x.initials).second) {
-      error = ref.path + ": line " + std::to_string(ref.lineNumbers[i]) + ": bad or repeated short reference " + x.year +
-              x.initials;
+      error = ref.path + ": line " + std::to_string(ref.lineNumbers[i]) + ": bad or repeated short reference " +
+              x.year + x.initials;
       return false;
     }
     data.references.push_back(std::move(x));
@@ -169,8 +170,8 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
 
   Tsv exp;
   if (!readTsv(dir + "experiments.tsv",
-               {"ligand", "metal", "year", "initials", "method", "medium", "temp", "conc", "calib", "k1", "k2", "b2",
-                "beta1", "beta2", "beta3", "beta4", "comm1", "comm2", "flags", "iupac", "mini"},
+               {"ligand", "metal", "year",  "initials", "method", "medium", "temp",  "conc",  "calib", "k1",  "k2",
+                "b2",     "beta1", "beta2", "beta3",    "beta4",  "comm1",  "comm2", "flags", "iupac", "mini"},
                exp, error))
     return false;
   for (std::size_t i = 0; i < exp.rows.size(); ++i) {
@@ -251,15 +252,16 @@ Dataset firstLigands(const Dataset& full, int n) {
 }
 
 std::string startOfNameForm(const std::string& name) {
-  static const char* const prefixes[] = {"cis-", "trans-", "sec-", "tert-", "iso-", "alpha-", "beta-", "gamma-",
-                                         "dl-",  "l-",     "d-",   "n-",    "o-",   "s-",     "m-",    "p-", "h-"};
+  static const char* const prefixes[] = {"cis-", "trans-", "sec-", "tert-", "iso-", "alpha-", "beta-", "gamma-", "dl-",
+                                         "l-",   "d-",     "n-",   "o-",    "s-",   "m-",     "p-",    "h-"};
   std::string s = name.substr(0, name.find(';'));
   bool changed = true;
   while (changed && !s.empty()) {
     changed = false;
     // Locants, signs and punctuation at the start.
     std::size_t k = 0;
-    while (k < s.size() && (std::isdigit(static_cast<unsigned char>(s[k])) || std::string_view(" ,'()[]+-").find(s[k]) != std::string_view::npos))
+    while (k < s.size() && (std::isdigit(static_cast<unsigned char>(s[k])) ||
+                            std::string_view(" ,'()[]+-").find(s[k]) != std::string_view::npos))
       ++k;
     if (k > 0) {
       s.erase(0, k);

@@ -38,15 +38,32 @@ std::string format(const char* fmt, double v) {
   return buf;
 }
 
-const char* const kSyllables[] = {"ba", "ker", "mo", "li", "san", "to", "ri", "wen", "dal", "ga", "hu", "ne",
-                                  "por", "sti", "val", "ze", "kor", "min", "ha", "lu", "fer", "ro", "chi", "tan"};
-const char* const kJournals[] = {
-    "J. Am. Chem. Soc.",     "Inorg. Chem.",          "J. Chem. Soc., Dalton Trans.", "Helv. Chim. Acta",
-    "Acta Chem. Scand.",     "J. Inorg. Nucl. Chem.", "Talanta",                      "Anal. Chim. Acta",
-    "Inorg. Chim. Acta",     "J. Coord. Chem.",       "Polyhedron",                   "Z. Anorg. Allg. Chem.",
-    "Aust. J. Chem.",        "Can. J. Chem.",         "J. Solution Chem.",            "Thermochim. Acta",
-    "Bull. Chem. Soc. Jpn.", "Monatsh. Chem.",        "Gazz. Chim. Ital.",            "Russ. J. Inorg. Chem.",
-    "J. Phys. Chem.",        "Eur. J. Inorg. Chem.",  "Dalton Trans.",                "J. Chem. Eng. Data"};
+const char* const kSyllables[] = {"ba",  "ker", "mo",  "li", "san", "to",  "ri", "wen", "dal", "ga", "hu",  "ne",
+                                  "por", "sti", "val", "ze", "kor", "min", "ha", "lu",  "fer", "ro", "chi", "tan"};
+const char* const kJournals[] = {"J. Am. Chem. Soc.",
+                                 "Inorg. Chem.",
+                                 "J. Chem. Soc., Dalton Trans.",
+                                 "Helv. Chim. Acta",
+                                 "Acta Chem. Scand.",
+                                 "J. Inorg. Nucl. Chem.",
+                                 "Talanta",
+                                 "Anal. Chim. Acta",
+                                 "Inorg. Chim. Acta",
+                                 "J. Coord. Chem.",
+                                 "Polyhedron",
+                                 "Z. Anorg. Allg. Chem.",
+                                 "Aust. J. Chem.",
+                                 "Can. J. Chem.",
+                                 "J. Solution Chem.",
+                                 "Thermochim. Acta",
+                                 "Bull. Chem. Soc. Jpn.",
+                                 "Monatsh. Chem.",
+                                 "Gazz. Chim. Ital.",
+                                 "Russ. J. Inorg. Chem.",
+                                 "J. Phys. Chem.",
+                                 "Eur. J. Inorg. Chem.",
+                                 "Dalton Trans.",
+                                 "J. Chem. Eng. Data"};
 const char* const kElementsForCodes = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 std::string surname(int n) {
@@ -195,8 +212,8 @@ Dataset syntheticData(std::uint64_t seed, const SyntheticSize& size, const std::
         counts["H"] += 2 * chain;
       }
       l.empForm = hillFormula(counts);
-      l.fullName = (added ? std::string(kAlkyl[chain]) + "-" : std::string()) + b.fullName.substr(0, b.fullName.find(';')) +
-                   " " + surname(i);
+      l.fullName = (added ? std::string(kAlkyl[chain]) + "-" : std::string()) +
+                   b.fullName.substr(0, b.fullName.find(';')) + " " + surname(i);
       l.shortName = b.shortName.substr(0, 12) + "-" + std::to_string(i % 1000);
       l.acidForm = b.acidForm;
       l.classCodes = b.classCodes;
@@ -275,10 +292,14 @@ Dataset syntheticData(std::uint64_t seed, const SyntheticSize& size, const std::
       e.b2 = format("%.2f", std::round(k1 * 100) / 100 + std::round(k2 * 100) / 100);
     }
     const double m = rng.unit();
-    if (m < 0.01) e.k1 += "?";
-    else if (m < 0.015) e.k1 = "<" + format("%.1f", k1);
-    else if (m < 0.02) e.k1 = "ca." + format("%.0f", k1);
-    else if (m < 0.025) e.k1 = "(" + format("%.1f", k1) + ")";
+    if (m < 0.01)
+      e.k1 += "?";
+    else if (m < 0.015)
+      e.k1 = "<" + format("%.1f", k1);
+    else if (m < 0.02)
+      e.k1 = "ca." + format("%.0f", k1);
+    else if (m < 0.025)
+      e.k1 = "(" + format("%.1f", k1) + ")";
     if (rng.chance(0.1)) e.beta[0] = "B3=" + format("%.2f", k1 + k2 + 3 * rng.unit());
     if (rng.chance(0.06)) {
       e.comm1 = "DH(K1)=" + format("%.1f", -40 * rng.unit()) + " kJ/mol";

@@ -244,7 +244,8 @@ bool writeCrossReference(const Dataset& data, const std::vector<int>& mapLigand,
   return w.finish();
 }
 
-bool buildIndex(const std::string& tablePath, const std::string& indexPath, const std::string& key, std::string& error) {
+bool buildIndex(const std::string& tablePath, const std::string& indexPath, const std::string& key,
+                std::string& error) {
   xbase::Table t;
   if (!t.open(tablePath, xbase::Share::Exclusive, xbase::Access::ReadOnly) || !t.createIndex(indexPath, key) ||
       !t.close()) {

@@ -14,7 +14,6 @@
 
 namespace talvex::match {
 
-
 namespace {
 
 int wholeOf(std::string_view v) {
@@ -169,7 +168,8 @@ class Run {
       }
     }
     if (!ds.concText.empty()) {
-      const std::string c = std::string(textkit::trimControlsAndBlanks(spec::CleanNumberText(textkit::trimControlsAndBlanks(raw(f_.conc)))));
+      const std::string c = std::string(
+          textkit::trimControlsAndBlanks(spec::CleanNumberText(textkit::trimControlsAndBlanks(raw(f_.conc)))));
       if (c.empty()) return false;
       if (ds.concNumeric) {
         double v = 0;
@@ -304,8 +304,10 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
   const bool full = q.edition == db::Edition::Full;
 
   std::int64_t gaugeMax = q.startup->ExperimentCount;
-  if (!q.ligands.empty() || !q.metals.empty()) gaugeMax = q.prediction.PredictedCount;
-  else if (!q.references.empty()) gaugeMax = q.references.count();
+  if (!q.ligands.empty() || !q.metals.empty())
+    gaugeMax = q.prediction.PredictedCount;
+  else if (!q.references.empty())
+    gaugeMax = q.references.count();
   q.MatchStopRequested = false;
   spec::BusyScope busy(q);
   if (q.matchWindow) {
@@ -349,8 +351,7 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
     return r;
   };
 
-  if (full && !q.references.empty() && strategy != Strategy::References &&
-      !openOrder(d.references, "IndShRef.nsx"))
+  if (full && !q.references.empty() && strategy != Strategy::References && !openOrder(d.references, "IndShRef.nsx"))
     return finish(MatchResult::Failed);
 
   Run run(q, dialogs, strategy);
@@ -364,8 +365,10 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
   // while holds() is true. False when the index cannot be opened.
   const auto scanIndex = [&](const std::string& file, const std::optional<std::string>& key, const auto& holds) {
     if (!openOrder(t, file)) return false;
-    if (key) t.seek(*key);
-    else t.first();
+    if (key)
+      t.seek(*key);
+    else
+      t.first();
     run.scan(holds);
     return true;
   };
@@ -500,7 +503,6 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
   return finish(run.result());
 }
 
-
 MatchResult matchSpecifications(QueryState& q, platform::Dialogs& dialogs) {
   if (q.busy) return MatchResult::Busy;
   q.updateAllEmpty();
@@ -536,7 +538,8 @@ bool cancelExperimentList(QueryState& q, platform::Dialogs& dialogs) {
     dialogs.inform("No experiment list to cancel");
     return false;
   }
-  if (!q.NoConfirm && !dialogs.confirm("Do you really want to clear the experiment list ? Confirm by clicking Yes now ..."))
+  if (!q.NoConfirm &&
+      !dialogs.confirm("Do you really want to clear the experiment list ? Confirm by clicking Yes now ..."))
     return false;
   discardExperimentList(q);
   refreshSummary(q);

@@ -47,9 +47,7 @@ void QueryState::attach(const session::StartupState& s, db::Database& d) {
   SpecSummary = "No specifications made yet";
 }
 
-bool QueryState::referenceDriven() const {
-  return edition == db::Edition::Full && ligands.empty() && metals.empty();
-}
+bool QueryState::referenceDriven() const { return edition == db::Edition::Full && ligands.empty() && metals.empty(); }
 
 void QueryState::listChangedByUser(spec::ListKind k) {
   if (!experiments.empty()) match::discardExperimentList(*this);

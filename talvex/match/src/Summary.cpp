@@ -64,10 +64,14 @@ void addPair(xbase::Table& x, int lig, int met, std::int64_t& protons, std::int6
   const int lp = x.fieldPos("LIG_HIT"), mp = x.fieldPos("MET_HIT"), cp = x.fieldPos("COUNT_LM");
   const std::string ls = std::to_string(lig), ms = std::to_string(met);
   for (; !x.eof(); x.skip(1)) {
-    if (std::string(textkit::trimControlsAndBlanks(x.rawField(lp))) != ls || std::string(textkit::trimControlsAndBlanks(x.rawField(mp))) != ms) break;
+    if (std::string(textkit::trimControlsAndBlanks(x.rawField(lp))) != ls ||
+        std::string(textkit::trimControlsAndBlanks(x.rawField(mp))) != ms)
+      break;
     const std::int64_t n = spec::readWholeNumber(x.rawField(cp));
-    if (met <= 1) protons += n;
-    else metals += n;
+    if (met <= 1)
+      protons += n;
+    else
+      metals += n;
   }
 }
 
@@ -113,7 +117,8 @@ bool fullYearSpan(const QueryState& q) {
 }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+    s.replace(p, from.size(), to);
 }
 
 }  // namespace
@@ -136,7 +141,8 @@ std::string referenceSummary(const QueryState& q) {
   if (q.edition != db::Edition::Full) return {};
   const auto& l = q.references;
   if (l.empty() || !q.database) {
-    if (std::string(textkit::trimControlsAndBlanks(q.yearRange.text)).empty() || fullYearSpan(q)) return " (no references specified) ";
+    if (std::string(textkit::trimControlsAndBlanks(q.yearRange.text)).empty() || fullYearSpan(q))
+      return " (no references specified) ";
     if (q.yearRange.low == q.yearRange.high) return "Year range : " + std::to_string(q.yearRange.low);
     return "Year range : " + std::to_string(q.yearRange.low) + " to " + std::to_string(q.yearRange.high);
   }
@@ -169,7 +175,9 @@ std::string detailsSummary(QueryState& q) {
   };
   if (key[0] != '?' && key[0] != ' ') {
     const int e = db::methodEntry(key[0]);
-    const std::string code = e > 0 ? std::string(textkit::trimControlsAndBlanks(db::methodCodes()[static_cast<std::size_t>(e)].substr(0, 3))) : "";
+    const std::string code =
+        e > 0 ? std::string(textkit::trimControlsAndBlanks(db::methodCodes()[static_cast<std::size_t>(e)].substr(0, 3)))
+              : "";
     item("Mtd=" + code + " (" + key[0] + ")");
   }
   if (key[1] != '?' && key[1] != ' ') {
@@ -178,18 +186,26 @@ std::string detailsSummary(QueryState& q) {
     } else {
       const int e = key[1] - 64;
       const std::string code =
-          e >= 1 && e <= 13 ? std::string(textkit::trimControlsAndBlanks(db::mediumCodes()[static_cast<std::size_t>(e)].substr(0, 6))) : "";
+          e >= 1 && e <= 13
+              ? std::string(textkit::trimControlsAndBlanks(db::mediumCodes()[static_cast<std::size_t>(e)].substr(0, 6)))
+              : "";
       item(full ? "Mdm=" + code + " (" + key[1] + ")" : "Mdm=" + code);
     }
   }
   if (key.substr(2, 4) != "????") item("Conc=" + std::string(textkit::trimControlsAndBlanks(key.substr(2, 4))));
-  if (key[6] != '?' && key[6] != ' ') item(key[6] == 'M' ? std::string("Calib=A/M") : "Calib=" + std::string(1, key[6]));
+  if (key[6] != '?' && key[6] != ' ')
+    item(key[6] == 'M' ? std::string("Calib=A/M") : "Calib=" + std::string(1, key[6]));
   if (key.substr(7, 6) != "??????") {
-    const std::string lo = std::string(textkit::trimControlsAndBlanks(key.substr(7, 3))), hi = std::string(textkit::trimControlsAndBlanks(key.substr(10, 3)));
-    if (d.tempExact || lo == hi) item("Tmp=" + lo);
-    else if (hi == "999") item(lo + "<=Tmp");
-    else if (lo == "-99") item("Tmp<=" + hi);
-    else item(lo + "<=Tmp<=" + hi);
+    const std::string lo = std::string(textkit::trimControlsAndBlanks(key.substr(7, 3))),
+                      hi = std::string(textkit::trimControlsAndBlanks(key.substr(10, 3)));
+    if (d.tempExact || lo == hi)
+      item("Tmp=" + lo);
+    else if (hi == "999")
+      item(lo + "<=Tmp");
+    else if (lo == "-99")
+      item("Tmp<=" + hi);
+    else
+      item(lo + "<=Tmp<=" + hi);
   }
   {
     std::string f;
@@ -207,7 +223,8 @@ std::string detailsSummary(QueryState& q) {
   const std::string name = key.substr(20, 2);
   if (name != "??" && name != "  ") {
     const std::string lo = std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey.substr(0, 6)));
-    const std::string hi = d.ConstRangeKey.size() >= 12 ? std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey.substr(6, 6))) : "";
+    const std::string hi =
+        d.ConstRangeKey.size() >= 12 ? std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey.substr(6, 6))) : "";
     if (d.constExact || (!lo.empty() && lo == hi)) {
       item(name + "=" + lo + " ");
     } else {
@@ -318,10 +335,14 @@ void refreshSummary(QueryState& q) {
       if (added && !full && p.fullDatabaseCounted) {
         const std::int64_t n = p.FullDatabaseCount;
         s += kBreak;
-        if (n == 0) s += " (even with Orvale, there are currently no matching experiments";
-        else if (n == 1) s += " (with Orvale, there is currently 1 matching experiment";
-        else if (p.PredictedCount == 0) s += " (with Orvale, there are " + std::to_string(n) + " matching experiments";
-        else s += " (with Orvale, there are currently " + std::to_string(n) + " matching experiments";
+        if (n == 0)
+          s += " (even with Orvale, there are currently no matching experiments";
+        else if (n == 1)
+          s += " (with Orvale, there is currently 1 matching experiment";
+        else if (p.PredictedCount == 0)
+          s += " (with Orvale, there are " + std::to_string(n) + " matching experiments";
+        else
+          s += " (with Orvale, there are currently " + std::to_string(n) + " matching experiments";
         s += std::string(kBreak) + "      for this ligand/metal list)";
       }
     }
@@ -349,8 +370,10 @@ bool detailsPageLeft(QueryState& q, spec::DetailsPage& page, std::string* error)
 
 void pageEntered(QueryState& q, ListKind k) {
   auto& l = q.list(k);
-  if (k == ListKind::Ligand) l.ListChanged = l.SavedListChanged;
-  else l.ListChanged = false;
+  if (k == ListKind::Ligand)
+    l.ListChanged = l.SavedListChanged;
+  else
+    l.ListChanged = false;
 }
 
 void detailsPageEntered(QueryState& q) { q.details.ListChanged = false; }

@@ -20,7 +20,8 @@ TEST(DamagedIndex, IsNamedWhenAMatchUsesIt) {
   const fs::path start = testsupport::freshTestFolder("orvale-damaged");
   const fs::path dir = start / "OrvaleQuery";
   std::string error;
-  ASSERT_TRUE(demodb::writeDatabase(demodb::firstLigands(testsupport::demoData(), 6), dir.string(), {}, error)) << error;
+  ASSERT_TRUE(demodb::writeDatabase(demodb::firstLigands(testsupport::demoData(), 6), dir.string(), {}, error))
+      << error;
   session::StartupState state;
   db::Database database;
   db::SilentIndexProgress progress;

@@ -67,19 +67,19 @@ mk::Dataset fixture() {
   for (auto [y, i] : {std::pair{"2001", "ABa"}, {"1995", "CDa"}, {"1993", "ZZa"}, {"1990", "EFa"}, {"1985", "GHa"}})
     d.references.push_back({y, i, "J. Test Chem., 1, 1", {"Author A."}});
   auto& e = d.experiments;
-  e.push_back(exp(1, 0, "2001", "ABa", 'A', "9.78"));          // 1
-  e.push_back(exp(1, 2, "1990", "EFa", 'H', "4.50"));          // 2
-  e.push_back(exp(1, 2, "1995", "CDa", 'I', "4.50"));          // 3
-  e.push_back(exp(1, 5, "1990", "EFa", 'B', "4.51"));          // 4
-  e.push_back(exp(1, 5, "1985", "GHa", 'L', "3.0"));           // 5
-  e.push_back(exp(2, 2, "1995", "CDa", 'A', "4.50"));          // 6
-  e.push_back(exp(2, 5, "2001", "ABa", 'E', "2.0"));           // 7
-  e.push_back(exp(2, 0, "1990", "EFa", 'C', "9.8"));           // 8
-  e.push_back(exp(1, 3, "1993", "ZZa", 'D', "1.0"));           // 9
-  e.push_back(exp(2, 2, "1993", "ZZa", 'G', "4.4"));           // 10
-  e.push_back(exp(2, 5, "2001", "ABa", 'F', "4.50", "30"));    // 11
+  e.push_back(exp(1, 0, "2001", "ABa", 'A', "9.78"));                                             // 1
+  e.push_back(exp(1, 2, "1990", "EFa", 'H', "4.50"));                                             // 2
+  e.push_back(exp(1, 2, "1995", "CDa", 'I', "4.50"));                                             // 3
+  e.push_back(exp(1, 5, "1990", "EFa", 'B', "4.51"));                                             // 4
+  e.push_back(exp(1, 5, "1985", "GHa", 'L', "3.0"));                                              // 5
+  e.push_back(exp(2, 2, "1995", "CDa", 'A', "4.50"));                                             // 6
+  e.push_back(exp(2, 5, "2001", "ABa", 'E', "2.0"));                                              // 7
+  e.push_back(exp(2, 0, "1990", "EFa", 'C', "9.8"));                                              // 8
+  e.push_back(exp(1, 3, "1993", "ZZa", 'D', "1.0"));                                              // 9
+  e.push_back(exp(2, 2, "1993", "ZZa", 'G', "4.4"));                                              // 10
+  e.push_back(exp(2, 5, "2001", "ABa", 'F', "4.50", "30"));                                       // 11
   for (int n = 0; n < 4999; ++n) e.push_back(exp(4, 2, "1985", "GHa", 'K', "1.5", "25", false));  // 12..5010
-  e.push_back(exp(4, 3, "1985", "GHa", 'K', "1.5", "25", false));                                  // 5011
+  e.push_back(exp(4, 3, "1985", "GHa", 'K', "1.5", "25", false));                                 // 5011
   return d;
 }
 
@@ -110,7 +110,8 @@ struct Databases {
       const Edition e = i == 0 ? Edition::Full : Edition::Mini;
       db::SilentIndexProgress progress;
       session::initStartup(state[i], e, start.string() + "/", "help", (start / "norwell.ini").string(), silent);
-      EXPECT_EQ(session::useDatabase(state[i], db[i], progress, silent, session::SystemLocale{}), session::UseDatabaseResult::Ready);
+      EXPECT_EQ(session::useDatabase(state[i], db[i], progress, silent, session::SystemLocale{}),
+                session::UseDatabaseResult::Ready);
     }
   }
   ~Databases() {
@@ -257,8 +258,8 @@ TEST_F(MatchTest, TheListHoldsAtMost4999AndThePredictionSaysSo) {
   EXPECT_EQ(match::matchSpecifications(*q, dialogs), MatchResult::Full);
   EXPECT_EQ(q->experiments.count(), 4999);
   EXPECT_FALSE(q->experiments.contains(5011)) << "the 5000th is never stored";
-  EXPECT_EQ(dialogs.shown,
-            std::vector<std::string>{"The experiment list is full - you cannot have more than 4999 experiments in the list"});
+  EXPECT_EQ(dialogs.shown, std::vector<std::string>{
+                               "The experiment list is full - you cannot have more than 4999 experiments in the list"});
 }
 
 TEST_F(MatchTest, AStoppedMatchKeepsWhatItFound) {

@@ -45,13 +45,16 @@ bool IniFile::load(const std::string& path, std::string& error) {
 
 bool IniFile::hasSection(std::string_view section) const {
   for (const auto& l : lines_)
-    if (l.key.empty() && textkit::equalsIgnoringAsciiCase(l.section, section) && std::string(textkit::trimControlsAndBlanks(l.text)).front() == '[') return true;
+    if (l.key.empty() && textkit::equalsIgnoringAsciiCase(l.section, section) &&
+        std::string(textkit::trimControlsAndBlanks(l.text)).front() == '[')
+      return true;
   return false;
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
   for (const auto& l : lines_)
-    if (!l.key.empty() && textkit::equalsIgnoringAsciiCase(l.section, section) && textkit::equalsIgnoringAsciiCase(l.key, key))
+    if (!l.key.empty() && textkit::equalsIgnoringAsciiCase(l.section, section) &&
+        textkit::equalsIgnoringAsciiCase(l.key, key))
       return std::string(textkit::trimControlsAndBlanks(std::string_view(l.text).substr(l.text.find('=') + 1)));
   return std::nullopt;
 }
@@ -69,7 +72,8 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
     if (!std::string(textkit::trimControlsAndBlanks(l.text)).empty()) lastOfSection = i;
   }
   if (lastOfSection == lines_.size()) {
-    if (!lines_.empty() && !std::string(textkit::trimControlsAndBlanks(lines_.back().text)).empty()) lines_.push_back({"", lines_.back().section, {}});
+    if (!lines_.empty() && !std::string(textkit::trimControlsAndBlanks(lines_.back().text)).empty())
+      lines_.push_back({"", lines_.back().section, {}});
     lines_.push_back({"[" + std::string(section) + "]", std::string(section), {}});
     lines_.push_back({text, std::string(section), std::string(key)});
     return;

@@ -150,7 +150,8 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
   builder.build(catalogue.front());
   bool totals = false;
   for (d.ligands.first(); !d.ligands.eof() && !totals; d.ligands.skip())
-    totals = textkit::trimBlanks(d.ligands.field("COUNT_H")) != "0" || textkit::trimBlanks(d.ligands.field("COUNT_O")) != "0";
+    totals = textkit::trimBlanks(d.ligands.field("COUNT_H")) != "0" ||
+             textkit::trimBlanks(d.ligands.field("COUNT_O")) != "0";
   if (!totals) {
     builder.end();
     dialogs.inform("Ligand file needs experiment totals!! Terminating ....", platform::Severity::Error);
@@ -232,9 +233,8 @@ UseDatabaseResult useDatabase(StartupState& s, db::Database& database, db::Index
 bool reindexDatabase(StartupState& s, db::Database& database, platform::Dialogs& dialogs, bool hasSpecifications,
                      const std::function<void()>& clearAll) {
   if (!dialogs.confirm("Do you really want to reindex all the files ? Confirm by clicking Yes now ...")) return false;
-  if (hasSpecifications &&
-      !dialogs.confirm("Reindexing will cancel your current list and/or specifications ? \r\n"
-                       "Confirm that you do want to reindex by clicking Yes now ..."))
+  if (hasSpecifications && !dialogs.confirm("Reindexing will cancel your current list and/or specifications ? \r\n"
+                                            "Confirm that you do want to reindex by clicking Yes now ..."))
     return false;
   if (clearAll) clearAll();
   database.closeAll();

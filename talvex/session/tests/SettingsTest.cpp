@@ -32,8 +32,9 @@ struct SettingsTest : ::testing::Test {
 }  // namespace
 
 TEST_F(SettingsTest, ReadsOwnSectionAndKeepsOthers) {
-  std::ofstream(ini, std::ios::binary) << "; shared settings\r\n[Equivane]\r\nx=1\r\n\r\n[talvex]\r\nwork path = /data/lists\r\n"
-                                          "Metals=/CuNiZn/\r\n";
+  std::ofstream(ini, std::ios::binary)
+      << "; shared settings\r\n[Equivane]\r\nx=1\r\n\r\n[talvex]\r\nwork path = /data/lists\r\n"
+         "Metals=/CuNiZn/\r\n";
   session::initStartup(state, db::Edition::Mini, dir.string(), "help", ini.string(), dialogs);
   EXPECT_EQ(state.WorkPath, "/data/lists/");
   EXPECT_EQ(state.OwnMetalGroup, "CuNiZn");

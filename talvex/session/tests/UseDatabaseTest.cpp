@@ -36,27 +36,50 @@ const talvex::demodb::Dataset& demo() {
 std::vector<std::string> ligandAndMetalTexts(const char* metal) {
   const std::string w = "Wait - indexing ";
   return {w + "ligand file",
-          w + "ligand file on emp. formula", w + "ligand file on emp. formula",
-          w + "ligand file on full (IUPAC) name", w + "ligand file on full (IUPAC) name",
+          w + "ligand file on emp. formula",
+          w + "ligand file on emp. formula",
+          w + "ligand file on full (IUPAC) name",
+          w + "ligand file on full (IUPAC) name",
           w + "ligand file on start of full (IUPAC) name",
-          w + "ligand file on short name", w + "ligand file on short name",
+          w + "ligand file on short name",
+          w + "ligand file on short name",
           w + "ligand file on start of short name",
-          w + "ligand file on ligand class", w + "ligand file on ligand class",
-          w + "ligand file on CAS number", w + "ligand file on CAS number",
-          w + metal, w + metal};
+          w + "ligand file on ligand class",
+          w + "ligand file on ligand class",
+          w + "ligand file on CAS number",
+          w + "ligand file on CAS number",
+          w + metal,
+          w + metal};
 }
 
 std::vector<std::string> fullBuildTexts() {
   const std::string w = "Wait - indexing ", x = w + "expt. file on ";
   std::vector<std::string> t = ligandAndMetalTexts("metal file");
-  for (const char* what : {"reference file on years", "reference file on short refs",
-                           "reference file on journal names", "reference file on author names", "author file",
-                           "author file"})
+  for (const char* what : {"reference file on years", "reference file on short refs", "reference file on journal names",
+                           "reference file on author names", "author file", "author file"})
     t.push_back(w + what);
-  for (const char* what : {"ligands/metals/references", "ligands/metals/references", "metals/ligands/references",
-                           "references/ligands/metals", "references/metals/ligands", "metals", "reference year",
-                           "short reference", "method", "medium", "calibration", "recommendation", "concentration",
-                           "temperature", "flags", "flags", "flags", "flags", "K1", "K2", "B2", "comment"})
+  for (const char* what : {"ligands/metals/references",
+                           "ligands/metals/references",
+                           "metals/ligands/references",
+                           "references/ligands/metals",
+                           "references/metals/ligands",
+                           "metals",
+                           "reference year",
+                           "short reference",
+                           "method",
+                           "medium",
+                           "calibration",
+                           "recommendation",
+                           "concentration",
+                           "temperature",
+                           "flags",
+                           "flags",
+                           "flags",
+                           "flags",
+                           "K1",
+                           "K2",
+                           "B2",
+                           "comment"})
     t.push_back(x + what);
   t.push_back("WAIT - writing file Publications.dbf");
   t.push_back(w + "publication file");
@@ -67,8 +90,8 @@ std::vector<std::string> fullBuildTexts() {
 std::vector<std::string> miniBuildTexts() {
   const std::string w = "Wait - indexing ", x = w + "expt. file on ";
   std::vector<std::string> t = ligandAndMetalTexts("metal file");
-  for (const char* what : {"ligands/metals", "metals/ligands", "metals", "medium", "concentration", "temperature",
-                           "K1", "K2", "B2", "comment"})
+  for (const char* what : {"ligands/metals", "metals/ligands", "metals", "medium", "concentration", "temperature", "K1",
+                           "K2", "B2", "comment"})
     t.push_back(x + what);
   t.push_back(w + "cross-reference file on ligand/metal");
   return t;
@@ -87,7 +110,8 @@ class UseDatabaseTest : public ::testing::Test {
     o.edition = e;
     o.crossReference = xref;
     std::string error;
-    ASSERT_TRUE(talvex::demodb::writeDatabase(data, (start / db::editionInfo(e).programName).string(), o, error)) << error;
+    ASSERT_TRUE(talvex::demodb::writeDatabase(data, (start / db::editionInfo(e).programName).string(), o, error))
+        << error;
   }
 
   // A fresh program start: new state, then "Use Database".
@@ -128,8 +152,9 @@ TEST_F(UseDatabaseTest, FreshDatabaseBuildsEveryFileInOrder) {
     EXPECT_GT(progress.gauges, 0);
     // One "Wait - indexing" text per built file, in the order of the checks.
     EXPECT_EQ(progress.messages, e == Edition::Full ? fullBuildTexts() : miniBuildTexts());
-    EXPECT_EQ(state.LigandCount, static_cast<int>(e == Edition::Full ? demo().ligands.size()
-                                                                      : talvex::demodb::miniSubset(demo()).ligands.size()));
+    EXPECT_EQ(state.LigandCount,
+              static_cast<int>(e == Edition::Full ? demo().ligands.size()
+                                                  : talvex::demodb::miniSubset(demo()).ligands.size()));
     EXPECT_FALSE(state.DataVersion.empty());
     EXPECT_EQ(state.VersionSummary, "Software version = " + state.Version + "  Data version = " + state.DataVersion);
     EXPECT_EQ(state.MetalCount + 1 + 3, static_cast<int>(demo().metals.size()));
@@ -182,7 +207,8 @@ TEST_F(UseDatabaseTest, ReindexDeletesEverythingAndTheNextUseRebuildsIt) {
   ASSERT_TRUE(session::reindexDatabase(state, database, dialogs, true, [&] { cleared = true; }));
   EXPECT_TRUE(cleared);
   EXPECT_EQ(dialogs.asked.size(), 2u);
-  EXPECT_EQ(dialogs.shown.back(), "All index files have been deleted - they will be rewritten when you use the database");
+  EXPECT_EQ(dialogs.shown.back(),
+            "All index files have been deleted - they will be rewritten when you use the database");
   for (const auto& f : catalogueFiles(Edition::Mini)) EXPECT_FALSE(fs::exists(dir(Edition::Mini) / f)) << f;
   EXPECT_FALSE(state.DatabaseOpened);
   ASSERT_TRUE(fs::exists(shipped));
@@ -205,9 +231,10 @@ TEST_F(UseDatabaseTest, ReindexAsksAndStopsOnNo) {
   dialogs.answerYes();
   dialogs.answerNo();
   EXPECT_FALSE(session::reindexDatabase(state, database, dialogs, true, {}));
-  EXPECT_EQ(dialogs.asked.back(),
-            "Reindexing will cancel your current list and/or specifications ? \r\nConfirm that you do want to reindex by "
-            "clicking Yes now ...");
+  EXPECT_EQ(
+      dialogs.asked.back(),
+      "Reindexing will cancel your current list and/or specifications ? \r\nConfirm that you do want to reindex by "
+      "clicking Yes now ...");
   EXPECT_TRUE(fs::exists(dir(Edition::Full) / "index_lm.nsx"));
   EXPECT_TRUE(state.DatabaseOpened);
 }
@@ -231,7 +258,11 @@ TEST_F(UseDatabaseTest, PublicationsGroupJournalsIgnoringCase) {
   xbase::Table pub;
   ASSERT_TRUE(pub.open((dir(Edition::Full) / "Publications.dbf").string())) << pub.lastError();
   ASSERT_EQ(pub.recordCount(), 3);
-  struct Row { std::string journal; int count, from; std::string to; };
+  struct Row {
+    std::string journal;
+    int count, from;
+    std::string to;
+  };
   std::vector<Row> rows;
   for (pub.first(); !pub.eof(); pub.skip()) {
     std::string to = pub.field("TO");

@@ -19,9 +19,12 @@ bool isPlainChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'
 std::string CleanNumberText(std::string_view text) {
   std::string s(text);
   for (char& c : s) {
-    if (c == 'O') c = '0';
-    else if (c == 'I') c = '1';
-    else if (c == '?' || c == '<' || c == '>') c = ' ';
+    if (c == 'O')
+      c = '0';
+    else if (c == 'I')
+      c = '1';
+    else if (c == '?' || c == '<' || c == '>')
+      c = ' ';
   }
   return s;
 }

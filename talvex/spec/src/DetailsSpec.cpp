@@ -24,7 +24,9 @@ std::string rightJustified(int v, int width) {
   return s.size() > static_cast<std::size_t>(width) ? s.substr(s.size() - static_cast<std::size_t>(width)) : s;
 }
 
-std::string keyHalf(const std::string& boxText) { return padCut(std::string(textkit::trimControlsAndBlanks(boxText)), 6); }
+std::string keyHalf(const std::string& boxText) {
+  return padCut(std::string(textkit::trimControlsAndBlanks(boxText)), 6);
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
   }
 
   // Ionic strength.
-  d.concText = std::string(textkit::trimControlsAndBlanks(CleanNumberText(std::string(textkit::trimControlsAndBlanks(p.concText)))));
+  d.concText = std::string(
+      textkit::trimControlsAndBlanks(CleanNumberText(std::string(textkit::trimControlsAndBlanks(p.concText)))));
   if (isPlainNumberText(d.concText)) {
     if (!readPlainNumber(d.concText, d.concValue)) {
       if (error) *error = "The ionic strength \"" + d.concText + "\" is not a number";
@@ -100,7 +103,8 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
   {
     const std::string lo = std::string(textkit::trimControlsAndBlanks(CleanNumberText(p.loTempText)));
     const std::string hi = std::string(textkit::trimControlsAndBlanks(CleanNumberText(p.hiTempText)));
-    d.tempGiven = !std::string(textkit::trimControlsAndBlanks(p.loTempText)).empty() || !std::string(textkit::trimControlsAndBlanks(p.hiTempText)).empty();
+    d.tempGiven = !std::string(textkit::trimControlsAndBlanks(p.loTempText)).empty() ||
+                  !std::string(textkit::trimControlsAndBlanks(p.hiTempText)).empty();
     if (d.tempGiven) {
       d.tempExact = p.tempKind == RangeKind::Exact;
       d.tempApprox = p.tempKind == RangeKind::Approximate;
@@ -118,8 +122,10 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
         if (!hi.empty()) high = readWholeNumber(hi);
         if (low < -99) low = -99;
         if (high > 999) high = 999;
-        if (d.tempExact) high = low;
-        else if (low > high) std::swap(low, high);
+        if (d.tempExact)
+          high = low;
+        else if (low > high)
+          std::swap(low, high);
         if (low > 999) low = 999;
         if (high < -99) high = -99;
         if (!lo.empty() || d.tempExact) p.loTempText = std::to_string(low);
@@ -174,20 +180,26 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
       if (!hi.empty() && !number(hi, high)) return false;
       if (low < -99.99) low = -99.99;
       if (high > 999.99) high = 999.99;
-      if (d.constExact) high = low;
-      else if (low > high) std::swap(low, high);
+      if (d.constExact)
+        high = low;
+      else if (low > high)
+        std::swap(low, high);
       // The values are those of the rewritten boxes (two decimals).
       readPlainNumber(fixed2(low), low);
       readPlainNumber(fixed2(high), high);
       if (!lo.empty() || d.constExact) p.loConstText = fixed2(low);
-      if (d.constExact) p.hiConstText = fixed2(high);
-      else if (!hi.empty()) p.hiConstText = fixed2(high);
+      if (d.constExact)
+        p.hiConstText = fixed2(high);
+      else if (!hi.empty())
+        p.hiConstText = fixed2(high);
       d.ConstRangeKey = keyHalf(p.loConstText) + keyHalf(p.hiConstText);
     }
     d.constLow = low;
     d.constHigh = high;
-    if (fixed2(low) == "-99.99" || std::string(textkit::trimControlsAndBlanks(p.loConstText)).empty()) d.constHighKind = true;
-    if (fixed2(high) == "999.99" || std::string(textkit::trimControlsAndBlanks(p.hiConstText)).empty()) d.constLowKind = true;
+    if (fixed2(low) == "-99.99" || std::string(textkit::trimControlsAndBlanks(p.loConstText)).empty())
+      d.constHighKind = true;
+    if (fixed2(high) == "999.99" || std::string(textkit::trimControlsAndBlanks(p.hiConstText)).empty())
+      d.constLowKind = true;
   }
 
   const bool given = !d.method.empty() || !d.medium.empty() || !d.calibration.empty() || d.constantGiven ||
@@ -199,9 +211,12 @@ bool DetailsSpec::derive(DetailsPage& page, db::Edition edition, std::string* er
     d.buildKey(edition);
   }
 
-  const bool changed = std::string(textkit::trimControlsAndBlanks(DetailsKey)) != std::string(textkit::trimControlsAndBlanks(d.DetailsKey)) ||
-                       std::string(textkit::trimControlsAndBlanks(ConstRangeKey)) != std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey)) ||
-                       std::string(textkit::trimControlsAndBlanks(CommentKey)) != std::string(textkit::trimControlsAndBlanks(d.CommentKey));
+  const bool changed = std::string(textkit::trimControlsAndBlanks(DetailsKey)) !=
+                           std::string(textkit::trimControlsAndBlanks(d.DetailsKey)) ||
+                       std::string(textkit::trimControlsAndBlanks(ConstRangeKey)) !=
+                           std::string(textkit::trimControlsAndBlanks(d.ConstRangeKey)) ||
+                       std::string(textkit::trimControlsAndBlanks(CommentKey)) !=
+                           std::string(textkit::trimControlsAndBlanks(d.CommentKey));
   d.ListChanged = ListChanged || changed;
   *this = d;
   page = p;

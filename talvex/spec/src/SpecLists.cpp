@@ -153,14 +153,18 @@ void ReferenceList::rebuilt() {
 
 std::string LigandLine(std::string_view cas, std::string_view empForm, std::string_view shortName,
                        std::string_view fullName) {
-  return padded(cas, 13) + padded(empForm, 22) + padded(shortName, 17) + std::string(textkit::trimControlsAndBlanks(fullName));
+  return padded(cas, 13) + padded(empForm, 22) + padded(shortName, 17) +
+         std::string(textkit::trimControlsAndBlanks(fullName));
 }
 
 std::string MetalLine(std::string_view mform) { return std::string(mform); }
 
 std::string ReferenceLine(std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                           std::string_view author) {
-  return padded(std::string(textkit::trimControlsAndBlanks(shrfyr)) + std::string(textkit::trimControlsAndBlanks(shrfin)), 9) + padded(journl, 42) + padded(author, 40);
+  return padded(
+             std::string(textkit::trimControlsAndBlanks(shrfyr)) + std::string(textkit::trimControlsAndBlanks(shrfin)),
+             9) +
+         padded(journl, 42) + padded(author, 40);
 }
 
 }  // namespace talvex::spec

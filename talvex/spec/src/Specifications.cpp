@@ -28,9 +28,7 @@ SpecificationList& Specifications::list(ListKind k) {
   return ligands;
 }
 
-const SpecificationList& Specifications::list(ListKind k) const {
-  return const_cast<Specifications*>(this)->list(k);
-}
+const SpecificationList& Specifications::list(ListKind k) const { return const_cast<Specifications*>(this)->list(k); }
 
 void Specifications::updateAllEmpty() {
   AllEmpty = ligands.empty() && metals.empty() && references.empty() && details.empty;
@@ -64,8 +62,10 @@ bool addFoundLigand(Specifications& s, const FoundLigand& ligand, platform::Dial
     const std::string n = std::to_string(s.ligands.count());
     if (const auto p = memo.find("(found"); p != std::string::npos) {
       const auto q = memo.find("(found ", p);
-      if (q != std::string::npos) memo.replace(q + 7, std::string::npos, n + ")");
-      else memo.replace(p, std::string::npos, "(found " + n + ")");
+      if (q != std::string::npos)
+        memo.replace(q + 7, std::string::npos, n + ")");
+      else
+        memo.replace(p, std::string::npos, "(found " + n + ")");
     } else {
       memo += " (found " + n + ")";
     }
@@ -259,23 +259,33 @@ void summarizeSearch(Specifications& s, ListKind k, int countBefore, std::string
   if (k == ListKind::Metal && !std::string(textkit::trimControlsAndBlanks(l.SpecText)).empty()) l.SpecText += "  & ";
   l.SpecText += t;
   if (l.full()) {
-    if (k == ListKind::Ligand) dialogs.inform(kLigandListFullText);
-    else if (k == ListKind::Reference) dialogs.inform(kReferenceListFullText);
-    else dialogs.inform(kMetalListFullText);
+    if (k == ListKind::Ligand)
+      dialogs.inform(kLigandListFullText);
+    else if (k == ListKind::Reference)
+      dialogs.inform(kReferenceListFullText);
+    else
+      dialogs.inform(kMetalListFullText);
   }
   const std::string head = "List contains ";
   std::string memo;
-  if (count >= 2) memo = head + std::to_string(count) + " " + l.nouns() + " for" + l.SpecText;
-  else if (count == 1) memo = head + "1 " + l.noun() + " for" + l.SpecText;
-  else memo = head + "no " + l.nouns() + " for" + l.SpecText;
+  if (count >= 2)
+    memo = head + std::to_string(count) + " " + l.nouns() + " for" + l.SpecText;
+  else if (count == 1)
+    memo = head + "1 " + l.noun() + " for" + l.SpecText;
+  else
+    memo = head + "no " + l.nouns() + " for" + l.SpecText;
   if (countBefore > 0) {
-    if (count >= 2) memo += " (added " + std::to_string(count - countBefore) + ")";
-    else if (count == 1) memo += " (added none)";
+    if (count >= 2)
+      memo += " (added " + std::to_string(count - countBefore) + ")";
+    else if (count == 1)
+      memo += " (added none)";
   }
   l.summaryText = memo;
   if (k == ListKind::Ligand) l.SavedListChanged = l.ListChanged;
-  if (count != countBefore) afterUserChange(s, k);
-  else if (s.window) s.window->updateListButtons(k);
+  if (count != countBefore)
+    afterUserChange(s, k);
+  else if (s.window)
+    s.window->updateListButtons(k);
 }
 
 }  // namespace talvex::spec

@@ -16,10 +16,10 @@ TEST(CleanText, NumberAndConstantTexts) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"4.50", "4.50"}, Case{" ca. 4.5", "4.5"}, Case{"Ca4.5", "4.5"}, Case{"<3.2", "3.2"},
-                        Case{"(3.2)", "3.2"}, Case{"3.2?", "3.2"}, Case{"lgK=5.1", "5.1"}, Case{"4.1-4.5", "4.1"},
-                        Case{"-4.1-4.5", "-4.1"}, Case{"-2.5", "-2.5"}, Case{"5.2(3)", "5.2"}, Case{"IO.O5", "10.05"},
-                        Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"4.50", "4.50"}, Case{" ca. 4.5", "4.5"}, Case{"Ca4.5", "4.5"}, Case{"<3.2", "3.2"}, Case{"(3.2)", "3.2"},
+        Case{"3.2?", "3.2"}, Case{"lgK=5.1", "5.1"}, Case{"4.1-4.5", "4.1"}, Case{"-4.1-4.5", "-4.1"},
+        Case{"-2.5", "-2.5"}, Case{"5.2(3)", "5.2"}, Case{"IO.O5", "10.05"}, Case{"", ""}}) {
     EXPECT_EQ(CleanConstantText(c.in), c.out) << c.in;
   }
   double v = 0;
@@ -63,10 +63,10 @@ TEST(DetailsSpec, TemperatureForms) {
 TEST(DetailsSpec, KeyPositionsAndChangeFlag) {
   DetailsSpec d;
   DetailsPage p;
-  p.methodEntry = 1;     // gl
-  p.mediumEntry = 13;    // any aqueous
+  p.methodEntry = 1;   // gl
+  p.mediumEntry = 13;  // any aqueous
   p.concText = "O.1";
-  p.calibration = 3;     // Activ.
+  p.calibration = 3;  // Activ.
   p.flags[1] = true;
   p.iupacProvisional = true;
   p.comment = "  polarographic data ";

@@ -77,9 +77,9 @@ TEST(SpecificationList, CapacityIsNeverExceededAndTheMessageNamesIt) {
     int capacity;
     std::string message;
   };
-  for (const Case& c : {Case{ListKind::Ligand, 1499, kLigandListFullText},
-                        Case{ListKind::Metal, 99, kMetalListFullText},
-                        Case{ListKind::Reference, 1999, kReferenceListFullText}}) {
+  for (const Case& c :
+       {Case{ListKind::Ligand, 1499, kLigandListFullText}, Case{ListKind::Metal, 99, kMetalListFullText},
+        Case{ListKind::Reference, 1999, kReferenceListFullText}}) {
     Specifications s;
     platform::ScriptedDialogs dialogs;
     SpecificationList& l = s.list(c.kind);
@@ -107,14 +107,34 @@ TEST(SpecificationList, RejectNonHighlighted) {
   };
   const std::vector<Case> cases = {
       {"all highlighted", ListKind::Ligand, {true, true, true, true, true}, -1, {1, 2, 3, 4, 5}, "", nullptr},
-      {"none, Yes", ListKind::Ligand, {false, false, false, false, false}, 1, {}, "List contains 0 selected ligands",
+      {"none, Yes",
+       ListKind::Ligand,
+       {false, false, false, false, false},
+       1,
+       {},
+       "List contains 0 selected ligands",
        "No ligands highlighted - do you really want to clear the ligand list ? Confirm by clicking Yes now ..."},
-      {"none, No", ListKind::Metal, {false, false, false, false, false}, 0, {1, 2, 3, 4, 5}, "",
+      {"none, No",
+       ListKind::Metal,
+       {false, false, false, false, false},
+       0,
+       {1, 2, 3, 4, 5},
+       "",
        "No metals highlighted - do you really want to clear the metal list ? Confirm by clicking Yes now ..."},
-      {"three of five", ListKind::Ligand, {true, false, true, false, true}, -1, {1, 3, 5},
-       "List contains 3 selected ligands", nullptr},
-      {"one of five", ListKind::Reference, {false, true, false, false, false}, -1, {2},
-       "List contains 1 selected reference", nullptr},
+      {"three of five",
+       ListKind::Ligand,
+       {true, false, true, false, true},
+       -1,
+       {1, 3, 5},
+       "List contains 3 selected ligands",
+       nullptr},
+      {"one of five",
+       ListKind::Reference,
+       {false, true, false, false, false},
+       -1,
+       {2},
+       "List contains 1 selected reference",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,8 +153,10 @@ TEST(SpecificationList, RejectNonHighlighted) {
     EXPECT_EQ(changed, !c.summary.empty());
     EXPECT_EQ(l.ListChanged, l.count() < 5);
     EXPECT_EQ(s.changed.size(), changed ? 1u : 0u) << "the experiment list is discarded after a reject";
-    if (c.question) EXPECT_EQ(dialogs.asked, std::vector<std::string>{c.question});
-    else EXPECT_TRUE(dialogs.asked.empty());
+    if (c.question)
+      EXPECT_EQ(dialogs.asked, std::vector<std::string>{c.question});
+    else
+      EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_TRUE(dialogs.unexpected.empty());
     // The lines stay with their entries.
     for (int i = 1; i <= l.count(); ++i) EXPECT_EQ(l.line(i), "line " + std::to_string(l.entry(i)));
@@ -270,17 +292,42 @@ TEST(SummaryAfterSearch, Texts) {
     std::vector<std::string> shown;
   };
   const std::vector<Case> cases = {
-      {ListKind::Ligand, {1, 2, 3, 4}, {9}, "  name : x", "  name : y", "List contains 5 ligands for  name : x  name : y (added 1)", {}},
+      {ListKind::Ligand,
+       {1, 2, 3, 4},
+       {9},
+       "  name : x",
+       "  name : y",
+       "List contains 5 ligands for  name : x  name : y (added 1)",
+       {}},
       {ListKind::Ligand, {}, {9}, "", "  name : y", "List contains 1 ligand for  name : y", {}},
       {ListKind::Ligand, {}, {9, 11}, "", "  CAS : 1", "List contains 2 ligands for  CAS : 1", {}},
-      {ListKind::Ligand, {}, {}, "", "  name : q", "List contains no ligands for  name : q",
+      {ListKind::Ligand,
+       {},
+       {},
+       "",
+       "  name : q",
+       "List contains no ligands for  name : q",
        {"No ligands were added to the list for  name : q"}},
-      {ListKind::Ligand, {3}, {3}, "  name : x", "  name : x", "List contains 1 ligand for  name : x  name : x (added none)",
+      {ListKind::Ligand,
+       {3},
+       {3},
+       "  name : x",
+       "  name : x",
+       "List contains 1 ligand for  name : x  name : x (added none)",
        {"No new ligands were added to the list for  name : x (if any matched, they were already in the list)"}},
-      {ListKind::Reference, {5}, {}, "  journal : a", "  journal : b",
+      {ListKind::Reference,
+       {5},
+       {},
+       "  journal : a",
+       "  journal : b",
        "List contains 1 reference for  journal : a  journal : b (added none)",
        {"No new references were added to the list for  journal : b (if any matched, they were already in the list)"}},
-      {ListKind::Metal, {2}, {}, " name : Cu", " name : Zn", "List contains 1 metal for name : Cu  &  name : Zn (added none)",
+      {ListKind::Metal,
+       {2},
+       {},
+       " name : Cu",
+       " name : Zn",
+       "List contains 1 metal for name : Cu  &  name : Zn (added none)",
        {"No metals were added to the list"}},
       {ListKind::Metal, {}, {2, 3}, "", " name : Cu", "List contains 2 metals for name : Cu", {}},
   };

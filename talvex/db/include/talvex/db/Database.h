@@ -33,10 +33,10 @@ struct Database {
 
 // What the title window shows while index files are built.
 struct IndexProgress {
-  virtual void begin() = 0;                              // first build of a run
-  virtual void message(std::string_view text) = 0;       // "Wait - indexing ..."
+  virtual void begin() = 0;                         // first build of a run
+  virtual void message(std::string_view text) = 0;  // "Wait - indexing ..."
   virtual void gauge(std::int64_t position, std::int64_t maximum) = 0;
-  virtual void end() = 0;                                // hide the progress controls
+  virtual void end() = 0;  // hide the progress controls
   virtual ~IndexProgress() = default;
 };
 
@@ -53,8 +53,8 @@ struct SilentIndexProgress : IndexProgress {
 // which stays so for the next build; Database::share() ends the building.
 // Returns false with a message when the table or the file cannot be opened or
 // written.
-[[nodiscard]] bool buildIndexFile(Database& db, const IndexFile& file, IndexProgress& progress, platform::Dialogs& dialogs,
-                    std::string& error);
+[[nodiscard]] bool buildIndexFile(Database& db, const IndexFile& file, IndexProgress& progress,
+                                  platform::Dialogs& dialogs, std::string& error);
 
 // The journal name of a JOURNL value: its leading run of letters, blanks,
 // quotes, "&", "'", ",", "." and "/" (or, when it begins with digits, those
@@ -66,6 +66,7 @@ std::string journalName(std::string_view journl);
 // grouped by journal name ignoring case, in journal-name order) and builds
 // "IndRefUJ.nsx". Returns false when the table cannot be created (the
 // program then runs without publications).
-[[nodiscard]] bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs& dialogs, std::string& error);
+[[nodiscard]] bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs& dialogs,
+                                     std::string& error);
 
 }  // namespace talvex::db

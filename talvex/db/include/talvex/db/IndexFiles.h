@@ -15,11 +15,11 @@ enum class IndexedTable { Ligand, Metal, Reference, Author, Experiment, Publicat
 enum class IndexKind { Engine, Text };
 
 struct IndexFile {
-  std::string file;             // file name in the database folder
+  std::string file;  // file name in the database folder
   IndexedTable table;
   IndexKind kind;
-  std::string tag;              // engine index in a multi-tag file: the tag's name
-  std::string key;              // engine index: the key expression
+  std::string tag;  // engine index in a multi-tag file: the tag's name
+  std::string key;  // engine index: the key expression
   bool descending = false;
   // Text index: the fields concatenated per record (as stored, blank-padded);
   // fields listed in lowerFields are lower-cased first. caseFold is the flag
@@ -27,7 +27,7 @@ struct IndexFile {
   std::vector<std::string> textFields;
   std::vector<std::string> lowerFields;
   int caseFold = 0;
-  std::string what;             // the words after "Wait - indexing "
+  std::string what;  // the words after "Wait - indexing "
 };
 
 // Every index file of an edition in build order. The ligand table's combined

@@ -23,15 +23,15 @@ struct EditionInfo {
 const EditionInfo& editionInfo(Edition e);
 
 // Table file names as the program opens them (case does not matter on disk).
-std::string experimentTableFile(Edition e);                       // "Expt32f.dbf"
-std::string ligandTableFile(Edition e, bool withStructures);      // "Ligef32fs.dbf" / "Ligef32f.dbf"
-std::string metalTableFile(Edition e);                            // "Metal32f.dbf"
+std::string experimentTableFile(Edition e);                   // "Expt32f.dbf"
+std::string ligandTableFile(Edition e, bool withStructures);  // "Ligef32fs.dbf" / "Ligef32f.dbf"
+std::string metalTableFile(Edition e);                        // "Metal32f.dbf"
 inline constexpr const char* kReferenceTableFile = "Rref_Win.dbf";
 inline constexpr const char* kAuthorTableFile = "Auth_Win.dbf";
 inline constexpr const char* kAuthorRefTableFile = "Auth_Ref.dbf";
 inline constexpr const char* kCrossRefTableFile = "XRefLgMt.dbf";
-inline constexpr const char* kFullCrossRefTableFile = "XRefLM_f.dbf";   // mini edition only
-inline constexpr const char* kFullCrossRefIndexFile = "indxlm_f.nsx";   // ships with the mini database
+inline constexpr const char* kFullCrossRefTableFile = "XRefLM_f.dbf";  // mini edition only
+inline constexpr const char* kFullCrossRefIndexFile = "indxlm_f.nsx";  // ships with the mini database
 inline constexpr const char* kPublicationsTableFile = "Publications.dbf";
 
 // Field layouts. The makers of databases use them; the program only relies on
@@ -54,15 +54,15 @@ enum class LigandField { EmpForm, FullName, ShortName, CasNo, Class, CountH, Cou
 int ligandFieldPosition(LigandField f, int shift);
 
 // Widths the program relies on when it builds keys.
-inline constexpr int kLigandIdWidth = 4;   // LIGANDID, LIG_HIT
-inline constexpr int kMetalNumWidth = 3;   // METALNUM, MET_HIT
-inline constexpr int kFullNameWidth = 100; // FULL_NAME: the acid form ("H2L") in its last three characters
-inline constexpr int kCasWidth = 11;       // CAS_NO, right-justified
-inline constexpr int kShortRefWidth = 7;   // year + initials in author lists
+inline constexpr int kLigandIdWidth = 4;         // LIGANDID, LIG_HIT
+inline constexpr int kMetalNumWidth = 3;         // METALNUM, MET_HIT
+inline constexpr int kFullNameWidth = 100;       // FULL_NAME: the acid form ("H2L") in its last three characters
+inline constexpr int kCasWidth = 11;             // CAS_NO, right-justified
+inline constexpr int kShortRefWidth = 7;         // year + initials in author lists
 inline constexpr int kAuthorRefListWidth = 252;  // 36 short references per continuation record
 
 // Right-justified key texts.
-std::string ligandKey(int ligandNumber);   // "  12"
-std::string metalKey(int metalNumber);     // " 10"
+std::string ligandKey(int ligandNumber);  // "  12"
+std::string metalKey(int metalNumber);    // " 10"
 
 }  // namespace talvex::db

@@ -12,12 +12,12 @@
 namespace talvex::demodb {
 
 struct Ligand {
-  std::string key;          // source identifier
+  std::string key;  // source identifier
   std::string shortName;
-  std::string fullName;     // without the acid form
-  std::string acidForm;     // "H2L", "HL", "L"
+  std::string fullName;  // without the acid form
+  std::string acidForm;  // "H2L", "HL", "L"
   std::string empForm;
-  std::string cas;          // empty when unknown
+  std::string cas;  // empty when unknown
   std::string classCodes;
   std::string oldLigId;
   bool mini = false;
@@ -26,8 +26,8 @@ struct Ligand {
 };
 
 struct Metal {
-  std::string code;         // MCODE
-  std::string formula;      // MFORM; "_Spare" and "_Vn ..." mark the closing records
+  std::string code;     // MCODE
+  std::string formula;  // MFORM; "_Spare" and "_Vn ..." mark the closing records
 };
 
 struct Reference {
@@ -38,11 +38,11 @@ struct Reference {
 };
 
 struct Experiment {
-  int ligand = 0;           // 1-based position in Dataset::ligands
-  int metal = 0;            // metal number
+  int ligand = 0;  // 1-based position in Dataset::ligands
+  int metal = 0;   // metal number
   std::string year, initials;
-  char method = ' ';        // 'A'..'M'
-  char medium = ' ';        // 'A'..'L'
+  char method = ' ';  // 'A'..'M'
+  char medium = ' ';  // 'A'..'L'
   std::string temp, conc;
   char calib = 'U';
   std::string k1, k2, b2;

@@ -14,7 +14,7 @@ struct ExperimentList {
   // 3 ligand/reference/metal, 4 reference/ligand/metal,
   // 5 reference/metal/ligand, 6 lg K1 descending.
   int ListOrder = 0;
-  bool fromBrowse = false;            // made from a browsed record
+  bool fromBrowse = false;  // made from a browsed record
   bool forcedSort = false;
 
   int count() const { return static_cast<int>(entries.size()); }

@@ -14,8 +14,8 @@ namespace talvex::match {
 
 std::string ligandSummary(const QueryState& q);
 std::string metalSummary(const QueryState& q);
-std::string referenceSummary(const QueryState& q);   // empty in the mini edition
-std::string detailsSummary(QueryState& q);           // also sets the details' empty flag
+std::string referenceSummary(const QueryState& q);  // empty in the mini edition
+std::string detailsSummary(QueryState& q);          // also sets the details' empty flag
 
 // Recomputes the counts of the prediction from the cross-reference tables as
 // the lists stand (the files missing: PredictedCount = ExperimentCount).

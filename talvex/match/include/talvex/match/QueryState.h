@@ -57,7 +57,7 @@ struct QueryState : spec::Specifications {
   // Matching state.
   bool MatchStopRequested = false;
   int MatchYearLow = 0, MatchYearHigh = 0;
-  bool condensedShowsBrowsed = false; // the condensed display shows browsed constants
+  bool condensedShowsBrowsed = false;  // the condensed display shows browsed constants
 
   // Summary texts of the "Experiment List" page.
   std::string LigandSummary, MetalSummary, ReferenceSummary, DetailsSummary;

@@ -12,15 +12,15 @@ namespace talvex::session {
 
 struct StartupState {
   db::Edition Edition = db::Edition::Full;
-  std::string ProgramName;      // "OrvaleQuery" / "Talvex"
-  std::string Version;          // "5.4" / "5.14"
-  std::string StartDir;         // with a trailing "/"
-  std::string DatabaseDir;      // StartDir + program name + "/"
-  std::string HelpFile;         // the edition's HTML help file
+  std::string ProgramName;  // "OrvaleQuery" / "Talvex"
+  std::string Version;      // "5.4" / "5.14"
+  std::string StartDir;     // with a trailing "/"
+  std::string DatabaseDir;  // StartDir + program name + "/"
+  std::string HelpFile;     // the edition's HTML help file
   std::string BackgroundHelpFile;
-  std::string OverviewTopic;    // "Overview_of_Orvale" / "Overview_of_Mini_Orvale"
-  std::string WorkPath;         // list files and the sort table; default StartDir
-  std::string OwnMetalGroup;    // concatenated two-character metal codes
+  std::string OverviewTopic;  // "Overview_of_Orvale" / "Overview_of_Mini_Orvale"
+  std::string WorkPath;       // list files and the sort table; default StartDir
+  std::string OwnMetalGroup;  // concatenated two-character metal codes
   bool ReadOnlyMedia = false;
   bool StructuresAvailable = false;
   bool ShowStructures = false;
@@ -37,8 +37,8 @@ struct StartupState {
   bool ReindexRequested = false;
   bool CrossReferenceExists = false;
   bool PublicationsExist = false;
-  std::string VersionLine;      // "Version 5.4" + " (data version ...)"
-  std::string VersionSummary;   // "Software version = ..."
+  std::string VersionLine;     // "Version 5.4" + " (data version ...)"
+  std::string VersionSummary;  // "Software version = ..."
 
   // Display defaults.
   std::string DisplayFont = "Arial";
@@ -55,7 +55,8 @@ struct StartupState {
 };
 
 inline constexpr const char* kClipboardNotice =
-    "The data for the whole experiment list are now on the ClipBoard\r\n\r\nRemember they may be overwritten (e.g. by Speciation)";
+    "The data for the whole experiment list are now on the ClipBoard\r\n\r\nRemember they may be overwritten (e.g. by "
+    "Speciation)";
 
 // Where the settings file lives: $XDG_CONFIG_HOME/norwell.ini, by default
 // ~/.config/norwell.ini.

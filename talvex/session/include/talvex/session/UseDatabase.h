@@ -19,7 +19,7 @@ enum class UseDatabaseResult {
 
 // What the program learns from the system's regional settings.
 struct SystemLocale {
-  bool english = true;          // the user's default language is English
+  bool english = true;  // the user's default language is English
   char decimalSeparator = '.';
 };
 

@@ -20,7 +20,7 @@ class SpecificationList {
   explicit SpecificationList(ListKind kind);
 
   ListKind kind() const { return kind_; }
-  int capacity() const;                      // 1499 / 99 / 1999
+  int capacity() const;  // 1499 / 99 / 1999
   int count() const { return static_cast<int>(entries_.size()); }
   bool empty() const { return entries_.empty(); }
   bool full() const { return count() >= capacity(); }
@@ -28,7 +28,7 @@ class SpecificationList {
   // Entries, lines and highlights in list order.
   const std::vector<std::int32_t>& entries() const { return entries_; }
   const std::vector<std::string>& lines() const { return lines_; }
-  std::int32_t entry(int position) const;    // 0 when out of range
+  std::int32_t entry(int position) const;  // 0 when out of range
   const std::string& line(int position) const;
   bool highlighted(int position) const;
   void setHighlighted(int position, bool on);  // the window mirrors a click here
@@ -62,10 +62,10 @@ class SpecificationList {
   const char* noun() const;
   const char* nouns() const;
 
-  std::string SpecText;          // what the list was searched for
-  bool ListChanged = false;      // changed since the experiment list was matched
-  bool SavedListChanged = false; // ligands: copy taken at the end of a search
-  std::string summaryText;       // the memo LigTotal / MetTotal / RefTotal
+  std::string SpecText;           // what the list was searched for
+  bool ListChanged = false;       // changed since the experiment list was matched
+  bool SavedListChanged = false;  // ligands: copy taken at the end of a search
+  std::string summaryText;        // the memo LigTotal / MetTotal / RefTotal
 
  protected:
   virtual void inserted(int /*position*/, std::int32_t /*number*/) {}

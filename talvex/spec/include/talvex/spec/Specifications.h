@@ -20,7 +20,7 @@ namespace talvex::spec {
 struct YearRange {
   bool active = false;
   int low = 0, high = 0;
-  std::string text;           // sYearRng
+  std::string text;  // sYearRng
 };
 
 // What the window does when the lists change; every member may be left as is.
@@ -47,13 +47,13 @@ struct Specifications {
   MetalList metals;
   ReferenceList references;
   DetailsSpec details;
-  bool AnyMetalIon = false;   // metal list empty: any metal except H+/D+
+  bool AnyMetalIon = false;  // metal list empty: any metal except H+/D+
   YearRange yearRange;
 
   // Program-wide flags.
-  bool AllEmpty = true;       // the three lists and the details are empty
-  bool NoConfirm = false;     // clearing operations ask nothing
-  bool QuietMode = false;     // lists fill without progress texts
+  bool AllEmpty = true;    // the three lists and the details are empty
+  bool NoConfirm = false;  // clearing operations ask nothing
+  bool QuietMode = false;  // lists fill without progress texts
   bool AbortRequested = false;
   // A match or search is running. It gives the window its turn after every
   // record, so every user operation on the lists refuses to act meanwhile;
@@ -101,8 +101,8 @@ class BusyScope {
 // A ligand found by a search, with the totals of its record.
 struct FoundLigand {
   std::int32_t record = 0;
-  std::string line;           // LigandLine of the record
-  int countH = 0, countO = 0; // COUNT_H, COUNT_O
+  std::string line;            // LigandLine of the record
+  int countH = 0, countO = 0;  // COUNT_H, COUNT_O
 };
 
 // Adds a found ligand with the edition's rules: the full edition never adds a
@@ -163,11 +163,11 @@ bool clearAllSpecifications(Specifications& s, platform::Dialogs& dialogs);
 // search, text the search's description (it begins with two blanks). Shows
 // the "No ... added" and "list is full" messages, appends text to SpecText
 // and sets the list's summaryText.
-void summarizeSearch(Specifications& s, ListKind k, int countBefore, std::string_view text,
-                     platform::Dialogs& dialogs);
+void summarizeSearch(Specifications& s, ListKind k, int countBefore, std::string_view text, platform::Dialogs& dialogs);
 
 // Message texts.
-inline constexpr const char* kLigandListFullText = "The ligand list is full - you cannot have more than 1499 ligands in the list";
+inline constexpr const char* kLigandListFullText =
+    "The ligand list is full - you cannot have more than 1499 ligands in the list";
 inline constexpr const char* kReferenceListFullText =
     "The reference list is full - you cannot have more than 1999 references in the list";
 inline constexpr const char* kMetalListFullText = " The metal list is full - you need to tighten your specification !";

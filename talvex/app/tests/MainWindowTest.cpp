@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 
 #include "Talvex1.h"
@@ -136,6 +138,8 @@ TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
       b->click();
     }
     EXPECT_FALSE(w.menuBar()->isEnabled());
+    EXPECT_FALSE(child<QToolButton>("Brows")->isEnabled());
+    EXPECT_FALSE(w.pages()->tabBar()->isEnabled());
     for (const char* name : {"New1", "LigSpecClr1", "ExpSpecClr1", "DoExtractProfile1"})
       child<QAction>(name)->trigger();
     w.DoExtractProfileClick();

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "Talvex1.h"
 #include "TalvexProgram.h"
@@ -14,6 +15,21 @@
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "talvex/spec/Specifications.h"
+
+namespace {
+
+// Silent dialogs that run one action from inside the first yield of a loop.
+struct GrabbingDialogs : platform::SilentDialogs {
+  std::function<void()> onFirstYield;
+  void yieldToUi() override {
+    if (!onFirstYield) return;
+    const auto action = std::move(onFirstYield);
+    onFirstYield = nullptr;
+    action();
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,7 +57,7 @@ int main(int argc, char** argv) {
     const auto data = edition == talvex::db::Edition::Full ? demo : talvex::demodb::miniSubset(demo);
     if (!talvex::demodb::writeDatabase(data, (start / info.programName).string(), o, error)) return 1;
 
-    platform::SilentDialogs dialogs;
+    GrabbingDialogs dialogs;
     TalvexProgram::Options options;
     options.edition = edition;
     options.startDir = QString::fromStdString(start.string());
@@ -70,6 +86,11 @@ int main(int argc, char** argv) {
     main->refreshAll();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-ligands.png"));
+    // One picture from inside the match, where only Stop may act.
+    dialogs.onFirstYield = [&] {
+      QApplication::processEvents();
+      main->grab().save(prefix + QStringLiteral("main-matching.png"));
+    };
     main->DoExtractProfileClick();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-matched.png"));

@@ -80,7 +80,10 @@ void sweep(benchmark::State& state, const char* text) {
   auto solver = std::make_unique<EquilibriumSolver>();
   const SweepSettings settings = phSweep();
   for (auto _ : state) {
-    solver->runSweep(problem, settings);
+    if (!solver->runSweep(problem, settings)) {
+      state.SkipWithError("the sweep was refused");
+      return;
+    }
     benchmark::DoNotOptimize(solver->result().species[201][1]);
   }
   const ResultTable& r = solver->result();

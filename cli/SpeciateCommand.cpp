@@ -128,18 +128,18 @@ int runSpeciate(const std::vector<std::string>& args) {
   writeImage(problem);
 
   auto solver = std::make_unique<EquilibriumSolver>();
-  if (!solver->runSweep(problem, settings)) return fail("the sweep does not fit the problem");
+  if (const SweepOutcome sweep = solver->runSweep(problem, settings); !sweep) return fail(sweep.message);
   auto derived = std::make_unique<DerivedTable>();
-  bool exponent = false;
+  NumberFormat format = NumberFormat::Fixed;
   if (table == "percent") {
     solver->derivePercent(reference, *derived);
   } else if (table == "actual") {
     solver->deriveActual(reference, *derived);
-    exponent = true;
+    format = NumberFormat::Exponent;
   } else {
     solver->deriveLg(*derived);
   }
-  for (const std::string& line : writeResultText(problem, solver->result(), *derived, reference, exponent))
+  for (const std::string& line : writeResultText(problem, solver->result(), *derived, reference, format))
     std::printf("%s\n", line.c_str());
   return 0;
 }

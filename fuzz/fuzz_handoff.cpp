@@ -29,8 +29,7 @@ void check(const SpeciationProblem& before, const SpeciationProblem& after, cons
   buildFormulas(copy);
   writeImage(copy);
   // A title holding a marker makes the saved file read as a hand-off block.
-  if (copy.title.find("FullOrvale") != std::string::npos || copy.title.find("MiniOrvale") != std::string::npos)
-    return;
+  if (copy.title.find("FullOrvale") != std::string::npos || copy.title.find("MiniOrvale") != std::string::npos) return;
   SpeciationProblem reread;
   if (!readSpcText(reread, imageText(copy.fileImage)).ok) std::abort();
   if (reread.n != copy.n || reread.nSpec != copy.nSpec) std::abort();

@@ -1,8 +1,70 @@
 #include "equivane/EquilibriumSolver.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace equivane {
+
+namespace {
+
+// The 32-bit value of v. A double beyond the float range has no 32-bit value
+// (converting it is undefined): it becomes infinite, which the result text
+// shows as overflow.
+float toFloat(double v) {
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
+  if (v > kFloatMax) return std::numeric_limits<float>::infinity();
+  if (v < -kFloatMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+bool withinTotalRange(double totalMol) { return totalMol >= 0.0 && totalMol <= EquilibriumSolver::kMaxTotalMol; }
+
+std::string totalRefusal(const Reactant& reactant) {
+  return "The total of " + reactant.name + " must lie between 0 and " +
+         formatFixed(EquilibriumSolver::kMaxTotalMol * 1000.0, 0, 0) + " mmol/l";
+}
+
+std::string reactantRefusal(int k) { return "No reactant " + std::to_string(k) + " besides hydrogen"; }
+
+// Why a sweep with these settings cannot be calculated soundly for this
+// problem; "" when it can.
+std::string sweepRefusal(const SpeciationProblem& p, const SweepSettings& s) {
+  const int n = p.n;
+  if (n < 2) return "You maust have at least ONE reactant in addition to H+";
+  if (n > kMaxReactants) return "Maximum of " + std::to_string(kMaxReactants) + " reactants, including hydrogen";
+  if (p.nSpec < 1) return "You MUST have some constants to calculate with!";
+  if (p.nSpec > kMaxConstants) return "Maximum of " + std::to_string(kMaxConstants) + " constants";
+  if (p.nSP < 0 || p.nSP > kMaxSolubilityProducts)
+    return "Maximum of " + std::to_string(kMaxSolubilityProducts) + " solubility products";
+  const bool px = s.mode == CalculationMode::PxRange;
+  const bool total = s.mode == CalculationMode::TotalConcentration;
+  if ((px || total) && n <= 2) return "only useable with 2 or more reactants in addition to hydrogen";
+  if (s.points < 1 || s.points > kMaxPoints)
+    return "The number of points must be between 1 and " + std::to_string(kMaxPoints);
+  if (px && (s.pxReactant < 1 || s.pxReactant >= n)) return reactantRefusal(s.pxReactant);
+  if (total && (s.variedReactant < 1 || s.variedReactant >= n)) return reactantRefusal(s.variedReactant);
+
+  // The imposed ln free concentrations must be finite: those of the pH or pX
+  // range (x runs linearly, so its ends decide) and that of the fixed pH.
+  auto finiteLn = [](double x) { return std::isfinite(-x * EquilibriumSolver::kLn10); };
+  const double lastX = s.x0 + (s.points - 1) * s.dx;
+  const bool rangeImposed = !total;
+  const bool phFixed = px || total;
+  if ((rangeImposed && (!finiteLn(s.x0) || !finiteLn(lastX))) || (phFixed && !finiteLn(s.fixedPh)))
+    return "pH and pX values must be finite numbers";
+
+  // The totals whose mass balances are solved: the varied one up to its
+  // largest value, every other one besides the pX reactant and hydrogen.
+  for (int k = 1; k < n; ++k) {
+    if ((px && k == s.pxReactant) || (total && k == s.variedReactant)) continue;
+    if (!withinTotalRange(p.reactants[k].totalMol)) return totalRefusal(p.reactants[k]);
+  }
+  if (total && !withinTotalRange((s.points - 1) * s.dx / 1000.0)) return totalRefusal(p.reactants[s.variedReactant]);
+  return "";
+}
+
+}  // namespace
 
 int ResultTable::failedPoints() const {
   int failed = 0;
@@ -12,16 +74,10 @@ int ResultTable::failedPoints() const {
 
 // ---- sweep ----
 
-bool EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, const SweepSettings& settings) {
+SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, const SweepSettings& settings) {
   result_.points = 0;
+  if (std::string refusal = sweepRefusal(problem, settings); !refusal.empty()) return {false, std::move(refusal)};
   const int n = problem.n;
-  if (n < 2 || n > kMaxReactants || problem.nSpec < 0 || problem.nSpec > kMaxConstants || problem.nSP < 0 ||
-      problem.nSP > kMaxSolubilityProducts || settings.points < 1 || settings.points > kMaxPoints)
-    return false;
-  if (settings.mode == CalculationMode::PxRange && (settings.pxReactant < 1 || settings.pxReactant >= n)) return false;
-  if (settings.mode == CalculationMode::TotalConcentration &&
-      (settings.variedReactant < 1 || settings.variedReactant >= n))
-    return false;
 
   settings_ = settings;
   if (settings.mode == CalculationMode::TotalConcentration) settings_.x0 = 0.0;  // totals run from 0
@@ -75,7 +131,7 @@ bool EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, const Swe
   result_.nSPuse = nSPuse_;
   result_.nFree = nFree_;
   result_.mode = settings.mode;
-  return true;
+  return {};
 }
 
 void EquilibriumSolver::setUpPoint(int i) {
@@ -97,7 +153,7 @@ void EquilibriumSolver::storeRow(int i, SolverStatus status) {
   r.x[i] = settings_.x0 + (i - 1) * settings_.dx;
   for (int k = 1; k <= n_; ++k) {
     r.free[i][k] = std::exp(lnFree_[k]);
-    r.total[i][k] = fixed_[k] ? 1.0f : static_cast<float>(T_[k]);
+    r.total[i][k] = fixed_[k] ? 1.0f : toFloat(T_[k]);
   }
   for (int j = 1; j <= nSpec_; ++j) r.species[i][j] = C_[j];
   for (int s = 1; s <= nSPuse_; ++s) r.solid[i][s] = X_[nFree_ + s];
@@ -106,22 +162,21 @@ void EquilibriumSolver::storeRow(int i, SolverStatus status) {
   r.halvings[i] = halvingsTotal_;
 }
 
-bool EquilibriumSolver::runSweep(const SpeciationProblem& problem, const SweepSettings& settings) {
-  if (!prepareSweep(problem, settings)) return false;
+SweepOutcome EquilibriumSolver::runSweep(const SpeciationProblem& problem, const SweepSettings& settings) {
+  if (SweepOutcome prepared = prepareSweep(problem, settings); !prepared) return prepared;
   for (int i = 1; i <= settings.points; ++i) {
     setUpPoint(i);
     const SolverStatus status = solvePoint();
     storeRow(i, status);
   }
   result_.points = settings.points;
-  return true;
+  return {};
 }
 
 // ---- one point ----
 
 void EquilibriumSolver::species() {
-  for (int m = 1; m <= nFree_; ++m)
-    lnFree_[freeIndex_[m]] = X_[m] >= kCMin ? std::log(X_[m]) : kLnCMin;
+  for (int m = 1; m <= nFree_; ++m) lnFree_[freeIndex_[m]] = X_[m] >= kCMin ? std::log(X_[m]) : kLnCMin;
   for (int j = 1; j <= nSpec_; ++j) {
     double s = lnBeta_[j];
     for (int k = 1; k <= n_; ++k) s += nu_[k][j] * lnFree_[k];
@@ -156,7 +211,7 @@ void EquilibriumSolver::evaluate() {
   N_ = nFree_ + nAct_;
 }
 
-bool EquilibriumSolver::newtonStep() {
+EquilibriumSolver::PointStep EquilibriumSolver::newtonStep() {
   const int N = N_;
   for (int i = 1; i <= N; ++i)
     for (int c = 1; c <= N; ++c) J_[i][c] = 0.0;
@@ -184,10 +239,7 @@ bool EquilibriumSolver::newtonStep() {
   for (int i = 1; i <= N; ++i) {
     double di = J_[i][i];
     for (int p = 1; p < i; ++p) di -= J_[i][p] * J_[i][p] * d_[p];
-    if (di == 0.0) {
-      status_ = SolverStatus::Singular;
-      return false;
-    }
+    if (di == 0.0) return stop(SolverStatus::Singular);
     d_[i] = di;
     for (int q = i + 1; q <= N; ++q) {
       double v = J_[i][q];
@@ -202,6 +254,11 @@ bool EquilibriumSolver::newtonStep() {
     for (int q = i + 1; q <= N; ++q) v -= J_[q][i] * b_[q];
     b_[i] = v;
   }
+  // A species or residual that overflowed, or a matrix that did, leaves a
+  // correction that is not finite; applied, it would make the free
+  // concentrations so. The point stops with the last finite iterate instead.
+  for (int i = 1; i <= N; ++i)
+    if (!std::isfinite(b_[i])) return stop(SolverStatus::Overflow);
 
   // Damping: no free concentration changes by more than 90 % in one step.
   double f = 1.0;
@@ -224,11 +281,14 @@ bool EquilibriumSolver::newtonStep() {
       if (X_[u] < 0.0) X_[u] = 0.0;  // the solid has dissolved
     }
   }
-  return true;
+  return PointStep::StartIteration;
 }
 
-SolverStatus EquilibriumSolver::solvePoint() {
-  // Start values and tolerance.
+void EquilibriumSolver::setStartValues() {
+  // After a point that did not converge, its values may be far off or not
+  // finite: start afresh (the 0.1 % start values below, no solids).
+  if (status_ != SolverStatus::Converged)
+    for (int u = 1; u <= nFree_ + nSPuse_; ++u) X_[u] = 0.0;
   double sum = 0.0;
   for (int m = 1; m <= nFree_; ++m) {
     double& t = T_[freeIndex_[m]];
@@ -246,37 +306,44 @@ SolverStatus EquilibriumSolver::solvePoint() {
   iter_ = 0;
   iterationsTotal_ = 0;
   halvingsTotal_ = 0;
-  int halvings = 0;
-  double SSprev = 0.0;
+  halvings_ = 0;
+  ssAccepted_ = 0.0;
+}
 
-A:
+void EquilibriumSolver::startIteration() {
   ++iter_;
   ++iterationsTotal_;
-  halvings = 0;
-B:
-  species();
-C:
-  evaluate();
-  // D: decide.
-  if (iter_ > 1 && SS_ > SSprev) goto E;
-  if (SS_ <= tolSS_ && halvings == 0) {
-    if (solidsActive_) return status_ = SolverStatus::Converged;
+  halvings_ = 0;
+}
+
+EquilibriumSolver::PointStep EquilibriumSolver::stop(SolverStatus status) {
+  status_ = status;
+  return PointStep::Done;
+}
+
+EquilibriumSolver::PointStep EquilibriumSolver::decide() {
+  // Worse than the accepted iterate: halve the step back.
+  if (iter_ > 1 && SS_ > ssAccepted_) return PointStep::Halve;
+  if (SS_ <= tolSS_ && halvings_ == 0) {
+    if (solidsActive_) return stop(SolverStatus::Converged);
     // The mass balances hold: now test the solids before accepting.
     solidsActive_ = true;
     iter_ = 1;
-    goto C;
+    return PointStep::Evaluate;
   }
   // ">=": halvings after the last allowed iteration move on to the next one,
   // which must still stop the point.
-  if (iter_ >= iterationLimit) return status_ = SolverStatus::IterationLimit;
-  SSprev = kAcceptance * SS_;
-  goto F;
-E:
-  ++halvings;
+  if (iter_ >= iterationLimit) return stop(SolverStatus::IterationLimit);
+  ssAccepted_ = kAcceptance * SS_;
+  return PointStep::Newton;
+}
+
+EquilibriumSolver::PointStep EquilibriumSolver::halve() {
+  ++halvings_;
   ++halvingsTotal_;
-  if (halvings > kHalvingLimit) {
-    SSprev = SS_;  // accept the current values and take a new step from them
-    goto A;
+  if (halvings_ > kHalvingLimit) {
+    ssAccepted_ = SS_;  // accept the current values and take a new step from them
+    return PointStep::StartIteration;
   }
   for (int u = 1; u <= nFree_ + nSPuse_; ++u) {
     if (X_[u] != 0.0 && step_[u] != 0.0) {
@@ -284,10 +351,30 @@ E:
       X_[u] -= step_[u];
     }
   }
-  goto B;
-F:
-  if (!newtonStep()) return status_;
-  goto A;
+  return PointStep::Species;  // the same iteration, from the halved step
+}
+
+// One point is a run of iterations. Each iteration computes the species of
+// the current values and evaluates them; an iterate worse than the accepted
+// one is halved back and taken again within the iteration, switching the
+// solids on evaluates again, and an accepted iterate is improved by a Newton
+// step, which starts the next iteration.
+SolverStatus EquilibriumSolver::solvePoint() {
+  setStartValues();
+  for (;;) {
+    startIteration();
+    PointStep next;
+    do {
+      species();
+      do {
+        evaluate();
+        next = decide();
+      } while (next == PointStep::Evaluate);
+      if (next == PointStep::Halve) next = halve();
+    } while (next == PointStep::Species);
+    if (next == PointStep::Newton) next = newtonStep();
+    if (next == PointStep::Done) return status_;
+  }
 }
 
 // ---- derived tables ----
@@ -307,10 +394,9 @@ void EquilibriumSolver::derivePercent(int r, DerivedTable& out) const {
   for (int i = 1; i <= res.points; ++i) {
     const double tr = referenceTotal(r, i);
     auto& row = out.value[i];
-    for (int k = 1; k <= n_; ++k) row[k] = k == r ? static_cast<float>(100.0 * res.free[i][k] / tr) : 0.0f;
-    for (int j = 1; j <= nSpec_; ++j) row[n_ + j] = static_cast<float>(100.0 * nu_[r][j] * res.species[i][j] / tr);
-    for (int s = 1; s <= nSPuse_; ++s)
-      row[n_ + nSpec_ + s] = static_cast<float>(100.0 * mu_[r][s] * res.solid[i][s] / tr);
+    for (int k = 1; k <= n_; ++k) row[k] = k == r ? toFloat(100.0 * res.free[i][k] / tr) : 0.0f;
+    for (int j = 1; j <= nSpec_; ++j) row[n_ + j] = toFloat(100.0 * nu_[r][j] * res.species[i][j] / tr);
+    for (int s = 1; s <= nSPuse_; ++s) row[n_ + nSpec_ + s] = toFloat(100.0 * mu_[r][s] * res.solid[i][s] / tr);
   }
 }
 
@@ -320,9 +406,9 @@ void EquilibriumSolver::deriveActual(int r, DerivedTable& out) const {
   out.columns = n_ + nSpec_ + nSPuse_;
   for (int i = 1; i <= res.points; ++i) {
     auto& row = out.value[i];
-    for (int k = 1; k <= n_; ++k) row[k] = static_cast<float>(res.free[i][k]);
-    for (int j = 1; j <= nSpec_; ++j) row[n_ + j] = static_cast<float>(nu_[r][j] * res.species[i][j]);
-    for (int s = 1; s <= nSPuse_; ++s) row[n_ + nSpec_ + s] = static_cast<float>(mu_[r][s] * res.solid[i][s]);
+    for (int k = 1; k <= n_; ++k) row[k] = toFloat(res.free[i][k]);
+    for (int j = 1; j <= nSpec_; ++j) row[n_ + j] = toFloat(nu_[r][j] * res.species[i][j]);
+    for (int s = 1; s <= nSPuse_; ++s) row[n_ + nSpec_ + s] = toFloat(mu_[r][s] * res.solid[i][s]);
   }
 }
 
@@ -330,7 +416,7 @@ void EquilibriumSolver::deriveLg(DerivedTable& out) const {
   const ResultTable& res = result_;
   out.points = res.points;
   out.columns = n_ + nSpec_ + nSPuse_;
-  auto lg = [](double v) { return v > 0.0 ? static_cast<float>(std::log(v) / kLn10) : 1.0f; };
+  auto lg = [](double v) { return v > 0.0 ? toFloat(std::log(v) / kLn10) : 1.0f; };
   for (int i = 1; i <= res.points; ++i) {
     auto& row = out.value[i];
     for (int k = 1; k <= n_; ++k) row[k] = lg(res.free[i][k]);

@@ -19,11 +19,35 @@ std::string cut(std::string text, std::size_t width) {
   return text;
 }
 
+// A reactant's cell: the value cut or padded to 9 characters.
+std::string reactantCell(double value, NumberFormat format) {
+  return padRight(cut(format == NumberFormat::Exponent ? formatExponent(value) : formatFixed(value, 6, 2), 9), 9);
+}
+
+// A species' or solid's cell: the value and two blanks. "overflow" is as wide
+// as the exponent pattern; in the fixed pattern it is padded to the 9
+// characters of an ordinary cell.
+std::string speciesCell(double value, NumberFormat format) {
+  if (format == NumberFormat::Exponent) return formatExponent(value) + "  ";
+  if (!std::isfinite(value)) return padRight(std::string(kOverflowText), 9);
+  return formatFixed(value, 7, 2) + "  ";
+}
+
+const char* statusText(SolverStatus status) {
+  switch (status) {
+    case SolverStatus::Singular: return "singular matrix";
+    case SolverStatus::IterationLimit: return "iteration limit";
+    case SolverStatus::Overflow: return "overflow";
+    case SolverStatus::Converged: break;
+  }
+  return "converged";
+}
+
 }  // namespace
 
 std::string formatExponent(double value) {
   if (value == 0.0) return "0.00E00";
-  if (!std::isfinite(value)) return formatFixed(value, 0, 2);
+  if (!std::isfinite(value)) return std::string(kOverflowText);
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 2);
   if (ec != std::errc()) return "";
@@ -49,14 +73,14 @@ std::vector<std::string> convergenceNote(const ResultTable& result) {
                   " points; their rows hold the last iterate:");
   for (int i = 1; i <= result.points; ++i) {
     if (result.status[i] == SolverStatus::Converged) continue;
-    const char* why = result.status[i] == SolverStatus::Singular ? "singular matrix" : "iteration limit";
-    lines.push_back("  point " + std::to_string(i) + " at " + formatFixed(result.x[i], 6, 3) + ": " + why);
+    lines.push_back("  point " + std::to_string(i) + " at " + formatFixed(result.x[i], 6, 3) + ": " +
+                    statusText(result.status[i]));
   }
   return lines;
 }
 
 std::vector<std::string> writeResultText(const SpeciationProblem& problem, const ResultTable& result,
-                                         const DerivedTable& table, int referenceReactant, bool exponentFormat) {
+                                         const DerivedTable& table, int referenceReactant, NumberFormat format) {
   std::vector<std::string> lines;
   const int n = problem.n;
   const int nSpec = problem.nSpec;
@@ -95,14 +119,8 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   for (int i = 1; i <= points; ++i) {
     const auto& row = table.value[i];
     std::string line = formatFixed(result.x[i], 6, 3) + " ";
-    for (int k = 1; k < n; ++k) {
-      const double v = row[k];
-      line += padRight(cut(exponentFormat ? formatExponent(v) : formatFixed(v, 6, 2), 9), 9);
-    }
-    for (int c = n + 1; c <= n + nSpec + nSPuse; ++c) {
-      const double v = row[c];
-      line += (exponentFormat ? formatExponent(v) : formatFixed(v, 7, 2)) + "  ";
-    }
+    for (int k = 1; k < n; ++k) line += reactantCell(row[k], format);
+    for (int c = n + 1; c <= n + nSpec + nSPuse; ++c) line += speciesCell(row[c], format);
     lines.push_back(line);
   }
 

@@ -2,23 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
-namespace equivane {
+#include "textkit/Text.h"
 
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
+namespace equivane {
 
 // ---- writing ----
 
@@ -87,30 +75,16 @@ bool hasMarker(std::string_view line) {
 
 // lgText before the first comma; then n-1 reactant coefficients from the
 // fields between commas and hydrogen's from the text after the last comma.
+// With fewer fields than reactants the last field is hydrogen's only.
 template <typename Entry>
 void parseCoefficientLine(std::string_view line, int n, Entry& e) {
-  line = trimmed(line);
+  const std::vector<std::string_view> fields = textkit::splitFields(textkit::trimControlsAndBlanks(line), ',');
   e.coefficients = Coefficients{};
-  const std::size_t comma = line.find(',');
-  e.lgText = std::string(line.substr(0, comma));
-  if (comma == std::string_view::npos) return;
-  std::string_view rest = line.substr(comma + 1);
-  std::array<std::string_view, kMaxReactants + 1> fields{};
-  int m = 0;
-  int k = 1;
-  while (true) {
-    const std::size_t next = rest.find(',');
-    const std::string_view field = rest.substr(0, next);
-    ++m;
-    if (k < n) fields[k++] = field;
-    if (next == std::string_view::npos) {
-      e.coefficients[n] = lenientInteger(field);
-      break;
-    }
-    rest = rest.substr(next + 1);
-  }
-  // With fewer fields than reactants the last field is hydrogen's only.
-  for (int i = 1; i < n && i <= m - 1; ++i) e.coefficients[i] = lenientInteger(fields[i]);
+  e.lgText = std::string(fields.front());
+  const int count = static_cast<int>(fields.size()) - 1;  // fields after lgText
+  if (count == 0) return;
+  e.coefficients[n] = lenientInteger(fields.back());
+  for (int k = 1; k < n && k < count; ++k) e.coefficients[k] = lenientInteger(fields[static_cast<std::size_t>(k)]);
 }
 
 ReadOutcome outOfBounds(std::size_t index) {
@@ -119,26 +93,33 @@ ReadOutcome outOfBounds(std::size_t index) {
 
 }  // namespace
 
-ReadOutcome readSpcText(SpeciationProblem& p, std::string_view text) {
-  const std::vector<std::string> lines = splitLines(text);
+ReadOutcome readSpcText(SpeciationProblem& problem, std::string_view text) {
+  const std::vector<std::string_view> lines = textkit::splitLines(text);
   if (!lines.empty() && hasMarker(lines[0])) {
-    p.fromDatabase = true;
-    const HandoffOutcome h = parseHandoff(p, lines);
+    const HandoffOutcome h = parseHandoff(problem, lines);
     return {h.result == HandoffResult::Loaded, h.message};
   }
 
-  const std::string fileName = p.fileName;
-  p = SpeciationProblem{};
-  p.fileName = fileName;
+  SpeciationProblem p;
+  p.fileName = problem.fileName;
   std::size_t next = 0;  // index of the next line to read
   auto line = [&](std::string_view& out) {
     if (next >= lines.size()) return false;
-    out = trimmed(lines[next++]);
+    out = textkit::trimControlsAndBlanks(lines[next++]);
     return true;
   };
+  // What was read stays, made whole enough to show and calculate with; before
+  // a usable reactant count there is nothing to keep but the title.
   auto fail = [&](ReadOutcome outcome) {
+    if (p.n < 2) {
+      SpeciationProblem fresh = newProblem();
+      if (!lines.empty()) fresh.title = std::move(p.title);
+      fresh.fileName = std::move(p.fileName);
+      p = std::move(fresh);
+    }
     ensureDummyProduct(p);
     relabel(p);
+    problem = std::move(p);
     return outcome;
   };
 
@@ -189,6 +170,7 @@ ReadOutcome readSpcText(SpeciationProblem& p, std::string_view text) {
     ensureDummyProduct(p);
   }
   relabel(p);
+  problem = std::move(p);
   return {};
 }
 
@@ -209,12 +191,14 @@ bool contains(std::string_view text, std::string_view what) { return text.find(w
 
 }  // namespace
 
-HandoffOutcome parseHandoff(SpeciationProblem& problem, const std::vector<std::string>& lines) {
+HandoffOutcome parseHandoff(SpeciationProblem& problem, const std::vector<std::string_view>& lines) {
   const std::size_t count = lines.size();
   if (count != 20 && count != 11) return {HandoffResult::Failed, "Clipboard error after line " + std::to_string(count)};
   // Lines numbered from 1 as in the block.
-  auto raw = [&](int i) -> const std::string& { return lines[static_cast<std::size_t>(i - 1)]; };
-  auto trim = [&](int i) { return std::string(trimmed(raw(i))); };
+  auto raw = [&](int i) { return std::string(lines[static_cast<std::size_t>(i - 1)]); };
+  auto trim = [&](int i) {
+    return std::string(textkit::trimControlsAndBlanks(lines[static_cast<std::size_t>(i - 1)]));
+  };
 
   SpeciationProblem p;
   ensureDummyProduct(p);
@@ -223,7 +207,7 @@ HandoffOutcome parseHandoff(SpeciationProblem& problem, const std::vector<std::s
   p.fileName = problem.fileName;
   p.title = trim(2);
 
-  const std::string& metal = raw(3);
+  const std::string metal = raw(3);
   const bool hydroxide = contains(p.title, "Hydroxide");
   const bool threeReactants = !contains(metal, "H+") && !contains(metal, "D+") && !hydroxide;
   if (threeReactants) {
@@ -293,7 +277,7 @@ HandoffOutcome readClipboardBlock(SpeciationProblem& problem, std::string_view t
     }
     ++end;
   }
-  return parseHandoff(problem, splitLines(text.substr(0, end)));
+  return parseHandoff(problem, textkit::splitLines(text.substr(0, end)));
 }
 
 }  // namespace equivane

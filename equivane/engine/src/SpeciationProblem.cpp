@@ -1,10 +1,12 @@
 #include "equivane/SpeciationProblem.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <system_error>
+
+#include "textkit/Text.h"
 
 namespace equivane {
 
@@ -70,8 +72,7 @@ std::string buildFormulas(SpeciationProblem& problem) {
   for (int j = 1; j <= problem.nSpec; ++j)
     problem.constants[j].formula = speciesFormula(problem, problem.constants[j].coefficients);
   for (int s = 1; s <= problem.nSP; ++s)
-    problem.solubilityProducts[s].formula =
-        speciesFormula(problem, problem.solubilityProducts[s].coefficients) + "(s)";
+    problem.solubilityProducts[s].formula = speciesFormula(problem, problem.solubilityProducts[s].coefficients) + "(s)";
   for (int j = 1; j <= problem.nSpec; ++j)
     for (int i = j + 1; i <= problem.nSpec; ++i)
       if (problem.constants[j].formula == problem.constants[i].formula) return "2 identical constants";
@@ -79,13 +80,6 @@ std::string buildFormulas(SpeciationProblem& problem) {
 }
 
 // ---- numbers ----
-
-std::string_view trimmed(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
-}
 
 namespace {
 
@@ -137,11 +131,17 @@ double convertReal(std::string_view s) {
     // Decide between overflow and underflow by the decimal exponent.
     const std::size_t e = body.find_first_of("eE");
     const std::string_view mantissa = body.substr(0, e);
+    // The exponent is held within a bound beyond any shift the mantissa's
+    // digits can make, so that, when it is that large, its sign decides alone
+    // (and no exponent, however long, overflows).
+    const long bound = static_cast<long>(mantissa.size()) + 1000;
     long exponent = 0;
     if (e != std::string_view::npos) {
       std::string_view ex = body.substr(e + 1);
-      if (!ex.empty() && ex[0] == '+') ex.remove_prefix(1);
-      std::from_chars(ex.data(), ex.data() + ex.size(), exponent);
+      const bool negativeExponent = !ex.empty() && ex[0] == '-';
+      if (!ex.empty() && (ex[0] == '+' || ex[0] == '-')) ex.remove_prefix(1);
+      for (const char c : ex) exponent = std::min(exponent * 10 + (c - '0'), bound);
+      if (negativeExponent) exponent = -exponent;
     }
     // Decimal magnitude of the first significant digit.
     const std::size_t firstNonZero = mantissa.find_first_of("123456789");
@@ -169,29 +169,24 @@ std::int32_t convertInteger(std::string_view s, bool& inRange) {
   return value;
 }
 
-std::string_view skipLeadingBlanks(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return text.substr(i);
-}
-
 }  // namespace
 
+// Blanks and tabs after the number do not change it, so both ends are trimmed.
 double lenientReal(std::string_view text) {
-  const std::string_view s = skipLeadingBlanks(text);
+  const std::string_view s = textkit::trimSpacesAndTabs(text);
   const std::size_t len = realPrefix(s);
   return len == 0 ? 0.0 : convertReal(s.substr(0, len));
 }
 
 std::int32_t lenientInteger(std::string_view text) {
-  const std::string_view s = skipLeadingBlanks(text);
+  const std::string_view s = textkit::trimSpacesAndTabs(text);
   const std::size_t len = integerPrefix(s);
   bool inRange = true;
   return len == 0 ? 0 : convertInteger(s.substr(0, len), inRange);
 }
 
 bool strictReal(std::string_view text, double& value, std::string& message) {
-  const std::string_view s = trimmed(text);
+  const std::string_view s = textkit::trimControlsAndBlanks(text);
   const std::size_t len = realPrefix(s);
   if (len == 0 || len != s.size()) {
     message = "'" + std::string(text) + "' is not a valid floating point value";
@@ -207,7 +202,7 @@ bool strictReal(std::string_view text, double& value, std::string& message) {
 }
 
 bool strictInteger(std::string_view text, std::int32_t& value, std::string& message) {
-  const std::string_view s = trimmed(text);
+  const std::string_view s = textkit::trimControlsAndBlanks(text);
   const std::size_t len = integerPrefix(s);
   bool inRange = false;
   std::int32_t v = 0;
@@ -223,10 +218,8 @@ bool strictInteger(std::string_view text, std::int32_t& value, std::string& mess
 std::string formatFixed(double value, int width, int decimals) {
   // std::to_chars ignores the locale, unlike printf.
   std::string text;
-  if (std::isnan(value)) {
-    text = "nan";
-  } else if (std::isinf(value)) {
-    text = value < 0 ? "-inf" : "inf";
+  if (!std::isfinite(value)) {
+    text = kOverflowText;
   } else {
     char buffer[400];  // the largest double printed in full has 309 digits
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -258,29 +251,34 @@ void TextGrid::resize(int rows, int cols) {
 
 namespace {
 
-template <typename Entry>
-void fillEntryGrid(const SpeciationProblem& p, TextGrid& grid, const char* header,
-                   const std::array<Entry, kMaxConstants + 1>* constants,
-                   const std::array<Entry, kMaxSolubilityProducts + 1>* solids, int count) {
-  grid.resize(count + 1, p.n + 2);
+// A count of the problem held within its table, so that no problem, however
+// it was left, makes a grid reach past the tables.
+int within(int count, int limit) { return std::clamp(count, 0, limit); }
+int reactantCount(const SpeciationProblem& p) { return within(p.n, kMaxReactants); }
+
+template <typename Entries>
+void fillEntryGrid(const SpeciationProblem& p, TextGrid& grid, const char* header, const Entries& entries, int count) {
+  const int n = reactantCount(p);
+  grid.resize(count + 1, n + 2);
   grid.colWidths[0] = 16;
   grid.at(0, 1) = header;
-  for (int k = 1; k <= p.n; ++k) grid.at(0, k + 1) = p.reactants[k].name;
+  for (int k = 1; k <= n; ++k) grid.at(0, k + 1) = p.reactants[k].name;
   for (int j = 1; j <= count; ++j) {
-    const Entry& e = constants ? (*constants)[j] : (*solids)[j];
+    const auto& e = entries[static_cast<std::size_t>(j)];
     grid.at(j, 0) = std::string(1, e.label);
     grid.at(j, 1) = e.lgText;
-    for (int k = 1; k <= p.n; ++k) grid.at(j, k + 1) = std::to_string(e.coefficients[k]);
+    for (int k = 1; k <= n; ++k) grid.at(j, k + 1) = std::to_string(e.coefficients[k]);
   }
 }
 
 template <typename Entry>
 std::string readEntryRow(const SpeciationProblem& p, const TextGrid& grid, int row, Entry& e) {
+  const int n = reactantCount(p);
   std::string message;
-  if (grid.colCount < p.n + 2) return "'' is not a valid integer value";
+  if (grid.colCount < n + 2) return "'' is not a valid integer value";
   e.lgText = grid.at(row, 1);
   if (!strictReal(e.lgText, e.lgValue, message)) return message;
-  for (int k = 1; k <= p.n; ++k)
+  for (int k = 1; k <= n; ++k)
     if (!strictInteger(grid.at(row, k + 1), e.coefficients[k], message)) return message;
   return "";
 }
@@ -289,22 +287,23 @@ std::string readEntryRow(const SpeciationProblem& p, const TextGrid& grid, int r
 
 void fillGrid(const SpeciationProblem& p, TextGrid& grid, GridKind which) {
   switch (which) {
-    case GridKind::React:
-      grid.resize(p.n, 3);
+    case GridKind::React: {
+      // The header row is there even when no reactant is.
+      const int n = reactantCount(p);
+      grid.resize(std::max(n, 1), 3);
       grid.colWidths = {16, 64, 96};
       grid.at(0, 1) = "Reactant";
       grid.at(0, 2) = "mmol/l";
-      for (int k = 1; k < p.n; ++k) {
+      for (int k = 1; k < n; ++k) {
         grid.at(k, 0) = std::string(1, p.reactants[k].symbol);
         grid.at(k, 1) = p.reactants[k].name;
         grid.at(k, 2) = formatFixed(p.reactants[k].totalMmol, 11, 6);
       }
       break;
-    case GridKind::Kons:
-      fillEntryGrid<FormationConstant>(p, grid, "Lg beta", &p.constants, nullptr, p.nSpec);
-      break;
+    }
+    case GridKind::Kons: fillEntryGrid(p, grid, "Lg beta", p.constants, within(p.nSpec, kMaxConstants)); break;
     case GridKind::Solub:
-      fillEntryGrid<SolubilityProduct>(p, grid, "Lg SP", nullptr, &p.solubilityProducts, p.nSP);
+      fillEntryGrid(p, grid, "Lg SP", p.solubilityProducts, within(p.nSP, kMaxSolubilityProducts));
       break;
   }
 }
@@ -312,22 +311,24 @@ void fillGrid(const SpeciationProblem& p, TextGrid& grid, GridKind which) {
 std::string readGrid(SpeciationProblem& p, const TextGrid& grid, GridKind which) {
   std::string message;
   switch (which) {
-    case GridKind::React:
+    case GridKind::React: {
+      const int n = reactantCount(p);
       if (grid.colCount < 3) return "'' is not a valid floating point value";
-      for (int k = 1; k < p.n && k < grid.rowCount; ++k) {
+      for (int k = 1; k < n && k < grid.rowCount; ++k) {
         Reactant& r = p.reactants[k];
         r.name = grid.at(k, 1);
         if (!strictReal(grid.at(k, 2), r.totalMmol, message)) return message;
         r.totalMol = r.totalMmol * 0.001;
       }
-      if (p.n >= 1) p.reactants[p.n].totalMol = 0.001;
+      if (n >= 1) p.reactants[n].totalMol = 0.001;
       break;
+    }
     case GridKind::Kons:
-      for (int j = 1; j <= p.nSpec && j < grid.rowCount; ++j)
+      for (int j = 1; j <= within(p.nSpec, kMaxConstants) && j < grid.rowCount; ++j)
         if (message = readEntryRow(p, grid, j, p.constants[j]); !message.empty()) return message;
       break;
     case GridKind::Solub:
-      for (int s = 1; s <= p.nSP && s < grid.rowCount; ++s)
+      for (int s = 1; s <= within(p.nSP, kMaxSolubilityProducts) && s < grid.rowCount; ++s)
         if (message = readEntryRow(p, grid, s, p.solubilityProducts[s]); !message.empty()) return message;
       break;
   }

@@ -17,10 +17,10 @@ std::string block(const char* marker, const char* title, std::vector<std::string
   return text;
 }
 
-const std::vector<std::string> kCopper = {"Cu+2      ", "8.1", "15.0      ", "16.5      ", "          ",
+const std::vector<std::string> kCopper = {"Cu+2      ", "8.1",        "15.0      ",    "16.5      ", "          ",
                                           "          ", "          ", " 25 0.1 KNO3 ", " glass el. "};
-const std::vector<std::string> kProtonation = {"H+        ", "9.6", "12.0      ", "3.1       ", " 2.0 ",
-                                               "          ", "          ", " 25 0.1 ", " potentiometry "};
+const std::vector<std::string> kProtonation = {"H+        ", "9.6",        "12.0      ", "3.1       ",     " 2.0 ",
+                                               "          ", "          ", " 25 0.1 ",   " potentiometry "};
 
 std::vector<int> coefficients(const SpeciationProblem& p, int j) {
   std::vector<int> c;
@@ -66,10 +66,10 @@ TEST(Handoff, MetalExperimentWithProtonationGivesThreeReactantsAndSevenComments)
   EXPECT_EQ(coefficients(p, 3), (std::vector<int>{0, 1, 1}));
   EXPECT_EQ(coefficients(p, 4), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(p.constants[4].lgText, "12.0");
-  EXPECT_EQ(p.commentLines[0], "16.5            ");   // first block: BETA1, six blanks, BETA2
+  EXPECT_EQ(p.commentLines[0], "16.5            ");  // first block: BETA1, six blanks, BETA2
   EXPECT_EQ(p.commentLines[3], "glass el.");
   EXPECT_EQ(p.commentLines[4], "3.1            2.0");  // second block: BETA1, five blanks, BETA2
-  EXPECT_EQ(p.commentLines[6], "25 0.1");               // its COMM1; COMM2 is not used
+  EXPECT_EQ(p.commentLines[6], "25 0.1");              // its COMM1; COMM2 is not used
   // The problem solves once its numbers are established.
   ASSERT_EQ(establishValues(p), "");
   EXPECT_EQ(p.constants[1].lgValue, 8.1);
@@ -104,9 +104,10 @@ TEST(Handoff, HydroxideDeuteriumAndEmptyB2val) {
   }
   // The hydroxide's last constant is Kw; with no constants at all, "1.0".
   SpeciationProblem p;
-  readClipboardBlock(p, block("FullOrvale", "Copper Hydroxide", kCopper));
+  ASSERT_EQ(readClipboardBlock(p, block("FullOrvale", "Copper Hydroxide", kCopper)).result, HandoffResult::Loaded);
   EXPECT_EQ(p.constants[3].lgText, "-14.0");
-  readClipboardBlock(p, block("FullOrvale", "Glycine", with(with(kCopper, 1, " "), 2, "")));
+  ASSERT_EQ(readClipboardBlock(p, block("FullOrvale", "Glycine", with(with(kCopper, 1, " "), 2, ""))).result,
+            HandoffResult::Loaded);
   EXPECT_EQ(p.constants[1].lgText, "1.0");
 }
 
@@ -129,8 +130,7 @@ TEST(Handoff, WrongLineCountsAndOtherClipboardTexts) {
   // Counted in characters, not bytes: 350 two-byte letters (700 bytes) fit.
   longField[3].clear();
   for (int i = 0; i < 350; ++i) longField[3] += "\xC3\xA9";
-  EXPECT_EQ(readClipboardBlock(p, block("FullOrvale", "Glycine", kCopper, longField)).result,
-            HandoffResult::Loaded);
+  EXPECT_EQ(readClipboardBlock(p, block("FullOrvale", "Glycine", kCopper, longField)).result, HandoffResult::Loaded);
 
   // A last line without its terminator is still a line.
   std::string text = block("MiniOrvale", "Glycine", kProtonation);

@@ -58,10 +58,23 @@ TEST(Numbers, LenientAndStrictConversion) {
     bool strictOk;
   };
   const Case cases[] = {
-      {"  2.5", 2.5, true},   {"2.5  ", 2.5, true},  {"-1e-3", -1e-3, true}, {"7.", 7.0, true},
-      {".5", 0.5, true},      {"2,5", 2.0, false},   {"12abc", 12.0, false}, {"abc", 0.0, false},
-      {"", 0.0, false},       {"1e", 1.0, false},    {"+3", 3.0, true},      {"1e999", HUGE_VAL, false},
+      {"  2.5", 2.5, true},
+      {"2.5  ", 2.5, true},
+      {"-1e-3", -1e-3, true},
+      {"7.", 7.0, true},
+      {".5", 0.5, true},
+      {"2,5", 2.0, false},
+      {"12abc", 12.0, false},
+      {"abc", 0.0, false},
+      {"", 0.0, false},
+      {"1e", 1.0, false},
+      {"+3", 3.0, true},
+      {"1e999", HUGE_VAL, false},
       {"1e-999", 0.0, true},
+      // Exponents beyond any integer type: the sign alone decides.
+      {"1e-99999999999999999999", 0.0, true},
+      {"200632e9223372036854775805", HUGE_VAL, false},
+      {"0.001e99999999999999999999", HUGE_VAL, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -115,13 +128,51 @@ TEST(Grids, FillShowsTheModelAndReadStopsAtTheFirstBadCell) {
   react.at(1, 1) = "Zn";
   react.at(2, 2) = "1,0";
   EXPECT_EQ(readGrid(p, react, GridKind::React), "'1,0' is not a valid floating point value");
-  EXPECT_EQ(p.reactants[1].name, "Zn");        // read before the bad cell
+  EXPECT_EQ(p.reactants[1].name, "Zn");  // read before the bad cell
   EXPECT_EQ(p.reactants[1].totalMol, 2.5e-3);
 
   kons.at(1, 1) = "9.0";
   kons.at(2, 3) = "x";
   EXPECT_EQ(readGrid(p, kons, GridKind::Kons), "'x' is not a valid integer value");
   EXPECT_EQ(p.constants[1].lgValue, 9.0);
+}
+
+TEST(Grids, FillAndReadStayWithinTheTablesWhateverTheProblemHolds) {
+  // A problem with no reactants, and one whose counts lie outside the limits:
+  // the grids keep their header row and never reach past the tables.
+  SpeciationProblem outside = newProblem();
+  outside.n = 40;
+  outside.nSpec = -3;
+  outside.nSP = 9;
+  struct Case {
+    const char* what;
+    SpeciationProblem problem;
+    int reactRows, konsRows, konsCols, solubRows;
+  };
+  const Case cases[] = {
+      {"empty", SpeciationProblem{}, 1, 1, 2, 1},
+      {"counts outside the limits", outside, kMaxReactants, 1, kMaxReactants + 2, kMaxSolubilityProducts + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpeciationProblem p = c.problem;
+    TextGrid react, kons, solub;
+    fillGrid(p, react, GridKind::React);
+    fillGrid(p, kons, GridKind::Kons);
+    fillGrid(p, solub, GridKind::Solub);
+    EXPECT_EQ(react.rowCount, c.reactRows);
+    EXPECT_EQ(react.at(0, 1), "Reactant");
+    EXPECT_EQ(kons.rowCount, c.konsRows);
+    EXPECT_EQ(kons.colCount, c.konsCols);
+    EXPECT_EQ(kons.at(0, 1), "Lg beta");
+    EXPECT_EQ(solub.rowCount, c.solubRows);
+    for (const TextGrid* g : {&react, &kons, &solub})
+      EXPECT_EQ(g->cells.size(), static_cast<std::size_t>(g->rowCount * g->colCount));
+    // Read back (empty cells stop the reading with the conversion message).
+    (void)readGrid(p, react, GridKind::React);
+    (void)readGrid(p, kons, GridKind::Kons);
+    (void)readGrid(p, solub, GridKind::Solub);
+  }
 }
 
 TEST(Editing, AddAndRemoveWithTheirMessages) {
@@ -167,8 +218,7 @@ TEST(Editing, AddAndRemoveWithTheirMessages) {
   SpeciationProblem small = newProblem();
   EXPECT_EQ(removeReactantRefusal(small), "You maust have at least ONE reactant in addition to H+");
   EXPECT_EQ(removeConstantRefusal(small), "You must have at least ONE constant!");
-  EXPECT_EQ(removeSolubilityProductRefusal(small),
-            "Click on \"Exclude solubility\" to ignore solubility products");
+  EXPECT_EQ(removeSolubilityProductRefusal(small), "Click on \"Exclude solubility\" to ignore solubility products");
   EXPECT_EQ(removeReactantRefusal(p), "");
 }
 

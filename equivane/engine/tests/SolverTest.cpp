@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "Fixtures.h"
@@ -145,8 +146,7 @@ TEST(Solver, TotalConcentrationSweepStartsAtOneTimesTenToTheMinusEight) {
 TEST(Solver, AmphotericHydroxidePrecipitatesAndRedissolves) {
   // M(OH)2(s) with lg *Kso = 11.02 ([M] = 10^11.02 [H]^2 at saturation),
   // soluble M(OH)3- and M(OH)4-- at high pH; 1 mmol/L of M from pH 4 to 14.
-  const SpeciationProblem p = loadProblem(
-      "amphoteric\n2\nM\n1.0\n2\n-30.0, 1, -3\n-36.0, 1, -4\n1\n11.02, 1, -2\n");
+  const SpeciationProblem p = loadProblem("amphoteric\n2\nM\n1.0\n2\n-30.0, 1, -3\n-36.0, 1, -4\n1\n11.02, 1, -2\n");
   ASSERT_TRUE(p.solubilityIncluded);
   auto s = solver();
   ASSERT_TRUE(s->runSweep(p, phSweep(4.0, 14.0)));
@@ -176,8 +176,7 @@ TEST(Solver, AmphotericHydroxidePrecipitatesAndRedissolves) {
 }
 
 TEST(Solver, ZeroTotalIsReplacedAndLeavesTheOtherReactantsAlone) {
-  const SpeciationProblem withZero = loadProblem(
-      "zero\n3\nM\n0.0\nL\n1.0\n2\n5.0, 1, 1, 0\n4.75, 0, 1, 1\n0\n");
+  const SpeciationProblem withZero = loadProblem("zero\n3\nM\n0.0\nL\n1.0\n2\n5.0, 1, 1, 0\n4.75, 0, 1, 1\n0\n");
   const SpeciationProblem ligandOnly = loadProblem("ligand\n2\nL\n1.0\n1\n4.75, 1, 1\n0\n");
   auto a = solver();
   auto b = solver();
@@ -209,6 +208,30 @@ TEST(Solver, LargeFirstStepIsDampedToNinetyPercent) {
   s->setUpPoint(1);
   EXPECT_EQ(s->solvePoint(), SolverStatus::Converged);
   EXPECT_NEAR(s->X(1), 1e-3 / (1 + 1e8), 1e-3 / 1e8 * 1e-8);
+}
+
+TEST(Solver, OnlyAConvergedPointHandsItsSolutionOn) {
+  // The first step of a point from the start value 1e-6 is damped to -0.9e-6
+  // (as above). After a point stopped at the iteration limit the next point
+  // takes that same first step; after a converged point it starts from the
+  // solution, 1e-3 / (1 + 1e8), and takes a smaller one.
+  const SpeciationProblem p = loadProblem("strong base\n2\nL\n1.0\n1\n10.0, 1, 1\n0\n");
+  auto s = solver();
+  for (const int firstLimit : {2, EquilibriumSolver::kIterationLimit}) {
+    SCOPED_TRACE(firstLimit);
+    ASSERT_TRUE(s->prepareSweep(p, phSweep(2.0, 3.0, 2)));
+    s->iterationLimit = firstLimit;
+    s->setUpPoint(1);
+    const SolverStatus first = s->solvePoint();
+    EXPECT_EQ(first == SolverStatus::Converged, firstLimit == EquilibriumSolver::kIterationLimit);
+    s->iterationLimit = 2;
+    s->setUpPoint(2);
+    EXPECT_EQ(s->solvePoint(), SolverStatus::IterationLimit);
+    if (first == SolverStatus::Converged)
+      EXPECT_GT(s->step(1), -1e-10);
+    else
+      EXPECT_NEAR(s->step(1) / 1e-6, -0.9, 1e-14);
+  }
 }
 
 TEST(Solver, OvershootingStepsAreHalvedAndThePointStillConverges) {
@@ -245,7 +268,7 @@ TEST(Solver, FailedPointsAreRecordedAndNamedInTheResultText) {
   }
   DerivedTable percent;
   s->derivePercent(1, percent);
-  const auto text = writeResultText(p, r, percent, 1, false);
+  const auto text = writeResultText(p, r, percent, 1, NumberFormat::Fixed);
   const auto note = convergenceNote(r);
   ASSERT_EQ(note.size(), 2u + 101u);
   EXPECT_EQ(note[1], "Not converged at 101 of 101 points; their rows hold the last iterate:");
@@ -256,8 +279,8 @@ TEST(Solver, FailedPointsAreRecordedAndNamedInTheResultText) {
   // A point exactly at saturation of a solid with lg SP > 0 stalls: the solid
   // takes part within the tolerance, is dissolved again by every step, and
   // the mass balance never closes. Both such points are reported.
-  const SpeciationProblem amphoteric = loadProblem(
-      "amphoteric\n2\nM\n1.0\n2\n-30.0, 1, -3\n-36.0, 1, -4\n1\n11.0, 1, -2\n");
+  const SpeciationProblem amphoteric =
+      loadProblem("amphoteric\n2\nM\n1.0\n2\n-30.0, 1, -3\n-36.0, 1, -4\n1\n11.0, 1, -2\n");
   ASSERT_TRUE(s->runSweep(amphoteric, phSweep(4.0, 14.0)));
   EXPECT_EQ(s->result().failedPoints(), 2);
   EXPECT_EQ(s->result().status[61], SolverStatus::IterationLimit);   // pH 7.00
@@ -285,6 +308,98 @@ TEST(Solver, RefusesSettingsThatDoNotFitTheProblem) {
   set.pxReactant = 3;  // hydrogen
   EXPECT_FALSE(s->runSweep(p, set));
   EXPECT_EQ(s->result().points, 0);
+}
+
+TEST(Solver, RefusesWhatItCannotCalculateSoundly) {
+  // Totals run from 0 to 1e6 mmol/L; beyond that the tolerance (the sum of
+  // the squared totals) overflows and every first guess would pass as
+  // converged. The pX reactant's total is not used, so it is not looked at.
+  auto withTotal = [](const char* mmol) {
+    return loadProblem(std::string("t\n3\nM\n1.0\nL\n") + mmol + "\n2\n8.0, 1, 1, 0\n9.0, 0, 1, 1\n0\n");
+  };
+  auto mode = [](CalculationMode m, double dx = 0.05, int reactant = 1) {
+    SweepSettings set = phSweep(2.0, 12.0);
+    set.mode = m;
+    set.pxReactant = reactant;
+    set.variedReactant = reactant;
+    set.dx = dx;
+    return set;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  SweepSettings infinitePh = phSweep(2.0, 12.0);
+  infinitePh.x0 = -inf;
+  SweepSettings nanFixedPh = mode(CalculationMode::PxRange);
+  nanFixedPh.fixedPh = std::numeric_limits<double>::quiet_NaN();
+  const char* const kLTotal = "The total of L must lie between 0 and 1000000 mmol/l";
+  struct Case {
+    const char* what;
+    SpeciationProblem problem;
+    SweepSettings settings;
+    std::string message;  // "" when the sweep runs
+  };
+  const Case cases[] = {
+      {"tolerance overflows", withTotal("1e200"), phSweep(2.0, 12.0), kLTotal},
+      {"above the bound", withTotal("1000001"), phSweep(2.0, 12.0), kLTotal},
+      {"at the bound", withTotal("1000000"), phSweep(2.0, 12.0), ""},
+      {"negative", withTotal("-1"), phSweep(2.0, 12.0), kLTotal},
+      {"another pX reactant", withTotal("1e200"), mode(CalculationMode::PxRange), kLTotal},
+      {"the pX reactant's total is unused", withTotal("1e200"), mode(CalculationMode::PxRange, 0.05, 2), ""},
+      {"varied total beyond the bound", loadProblem(kMetalLigand), mode(CalculationMode::TotalConcentration, 1e7),
+       "The total of Cu must lie between 0 and 1000000 mmol/l"},
+      {"varied total negative", loadProblem(kMetalLigand), mode(CalculationMode::TotalConcentration, -1.0),
+       "The total of Cu must lie between 0 and 1000000 mmol/l"},
+      {"no reactant besides hydrogen", SpeciationProblem{}, phSweep(2.0, 12.0),
+       "You maust have at least ONE reactant in addition to H+"},
+      {"no constants", loadProblem("none\n2\nL\n1.0\n0\n0\n"), phSweep(2.0, 12.0),
+       "You MUST have some constants to calculate with!"},
+      {"pX with one reactant", loadProblem("one\n2\nL\n1.0\n1\n4.75, 1, 1\n0\n"), mode(CalculationMode::PxRange),
+       "only useable with 2 or more reactants in addition to hydrogen"},
+      {"total with one reactant", loadProblem("one\n2\nL\n1.0\n1\n4.75, 1, 1\n0\n"),
+       mode(CalculationMode::TotalConcentration), "only useable with 2 or more reactants in addition to hydrogen"},
+      {"infinite pH", loadProblem(kMetalLigand), infinitePh, "pH and pX values must be finite numbers"},
+      {"fixed pH not a number", loadProblem(kMetalLigand), nanFixedPh, "pH and pX values must be finite numbers"},
+  };
+  auto s = solver();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SweepOutcome outcome = s->runSweep(c.problem, c.settings);
+    EXPECT_EQ(outcome.ok, c.message.empty());
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(s->result().points, outcome.ok ? c.settings.points : 0);
+  }
+}
+
+TEST(Solver, APointThatOverflowsIsNotConvergedAndTheNextStartsAfresh) {
+  // L H100 with lg beta 515: at pH 2 the first guess already makes the
+  // species overflow; at pH 3 the free ligand would have to fall below the
+  // floor (not solvable); from pH 4 on every point has a solution,
+  // [L] = T / (1 + 10^(515 - 100 pH)). An overflowing point must neither pass
+  // as converged nor hand its values on to the points after it.
+  const SpeciationProblem p = loadProblem("steep\n2\nL\n1.0\n1\n515.0, 1, 100\n0\n");
+  auto s = solver();
+  ASSERT_TRUE(s->runSweep(p, phSweep(2.0, 12.0, 11)));
+  const ResultTable& r = s->result();
+  EXPECT_EQ(r.status[1], SolverStatus::Overflow);
+  EXPECT_NEAR(r.free[1][1], 1e-6, 1e-6 * 1e-12);  // the last finite iterate: the start value
+  EXPECT_TRUE(std::isinf(r.species[1][1]));
+  EXPECT_NE(r.status[2], SolverStatus::Converged);
+  for (int i = 1; i <= r.points; ++i) {
+    EXPECT_FALSE(std::isnan(r.free[i][1]) || std::isnan(r.species[i][1])) << "row " << i;
+    if (i < 3) continue;
+    ASSERT_EQ(r.status[i], SolverStatus::Converged) << "row " << i;
+    const double expected = 1e-3 / (1.0 + std::pow(10.0, 515.0 - 100.0 * r.x[i]));
+    EXPECT_NEAR(r.free[i][1], expected, expected * 1e-6) << "row " << i;
+  }
+
+  // The overflowing species shows as such in the table, and the note names
+  // the point.
+  DerivedTable percent;
+  s->derivePercent(1, percent);
+  const auto text = writeResultText(p, r, percent, 1, NumberFormat::Fixed);
+  EXPECT_EQ(text.at(7), " 2.000   0.10   overflow ");
+  const auto note = convergenceNote(r);
+  ASSERT_GE(note.size(), 3u);
+  EXPECT_EQ(note[2], "  point 1 at  2.000: overflow");
 }
 
 TEST(DerivedTables, PercentActualAndLgOfOneRow) {

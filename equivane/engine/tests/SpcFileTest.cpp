@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Fixtures.h"
@@ -122,14 +123,62 @@ TEST(SpcFile, LenientNumbersAndShortOrOversizedFiles) {
   }
   // What was read before the missing line stays.
   SpeciationProblem q;
-  readSpcText(q, "t\n3\nA\n1\nB\n");
+  EXPECT_FALSE(readSpcText(q, "t\n3\nA\n1\nB\n").ok);
   EXPECT_EQ(q.title, "t");
   EXPECT_EQ(q.reactants[2].name, "B");
 }
 
+TEST(SpcFile, AFailedReadLeavesAProblemTheGridsAndTheSweepCanTake) {
+  // Each read starts from an open problem. Before a usable reactant count the
+  // new problem is left, under the title read; after it, what was read, with
+  // hydrogen last. Either way the grids show it, and a calculation either
+  // runs or is refused with a message.
+  struct Case {
+    const char* text;
+    const char* title;
+    int n;
+    const char* calculation;  // establishValues' or the sweep's message, "" when it runs
+  };
+  const Case cases[] = {
+      {"", "Title", 2, ""},
+      {"t\n", "t", 2, ""},
+      {"t\n1\n", "t", 2, ""},
+      {"t\n12\n", "t", 2, ""},
+      {"t\n3\nA\n1\nB\n", "t", 3, "You MUST have some constants to calculate with!"},
+      {"t\n2\nA\n1\n2\n7.0, 1, 1\n", "t", 2, "'' is not a valid floating point value"},
+      {"t\n2\nA\n1\n1\n7.0, 1, 1\n", "t", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SpeciationProblem p = testing::loadProblem("open\n3\nCu\n1\nL\n2\n1\n8.0, 1, 1, 0\n0\n");
+    EXPECT_FALSE(readSpcText(p, c.text).ok);
+    EXPECT_EQ(p.title, c.title);
+    ASSERT_EQ(p.n, c.n);
+    EXPECT_EQ(p.reactants[p.n].name, "hydrogen");
+    EXPECT_EQ(p.reactants[p.n].symbol, 'H');
+    EXPECT_GE(p.nSP, 1);
+    EXPECT_FALSE(p.fromDatabase);
+
+    TextGrid react, kons, solub;
+    fillGrid(p, react, GridKind::React);
+    fillGrid(p, kons, GridKind::Kons);
+    fillGrid(p, solub, GridKind::Solub);
+    EXPECT_EQ(react.rowCount, p.n);
+    EXPECT_EQ(kons.rowCount, p.nSpec + 1);
+    EXPECT_EQ(kons.colCount, p.n + 2);
+    EXPECT_EQ(solub.rowCount, p.nSP + 1);
+
+    std::string message = establishValues(p);
+    if (message.empty()) {
+      auto solver = std::make_unique<EquilibriumSolver>();
+      message = solver->runSweep(p, testing::phSweep(2.0, 12.0, 11)).message;
+    }
+    EXPECT_EQ(message, c.calculation);
+  }
+}
+
 TEST(SpcFile, FirstLineWithAMarkerIsAHandoffBlock) {
-  const std::string block =
-      "abFullOrvale\r\nGlycine\r\nH+\r\n9.6\r\n12.0\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  const std::string block = "abFullOrvale\r\nGlycine\r\nH+\r\n9.6\r\n12.0\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   SpeciationProblem p;
   ASSERT_TRUE(readSpcText(p, block).ok);
   EXPECT_TRUE(p.fromDatabase);
@@ -137,10 +186,13 @@ TEST(SpcFile, FirstLineWithAMarkerIsAHandoffBlock) {
   EXPECT_EQ(p.n, 2);
   EXPECT_EQ(p.nSpec, 2);
 
-  SpeciationProblem q;
+  // A block that fails leaves the problem as it was, not marked as handed off.
+  SpeciationProblem q = newProblem();
   const ReadOutcome bad = readSpcText(q, "MiniOrvale\r\nx\r\n");
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.message, "Clipboard error after line 2");
+  EXPECT_EQ(q.title, "Title");
+  EXPECT_FALSE(q.fromDatabase);
 }
 
 }  // namespace

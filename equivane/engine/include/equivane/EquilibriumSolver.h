@@ -2,7 +2,8 @@
 // concentrations of the reactants that are not fixed, the species
 // concentrations and the amounts of precipitated solids; runSweep calls it
 // point by point over a pH, pX or total-concentration range, each point
-// starting from the previous solution, and fills the result table.
+// starting from the previous point's solution when that point converged, and
+// fills the result table.
 //
 // Everything is fixed-size (11 reactants, 28 species, 3 solids, an order-14
 // matrix, 201 points); nothing is allocated during a sweep. Arrays are
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "equivane/SpeciationProblem.h"
 
@@ -19,19 +21,28 @@ namespace equivane {
 inline constexpr int kMaxPoints = 201;
 inline constexpr int kMaxUnknowns = kMaxReactants + kMaxSolubilityProducts;  // 14
 
-enum class SolverStatus : int { Converged = 1, IterationLimit = 2, Singular = 3 };
+// How a point ended. Overflow: its values left the range of 64-bit reals (a
+// species or residual became infinite); the point did not converge.
+enum class SolverStatus : int { Converged = 1, IterationLimit = 2, Singular = 3, Overflow = 4 };
 
 enum class CalculationMode { PhRange, PxRange, TotalConcentration };
 
 // What the main window sets up before a calculation.
 struct SweepSettings {
   CalculationMode mode = CalculationMode::PhRange;
-  double x0 = 2.0;        // start pH or pX (the total-concentration mode always starts at 0)
-  double dx = 0.05;       // step (mmol/L in the total-concentration mode)
-  int points = 201;       // 101 or 201
-  double fixedPh = 7.0;   // the pH held in the pX and total-concentration modes
-  int pxReactant = 0;     // PxRange: the reactant (1..n-1) whose free concentration is swept
-  int variedReactant = 1; // TotalConcentration: the reactant (1..n-1) whose total is varied
+  double x0 = 2.0;         // start pH or pX (the total-concentration mode always starts at 0)
+  double dx = 0.05;        // step (mmol/L in the total-concentration mode)
+  int points = 201;        // 101 or 201
+  double fixedPh = 7.0;    // the pH held in the pX and total-concentration modes
+  int pxReactant = 0;      // PxRange: the reactant (1..n-1) whose free concentration is swept
+  int variedReactant = 1;  // TotalConcentration: the reactant (1..n-1) whose total is varied
+};
+
+// A sweep that ran, or the message saying why it was refused.
+struct [[nodiscard]] SweepOutcome {
+  bool ok = true;
+  std::string message;
+  explicit operator bool() const { return ok; }
 };
 
 struct ResultTable {
@@ -76,19 +87,31 @@ class EquilibriumSolver {
   static constexpr float kHalving = 0.5f;
   static constexpr int kHalvingLimit = 5;
   static constexpr int kIterationLimit = 999;
+  // The largest total concentration a sweep takes, mol/L (1e6 mmol/L). No
+  // real solution comes near it (water itself is 55 mol/L), and below it the
+  // tolerance (the sum of the squared totals) and the mass balances stay far
+  // from the range of 64-bit reals.
+  static constexpr double kMaxTotalMol = 1e3;
 
   // Runs the whole calculation: the problem's lgValue and totalMol must be
   // established (establishValues). Fills result(). Every point's status is
-  // recorded; the sweep always goes on to the next point. Returns false, with
-  // an empty result, when the settings do not fit the problem (point count
-  // outside 1..201, a pX or varied reactant outside 1..n-1, counts beyond
-  // the limits).
-  bool runSweep(const SpeciationProblem& problem, const SweepSettings& settings);
+  // recorded; the sweep always goes on to the next point. Refuses, with a
+  // message and an empty result, a problem or settings it cannot calculate
+  // soundly: no reactant besides hydrogen, no constants, counts beyond the
+  // limits, a pX or total sweep with fewer than two reactants besides
+  // hydrogen, a point count outside 1..201, a pX or varied reactant outside
+  // 1..n-1, a pH or pX that is not a finite number, and a total that is
+  // negative, not a number or above kMaxTotalMol.
+  SweepOutcome runSweep(const SpeciationProblem& problem, const SweepSettings& settings);
 
   // The stages of runSweep, for callers that want to look between points.
-  bool prepareSweep(const SpeciationProblem& problem, const SweepSettings& settings);
+  SweepOutcome prepareSweep(const SpeciationProblem& problem, const SweepSettings& settings);
   void setUpPoint(int i);  // imposes the fixed free concentrations / varied total of point i
-  SolverStatus solvePoint();
+  // Solves the current point. It starts from the previous point's solution
+  // when that point converged, else from the start values (0.1 % of each
+  // total, no solids), so that no point starts from values that are off or
+  // not finite.
+  [[nodiscard]] SolverStatus solvePoint();
   void storeRow(int i, SolverStatus status);
 
   const ResultTable& result() const { return result_; }
@@ -118,9 +141,17 @@ class EquilibriumSolver {
   int iterationLimit = kIterationLimit;
 
  private:
+  // The steps of one point; each step names the one that follows it.
+  enum class PointStep { StartIteration, Species, Evaluate, Halve, Newton, Done };
+
+  void setStartValues();
+  void startIteration();
   void species();
   void evaluate();
-  bool newtonStep();  // false on a singular matrix
+  PointStep decide();
+  PointStep halve();
+  PointStep newtonStep();
+  PointStep stop(SolverStatus status);
 
   SweepSettings settings_{};
   int n_ = 0, nSpec_ = 0, nSPuse_ = 0, nFree_ = 0;
@@ -151,6 +182,8 @@ class EquilibriumSolver {
   double tolSS_ = 0.0;
   double SS_ = 0.0;
   int iter_ = 0;
+  int halvings_ = 0;         // halvings of the current step
+  double ssAccepted_ = 0.0;  // the sum of squares a new iterate must not exceed
   int iterationsTotal_ = 0;
   int halvingsTotal_ = 0;
   SolverStatus status_ = SolverStatus::Converged;

@@ -11,14 +11,13 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace equivane {
 
-inline constexpr int kMaxReactants = 11;         // hydrogen included
+inline constexpr int kMaxReactants = 11;  // hydrogen included
 inline constexpr int kMaxConstants = 28;
 inline constexpr int kMaxSolubilityProducts = 3;
 
@@ -33,10 +32,10 @@ struct Reactant {
 
 struct FormationConstant {
   char label = 'a';
-  std::string lgText;      // as typed; files store this text
-  double lgValue = 0.0;    // converted when the constant grid is read
+  std::string lgText;    // as typed; files store this text
+  double lgValue = 0.0;  // converted when the constant grid is read
   Coefficients coefficients{};
-  std::string formula;     // rebuilt by buildFormulas
+  std::string formula;  // rebuilt by buildFormulas
 };
 
 struct SolubilityProduct {
@@ -44,12 +43,12 @@ struct SolubilityProduct {
   std::string lgText;
   double lgValue = 0.0;
   Coefficients coefficients{};
-  std::string formula;     // ends with "(s)"
+  std::string formula;  // ends with "(s)"
 };
 
 struct SpeciationProblem {
   std::string title;
-  int n = 0;               // reactants, hydrogen (the last) included
+  int n = 0;  // reactants, hydrogen (the last) included
   std::array<Reactant, kMaxReactants + 1> reactants{};
   int nSpec = 0;
   std::array<FormationConstant, kMaxConstants + 1> constants{};
@@ -93,12 +92,13 @@ std::int32_t lenientInteger(std::string_view text);
 // Strict conversion: the whole text (blanks around it allowed) must be a
 // number; otherwise the message "'%s' is not a valid floating point value" or
 // "'%s' is not a valid integer value" is returned in `message`.
-bool strictReal(std::string_view text, double& value, std::string& message);
-bool strictInteger(std::string_view text, std::int32_t& value, std::string& message);
-// printf-style "%11.6f" and friends, always with ".".
+[[nodiscard]] bool strictReal(std::string_view text, double& value, std::string& message);
+[[nodiscard]] bool strictInteger(std::string_view text, std::int32_t& value, std::string& message);
+// What a value that is not finite shows in place of its number.
+inline constexpr std::string_view kOverflowText = "overflow";
+// printf-style "%11.6f" and friends, always with "."; a value that is not
+// finite gives "overflow", right-aligned in the width like a number.
 std::string formatFixed(double value, int width, int decimals);
-// Removes blanks and control characters at both ends.
-std::string_view trimmed(std::string_view text);
 
 // The message shown at start-up when the desktop's decimal separator is not
 // "." (empty when it is).
@@ -115,42 +115,41 @@ struct TextGrid {
   std::vector<int> colWidths;      // pixels
   void resize(int rows, int cols);
   std::string& at(int row, int col) { return cells[static_cast<std::size_t>(row * colCount + col)]; }
-  const std::string& at(int row, int col) const {
-    return cells[static_cast<std::size_t>(row * colCount + col)];
-  }
+  const std::string& at(int row, int col) const { return cells[static_cast<std::size_t>(row * colCount + col)]; }
 };
 
 // Model to grid: header row plus one row per entry (hydrogen is never a row of
-// the reactant grid, but it is a column of the other two).
+// the reactant grid, but it is a column of the other two). Counts outside the
+// limits are held within them, so the grid is never filled past its size.
 void fillGrid(const SpeciationProblem& problem, TextGrid& grid, GridKind which);
 // Grid to model with strict conversion. Returns "" or the conversion message
 // of the first bad cell; entries before that cell keep what was read.
-std::string readGrid(SpeciationProblem& problem, const TextGrid& grid, GridKind which);
+[[nodiscard]] std::string readGrid(SpeciationProblem& problem, const TextGrid& grid, GridKind which);
 // Fills and reads back all three grids, as the window does before a
 // calculation: establishes totalMol and every lgValue. Returns "" or the
 // conversion message.
-std::string establishValues(SpeciationProblem& problem);
+[[nodiscard]] std::string establishValues(SpeciationProblem& problem);
 
 // ---- adding and removing entries ----
 
 // Each returns "" when done, else the refusal message.
-std::string addReactant(SpeciationProblem& problem);
-std::string addConstant(SpeciationProblem& problem);
-std::string addSolubilityProduct(SpeciationProblem& problem);
+[[nodiscard]] std::string addReactant(SpeciationProblem& problem);
+[[nodiscard]] std::string addConstant(SpeciationProblem& problem);
+[[nodiscard]] std::string addSolubilityProduct(SpeciationProblem& problem);
 
 // Removing is two-staged, as in the window: a refusal before any row is
 // chosen, then for the chosen grid row either a message (the header row) or a
 // Yes/No question, and only on Yes the removal itself.
 struct RemoveQuestion {
-  bool ask = false;   // true: `text` is a Yes/No question; false: a message
+  bool ask = false;  // true: `text` is a Yes/No question; false: a message
   std::string text;
 };
-std::string removeReactantRefusal(const SpeciationProblem& problem);
-std::string removeConstantRefusal(const SpeciationProblem& problem);
-std::string removeSolubilityProductRefusal(const SpeciationProblem& problem);
-RemoveQuestion removeReactantQuestion(const SpeciationProblem& problem, int row);
-RemoveQuestion removeConstantQuestion(const SpeciationProblem& problem, int row);
-RemoveQuestion removeSolubilityProductQuestion(const SpeciationProblem& problem, int row);
+[[nodiscard]] std::string removeReactantRefusal(const SpeciationProblem& problem);
+[[nodiscard]] std::string removeConstantRefusal(const SpeciationProblem& problem);
+[[nodiscard]] std::string removeSolubilityProductRefusal(const SpeciationProblem& problem);
+[[nodiscard]] RemoveQuestion removeReactantQuestion(const SpeciationProblem& problem, int row);
+[[nodiscard]] RemoveQuestion removeConstantQuestion(const SpeciationProblem& problem, int row);
+[[nodiscard]] RemoveQuestion removeSolubilityProductQuestion(const SpeciationProblem& problem, int row);
 void removeReactant(SpeciationProblem& problem, int k);  // 1..n-1
 void removeConstant(SpeciationProblem& problem, int j);
 void removeSolubilityProduct(SpeciationProblem& problem, int s);

@@ -180,7 +180,11 @@ ReadOutcome readFile(SpeciationProblem& problem, const std::string& path) {
   std::ostringstream content;
   content << in.rdbuf();
   problem.fileName = path;
-  return readSpcText(problem, content.str());
+  const ReadOutcome outcome = readSpcText(problem, content.str());
+  // What a failed read leaves is not the file's content: it is tied to no
+  // file, so that saving it can never overwrite the file it came from.
+  if (!outcome.ok) problem.fileName.clear();
+  return outcome;
 }
 
 // ---- hand-off ----

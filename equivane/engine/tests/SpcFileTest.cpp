@@ -42,6 +42,14 @@ TEST(SpcFile, RoundTripKeepsEveryLineAndEndsLinesWithCrLf) {
   EXPECT_EQ(q.fileName, path.string());
   writeImage(q);
   EXPECT_EQ(q.fileImage, p.fileImage);
+
+  // A file cut short reads what it can, but under no file name: saving what
+  // was left must not overwrite the file.
+  const auto damaged = std::filesystem::temp_directory_path() / "equivane_damaged.spc";
+  std::ofstream(damaged, std::ios::binary) << "t\n3\nA\n1\nB\n";
+  EXPECT_FALSE(readFile(q, damaged.string()).ok);
+  EXPECT_EQ(q.fileName, "");
+  std::filesystem::remove(damaged);
   std::filesystem::remove(path);
 }
 

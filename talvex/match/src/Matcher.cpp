@@ -247,26 +247,6 @@ struct Restore {
 
 std::string foundText(int count) { return "Found " + std::to_string(count) + " experiments matching specification"; }
 
-const char* strategyName(Strategy s) {
-  switch (s) {
-    case Strategy::None: return "none";
-    case Strategy::References: return "references";
-    case Strategy::LigandsAnyMetal: return "ligands";
-    case Strategy::LigandsMetals: return "ligands and metals";
-    case Strategy::Metals: return "metals";
-    case Strategy::Constant: return "constant";
-    case Strategy::Temperature: return "temperature";
-    case Strategy::Medium: return "medium";
-    case Strategy::Method: return "method";
-    case Strategy::Calibration: return "calibration";
-    case Strategy::IonicStrength: return "ionic strength";
-    case Strategy::Recommendation: return "recommendation";
-    case Strategy::DataFlag: return "data flag";
-    case Strategy::FullScan: return "every record";
-  }
-  return "";
-}
-
 Strategy chooseStrategy(const QueryState& q) {
   if (q.AllEmpty) return Strategy::None;
   const bool full = q.edition == db::Edition::Full;

@@ -74,12 +74,6 @@ bool addFoundLigand(Specifications& s, const FoundLigand& ligand, platform::Dial
   return true;
 }
 
-std::string ligandLineOf(db::Database& database, std::int32_t record) {
-  xbase::Table& t = database.ligands;
-  if (!t.go(record)) return {};
-  return LigandLine(t.field("CAS_NO"), t.field("EMPFORM"), t.field("SH_NAME"), t.field("FULL_NAME"));
-}
-
 bool addLigandRecord(Specifications& s, db::Database& database, std::int32_t record, platform::Dialogs& dialogs) {
   xbase::Table& t = database.ligands;
   if (!t.go(record)) return false;
@@ -93,11 +87,6 @@ bool addLigandRecord(Specifications& s, db::Database& database, std::int32_t rec
 
 bool addMetal(Specifications& s, std::int32_t metalNumber, std::string_view mform) {
   return s.metals.add(MetalLine(mform), metalNumber) == SpecificationList::AddResult::Added;
-}
-
-std::string metalLineOf(db::Database& database, std::int32_t metalNumber) {
-  if (!database.metals.go(metalNumber + 1)) return {};
-  return MetalLine(database.metals.field("MFORM"));
 }
 
 bool addMetalRecord(Specifications& s, db::Database& database, std::int32_t metalNumber) {

@@ -37,7 +37,8 @@ struct [[nodiscard]] ReadOutcome {
 // the new problem under the title read; a hand-off block that fails leaves
 // the problem as it was.
 ReadOutcome readSpcText(SpeciationProblem& problem, std::string_view text);
-// Reads the file at `path` with readSpcText and remembers its name.
+// Reads the file at `path` with readSpcText and remembers its name; after a
+// failed read the problem has no file name.
 ReadOutcome readFile(SpeciationProblem& problem, const std::string& path);
 
 // ---- hand-off block ----

@@ -67,7 +67,6 @@ enum class Strategy {
   DataFlag,         // IndExpF1..F4.nsx
   FullScan,         // every record
 };
-const char* strategyName(Strategy s);
 // The row the matcher would take for the current specifications.
 Strategy chooseStrategy(const QueryState& q);
 

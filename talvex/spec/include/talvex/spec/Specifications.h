@@ -124,9 +124,7 @@ bool addMetalRecord(Specifications& s, db::Database& database, std::int32_t meta
 bool addReference(Specifications& s, std::int32_t record, std::string line, platform::Dialogs& dialogs);
 bool addReferenceRecord(Specifications& s, db::Database& database, std::int32_t record, platform::Dialogs& dialogs);
 
-// Display lines of records of the open tables.
-std::string ligandLineOf(db::Database& database, std::int32_t record);
-std::string metalLineOf(db::Database& database, std::int32_t metalNumber);
+// The display line of a record of the open reference table.
 std::string referenceLineOf(db::Database& database, std::int32_t record);
 
 // ---- operations of the list pages --------------------------------------------

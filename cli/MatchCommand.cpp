@@ -4,14 +4,11 @@
 // the experimental details as the details page's controls.
 #include "MatchCommand.h"
 
-#include <unistd.h>
+#include "CliSession.h"
 
-#include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "talvex/session/UseDatabase.h"
 #include "talvex/match/Prf_Code.h"
 
 namespace orvale {
@@ -42,38 +39,6 @@ int fail(const std::string& message) {
   return 2;
 }
 
-// Messages to stderr; questions answered No.
-struct CliDialogs : platform::Dialogs {
-  void inform(std::string_view text, platform::Severity) override {
-    std::string t(text);
-    for (auto p = t.find("\r\n"); p != std::string::npos; p = t.find("\r\n", p)) t.replace(p, 2, "\n");
-    while (!t.empty() && t.back() == '\n') t.pop_back();
-    std::fprintf(stderr, "%s\n", t.c_str());
-  }
-  bool confirm(std::string_view) override { return false; }
-  platform::Answer ask3(std::string_view) override { return platform::Answer::Cancel; }
-  void yieldToUi() override {}
-};
-
-bool toInt(const std::string& s, int& v) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool numbers(const std::string& text, std::vector<int>& out) {
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const auto comma = text.find(',', start);
-    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    int v = 0;
-    if (!toInt(part, v)) return false;
-    out.push_back(v);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return true;
-}
-
 bool rangeKind(const std::string& s, spec::RangeKind& k) {
   if (s == "exact")
     k = spec::RangeKind::Exact;
@@ -86,11 +51,6 @@ bool rangeKind(const std::string& s, spec::RangeKind& k) {
   else
     return false;
   return true;
-}
-
-std::string unixLines(std::string t) {
-  for (auto p = t.find("\r\n"); p != std::string::npos; p = t.find("\r\n", p)) t.replace(p, 2, "\n");
-  return t;
 }
 
 }  // namespace
@@ -118,8 +78,7 @@ int runMatch(const std::vector<std::string>& args) {
     } else if (a == "--db") {
       if (!value(startDir)) return fail("--db needs a folder");
     } else if (a == "--edition") {
-      if (!value(v) || (v != "full" && v != "mini")) return fail("--edition is full or mini");
-      edition = v == "full" ? db::Edition::Full : db::Edition::Mini;
+      if (!value(v) || !editionOf(v, edition)) return fail("--edition is full or mini");
     } else if (a == "--ligand") {
       if (!value(v) || !numbers(v, ligands)) return fail("--ligand needs record numbers");
     } else if (a == "--metal") {
@@ -187,23 +146,14 @@ int runMatch(const std::vector<std::string>& args) {
   if (page.constantName == 0 &&
       (page.constKind != spec::RangeKind::None || !page.loConstText.empty() || !page.hiConstText.empty()))
     return fail("a constant range needs --constant");
-  if (startDir.back() != '/') startDir += '/';
+  CliDialogs dialogs(CliDialogs::Stream::Error, "");
+  CliDatabase opened;
+  std::string error;
+  if (!opened.open(startDir, edition, dialogs, error)) return fail(error);
+  const session::StartupState& state = opened.state;
+  db::Database& database = opened.database;
 
-  // A settings file of its own, so that the user's is left alone.
-  const auto settings =
-      std::filesystem::temp_directory_path() / ("orvale-match-" + std::to_string(::getpid()) + ".ini");
-  CliDialogs dialogs;
-  db::SilentIndexProgress progress;
-  session::StartupState state;
-  db::Database database;
-  session::initStartup(state, edition, startDir, "help", settings.string(), dialogs);
-  const auto opened = session::useDatabase(state, database, progress, dialogs, session::SystemLocale{});
-  std::error_code ignored;
-  std::filesystem::remove(settings, ignored);
-  if (opened != session::UseDatabaseResult::Ready) return fail("the database in " + startDir + " cannot be used");
-
-  QueryState q;
-  q.attach(state, database);
+  QueryState& q = opened.query;
   q.QuietMode = true;
   for (int r : ligands) {
     if (r < 1 || r > state.LigandCount) return fail("no ligand record " + std::to_string(r));
@@ -235,7 +185,7 @@ int runMatch(const std::vector<std::string>& args) {
     q.yearRange = {true, lo, hi, lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi)};
   }
   q.QuietMode = false;
-  std::string error;
+  error.clear();
   if (!match::detailsPageLeft(q, page, &error) && !error.empty()) return fail(error);
 
   match::refreshSummary(q);

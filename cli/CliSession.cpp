@@ -1,0 +1,106 @@
+#include "CliSession.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "talvex/session/UseDatabase.h"
+
+namespace orvale {
+
+using platform::Answer;
+
+void CliDialogs::write(std::string_view text) const {
+  std::FILE* out = stream_ == Stream::Output ? stdout : stderr;
+  std::string t = unixLines(std::string(text));
+  for (char& c : t)
+    if (c == '\r') c = '\n';
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = t.find('\n', start);
+    const std::string line = t.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::fprintf(out, "%s%s\n", start == 0 ? prefix_.c_str() : std::string(prefix_.size(), ' ').c_str(), line.c_str());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+void CliDialogs::inform(std::string_view text, platform::Severity) { write(text); }
+
+bool CliDialogs::confirm(std::string_view text) {
+  write(text);
+  return answer == Answer::Yes;
+}
+
+Answer CliDialogs::ask3(std::string_view text) {
+  write(text);
+  return answer.value_or(Answer::Cancel);
+}
+
+bool CliDatabase::open(std::string startDir, talvex::db::Edition edition, platform::Dialogs& dialogs,
+                       std::string& error) {
+  if (startDir.empty()) {
+    error = "--db START_DIR is required";
+    return false;
+  }
+  if (startDir.back() != '/') startDir += '/';
+  const auto settings =
+      std::filesystem::temp_directory_path() / ("orvale-" + std::to_string(::getpid()) + "-settings.ini");
+  talvex::db::SilentIndexProgress progress;
+  talvex::session::initStartup(state, edition, startDir, "help", settings.string(), dialogs);
+  const auto opened = talvex::session::useDatabase(state, database, progress, dialogs, {});
+  std::error_code ignored;
+  std::filesystem::remove(settings, ignored);
+  if (opened != talvex::session::UseDatabaseResult::Ready) {
+    error = "the database in " + startDir + " cannot be used";
+    return false;
+  }
+  query.attach(state, database);
+  return true;
+}
+
+bool toInt(const std::string& text, int& value) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool numbers(const std::string& text, std::vector<int>& out) {
+  std::size_t start = 0;
+  for (;;) {
+    const auto comma = text.find(',', start);
+    int v = 0;
+    if (!toInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v)) return false;
+    out.push_back(v);
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+bool editionOf(const std::string& text, talvex::db::Edition& edition) {
+  if (text != "full" && text != "mini") return false;
+  edition = text == "full" ? talvex::db::Edition::Full : talvex::db::Edition::Mini;
+  return true;
+}
+
+bool answerOf(const std::string& text, Answer& answer) {
+  if (text == "yes")
+    answer = Answer::Yes;
+  else if (text == "no")
+    answer = Answer::No;
+  else if (text == "cancel")
+    answer = Answer::Cancel;
+  else
+    return false;
+  return true;
+}
+
+std::string unixLines(std::string text) {
+  for (auto p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p)) text.replace(p, 2, "\n");
+  return text;
+}
+
+}  // namespace orvale

@@ -1,0 +1,62 @@
+// What every database command of orvale shares: messages and questions on the
+// terminal, the database opened as the query program opens it, and the
+// parsing of option values.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "talvex/db/Database.h"
+#include "talvex/match/QueryState.h"
+#include "talvex/session/TalvexSubs.h"
+
+namespace orvale {
+
+// Messages written one per line (line breaks inside a message become spaces
+// of a continued line), each behind prefix, to standard error or output.
+// Questions are written too and answered with `answer` when one is set,
+// else No (Yes/No) or Cancel (Yes/No/Cancel).
+class CliDialogs : public platform::Dialogs {
+ public:
+  enum class Stream { Output, Error };
+  CliDialogs(Stream stream, std::string prefix) : stream_(stream), prefix_(std::move(prefix)) {}
+  std::optional<platform::Answer> answer;
+
+  void inform(std::string_view text, platform::Severity severity) override;
+  bool confirm(std::string_view text) override;
+  platform::Answer ask3(std::string_view text) override;
+  void yieldToUi() override {}
+
+ private:
+  void write(std::string_view text) const;
+  Stream stream_;
+  std::string prefix_;
+};
+
+// A database opened as "Use Database" opens it, with a settings file of its
+// own (removed again) so that the user's settings are left alone, and a query
+// state bound to it.
+struct CliDatabase {
+  talvex::session::StartupState state;
+  talvex::db::Database database;
+  talvex::QueryState query;
+  // False with a message when the start folder holds no usable database.
+  [[nodiscard]] bool open(std::string startDir, talvex::db::Edition edition, platform::Dialogs& dialogs,
+                          std::string& error);
+};
+
+// Option values.
+[[nodiscard]] bool toInt(const std::string& text, int& value);
+// "1,5,9" as numbers; false when any part is not a whole number.
+[[nodiscard]] bool numbers(const std::string& text, std::vector<int>& out);
+// "full" or "mini".
+[[nodiscard]] bool editionOf(const std::string& text, talvex::db::Edition& edition);
+// "yes", "no" or "cancel".
+[[nodiscard]] bool answerOf(const std::string& text, platform::Answer& answer);
+// The system's line breaks ("\r\n") as "\n".
+std::string unixLines(std::string text);
+
+}  // namespace orvale

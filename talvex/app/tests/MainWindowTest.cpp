@@ -2,8 +2,10 @@
 // list commands, the hint switch, the list operations.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,6 +16,7 @@
 #include <filesystem>
 
 #include "Talvex1.h"
+#include "TalvexExpDet.h"
 #include "TalvexProgram.h"
 #include "TitlePge.h"
 #include "talvex/demodb/Dataset.h"
@@ -169,6 +172,49 @@ TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
   EXPECT_TRUE(child<QPushButton>("LigSpecClr")->isEnabled());
   EXPECT_FALSE(child<QAction>("Open1")->isEnabled());  // not available yet, and still not
   EXPECT_FALSE(child<QWidget>("PQuit_Btn")->isVisible());
+}
+
+// The details page: a method chosen by double-click, an approximate
+// temperature rearranged on the page, the specification derived when the page
+// is left, and the clear button resetting both.
+TEST_F(MainWindow, DetailsPageIsDerivedWhenLeftAndCleared) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  w.showPage(MainPage::Details);
+  TExpDetPage* d = w.detailsPage();
+  EXPECT_FALSE(child<QPushButton>("Clear_ExpDet")->isEnabled());
+  auto* methods = child<QListWidget>("MtdListBox");
+  d->MtdListBoxDblClick(methods->item(1));
+  EXPECT_EQ(child<QLabel>("MtdMsg")->text(), QStringLiteral("Glass Electrode"));
+  child<QLineEdit>("enter_lo_temp")->setText(QStringLiteral("20"));
+  child<QLineEdit>("enter_hi_temp")->setText(QStringLiteral("30"));
+  child<QAbstractButton>("Temperature_Range_2")->click();  // Approx Temp
+  EXPECT_EQ(child<QLineEdit>("enter_lo_temp")->text(), QStringLiteral("25"));
+  EXPECT_EQ(child<QLineEdit>("enter_hi_temp")->text(), QStringLiteral("5"));
+  EXPECT_EQ(child<QLabel>("hi_temp_msg")->text(), QStringLiteral("+/-"));
+  EXPECT_TRUE(child<QPushButton>("Clear_ExpDet")->isEnabled());
+
+  // A constant range without a name: K1 is chosen and the user told.
+  child<QAbstractButton>("Constant_Range_1")->click();
+  EXPECT_EQ(dialogs.shown.back(), talvex::spec::kNoConstantNameText);
+  EXPECT_TRUE(child<QAbstractButton>("Constant_Name_1")->isChecked());
+
+  w.showPage(MainPage::ExperimentList);
+  EXPECT_FALSE(p.query.details.empty);
+  EXPECT_EQ(p.query.details.method, "A");
+  EXPECT_EQ(p.query.details.tempLow, 20);
+  EXPECT_EQ(p.query.details.tempHigh, 30);
+  EXPECT_EQ(p.query.details.constantName, "K1");
+  EXPECT_TRUE(child<QPlainTextEdit>("PrfMemo")->toPlainText().contains(
+      QStringLiteral("Experimental details : Mtd=gl (A) // 20<=Tmp<=30")))
+      << child<QPlainTextEdit>("PrfMemo")->toPlainText().toStdString();
+
+  w.showPage(MainPage::Details);
+  child<QPushButton>("Clear_ExpDet")->click();
+  EXPECT_TRUE(p.query.details.empty);
+  EXPECT_EQ(child<QLabel>("MtdMsg")->text(), QString());
+  EXPECT_EQ(child<QLineEdit>("enter_lo_temp")->text(), QString());
+  EXPECT_FALSE(child<QPushButton>("Clear_ExpDet")->isEnabled());
 }
 
 TEST_F(MainWindow, ListBoxesMirrorTheListsAndTheirOperations) {

@@ -1,7 +1,10 @@
 // Development tool: writes PNG pictures of the query program's windows, for
 // looking at them. Usage: grab_windows OUT_FOLDER (set QT_FONT_DPI=120 for a
 // 120 dots-per-inch screen).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -10,6 +13,7 @@
 #include <functional>
 
 #include "Talvex1.h"
+#include "TalvexExpDet.h"
 #include "TalvexProgram.h"
 #include "TitlePge.h"
 #include "talvex/demodb/Dataset.h"
@@ -86,6 +90,26 @@ int main(int argc, char** argv) {
     main->refreshAll();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-ligands.png"));
+    // The details page, filled in: a method, a medium, an approximate
+    // temperature and a constant range.
+    main->showPage(MainPage::Details);
+    TExpDetPage* details = main->detailsPage();
+    auto* methods = details->findChild<QListWidget*>(QStringLiteral("MtdListBox"));
+    details->MtdListBoxDblClick(methods->item(1));
+    auto* media = details->findChild<QListWidget*>(QStringLiteral("TalvexMdmListBox"));
+    details->TalvexMdmListBoxDblClick(media->item(1));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_conc"))->setText(QStringLiteral("0.1"));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_temp"))->setText(QStringLiteral("20"));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_hi_temp"))->setText(QStringLiteral("30"));
+    details->findChild<QAbstractButton*>(QStringLiteral("Temperature_Range_2"))->click();
+    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Name_1"))->click();
+    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Range_3"))->click();
+    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_const"))->setText(QStringLiteral("8.5"));
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-details.png"));
+    details->clearControls();
+    main->showPage(MainPage::ExperimentList);
+
     // One picture from inside the match, where only Stop may act.
     dialogs.onFirstYield = [&] {
       QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "TalvexExpDet.h"
 #include "TalvexProgram.h"
 #include "TitlePge.h"
 #include "platform/Desktop.h"
@@ -53,11 +54,10 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
                 {"RefTabsMemo", "A year range alone limits every match to those years."},
                 {"shref_txt", "Short references are the year and three letters, e.g. 1984PEa."}}),
       QStringLiteral("Specify References"));
-  pages_->addTab(
-      textPage("TalvexExpDet", "ExpTotal", QStringLiteral("No experimental details specified"),
-               {{"ExpTextMemo", "Choose the method, medium, ionic strength, temperature or a constant's range."},
-                {"ExpTabsMemo", "Details narrow the experiments found for the ligands, metals and references."}}),
-      QStringLiteral("Specify Experimental Details"));
+  expDet_ = new TExpDetPage(program_.state.Edition, program_.dialogs);
+  connect(expDet_, &TExpDetPage::clearRequested, this, &TTalvexFm1::Clear_ExpDetClick);
+  connect(expDet_, &TExpDetPage::inputChanged, this, [this] { updateDetailsClear(); });
+  pages_->addTab(expDet_, QStringLiteral("Specify Experimental Details"));
   pages_->addTab(textPage("Browse", "Memo1", QString(), {}), QStringLiteral("Browse"));
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
   pages_->setTabVisible(2, full);
@@ -336,11 +336,7 @@ void TTalvexFm1::buildMenus() {
   QMenu* details = menuBar()->addMenu(QStringLiteral("E&xperimental Details"));
   details->addAction(QStringLiteral("Specify Experimental Details"), this, page(MainPage::Details))
       ->setObjectName(QStringLiteral("SpecDetails1"));
-  details
-      ->addAction(QStringLiteral("&Clear Experimental Details"), this,
-                  [this] {
-                    if (talvex::spec::clearDetails(program_.query)) refreshAll();
-                  })
+  details->addAction(QStringLiteral("&Clear Experimental Details"), this, &TTalvexFm1::Clear_ExpDetClick)
       ->setObjectName(QStringLiteral("ExpSpecClr1"));
 
   QMenu* list = menuBar()->addMenu(QStringLiteral("&Experiment List"));
@@ -513,6 +509,7 @@ void TTalvexFm1::refreshAll() {
     prfMemo_->setPlainText(platform::fromStored(program_.query.SpecSummary));
   }
   updateCommands();
+  updateDetailsClear();
 }
 
 void TTalvexFm1::endFirstUse() {
@@ -532,6 +529,7 @@ void TTalvexFm1::pageChanged(int index) {
     return i >= static_cast<int>(MainPage::Ligands) && i <= static_cast<int>(MainPage::References);
   };
   if (isListPage(left)) talvex::match::pageLeft(q, static_cast<ListKind>(left));
+  if (left == static_cast<int>(MainPage::Details)) detailsPageLeft();
   switch (static_cast<MainPage>(index)) {
     case MainPage::Ligands:
     case MainPage::Metals:
@@ -547,6 +545,29 @@ void TTalvexFm1::pageChanged(int index) {
     case MainPage::Browse: break;
   }
   refreshAll();
+}
+
+void TTalvexFm1::detailsPageLeft() {
+  // The specification is derived from the page's controls whenever the page
+  // is left; the derivation rewrites the range boxes.
+  talvex::spec::DetailsPage page = expDet_->page();
+  std::string error;
+  if (!talvex::match::detailsPageLeft(program_.query, page, &error) && !error.empty())
+    program_.dialogs.inform(error, platform::Severity::Warning);
+  expDet_->setPage(page);
+}
+
+void TTalvexFm1::Clear_ExpDetClick() {
+  if (!program_.query.database || busy()) return;
+  if (!talvex::spec::clearDetails(program_.query)) return;
+  expDet_->clearControls();
+  refreshAll();
+}
+
+void TTalvexFm1::updateDetailsClear() {
+  const bool any = expDet_->anyInput() || !program_.query.details.empty;
+  setEnabledByName("Clear_ExpDet", any);
+  setEnabledByName("ExpSpecClr1", any);
 }
 
 void TTalvexFm1::showPage(talvex::spec::ListKind kind) { pages_->setCurrentIndex(static_cast<int>(kind)); }

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class TExpDetPage;
 
 // The main window's pages, in their order.
 enum class MainPage { Ligands, Metals, References, Details, Browse, ExperimentList };
@@ -49,6 +50,9 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void DoPrintDataClick();
   void PQuit_BtnClick();
   void listButtonClick(talvex::spec::ListKind kind, talvex::spec::ListOperation operation);
+  // "Clear Experimental Details Specification" (page button and menu item).
+  void Clear_ExpDetClick();
+  TExpDetPage* detailsPage() const { return expDet_; }
 
   bool hintsOn() const { return hintsOn_; }
   // Brings the list boxes, summary memos, page buttons and list commands up
@@ -94,6 +98,8 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   // While a match runs only Stop and repainting may act: every other control
   // of the window is disabled, and given back as it was afterwards.
   void setInteractive(bool interactive);
+  void detailsPageLeft();
+  void updateDetailsClear();
   bool busy() const;
 
   TalvexProgram& program_;
@@ -110,4 +116,5 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   bool mirroring_ = false;
   int currentPage_ = static_cast<int>(MainPage::ExperimentList);
   QList<QPointer<QWidget>> disabledWhileBusy_;
+  TExpDetPage* expDet_ = nullptr;
 };

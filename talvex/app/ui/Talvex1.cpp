@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,7 +58,13 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   expDet_ = new TExpDetPage(program_.state.Edition, program_.dialogs);
   connect(expDet_, &TExpDetPage::clearRequested, this, &TTalvexFm1::Clear_ExpDetClick);
   connect(expDet_, &TExpDetPage::inputChanged, this, [this] { updateDetailsClear(); });
-  pages_->addTab(expDet_, QStringLiteral("Specify Experimental Details"));
+  // The page is taller than the window's first size: it scrolls.
+  auto* detailsScroll = new QScrollArea;
+  detailsScroll->setObjectName(QStringLiteral("ExpDetScroll"));
+  detailsScroll->setWidget(expDet_);
+  detailsScroll->setWidgetResizable(true);
+  detailsScroll->setFrameShape(QFrame::NoFrame);
+  pages_->addTab(detailsScroll, QStringLiteral("Specify Experimental Details"));
   pages_->addTab(textPage("Browse", "Memo1", QString(), {}), QStringLiteral("Browse"));
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
   pages_->setTabVisible(2, full);

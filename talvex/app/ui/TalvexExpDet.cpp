@@ -38,21 +38,23 @@ QListWidget* detailsList(const std::array<std::string, talvex::spec::kDetailsLis
   return list;
 }
 
-// A radio group's buttons in a row; ids from 1 in the order given.
-QButtonGroup* radioRow(const std::vector<const char*>& captions, const char* name, QGroupBox* box, QBoxLayout* layout) {
+// A radio group's buttons in rows of `columns`; ids from 1 in the order given.
+QButtonGroup* radioRows(const std::vector<const char*>& captions, const char* name, QGroupBox* box, QBoxLayout* layout,
+                        int columns) {
   auto* group = new QButtonGroup(box);
   group->setObjectName(QString::fromLatin1(name));
   group->setExclusive(true);
-  auto* row = new QHBoxLayout;
+  auto* grid = new QGridLayout;
   int id = 1;
   for (const char* caption : captions) {
     auto* b = new QRadioButton(QString::fromLatin1(caption), box);
     b->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(id));
-    group->addButton(b, id++);
-    row->addWidget(b);
+    group->addButton(b, id);
+    grid->addWidget(b, (id - 1) / columns, (id - 1) % columns);
+    ++id;
   }
-  row->addStretch(1);
-  layout->addLayout(row);
+  grid->setColumnStretch(columns, 1);
+  layout->addLayout(grid);
   return group;
 }
 
@@ -131,7 +133,7 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
   calibrationBox_->setObjectName(QStringLiteral("Calibration"));
   auto* calibrationLayout = new QVBoxLayout(calibrationBox_);
   calibration_ =
-      radioRow({"Any", "Unkn.", "Conc.", "Activ."}, "CalibrationButtons", calibrationBox_, calibrationLayout);
+      radioRows({"Any", "Unkn.", "Conc.", "Activ."}, "CalibrationButtons", calibrationBox_, calibrationLayout, 4);
   values->addWidget(calibrationBox_);
 
   auto* temperatureBox = new QGroupBox(QStringLiteral("Temperature"), this);
@@ -143,7 +145,7 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
   constantBox_ = new QGroupBox(QStringLiteral("Constant Values"), this);
   constantBox_->setObjectName(QStringLiteral("Constant_Values"));
   auto* constantLayout = new QVBoxLayout(constantBox_);
-  constantName_ = radioRow({"K1", "K2", "B2"}, "Constant_Name", constantBox_, constantLayout);
+  constantName_ = radioRows({"K1", "K2", "B2"}, "Constant_Name", constantBox_, constantLayout, 3);
   rangeRows(constantBox_, constantLayout, "Constant_Range", {"Exact Const", "Approx Const", "Low Const", "High Const"},
             "enter_lo_const", "enter_hi_const", constant_);
   values->addWidget(constantBox_);
@@ -215,7 +217,8 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
 void TExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kindName,
                             const std::array<const char*, 4>& kinds, const char* loName, const char* hiName,
                             RangeControls& controls) {
-  controls.kinds = radioRow({kinds[0], kinds[1], kinds[2], kinds[3]}, kindName, box, layout);
+  // Two by two, so that the page stays narrow enough at 120 dots per inch.
+  controls.kinds = radioRows({kinds[0], kinds[1], kinds[2], kinds[3]}, kindName, box, layout, 2);
   const QString lo = QString::fromLatin1(loName), hi = QString::fromLatin1(hiName);
   // enter_lo_temp's label is lo_temp_msg, and so on.
   controls.loLabel = label(QStringLiteral("lo"), nullptr, box);

@@ -725,6 +725,17 @@ void TTalvexFm1::closeEvent(QCloseEvent* event) {
 }
 
 void TTalvexFm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) setWindowTitle(caption());
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    setWindowTitle(caption());
+    // Every activation brings the pages' buttons and the list commands up to
+    // date, and hides progress left by another window (never a running
+    // match's own).
+    if (!busy()) {
+      for (QWidget* w :
+           {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)})
+        w->hide();
+      refreshAll();
+    }
+  }
   QMainWindow::changeEvent(event);
 }

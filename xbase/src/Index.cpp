@@ -106,7 +106,7 @@ bool Table::Impl::closeIndexFile(IndexFile* f) {
 bool Table::Impl::loadIndexFile(const std::string& file, std::string_view shownName) {
   std::string shown(shownName);
   int fdi = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fdi < 0) return fail("Index file does not exist.\rFile: " + shown);
+  if (fdi < 0) return fail("Index file does not exist" + reindexHint(shown));
   std::string bytes, why;
   bool read = detail::readWholeFile(fdi, bytes, why);
   ::close(fdi);
@@ -329,7 +329,7 @@ bool Table::openIndex(std::string_view pathArg) {
   try {
     d->flushRecord();
     std::string found = findFile(pathArg);
-    if (!fileExists(found)) return d->fail("Index file does not exist.\rFile: " + std::string(pathArg));
+    if (!fileExists(found)) return d->fail("Index file does not exist" + reindexHint(std::string(pathArg)));
     for (std::size_t i = 0; i < d->orders.size(); ++i)
       if (d->orders[i].file->path == found) {
         d->current = static_cast<int>(i) + 1;

@@ -356,7 +356,7 @@ TEST_F(IndexTest, MissingIndexFileMessage) {
   ASSERT_TRUE(t.open(path));
   std::string name = dir.file("nothere.nsx");
   EXPECT_FALSE(t.openIndex(name));
-  EXPECT_EQ(t.lastError(), "Index file does not exist.\rFile: " + name);
+  EXPECT_EQ(t.lastError(), "Index file does not exist.\rFile: " + name + "\rReindex Database Files rebuilds it.");
 }
 
 TEST_F(IndexTest, IndexFileNamesIgnoreCase) {

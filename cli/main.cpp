@@ -5,9 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "LigandsCommand.h"
 #include "MakeDbCommand.h"
 #include "MatchCommand.h"
+#include "MetalsCommand.h"
 #include "MolCommand.h"
+#include "ReferencesCommand.h"
 #include "SpeciateCommand.h"
 
 namespace {
@@ -17,6 +20,9 @@ void usage() {
       "usage: orvale COMMAND [options]\n"
       "\n"
       "commands:\n"
+      "  ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
+      "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
+      "      the ligand page's search, then the ligand list\n"
       "  makedb [--data DIR] [--no-structures] [--tiny] START_DIR\n"
       "      builds the demo databases of both editions from the source files in DIR\n"
       "      (default: the source tree's data/demo) into START_DIR/OrvaleQuery and\n"
@@ -27,9 +33,14 @@ void usage() {
       "  match --db START_DIR [--edition full|mini] [--ligand N,..] [--metal N,.. | --any-metal] ...\n"
       "      matches specifications against the experiment table as the query program does\n"
       "      (orvale match --help lists every option)\n"
+      "  metals --db START_DIR [--edition full|mini] [--names \"Cu,Zn\"]\n"
+      "         [--group hd|lanthanides|alkali|alkaline-earths|own|any] [--own-group CODES]\n"
+      "      the metal page: groups and the metal name search, then the metal list\n"
       "  mol info FILE [--record N] | mol match QUERY TARGET [--exact-bonds]\n"
       "  mol search QUERY --db DIR [--exact-bonds]\n"
       "      molfile reading, one sub-structure test, the search over a ligand table\n"
+      "  references --db START_DIR [--journal TEXT] [--author TEXT] [--short-ref TEXT] [--years LOW-HIGH]\n"
+      "      the reference page's search (full edition), then the reference list\n"
       "  speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201 --ref R\n"
       "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
       "      a sweep of the speciation engine and its result text");
@@ -46,9 +57,12 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "makedb") return orvale::runMakeDb(args);
+  if (command == "ligands") return orvale::runLigands(args);
   if (command == "mol") return orvale::runMol(args);
   if (command == "speciate") return orvale::runSpeciate(args);
   if (command == "match") return orvale::runMatch(args);
+  if (command == "metals") return orvale::runMetals(args);
+  if (command == "references") return orvale::runReferences(args);
   std::fprintf(stderr, "orvale: unknown command \"%s\"\n", command.c_str());
   usage();
   return 2;

@@ -1,0 +1,86 @@
+// "orvale metals" end to end on the tiny demo database: messages, summary and
+// list lines as a script sees them, and the refusal of bad options.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Output {
+  int status = -1;
+  std::string out;
+};
+
+Output orvale(const std::string& arguments) {
+  Output r;
+  const std::string command = std::string(ORVALE_EXECUTABLE) + " " + arguments + " 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  r.status = ::pclose(pipe);
+  return r;
+}
+
+class MetalsCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    start_ = fs::temp_directory_path() / ("orvale-metals-command-" + std::to_string(::getpid()));
+    fs::remove_all(start_);
+    ASSERT_EQ(orvale("makedb --tiny " + start_.string()).status, 0);
+  }
+  static void TearDownTestSuite() { fs::remove_all(start_); }
+  static Output metals(const std::string& options) { return orvale("metals --db " + start_.string() + " " + options); }
+  static fs::path start_;
+};
+fs::path MetalsCommand::start_;
+
+// The list lines are the stored MFORM values, 20 characters wide.
+std::string line(const std::string& mform) { return mform + std::string(20 - mform.size(), ' ') + "\n"; }
+
+TEST_F(MetalsCommand, PrintsMessagesSummaryAndListLines) {
+  struct Case {
+    const char* options;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--names cu", "List contains 2 metals for name : cu\n" + line("Cu+") + line("Cu2+")},
+      {"--names 'Cu,,Zn'", "message: No metal specification to match !\nList contains 2 metals for name : Cu,,Zn\n" +
+                               line("Cu+") + line("Cu2+")},
+      {"--names Xe", "message: No metals were added to the list\nList contains no metals for name : Xe\n"},
+      {"--group hd --names Zn",
+       "message: Clear metal list ? Confirm by clicking Yes now ...\n"
+       // The group's description has no leading blank: the memo reads "forgroup".
+       "List contains 3 metals forgroup : Hydrogen/Deuterium  &  name : Zn (added 1)\n" +
+           line("H+") + line("D+") + line("Zn2+")},
+      {"--group hd --names Zn --answer yes",
+       "message: Clear metal list ? Confirm by clicking Yes now ...\nList contains 1 metal for name : Zn\n" +
+           line("Zn2+")},
+      {"--group own --own-group '/C1Zn/'",
+       "2 metals in list matching : group : Own Metals\n" + line("Cu+") + line("Zn2+")},
+      {"--group own --own-group '/C1Z/'", "message: Your own metal group is empty\n\n"},
+      {"--group any", "You have selected all metal ions\n"},
+  };
+  for (const Case& c : cases) {
+    const Output r = metals(c.options);
+    EXPECT_EQ(r.status, 0) << c.options;
+    EXPECT_EQ(r.out, c.out) << c.options;
+  }
+}
+
+TEST_F(MetalsCommand, RefusesBadOptions) {
+  for (const char* options : {"--group metals", "--names 'Cu;Zn'", "--names", "--answer maybe --names Cu", ""}) {
+    const Output r = metals(options);
+    EXPECT_EQ(WEXITSTATUS(r.status), 2) << options;
+    EXPECT_EQ(r.out, "") << options;
+  }
+}
+
+}  // namespace

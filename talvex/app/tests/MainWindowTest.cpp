@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -215,6 +216,44 @@ TEST_F(MainWindow, DetailsPageIsDerivedWhenLeftAndCleared) {
   EXPECT_EQ(child<QLabel>("MtdMsg")->text(), QString());
   EXPECT_EQ(child<QLineEdit>("enter_lo_temp")->text(), QString());
   EXPECT_FALSE(child<QPushButton>("Clear_ExpDet")->isEnabled());
+}
+
+// The metal page typed into and searched: names matched at the start of the
+// formula, a group ticked, the clear button following the name box, then a
+// match over the metals found.
+TEST_F(MainWindow, MetalPageSearchesAndTicksGroups) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  w.showPage(MainPage::Metals);
+  auto* name = child<QLineEdit>("sMetName");
+  EXPECT_FALSE(child<QPushButton>("MetSpecClr")->isEnabled());
+  QTest::keyClicks(name, QStringLiteral("cu#"));  // "#" is not accepted
+  EXPECT_EQ(name->text(), QStringLiteral("cu"));
+  EXPECT_TRUE(child<QPushButton>("MetSpecClr")->isEnabled());
+  child<QPushButton>("MetDoNew")->click();
+  auto* list = child<QListWidget>("MetList");
+  ASSERT_GT(list->count(), 0);
+  for (int i = 0; i < list->count(); ++i) EXPECT_TRUE(list->item(i)->text().startsWith(QStringLiteral("Cu"))) << i;
+  EXPECT_TRUE(child<QPlainTextEdit>("MetTotal")->toPlainText().contains(QStringLiteral(" name : cu")))
+      << child<QPlainTextEdit>("MetTotal")->toPlainText().toStdString();
+  const int copper = list->count();
+
+  child<QCheckBox>("MetGrpHD")->click();
+  EXPECT_EQ(list->count(), copper + 2);
+  EXPECT_TRUE(p.query.metals.contains(0) && p.query.metals.contains(1));
+  EXPECT_TRUE(dialogs.unexpected.empty());
+
+  w.showPage(MainPage::ExperimentList);
+  child<QPushButton>("DoExtractProfile")->click();
+  EXPECT_GT(p.query.experiments.count(), 0);
+
+  // Clearing asks, then empties the name box and unticks the groups.
+  w.showPage(MainPage::Metals);
+  dialogs.answerYes();
+  child<QPushButton>("MetSpecClr")->click();
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(name->text(), QString());
+  EXPECT_FALSE(child<QCheckBox>("MetGrpHD")->isChecked());
 }
 
 TEST_F(MainWindow, ListBoxesMirrorTheListsAndTheirOperations) {

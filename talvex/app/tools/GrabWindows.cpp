@@ -14,6 +14,7 @@
 
 #include "Talvex1.h"
 #include "TalvexExpDet.h"
+#include "TalvexMetals.h"
 #include "TalvexProgram.h"
 #include "TitlePge.h"
 #include "talvex/demodb/Dataset.h"
@@ -118,6 +119,14 @@ int main(int argc, char** argv) {
     main->DoExtractProfileClick();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-matched.png"));
+
+    // The metal page after a name search added to the list (the question
+    // whether to clear the list first is answered No).
+    main->showPage(MainPage::Metals);
+    main->findChild<QLineEdit*>(QStringLiteral("sMetName"))->setText(QStringLiteral("Cu, Zn"));
+    main->metalsPanel()->MetDoNewClick();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-metals.png"));
   }
   std::printf("pictures in %s (%d dpi)\n", qPrintable(out), dpi);
   return 0;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <algorithm>
+#include <functional>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "TalvexExpDet.h"
+#include "TalvexMetals.h"
 #include "TalvexProgram.h"
 #include "TitlePge.h"
 #include "platform/Desktop.h"
@@ -66,6 +68,13 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   detailsScroll->setFrameShape(QFrame::NoFrame);
   pages_->addTab(detailsScroll, QStringLiteral("Specify Experimental Details"));
   pages_->addTab(textPage("Browse", "Memo1", QString(), {}), QStringLiteral("Browse"));
+  // The metal page's search side above its summary and list.
+  {
+    QWidget* page = pages_->widget(static_cast<int>(MainPage::Metals));
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    metals_ = new TMetalsPanel(program_, *this, page);
+    layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("MetTotal"))), metals_);
+  }
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
   pages_->setTabVisible(2, full);
   setCentralWidget(pages_);
@@ -488,9 +497,12 @@ void TTalvexFm1::updateListButtons(talvex::spec::ListKind kind) {
   static const char* const prefixes[] = {"Lig", "Met", "Ref"};
   const QString p = QString::fromLatin1(prefixes[static_cast<int>(kind)]);
   const bool any = !program_.query.list(kind).empty();
-  for (const char* op : {"ListSelAll", "ListSelNone", "ListInvert", "ListSel", "SpecClr"})
+  // The metal page's clear is enabled as soon as its name box holds text.
+  const bool clear = any || (kind == talvex::spec::ListKind::Metal && metals_ && metals_->hasName());
+  for (const char* op : {"ListSelAll", "ListSelNone", "ListInvert", "ListSel"})
     if (auto* b = findChild<QPushButton*>(p + QString::fromLatin1(op))) b->setEnabled(any);
-  if (auto* a = findChild<QAction*>(p + QStringLiteral("SpecClr1"))) a->setEnabled(any);
+  if (auto* b = findChild<QPushButton*>(p + QStringLiteral("SpecClr"))) b->setEnabled(clear);
+  if (auto* a = findChild<QAction*>(p + QStringLiteral("SpecClr1"))) a->setEnabled(clear);
 }
 
 void TTalvexFm1::updateCommands() {
@@ -582,8 +594,20 @@ void TTalvexFm1::showPage(talvex::spec::ListKind kind) { pages_->setCurrentIndex
 void TTalvexFm1::listButtonClick(talvex::spec::ListKind kind, talvex::spec::ListOperation operation) {
   auto& q = program_.query;
   if (!q.database || busy()) return;
+  using talvex::spec::ListKind;
+  using talvex::spec::ListOperation;
+  // The metal page's clear also empties its name box and group boxes.
+  if (kind == ListKind::Metal && operation == ListOperation::ClearSpecification) {
+    metals_->MetSpecClrClick();
+    return;
+  }
   talvex::spec::applyListOperation(q, kind, operation, program_.dialogs);
+  if (kind == ListKind::Metal && operation == ListOperation::RejectNonHighlighted) metals_->listRejected();
   refreshAll();
+}
+
+void TTalvexFm1::listCleared(talvex::spec::ListKind kind) {
+  if (kind == talvex::spec::ListKind::Metal && metals_) metals_->listCleared();
 }
 
 void TTalvexFm1::DoExtractProfileClick() {
@@ -625,7 +649,7 @@ void TTalvexFm1::PQuit_BtnClick() {
 
 bool TTalvexFm1::busy() const { return program_.query.busy; }
 
-void TTalvexFm1::setInteractive(bool interactive) {
+void TTalvexFm1::setInteractive(bool interactive, std::initializer_list<QWidget*> keep) {
   if (interactive) {
     for (const QPointer<QWidget>& w : disabledWhileBusy_)
       if (w) w->setEnabled(true);
@@ -637,24 +661,34 @@ void TTalvexFm1::setInteractive(bool interactive) {
     w->setEnabled(false);
     disabledWhileBusy_.append(w);
   };
+  const auto kept = [&](QWidget* w) { return std::find(keep.begin(), keep.end(), w) != keep.end(); };
+  const auto holdsKept = [&](QWidget* w) {
+    return std::any_of(keep.begin(), keep.end(), [w](QWidget* k) { return w->isAncestorOf(k); });
+  };
+  // Down the branches that lead to a kept control, everything beside them.
+  const std::function<void(QWidget*)> disableAround = [&](QWidget* parent) {
+    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (kept(w)) continue;
+      if (holdsKept(w))
+        disableAround(w);
+      else
+        disable(w);
+    }
+  };
   disable(menuBar());
   for (QToolBar* bar : findChildren<QToolBar*>()) disable(bar);
   disable(pages_->tabBar());
   for (int i = 0; i < pages_->count(); ++i) {
     QWidget* page = pages_->widget(i);
-    if (!page->isAncestorOf(pquit_)) {
+    if (holdsKept(page))
+      disableAround(page);
+    else
       disable(page);
-      continue;
-    }
-    // The page that shows the progress: everything but Stop, the gauge and
-    // the progress text.
-    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (w != pquit_ && w != prfGauge_ && w != prfMsg_ && !w->isAncestorOf(pquit_)) disable(w);
   }
 }
 
 void TTalvexFm1::matchStarted(std::int64_t gaugeMaximum) {
-  setInteractive(false);
+  setInteractive(false, {pquit_, prfGauge_, prfMsg_});
   QApplication::setOverrideCursor(Qt::WaitCursor);
   prfGauge_->setRange(0, static_cast<int>(std::clamp<std::int64_t>(gaugeMaximum, 1, 1'000'000'000)));
   prfGauge_->setValue(0);

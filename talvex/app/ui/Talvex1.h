@@ -19,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class TExpDetPage;
+class TMetalsPanel;
 
 // The main window's pages, in their order.
 enum class MainPage { Ligands, Metals, References, Details, Browse, ExperimentList };
@@ -50,9 +51,14 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void DoPrintDataClick();
   void PQuit_BtnClick();
   void listButtonClick(talvex::spec::ListKind kind, talvex::spec::ListOperation operation);
+  // While a match or search runs only its Stop/Abort (and the progress shown
+  // beside it) and repainting may act: every other control of the window is
+  // disabled, and given back as it was afterwards.
+  void setInteractive(bool interactive, std::initializer_list<QWidget*> keep = {});
   // "Clear Experimental Details Specification" (page button and menu item).
   void Clear_ExpDetClick();
   TExpDetPage* detailsPage() const { return expDet_; }
+  TMetalsPanel* metalsPanel() const { return metals_; }
 
   bool hintsOn() const { return hintsOn_; }
   // Brings the list boxes, summary memos, page buttons and list commands up
@@ -67,6 +73,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   // SpecWindow
   void showPage(talvex::spec::ListKind kind) override;
   void updateListButtons(talvex::spec::ListKind kind) override;
+  void listCleared(talvex::spec::ListKind kind) override;
   // MatchWindow
   void matchStarted(std::int64_t gaugeMaximum) override;
   void gauge(std::int64_t position) override;
@@ -95,9 +102,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void updateCommands();
   QListWidget* listBox(talvex::spec::ListKind kind) const;
   void setEnabledByName(const char* name, bool enabled, bool visible = true);
-  // While a match runs only Stop and repainting may act: every other control
-  // of the window is disabled, and given back as it was afterwards.
-  void setInteractive(bool interactive);
+
   void detailsPageLeft();
   void updateDetailsClear();
   bool busy() const;
@@ -117,4 +122,5 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   int currentPage_ = static_cast<int>(MainPage::ExperimentList);
   QList<QPointer<QWidget>> disabledWhileBusy_;
   TExpDetPage* expDet_ = nullptr;
+  TMetalsPanel* metals_ = nullptr;
 };

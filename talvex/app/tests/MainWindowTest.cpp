@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "MainWindowFixture.h"
 #include "Talvex1.h"
 #include "TalvexExpDet.h"
 #include "TalvexProgram.h"
@@ -27,56 +28,8 @@
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/Specifications.h"
 
-namespace fs = std::filesystem;
 using talvex::db::Edition;
 using talvex::spec::ListKind;
-
-namespace {
-
-class MainWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    start = testsupport::freshTestFolder("orvale-main");
-    const auto& demo = testsupport::demoData();
-    std::string error;
-    for (const Edition e : {Edition::Full, Edition::Mini}) {
-      talvex::demodb::WriteOptions o;
-      o.edition = e;
-      o.fullForCrossReference = &demo;
-      const auto data = e == Edition::Full ? demo : talvex::demodb::miniSubset(demo);
-      ASSERT_TRUE(
-          talvex::demodb::writeDatabase(data, (start / talvex::db::editionInfo(e).programName).string(), o, error))
-          << error;
-    }
-  }
-  void TearDown() override {
-    program.reset();
-    fs::remove_all(start);
-  }
-
-  TalvexProgram& open(Edition e) {
-    TalvexProgram::Options o;
-    o.edition = e;
-    o.startDir = QString::fromStdString(start.string());
-    o.helpDir = QStringLiteral("help");
-    o.settingsPath = QString::fromStdString((start / "norwell.ini").string());
-    program = std::make_unique<TalvexProgram>(o, dialogs);
-    program->titlePage()->show();
-    program->titlePage()->UseDatabaseClick();
-    return *program;
-  }
-
-  template <class T>
-  T* child(const char* name) const {
-    return program->mainWindow()->findChild<T*>(QString::fromLatin1(name));
-  }
-
-  fs::path start;
-  platform::ScriptedDialogs dialogs;
-  std::unique_ptr<TalvexProgram> program;
-};
-
-}  // namespace
 
 TEST_F(MainWindow, MatchingFillsTheSummaryAndEnablesTheListCommands) {
   TalvexProgram& p = open(Edition::Full);

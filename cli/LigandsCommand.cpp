@@ -5,6 +5,7 @@
 #include "LigandsCommand.h"
 
 #include "CliSession.h"
+#include "PageOptions.h"
 
 #include <cstdio>
 #include <string>
@@ -36,9 +37,8 @@ int fail(const std::string& message) {
 int runLigands(const std::vector<std::string>& args) {
   std::string startDir;
   db::Edition edition = db::Edition::Full;
-  spec::LigandPage page;
+  LigandPageOptions page;
   CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
-
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const auto value = [&](std::string& out) {
@@ -46,7 +46,7 @@ int runLigands(const std::vector<std::string>& args) {
       out = args[++i];
       return true;
     };
-    std::string v;
+    std::string v, error;
     if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -54,32 +54,14 @@ int runLigands(const std::vector<std::string>& args) {
       if (!value(startDir)) return fail("--db needs a folder");
     } else if (a == "--edition") {
       if (!value(v) || !editionOf(v, edition)) return fail("--edition is full or mini");
-    } else if (a == "--formula") {
-      if (!value(v)) return fail("--formula needs a text");
-      page.sEmpFrm = spec::ligandBoxText(spec::LigandBox::EmpFrm, v);
-    } else if (a == "--name") {
-      if (!value(v)) return fail("--name needs a text");
-      page.sName = spec::ligandBoxText(spec::LigandBox::Name, v);
-    } else if (a == "--cas") {
-      if (!value(v)) return fail("--cas needs a text");
-      page.sCAS = spec::ligandBoxText(spec::LigandBox::Cas, v);
-    } else if (a == "--class") {
-      if (!value(v) || v.size() != 1 || v == " " || !spec::chooseLigandClass(page, v[0]))
-        return fail("--class is one class code: 3-9 or A-Y");
-    } else if (a == "--method") {
-      if (!value(v)) return fail("--method needs a value");
-      if (v == "exact")
-        page.matchMethod = spec::MatchMethod::Exact;
-      else if (v == "start")
-        page.matchMethod = spec::MatchMethod::Start;
-      else if (v == "any")
-        page.matchMethod = spec::MatchMethod::Any;
-      else
-        return fail("--method is exact, start or any");
     } else if (a == "--answer") {
       platform::Answer answer;
       if (!value(v) || !answerOf(v, answer)) return fail("--answer is yes, no or cancel");
       dialogs.answer = answer;
+    } else if (a.rfind("--", 0) == 0 && isOneOf(std::string_view(a).substr(2), kLigandOptionNames)) {
+      if (!value(v)) return fail(a + " needs a value");
+      if (ligandOption(std::string_view(a).substr(2), v, page, error) == OptionResult::Bad)
+        return fail(a + " " + error);
     } else {
       usage();
       return fail("unknown option \"" + a + "\"");
@@ -92,10 +74,9 @@ int runLigands(const std::vector<std::string>& args) {
   CliDatabase opened;
   std::string error;
   if (!opened.open(startDir, edition, dialogs, error)) return fail(error);
-
   QueryState& q = opened.query;
-  const spec::LigandSearchResult r = spec::LigDoNewClick(q, opened.database, page, dialogs);
-  if (r == spec::LigandSearchResult::Failed) return 1;
+  page.given = true;  // an empty page says so itself
+  if (!runLigandPage(q, opened.database, page, dialogs)) return 1;
   std::fputs(unixLines(q.ligands.summaryText).c_str(), stdout);
   std::fputs("\n", stdout);
   for (const std::string& line : q.ligands.lines()) std::printf("%s\n", line.c_str());

@@ -5,6 +5,7 @@
 #include "MatchCommand.h"
 
 #include "CliSession.h"
+#include "PageOptions.h"
 
 #include <cstdio>
 #include <string>
@@ -21,12 +22,19 @@ void usage() {
   std::fputs(
       "usage: orvale match --db START_DIR [--edition full|mini]\n"
       "                    [--ligand N[,N...]] [--metal N[,N...] | --any-metal] [--reference N[,N...]]\n"
-      "                    [--year-range LOW-HIGH]\n"
+      "                    [--year-range YEARS]\n"
+      "                    [--ligand-formula TEXT] [--ligand-name TEXT] [--ligand-cas TEXT] [--ligand-class C]\n"
+      "                    [--ligand-method exact|start|any]\n"
+      "                    [--metal-names \"Cu,Zn\"] [--metal-group hd|lanthanides|alkali|alkaline-earths|own|any]\n"
+      "                    [--metal-own-group CODES]\n"
+      "                    [--journal TEXT] [--author TEXT] [--short-ref TEXT] [--reference-method exact|start|any]\n"
       "                    [--method 1-13] [--medium 1-13] [--conc TEXT] [--calib any|unkn|conc|activ]\n"
       "                    [--temp-kind exact|approx|low|high] [--temp-lo T] [--temp-hi T]\n"
       "                    [--constant K1|K2|B2] [--const-kind exact|approx|low|high] [--const-lo V] [--const-hi V]\n"
       "                    [--comment TEXT] [--flag 1-4] [--iupac-recommended] [--iupac-provisional]\n"
-      "  ligands and references by record number, metals by metal number (0 = H+, 1 = D+);\n"
+      "  ligands and references by record number, metals by metal number (0 = H+, 1 = D+),\n"
+      "  or found by the pages' searches (--ligand-*, --metal-*, --journal, --author, --short-ref),\n"
+      "  whose messages go to standard error; --year-range takes every form of the page's year box;\n"
       "  method and medium by their entry in the details page's lists (medium 13 = any aqueous);\n"
       "  the approx forms take the centre in --*-lo and the half-width in --*-hi.\n"
       "  Prints the specification summary with the predicted list length, then the\n"
@@ -61,6 +69,10 @@ int runMatch(const std::vector<std::string>& args) {
   std::vector<int> ligands, metals, references;
   bool anyMetal = false;
   std::string yearRange;
+  bool yearRangeGiven = false;
+  LigandPageOptions ligandPage;
+  MetalPageOptions metalPage;
+  ReferencePageOptions referencePage;
   spec::DetailsPage page;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -88,7 +100,28 @@ int runMatch(const std::vector<std::string>& args) {
     } else if (a == "--reference") {
       if (!value(v) || !numbers(v, references)) return fail("--reference needs record numbers");
     } else if (a == "--year-range") {
-      if (!value(yearRange)) return fail("--year-range needs LOW-HIGH");
+      ReferencePageOptions years;
+      std::string error;
+      if (!value(v)) return fail("--year-range needs years");
+      if (referenceOption("years", v, years, error) == OptionResult::Bad) return fail("--year-range " + error);
+      yearRange = years.page.yearText;
+      yearRangeGiven = true;
+    } else if (a.rfind("--ligand-", 0) == 0 && isOneOf(std::string_view(a).substr(9), kLigandOptionNames)) {
+      std::string error;
+      if (!value(v)) return fail(a + " needs a value");
+      if (ligandOption(std::string_view(a).substr(9), v, ligandPage, error) == OptionResult::Bad)
+        return fail(a + " " + error);
+    } else if (a.rfind("--metal-", 0) == 0 && isOneOf(std::string_view(a).substr(8), kMetalOptionNames)) {
+      std::string error;
+      if (!value(v)) return fail(a + " needs a value");
+      if (metalOption(std::string_view(a).substr(8), v, metalPage, error) == OptionResult::Bad)
+        return fail(a + " " + error);
+    } else if (a == "--journal" || a == "--author" || a == "--short-ref" || a == "--reference-method") {
+      std::string error;
+      const std::string_view name =
+          a == "--reference-method" ? std::string_view("method") : std::string_view(a).substr(2);
+      if (!value(v)) return fail(a + " needs a value");
+      if (referenceOption(name, v, referencePage, error) == OptionResult::Bad) return fail(a + " " + error);
     } else if (a == "--method") {
       if (!value(v) || !toInt(v, n) || n < 0 || n > 13) return fail("--method is an entry from 1 to 13");
       page.methodEntry = n;
@@ -172,19 +205,19 @@ int runMatch(const std::vector<std::string>& args) {
   for (int r : references)
     if (r < 1 || r > state.ReferenceCount || !spec::addReferenceRecord(q, database, r, dialogs))
       return fail("no reference record " + std::to_string(r));
-  if (!yearRange.empty()) {
-    const auto dash = yearRange.find('-');
-    int lo = 0, hi = 0;
-    if (dash == std::string::npos) {
-      if (!toInt(yearRange, lo)) return fail("--year-range is LOW-HIGH or one year");
-      hi = lo;
-    } else if (!toInt(yearRange.substr(0, dash), lo) || !toInt(yearRange.substr(dash + 1), hi)) {
-      return fail("--year-range is LOW-HIGH or one year");
-    }
-    if (lo > hi) std::swap(lo, hi);
-    q.yearRange = {true, lo, hi, lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi)};
+  if (yearRangeGiven) {
+    spec::ReferencePage years;
+    years.yearText = yearRange;
+    spec::yearRangeLeft(q, years, spec::YearSpan{state.OldestYear, state.NewestYear}, dialogs);
   }
   q.QuietMode = false;
+
+  // The pages' searches, as the user would run them before matching.
+  if (referencePage.given && edition != db::Edition::Full) return fail("the mini edition has no references");
+  if (!runLigandPage(q, database, ligandPage, dialogs)) return 1;
+  if (!runMetalPage(q, database, metalPage, dialogs)) return 1;
+  if (runReferencePage(q, database, referencePage, dialogs, stderr) == ReferencePageResult::Failed) return 1;
+
   error.clear();
   if (!match::detailsPageLeft(q, page, &error) && !error.empty()) return fail(error);
 

@@ -6,6 +6,7 @@
 #include "MetalsCommand.h"
 
 #include "CliSession.h"
+#include "PageOptions.h"
 
 #include <cstdio>
 #include <string>
@@ -35,49 +36,12 @@ int fail(const std::string& message) {
   return 2;
 }
 
-struct Step {
-  enum class Kind { Group, AnyMetalIon, Names } kind = Kind::Group;
-  spec::MetalGroup group = spec::MetalGroup::HydrogenDeuterium;
-  std::string names;
-};
-
-bool groupOf(const std::string& text, Step& step) {
-  using spec::MetalGroup;
-  step.kind = Step::Kind::Group;
-  if (text == "hd")
-    step.group = MetalGroup::HydrogenDeuterium;
-  else if (text == "lanthanides")
-    step.group = MetalGroup::Lanthanides;
-  else if (text == "alkali")
-    step.group = MetalGroup::AlkaliMetals;
-  else if (text == "alkaline-earths")
-    step.group = MetalGroup::AlkalineEarths;
-  else if (text == "own")
-    step.group = MetalGroup::OwnMetals;
-  else if (text == "any")
-    step.kind = Step::Kind::AnyMetalIon;
-  else
-    return false;
-  return true;
-}
-
-// The names as the name box takes them, key by key.
-bool typedNames(const std::string& text, std::string& box) {
-  spec::MetalPage page;
-  for (char c : text) {
-    if (spec::metalNameKeyPress(page, c) != spec::MetalNameKey::Accept || c == spec::kBackspaceKey) return false;
-    page.sMetName += c;
-  }
-  box = page.sMetName;
-  return true;
-}
-
 }  // namespace
 
 int runMetals(const std::vector<std::string>& args) {
-  std::string startDir, ownSetting;
+  std::string startDir;
   db::Edition edition = db::Edition::Full;
-  std::vector<Step> steps;
+  MetalPageOptions page;
   CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -87,7 +51,7 @@ int runMetals(const std::vector<std::string>& args) {
       out = args[++i];
       return true;
     };
-    std::string v;
+    std::string v, error;
     if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -95,23 +59,13 @@ int runMetals(const std::vector<std::string>& args) {
       if (!value(startDir)) return fail("--db needs a folder");
     } else if (a == "--edition") {
       if (!value(v) || !editionOf(v, edition)) return fail("--edition is full or mini");
-    } else if (a == "--names") {
-      Step step;
-      step.kind = Step::Kind::Names;
-      if (!value(v) || !typedNames(v, step.names))
-        return fail("--names takes letters, digits, blanks and ( ) + , - only");
-      steps.push_back(step);
-    } else if (a == "--group") {
-      Step step;
-      if (!value(v) || !groupOf(v, step))
-        return fail("--group is hd, lanthanides, alkali, alkaline-earths, own or any");
-      steps.push_back(step);
-    } else if (a == "--own-group") {
-      if (!value(ownSetting)) return fail("--own-group needs metal codes");
     } else if (a == "--answer") {
       platform::Answer answer{};
       if (!value(v) || !answerOf(v, answer) || answer == platform::Answer::Cancel) return fail("--answer is yes or no");
       dialogs.answer = answer;
+    } else if (a.rfind("--", 0) == 0 && isOneOf(std::string_view(a).substr(2), kMetalOptionNames)) {
+      if (!value(v)) return fail(a + " needs a value");
+      if (metalOption(std::string_view(a).substr(2), v, page, error) == OptionResult::Bad) return fail(a + " " + error);
     } else {
       usage();
       return fail("unknown option \"" + a + "\"");
@@ -121,30 +75,14 @@ int runMetals(const std::vector<std::string>& args) {
     usage();
     return fail("--db START_DIR is required");
   }
-  if (steps.empty()) return fail("give --names or --group");
+  if (page.steps.empty()) return fail("give --names or --group");
 
   CliDialogs openDialogs(CliDialogs::Stream::Error, "");
   CliDatabase opened;
   std::string error;
   if (!opened.open(startDir, edition, openDialogs, error)) return fail(error);
   QueryState& q = opened.query;
-  const std::string ownGroup = spec::ownMetalGroupFromSetting(ownSetting);
-  spec::MetalPage page;
-  spec::metalsEnter(q, page);
-  for (const Step& step : steps) {
-    switch (step.kind) {
-      case Step::Kind::Group:
-        (void)spec::metalGroupClicked(q, opened.database, page, step.group, true, ownGroup, dialogs);
-        break;
-      case Step::Kind::AnyMetalIon: (void)spec::anyMetalIonClicked(q, page, true, dialogs); break;
-      case Step::Kind::Names: {
-        page.sMetName = step.names;
-        const spec::MetalSearchResult r = spec::metalNameSearch(q, opened.database, page, dialogs);
-        if (r.outcome == spec::MetalSearchOutcome::NoTextIndex) return 1;
-        break;
-      }
-    }
-  }
+  if (!runMetalPage(q, opened.database, page, dialogs)) return 1;
   std::printf("%s\n", unixLines(q.metals.summaryText).c_str());
   for (const std::string& line : q.metals.lines()) std::printf("%s\n", line.c_str());
   return 0;

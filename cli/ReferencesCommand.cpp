@@ -5,6 +5,7 @@
 #include "ReferencesCommand.h"
 
 #include "CliSession.h"
+#include "PageOptions.h"
 
 #include <cstdio>
 #include <optional>
@@ -36,51 +37,12 @@ int fail(const std::string& message) {
   return 2;
 }
 
-// The box text as the page's key rules let it be typed; false (with the
-// refused position) when a character would be refused.
-bool typeInto(spec::ReferenceBox box, const std::string& text, std::string& typed, std::string& error) {
-  typed.clear();
-  for (char c : text) {
-    const auto taken = spec::referenceBoxKey(box, typed, c);
-    if (!taken || *taken == spec::kBackspaceKey || *taken == spec::kEnterKey || *taken == spec::kEscapeKey) {
-      error = "\"" + text + "\": the character at position " + std::to_string(typed.size() + 1) + " is not accepted";
-      return false;
-    }
-    typed += *taken;
-  }
-  return true;
-}
-
-// The author window of the command: every offered author is accepted.
-struct AcceptingAuthorsWindow : spec::AuthorsWindow {
-  AcceptingAuthorsWindow(spec::Specifications& s, db::Database& d, platform::Dialogs& dialogs)
-      : s_(s), d_(d), dialogs_(dialogs) {}
-  void showModal(spec::AuthorsWindowState& state) override {
-    for (const auto& line : state.lines) std::printf("author: %s\n", line.c_str());
-    spec::acceptAuthors(s_, d_, state, dialogs_);
-  }
-
- private:
-  spec::Specifications& s_;
-  db::Database& d_;
-  platform::Dialogs& dialogs_;
-};
-
 }  // namespace
 
 int runReferences(const std::vector<std::string>& args) {
   std::string startDir;
-  spec::ReferencePage page;
+  ReferencePageOptions page;
   std::optional<platform::Answer> answer;
-  struct BoxOption {
-    const char* name;
-    spec::ReferenceBox box;
-    std::string* text;
-  };
-  const BoxOption boxes[] = {{"--journal", spec::ReferenceBox::Journal, &page.journal},
-                             {"--author", spec::ReferenceBox::Author, &page.author},
-                             {"--short-ref", spec::ReferenceBox::ShortRef, &page.shortRef},
-                             {"--years", spec::ReferenceBox::YearRange, &page.yearText}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const auto value = [&](std::string& out) {
@@ -88,49 +50,28 @@ int runReferences(const std::vector<std::string>& args) {
       out = args[++i];
       return true;
     };
-    std::string v;
+    std::string v, error;
     if (a == "--help" || a == "-h") {
       usage();
       return 0;
-    }
-    if (a == "--db") {
+    } else if (a == "--db") {
       if (!value(startDir)) return fail("--db needs a folder");
-      continue;
-    }
-    if (a == "--edition") {
+    } else if (a == "--edition") {
       db::Edition edition{};
       if (!value(v) || !editionOf(v, edition)) return fail("--edition is full or mini");
       if (edition == db::Edition::Mini) return fail("the mini edition has no references");
-      continue;
-    }
-    if (a == "--method") {
-      if (!value(v)) return fail("--method is exact, start or any");
-      if (v == "exact")
-        page.method = spec::MatchMethod::Exact;
-      else if (v == "start")
-        page.method = spec::MatchMethod::Start;
-      else if (v == "any")
-        page.method = spec::MatchMethod::Any;
-      else
-        return fail("--method is exact, start or any");
-      continue;
-    }
-    if (a == "--answer") {
+    } else if (a == "--answer") {
       platform::Answer given{};
       if (!value(v) || !answerOf(v, given)) return fail("--answer is yes or no");
       answer = given;
-      continue;
-    }
-    const BoxOption* option = nullptr;
-    for (const auto& b : boxes)
-      if (a == b.name) option = &b;
-    if (!option) {
+    } else if (a.rfind("--", 0) == 0 && isOneOf(std::string_view(a).substr(2), kReferenceOptionNames)) {
+      if (!value(v)) return fail(a + " needs a value");
+      if (referenceOption(std::string_view(a).substr(2), v, page, error) == OptionResult::Bad)
+        return fail(a + " " + error);
+    } else {
       usage();
       return fail("unknown option \"" + a + "\"");
     }
-    std::string error;
-    if (!value(v)) return fail(std::string(option->name) + " needs a text");
-    if (!typeInto(option->box, v, *option->text, error)) return fail(std::string(option->name) + " " + error);
   }
   if (startDir.empty()) {
     usage();
@@ -146,13 +87,13 @@ int runReferences(const std::vector<std::string>& args) {
     return fail(error);
   }
   QueryState& q = opened.query;
-  AcceptingAuthorsWindow window(q, opened.database, dialogs);
-  spec::AuthorsWindowState authorsState;
-  const spec::YearSpan span{opened.state.OldestYear, opened.state.NewestYear};
-  const spec::ReferenceSearchResult r =
-      spec::searchReferences(q, opened.database, span, page, authorsState, window, dialogs);
-  if (r.outcome == spec::ReferenceSearchOutcome::NothingToMatch) return 2;
-  if (r.outcome == spec::ReferenceSearchOutcome::Failed) return 1;
+  page.given = true;  // an empty page says so itself
+  switch (runReferencePage(q, opened.database, page, dialogs, stdout)) {
+    case ReferencePageResult::NothingToMatch: return 2;
+    case ReferencePageResult::Failed: return 1;
+    case ReferencePageResult::NotGiven:
+    case ReferencePageResult::Searched: break;
+  }
   std::printf("%s\n", unixLines(q.references.summaryText).c_str());
   for (const auto& line : q.references.lines()) std::printf("%s\n", line.c_str());
   return 0;

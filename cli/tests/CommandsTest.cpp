@@ -81,6 +81,26 @@ TEST_F(Commands, MatchTakesEveryMetalOnceAndRefusesOthers) {
   }
 }
 
+// The pages' searches as match options: the lists they fill are the ones
+// matched, their messages go to standard error, and a year range in any form
+// the page's box takes narrows the match.
+TEST_F(Commands, MatchTakesThePagesSearches) {
+  const Output r = orvale("match --db " + start_.string() +
+                          " --ligand-name glycine --ligand-method any --metal-names Cu --year-range 1950-99");
+  ASSERT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+  EXPECT_EQ(r.out.rfind("Current specifications are :\n Ligand : Gly\n 2 metals : Cu+, Cu2+\nYear range : 1950 to ", 0),
+            0u)
+      << r.out;
+  EXPECT_EQ(r.out.find("Found no"), std::string::npos) << "messages belong on standard error";
+  const std::string numbers = r.out.substr(r.out.find("\n\n", r.out.find("will contain")) + 2);
+  std::istringstream lines(numbers);
+  int record = 0, count = 0;
+  while (lines >> record) ++count;
+  EXPECT_GT(count, 0) << r.out;
+  EXPECT_EQ(WEXITSTATUS(orvale("match --db " + start_.string() + " --ligand-method sideways").status), 2);
+  EXPECT_EQ(WEXITSTATUS(orvale("match --db " + start_.string() + " --metal-group nobles").status), 2);
+}
+
 TEST_F(Commands, MolInfoAndSearch) {
   const std::string ethanol = std::string(ORVALE_SOURCE_DIR) + "/chemcore/tests/data/ethanol.mol";
   const Output info = orvale("mol info " + ethanol);

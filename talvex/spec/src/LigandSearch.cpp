@@ -671,7 +671,7 @@ LigandSearchResult LigandSearch::run() {
   const bool anyStar = (formula_ + name_ + cas_).find('*') != std::string::npos;
   if (!anyStar && page_.matchMethod == MatchMethod::None) {
     page_.matchMethod = MatchMethod::Exact;
-    dialogs_.inform(kNoMethodText);
+    dialogs_.inform(kNoLigandMethodText);
   }
   applyWildcardRules();
 

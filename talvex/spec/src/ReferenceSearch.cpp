@@ -559,7 +559,7 @@ ReferenceSearchResult searchReferences(Specifications& s, db::Database& database
   if (!contains(J, "*") && !contains(A, "*") && !contains(S, "*") && method == MatchMethod::None) {
     if (!J.empty() || !A.empty() || (!S.empty() && S.size() != 7)) {
       method = MatchMethod::Start;
-      if (!J.empty() || !A.empty()) dialogs.inform(kNoMethodText);
+      if (!J.empty() || !A.empty()) dialogs.inform(kNoReferenceMethodText);
     } else if (!S.empty()) {
       method = MatchMethod::Exact;
     }

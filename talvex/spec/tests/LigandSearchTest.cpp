@@ -84,9 +84,11 @@ void writeAndOpen(const fs::path& folder, db::Database& database) {
   database.structures = false;
   db::SilentIndexProgress progress;
   platform::SilentDialogs silent;
-  for (const db::IndexFile& f : db::indexFiles(Edition::Full, false))
-    if (f.table == db::IndexedTable::Ligand)
+  for (const db::IndexFile& f : db::indexFiles(Edition::Full, false)) {
+    if (f.table == db::IndexedTable::Ligand) {
       ASSERT_TRUE(db::buildIndexFile(database, f, progress, silent, error)) << error;
+    }
+  }
   ASSERT_TRUE(database.share(db::IndexedTable::Ligand, error)) << error;
 }
 
@@ -221,7 +223,7 @@ TEST_F(LigandSearchTest, WildcardRulesRewritesAndFallBacks) {
        "",
        "",
        MatchMethod::Exact,
-       {kNoMethodText},
+       {kNoLigandMethodText},
        {4},
        "List contains 1 ligand for  empfrm : C6H6"},
       {"h8n*",

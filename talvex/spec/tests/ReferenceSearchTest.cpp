@@ -245,7 +245,7 @@ TEST_F(ReferencePageTest, SearchesByJournalShortReferenceAndYears) {
     const char* summary;
   };
   using M = MatchMethod;
-  const std::string noStart = std::string(kNoMethodText);
+  const std::string noStart = std::string(kNoReferenceMethodText);
   const Case cases[] = {
       {"", "", "", "", M::None, {}, {kNoReferenceSpecText}, M::None, "", "", "", ""},
       {"", "", "198", "", M::None, {}, {kShortRefAloneText}, M::None, "", "", "198", ""},

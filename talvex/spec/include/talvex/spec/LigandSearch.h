@@ -15,12 +15,10 @@
 
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
+#include "talvex/spec/PageKeys.h"
 #include "talvex/spec/Specifications.h"
 
 namespace talvex::spec {
-
-// The radio group "Method of Matching"; the values are the item indexes.
-enum class MatchMethod { None = -1, Exact = 0, Start = 1, Any = 2 };
 
 // The three entry boxes that take part in the search.
 enum class LigandBox { EmpFrm, Name, Cas };
@@ -50,8 +48,6 @@ LigandFocus enterMovesTo(LigandBox box);
 // The key filter of a box: a key the box does not accept is dropped
 // (false); an accepted one enables "Search". Backspace is always accepted.
 // Escape empties the box and is consumed (false).
-inline constexpr char kBackspaceKey = '\b';
-inline constexpr char kEscapeKey = '\x1b';
 bool ligandBoxKey(LigandPage& page, LigandBox box, char key);
 // A whole text as the box would hold it once typed: characters the box does
 // not accept dropped, cut to the box's length.
@@ -132,7 +128,7 @@ void showLigandDetails(const Specifications& s, db::Database& database, int posi
 
 // Message texts.
 inline constexpr const char* kNoLigandSpecificationText = "No ligand specification to match !";
-inline constexpr const char* kNoMethodText =
+inline constexpr const char* kNoLigandMethodText =
     "You had not selected a method for matching - the Exact button has been set for you (that way you get most "
     "chance of a suitable match)";
 inline constexpr const char* kCasWildcardText = "You cannot use a wildcard * in the middle of a CAS number";

@@ -17,6 +17,7 @@
 
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
+#include "talvex/spec/PageKeys.h"
 #include "talvex/spec/Specifications.h"
 
 namespace talvex::spec {
@@ -68,9 +69,6 @@ enum class MetalNameKey {
   ClearBox,     // Escape: the box has been emptied
   FocusSearch,  // Enter: the focus moves to "Search"
 };
-inline constexpr char kBackspaceKey = '\b';
-inline constexpr char kEnterKey = '\r';
-inline constexpr char kEscapeKey = '\x1b';
 // The key filter of sMetName; Escape empties page.sMetName.
 MetalNameKey metalNameKeyPress(MetalPage& page, char key);
 

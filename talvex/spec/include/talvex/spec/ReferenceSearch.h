@@ -12,12 +12,12 @@
 
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
+#include "talvex/spec/PageKeys.h"
 #include "talvex/spec/Specifications.h"
 
 namespace talvex::spec {
 
-// RMatchMethod: no button chosen, "Exact", "Start" or "Any".
-enum class MatchMethod { None, Exact, Start, Any };
+// The page's "Method of Matching" (RMatchMethod) is a MatchMethod.
 
 // The years the database spans: OldestYear .. NewestYear.
 struct YearSpan {
@@ -37,10 +37,6 @@ struct ReferencePage {
 // ---- entry rules ---------------------------------------------------------------
 
 enum class ReferenceBox { Journal, Author, ShortRef, YearRange };
-
-inline constexpr char kBackspaceKey = '\b';
-inline constexpr char kEnterKey = '\r';
-inline constexpr char kEscapeKey = '\x1b';
 
 // The key filter of a box: key typed at the end of boxText. Returns the
 // character the box takes (a short reference's letters changed to their
@@ -144,7 +140,7 @@ ReferenceButtons referenceButtons(const Specifications& s, const ReferencePage& 
 inline constexpr const char* kYearEntryInvalidText = "Year Entry Invalid - clearing year range";
 inline constexpr const char* kNoReferenceSpecText = "No reference specification to match !";
 inline constexpr const char* kShortRefAloneText = "A short reference alone must have at least a 4-digit year number";
-inline constexpr const char* kNoMethodText =
+inline constexpr const char* kNoReferenceMethodText =
     "You had not selected a method for matching - the Start button has been set for you (that way you get most "
     "chance of a quick match)";
 inline constexpr const char* kShortRefIgnoresYearsText =

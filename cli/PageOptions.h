@@ -1,0 +1,88 @@
+// The specification pages' boxes and buttons as options, shared by "orvale
+// ligands", "orvale metals", "orvale references" and "orvale match". Every
+// value goes through the same rules as the page's box (its key filter, its
+// length), so an option can never hold what the page could not.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "talvex/db/Database.h"
+#include "talvex/match/QueryState.h"
+#include "talvex/spec/LigandSearch.h"
+#include "talvex/spec/MetalSearch.h"
+#include "talvex/spec/ReferenceSearch.h"
+
+namespace orvale {
+
+// The option names of each page (without "--" or a prefix).
+inline constexpr std::array<std::string_view, 5> kLigandOptionNames{"formula", "name", "cas", "class", "method"};
+inline constexpr std::array<std::string_view, 3> kMetalOptionNames{"names", "group", "own-group"};
+inline constexpr std::array<std::string_view, 5> kReferenceOptionNames{"journal", "author", "short-ref", "years",
+                                                                       "method"};
+template <std::size_t N>
+constexpr bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+  for (std::string_view n : names)
+    if (n == name) return true;
+  return false;
+}
+
+enum class OptionResult {
+  NotMine,  // not an option of this page
+  Taken,    // read into the page
+  Bad,      // this page's option with a value it cannot take (error says why)
+};
+
+// ---- ligands: "formula", "name", "cas", "class", "method" ----
+
+struct LigandPageOptions {
+  talvex::spec::LigandPage page;
+  bool given = false;
+};
+OptionResult ligandOption(std::string_view name, const std::string& value, LigandPageOptions& options,
+                          std::string& error);
+// Clicks "Search" when any option was given; false when the search failed.
+[[nodiscard]] bool runLigandPage(talvex::QueryState& q, talvex::db::Database& database, LigandPageOptions& options,
+                                 platform::Dialogs& dialogs);
+
+// ---- metals: "names", "group" (hd, lanthanides, alkali, alkaline-earths, own, any), "own-group" ----
+
+struct MetalStep {
+  enum class Kind { Group, AnyMetalIon, Names } kind = Kind::Group;
+  talvex::spec::MetalGroup group = talvex::spec::MetalGroup::HydrogenDeuterium;
+  std::string names;
+};
+struct MetalPageOptions {
+  std::vector<MetalStep> steps;  // in the order given
+  std::string ownSetting;        // the own group as the settings file keeps it
+};
+OptionResult metalOption(std::string_view name, const std::string& value, MetalPageOptions& options,
+                         std::string& error);
+// Ticks the groups and runs the name searches in the order given; false when
+// the metal text index cannot be opened.
+[[nodiscard]] bool runMetalPage(talvex::QueryState& q, talvex::db::Database& database, MetalPageOptions& options,
+                                platform::Dialogs& dialogs);
+
+// ---- references: "journal", "author", "short-ref", "years", "method" ----
+
+struct ReferencePageOptions {
+  talvex::spec::ReferencePage page;
+  bool given = false;
+};
+OptionResult referenceOption(std::string_view name, const std::string& value, ReferencePageOptions& options,
+                             std::string& error);
+enum class ReferencePageResult { NotGiven, Searched, NothingToMatch, Failed };
+// Clicks "Search" when any option was given; every author the authors window
+// offers is written to authorsOut as "author: LINE" and accepted.
+ReferencePageResult runReferencePage(talvex::QueryState& q, talvex::db::Database& database,
+                                     ReferencePageOptions& options, platform::Dialogs& dialogs, std::FILE* authorsOut);
+
+// "exact", "start" or "any".
+[[nodiscard]] bool matchMethodOf(const std::string& text, talvex::spec::MatchMethod& method);
+
+}  // namespace orvale

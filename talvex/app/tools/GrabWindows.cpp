@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "Talvex1.h"
 #include "TalvexExpDet.h"
+#include "TalvexLigands.h"
 #include "TalvexMetals.h"
 #include "TalvexProgram.h"
+#include "TalvexReferences.h"
 #include "TitlePge.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
@@ -127,6 +130,38 @@ int main(int argc, char** argv) {
     main->metalsPanel()->MetDoNewClick();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-metals.png"));
+
+    // The full edition's reference page after a journal search within a year
+    // range, and the author window a search by author opens.
+    if (edition == talvex::db::Edition::Full) {
+      main->showPage(MainPage::References);
+      main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->setText(QStringLiteral("helv"));
+      main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->setText(QStringLiteral("1955-65"));
+      main->referencesPanel()->RefDoNewClick();
+      QApplication::processEvents();
+      main->grab().save(prefix + QStringLiteral("main-references.png"));
+      main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->clear();
+      main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->clear();
+      main->findChild<QLineEdit*>(QStringLiteral("sAuthor"))->setText(QStringLiteral("s"));
+      QTimer::singleShot(0, [&] {
+        QWidget* authors = QApplication::activeModalWidget();
+        if (!authors) return;
+        authors->grab().save(prefix + QStringLiteral("authors.png"));
+        authors->close();
+      });
+      main->referencesPanel()->RefDoNewClick();
+    }
+
+    // The ligand page before and after an exact formula search, typed in
+    // lower case.
+    main->showPage(MainPage::Ligands);
+    main->findChild<QLineEdit*>(QStringLiteral("sEmpFrm"))->setText(QStringLiteral("c2h5NO2"));
+    main->findChild<QAbstractButton*>(QStringLiteral("MatchMethodExact"))->click();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-ligands-typed.png"));
+    main->ligandsPanel()->LigDoNewClick();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-ligands.png"));
   }
   std::printf("pictures in %s (%d dpi)\n", qPrintable(out), dpi);
   return 0;

@@ -21,8 +21,10 @@
 #include <QVBoxLayout>
 
 #include "TalvexExpDet.h"
+#include "TalvexLigands.h"
 #include "TalvexMetals.h"
 #include "TalvexProgram.h"
+#include "TalvexReferences.h"
 #include "TitlePge.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
@@ -54,8 +56,7 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   pages_->addTab(
       listPage(ListKind::Reference, "References", "RefList", "RefTotal", "Ref", "References",
                {{"RefTextMemo", "Type a journal, an author, a short reference or a year range, then click Search."},
-                {"RefTabsMemo", "A year range alone limits every match to those years."},
-                {"shref_txt", "Short references are the year and three letters, e.g. 1984PEa."}}),
+                {"RefTabsMemo", "A year range alone limits every match to those years."}}),
       QStringLiteral("Specify References"));
   expDet_ = new TExpDetPage(program_.state.Edition, program_.dialogs);
   connect(expDet_, &TExpDetPage::clearRequested, this, &TTalvexFm1::Clear_ExpDetClick);
@@ -74,6 +75,20 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     metals_ = new TMetalsPanel(program_, *this, page);
     layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("MetTotal"))), metals_);
+  }
+  // The ligand page's search side above its summary and list.
+  {
+    QWidget* page = pages_->widget(static_cast<int>(MainPage::Ligands));
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    ligands_ = new TLigandsPanel(program_, *this, *page->findChild<QListWidget*>(QStringLiteral("LigList")), page);
+    layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("LigTotal"))), ligands_);
+  }
+  // The reference page's search side above its summary and list.
+  {
+    QWidget* page = pages_->widget(static_cast<int>(MainPage::References));
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    references_ = new TReferencesPanel(program_, *this, page);
+    layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("RefTotal"))), references_);
   }
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
   pages_->setTabVisible(2, full);
@@ -319,7 +334,8 @@ void TTalvexFm1::buildMenus() {
   ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(MainPage::Ligands))
       ->setObjectName(QStringLiteral("LigByName1"));
   item(ligands, QStringLiteral("Specify Ligands by Class/Structure"), "LigClass1");
-  item(ligands, QStringLiteral("&Search Ligand File"), "LigDoNew1");
+  connect(item(ligands, QStringLiteral("&Search Ligand File"), "LigDoNew1"), &QAction::triggered, ligands_,
+          &TLigandsPanel::LigDoNewClick);
   ligands
       ->addAction(
           QStringLiteral("&Clear Ligand Specification"), this,
@@ -341,7 +357,9 @@ void TTalvexFm1::buildMenus() {
   references->menuAction()->setVisible(full);
   references->addAction(QStringLiteral("Specify References"), this, page(MainPage::References))
       ->setObjectName(QStringLiteral("SpecRefs1"));
-  item(references, QStringLiteral("&Search Reference File"), "RefDoNew1");
+  // Enabled by the page's keys, as "Search" is.
+  connect(item(references, QStringLiteral("&Search Reference File"), "RefDoNew1"), &QAction::triggered, references_,
+          &TReferencesPanel::RefDoNewClick);
   references
       ->addAction(QStringLiteral("&Clear Reference Specification"), this,
                   [this] {
@@ -498,7 +516,10 @@ void TTalvexFm1::updateListButtons(talvex::spec::ListKind kind) {
   const QString p = QString::fromLatin1(prefixes[static_cast<int>(kind)]);
   const bool any = !program_.query.list(kind).empty();
   // The metal page's clear is enabled as soon as its name box holds text.
-  const bool clear = any || (kind == talvex::spec::ListKind::Metal && metals_ && metals_->hasName());
+  const bool clear =
+      any || (kind == talvex::spec::ListKind::Metal && metals_ && metals_->hasName()) ||
+      (kind == talvex::spec::ListKind::Ligand && ligands_ && ligands_->hasSpecification()) ||
+      (kind == talvex::spec::ListKind::Reference && references_ && references_->buttons().clearSpecification);
   for (const char* op : {"ListSelAll", "ListSelNone", "ListInvert", "ListSel"})
     if (auto* b = findChild<QPushButton*>(p + QString::fromLatin1(op))) b->setEnabled(any);
   if (auto* b = findChild<QPushButton*>(p + QStringLiteral("SpecClr"))) b->setEnabled(clear);
@@ -601,6 +622,16 @@ void TTalvexFm1::listButtonClick(talvex::spec::ListKind kind, talvex::spec::List
     metals_->MetSpecClrClick();
     return;
   }
+  // The ligand page's clear also empties its boxes, method and class choice.
+  if (kind == ListKind::Ligand && operation == ListOperation::ClearSpecification) {
+    ligands_->LigSpecClrClick();
+    return;
+  }
+  // The reference page's clear also empties its boxes, method and author list.
+  if (kind == ListKind::Reference && operation == ListOperation::ClearSpecification) {
+    references_->RefSpecClrClick();
+    return;
+  }
   talvex::spec::applyListOperation(q, kind, operation, program_.dialogs);
   if (kind == ListKind::Metal && operation == ListOperation::RejectNonHighlighted) metals_->listRejected();
   refreshAll();
@@ -608,6 +639,11 @@ void TTalvexFm1::listButtonClick(talvex::spec::ListKind kind, talvex::spec::List
 
 void TTalvexFm1::listCleared(talvex::spec::ListKind kind) {
   if (kind == talvex::spec::ListKind::Metal && metals_) metals_->listCleared();
+  if (kind == talvex::spec::ListKind::Reference && references_) references_->listCleared();
+}
+
+void TTalvexFm1::hideFullDetailsLabel() {
+  if (ligands_) ligands_->hideFullDetailsLabel();
 }
 
 void TTalvexFm1::DoExtractProfileClick() {
@@ -626,6 +662,7 @@ void TTalvexFm1::DoCancelProfileClick() {
 void TTalvexFm1::DoClearSpecificationClick() {
   if (!program_.query.database || busy()) return;
   if (!talvex::spec::clearAllSpecifications(program_.query, program_.dialogs)) return;
+  ligands_->allSpecificationsCleared();
   talvex::match::refreshSummary(program_.query);
   refreshAll();
 }

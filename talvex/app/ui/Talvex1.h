@@ -20,6 +20,8 @@ class QPushButton;
 class QToolButton;
 class TExpDetPage;
 class TMetalsPanel;
+class TLigandsPanel;
+class TReferencesPanel;
 
 // The main window's pages, in their order.
 enum class MainPage { Ligands, Metals, References, Details, Browse, ExperimentList };
@@ -59,6 +61,8 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void Clear_ExpDetClick();
   TExpDetPage* detailsPage() const { return expDet_; }
   TMetalsPanel* metalsPanel() const { return metals_; }
+  TLigandsPanel* ligandsPanel() const { return ligands_; }
+  TReferencesPanel* referencesPanel() const { return references_; }
 
   bool hintsOn() const { return hintsOn_; }
   // Brings the list boxes, summary memos, page buttons and list commands up
@@ -74,6 +78,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void showPage(talvex::spec::ListKind kind) override;
   void updateListButtons(talvex::spec::ListKind kind) override;
   void listCleared(talvex::spec::ListKind kind) override;
+  void hideFullDetailsLabel() override;
   // MatchWindow
   void matchStarted(std::int64_t gaugeMaximum) override;
   void gauge(std::int64_t position) override;
@@ -123,4 +128,6 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   QList<QPointer<QWidget>> disabledWhileBusy_;
   TExpDetPage* expDet_ = nullptr;
   TMetalsPanel* metals_ = nullptr;
+  TLigandsPanel* ligands_ = nullptr;
+  TReferencesPanel* references_ = nullptr;
 };

@@ -116,6 +116,7 @@ void TMetalsPanel::readName() { page_.sMetName = platform::toStored(name_->text(
 bool TMetalsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched != name_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return QWidget::eventFilter(watched, event);
   char c = 0;
   if (key->key() == Qt::Key_Escape)
     c = talvex::spec::kEscapeKey;

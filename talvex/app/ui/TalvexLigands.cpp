@@ -1,0 +1,293 @@
+#include "TalvexLigands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "Talvex1.h"
+#include "TalvexProgram.h"
+#include "platform/QtDialogs.h"
+
+using talvex::spec::LigandBox;
+using talvex::spec::MatchMethod;
+
+namespace {
+
+constexpr LigandBox kBoxes[] = {LigandBox::EmpFrm, LigandBox::Name, LigandBox::Cas};
+
+std::string& pageText(talvex::spec::LigandPage& page, LigandBox box) {
+  switch (box) {
+    case LigandBox::Name: return page.sName;
+    case LigandBox::Cas: return page.sCAS;
+    case LigandBox::EmpFrm: break;
+  }
+  return page.sEmpFrm;
+}
+
+}  // namespace
+
+TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidget& list, QWidget* parent)
+    : QWidget(parent), program_(program), main_(main), list_(list) {
+  setObjectName(QStringLiteral("LigandsPanel"));
+  // Three compact rows: the boxes on the left; "Method of Matching" and
+  // "Search" beside the formula and name, the class choice beside the CAS box.
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setVerticalSpacing(2);  // the list below needs the height more
+  const struct {
+    LigandBox box;
+    const char* name;
+    const char* label;
+  } rows[] = {{LigandBox::EmpFrm, "sEmpFrm", "Empirical Formula :"},
+              {LigandBox::Name, "sName", "Name (short/full):"},
+              {LigandBox::Cas, "sCAS", "CAS Number :"}};
+  int row = 0;
+  for (const auto& r : rows) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(r.name));
+    // Each box as wide as its longest entry.
+    const int length = talvex::spec::ligandBoxMaxLength(r.box);
+    edit->setMaxLength(length);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(length, QLatin1Char('0'))) + 12);
+    edit->installEventFilter(this);
+    boxes_[static_cast<std::size_t>(r.box)] = edit;
+    auto* label = new QLabel(QString::fromLatin1(r.label), this);
+    label->setBuddy(edit);
+    layout->addWidget(label, row, 0);
+    if (r.box != LigandBox::Cas) layout->addWidget(edit, row, 1, Qt::AlignLeft);
+    ++row;
+    // Pasted text keeps only what the box would have taken when typed.
+    const LigandBox b = r.box;
+    connect(edit, &QLineEdit::textEdited, this, [this, b, edit](const QString& text) {
+      const QString kept = platform::fromStored(talvex::spec::ligandBoxText(b, platform::toStored(text)));
+      if (kept != text) edit->setText(kept);
+      readBoxes();
+      main_.updateListButtons(talvex::spec::ListKind::Ligand);
+    });
+  }
+  auto* casRow = new QHBoxLayout;
+  casRow->addWidget(box(LigandBox::Cas));
+  casMsg_ = new QLabel(QStringLiteral("(not all CAS numbers correct)"), this);
+  casMsg_->setObjectName(QStringLiteral("CAS_msg"));
+  casMsg_->setStyleSheet(QStringLiteral("color: #1f3a68;"));
+  casMsg_->setWordWrap(true);  // a narrow window folds the note
+  casRow->addWidget(casMsg_);
+  casRow->addStretch(1);
+  layout->addLayout(casRow, 2, 1);
+  layout->setColumnStretch(2, 1);
+
+  auto* methods = new QGroupBox(QStringLiteral("Method of Matching"), this);
+  methods->setObjectName(QStringLiteral("MatchMethod"));
+  auto* methodLayout = new QHBoxLayout(methods);
+  methodLayout->setContentsMargins(8, 2, 8, 2);
+  method_ = new QButtonGroup(this);
+  const std::pair<MatchMethod, const char*> items[] = {
+      {MatchMethod::Exact, "Exact"}, {MatchMethod::Start, "Start"}, {MatchMethod::Any, "Any"}};
+  for (const auto& [m, caption] : items) {
+    auto* radio = new QRadioButton(QString::fromLatin1(caption), methods);
+    radio->setObjectName(QStringLiteral("MatchMethod") + QString::fromLatin1(caption));
+    method_->addButton(radio, static_cast<int>(m));
+    methodLayout->addWidget(radio);
+  }
+  connect(method_, &QButtonGroup::idClicked, this, [this](int id) {
+    page_.matchMethod = static_cast<MatchMethod>(id);
+    MatchMethodClick();
+  });
+  layout->addWidget(methods, 0, 3, 2, 1);
+
+  search_ = new QPushButton(QStringLiteral("Search"), this);
+  search_->setObjectName(QStringLiteral("LigDoNew"));
+  search_->setEnabled(false);
+  abort_ = new QPushButton(QStringLiteral("Abort"), this);
+  abort_->setObjectName(QStringLiteral("LQuit_Btn"));
+  abort_->setToolTip(QStringLiteral("If you only want a few matching ligands, or\ntime is short, click here !"));
+  abort_->hide();
+  layout->addWidget(abort_, 0, 4, Qt::AlignBottom);
+  layout->addWidget(search_, 1, 4);
+  auto* classRow = new QHBoxLayout;
+  // The class/structure window joins the program with the structure search;
+  // until then the choice cannot be made and the button stays disabled.
+  auto* classButton = new QPushButton(QStringLiteral("Specify Class/Structure"), this);
+  classButton->setObjectName(QStringLiteral("LigClListSee"));
+  classButton->setEnabled(false);
+  classButton->setToolTip(QStringLiteral("Choosing ligands by class or structure is not available in this version"));
+  classRow->addWidget(classButton);
+  classText_ = new QLineEdit(this);
+  classText_->setObjectName(QStringLiteral("LClStrEdit"));
+  classText_->setReadOnly(true);
+  classText_->setFocusPolicy(Qt::NoFocus);
+  classRow->addWidget(classText_, 1);
+  layout->addLayout(classRow, 2, 3, 1, 2);
+
+  detailsHint_ =
+      new QLabel(QStringLiteral("(double-click, or click right, on any ligand in the list for full details)"));
+  detailsHint_->setObjectName(QStringLiteral("FullDetailsLabel"));
+  detailsHint_->setStyleSheet(QStringLiteral("color: #1f3a68;"));
+  detailsHint_->setWordWrap(true);
+  detailsHint_->hide();
+  // The hint sits right above the list it speaks of.
+  if (auto* pageLayout = qobject_cast<QVBoxLayout*>(list_.parentWidget()->layout()))
+    pageLayout->insertWidget(pageLayout->indexOf(&list_), detailsHint_);
+
+  connect(search_, &QPushButton::clicked, this, &TLigandsPanel::LigDoNewClick);
+  connect(abort_, &QPushButton::clicked, this, &TLigandsPanel::LQuit_BtnClick);
+  connect(&list_, &QListWidget::itemDoubleClicked, this, &TLigandsPanel::LigListDblClick);
+  list_.viewport()->installEventFilter(this);
+}
+
+void TLigandsPanel::readBoxes() {
+  for (LigandBox b : kBoxes) pageText(page_, b) = platform::toStored(box(b)->text());
+}
+
+bool TLigandsPanel::hasSpecification() const {
+  for (LigandBox b : kBoxes)
+    if (!box(b)->text().isEmpty()) return true;
+  return !page_.ClassCodes.empty();
+}
+
+bool TLigandsPanel::eventFilter(QObject* watched, QEvent* event) {
+  // A right-button press on a line shows its ligand's details and leaves its
+  // highlight as it was; the main window answers a press on the empty list.
+  if (watched == list_.viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::RightButton || program_.query.ligands.empty())
+      return QWidget::eventFilter(watched, event);
+    QListWidgetItem* item = list_.itemAt(mouse->position().toPoint());
+    if (!item) return true;
+    list_.setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    showDetails(list_.row(item) + 1);
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress)
+    for (LigandBox b : kBoxes)
+      if (watched == box(b)) return boxKey(b, *static_cast<QKeyEvent*>(event));
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TLigandsPanel::boxKey(LigandBox b, const QKeyEvent& key) {
+  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+  const QString text = key.text();
+  const bool control = text.size() == 1 && (text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f);
+  char c = 0;  // a character no box accepts
+  if (enter)
+    c = talvex::spec::kEnterKey;
+  else if (key.key() == Qt::Key_Escape)
+    c = talvex::spec::kEscapeKey;
+  else if (key.key() == Qt::Key_Backspace)
+    c = talvex::spec::kBackspaceKey;
+  else if (text.isEmpty() || control || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return false;  // cursor keys, Tab, Delete and shortcuts such as paste act as usual
+  else if (text.size() == 1 && text.at(0).unicode() < 0x80)
+    c = static_cast<char>(text.at(0).unicode());
+  readBoxes();
+  const bool accepted = talvex::spec::ligandBoxKey(page_, b, c);
+  search_->setEnabled(page_.searchEnabled);
+  if (QAction* item = main_.findChild<QAction*>(QStringLiteral("LigDoNew1"))) item->setEnabled(page_.searchEnabled);
+  if (enter) {
+    switch (talvex::spec::enterMovesTo(b)) {
+      case talvex::spec::LigandFocus::EmpFrm: box(LigandBox::EmpFrm)->setFocus(); break;
+      case talvex::spec::LigandFocus::Name: box(LigandBox::Name)->setFocus(); break;
+      case talvex::spec::LigandFocus::Cas: box(LigandBox::Cas)->setFocus(); break;
+      case talvex::spec::LigandFocus::SearchButton: search_->setFocus(); break;
+    }
+    return true;
+  }
+  if (c == talvex::spec::kEscapeKey) {
+    box(b)->setText(platform::fromStored(pageText(page_, b)));
+    main_.updateListButtons(talvex::spec::ListKind::Ligand);
+  }
+  return !accepted;
+}
+
+void TLigandsPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  box(LigandBox::EmpFrm)->setFocus();
+}
+
+void TLigandsPanel::LigDoNewClick() {
+  auto& q = program_.query;
+  if (!q.database || q.busy) return;
+  readBoxes();
+  main_.setInteractive(false, {abort_});
+  abort_->show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto result = talvex::spec::LigDoNewClick(q, program_.database, page_, program_.dialogs);
+  QApplication::restoreOverrideCursor();
+  abort_->hide();
+  main_.setInteractive(true);
+  static_cast<void>(result);  // every outcome has been shown to the user
+  mirror();
+  main_.refreshAll();
+}
+
+void TLigandsPanel::LQuit_BtnClick() {
+  talvex::spec::LQuit_BtnClick(program_.query);
+  abort_->hide();
+}
+
+void TLigandsPanel::MatchMethodClick() { main_.showPage(MainPage::Ligands); }
+
+void TLigandsPanel::LigSpecClrClick() {
+  auto& q = program_.query;
+  if (!q.database || q.busy) return;
+  readBoxes();
+  static_cast<void>(talvex::spec::LigSpecClrClick(q, page_, program_.dialogs));  // No keeps the list
+  mirror();
+  main_.refreshAll();
+}
+
+void TLigandsPanel::hideFullDetailsLabel() {
+  page_.fullDetailsLabelVisible = false;
+  detailsHint_->hide();
+}
+
+void TLigandsPanel::allSpecificationsCleared() {
+  // The list is empty by now, so the page's clear asks nothing.
+  static_cast<void>(talvex::spec::LigSpecClrClick(program_.query, page_, program_.dialogs));
+  mirror();
+}
+
+void TLigandsPanel::mirror() {
+  for (LigandBox b : kBoxes) {
+    const QString text = platform::fromStored(pageText(page_, b));
+    if (box(b)->text() != text) box(b)->setText(text);
+  }
+  // No radio button is checked while no method is chosen.
+  method_->setExclusive(false);
+  for (QAbstractButton* radio : method_->buttons())
+    radio->setChecked(method_->id(radio) == static_cast<int>(page_.matchMethod));
+  method_->setExclusive(true);
+  casMsg_->setVisible(page_.casMsgVisible);
+  classText_->setText(platform::fromStored(page_.classDescription));
+  detailsHint_->setVisible(page_.fullDetailsLabelVisible);
+  search_->setEnabled(page_.searchEnabled);
+  if (QAction* item = main_.findChild<QAction*>(QStringLiteral("LigDoNew1"))) item->setEnabled(page_.searchEnabled);
+  main_.updateListButtons(talvex::spec::ListKind::Ligand);
+}
+
+void TLigandsPanel::showDetails(int position) {
+  // The structure window is shown for a ligand once the structure viewer is
+  // part of the program; until then the box names why no structure is shown.
+  const auto& state = program_.state;
+  const auto note = !state.ShowStructures        ? talvex::spec::StructureNote::Suppressed
+                    : !state.StructuresAvailable ? talvex::spec::StructureNote::NoStructureData
+                                                 : talvex::spec::StructureNote::NotAvailable;
+  talvex::spec::showLigandDetails(program_.query, program_.database, position, note, program_.dialogs);
+}
+
+void TLigandsPanel::LigListDblClick(QListWidgetItem* item) {
+  // The click before the double-click changed the line's highlight: undone.
+  item->setSelected(!item->isSelected());
+  showDetails(list_.row(item) + 1);
+}

@@ -1,0 +1,67 @@
+// The search side of the page "Specify Ligands": the formula, name and CAS
+// boxes with their key rules and Enter order, "Method of Matching",
+// "Search" and Abort, the class/structure choice and the hint labels. The
+// list box, its summary and its buttons are the main window's, as on every
+// list page; a double-click or right click on a listed ligand shows its
+// details.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "talvex/spec/LigandSearch.h"
+
+class QButtonGroup;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class TalvexProgram;
+class TTalvexFm1;
+
+class TLigandsPanel : public QWidget {
+  Q_OBJECT
+ public:
+  TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidget& list, QWidget* parent = nullptr);
+
+  // Handlers.
+  void LigDoNewClick();
+  void LQuit_BtnClick();
+  void MatchMethodClick();
+  // "Clear Ligand Specification" (button and menu item).
+  void LigSpecClrClick();
+  // The user cleared the ligand list: the details hint goes.
+  void hideFullDetailsLabel();
+  // "Cancel List/All Specifications" emptied the list: the boxes, the method
+  // and the class choice go too.
+  void allSpecificationsCleared();
+  // The controls mirror the page after the search or a clear.
+  void mirror();
+  // A formula, name or CAS number is typed, or a class or structure chosen.
+  bool hasSpecification() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLineEdit* box(talvex::spec::LigandBox b) const { return boxes_[static_cast<std::size_t>(b)]; }
+  bool boxKey(talvex::spec::LigandBox b, const QKeyEvent& key);
+  void readBoxes();
+  void showDetails(int position);
+  void LigListDblClick(QListWidgetItem* item);
+
+  TalvexProgram& program_;
+  TTalvexFm1& main_;
+  QListWidget& list_;
+  talvex::spec::LigandPage page_;
+  std::array<QLineEdit*, 3> boxes_{};
+  QButtonGroup* method_ = nullptr;
+  QPushButton* search_ = nullptr;
+  QPushButton* abort_ = nullptr;
+  QLabel* casMsg_ = nullptr;
+  QLineEdit* classText_ = nullptr;
+  QLabel* detailsHint_ = nullptr;
+};

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "SqliteCopy.h"
-#include "SyntheticDatabase.h"
+#include "SyntheticSession.h"
 #include "talvex/session/UseDatabase.h"
 #include "talvex/spec/LigandSearch.h"
 #include "textkit/Text.h"
@@ -27,28 +27,8 @@ using namespace talvex;
 
 namespace {
 
-struct Opened {
-  session::StartupState state;
-  db::Database database;
-  platform::SilentDialogs dialogs;
-  Opened() {
-    const fs::path start = bench::syntheticStartFolder();
-    const fs::path ini = fs::temp_directory_path() / ("orvale-bench-ligands-" + std::to_string(::getpid()) + ".ini");
-    db::SilentIndexProgress progress;
-    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", ini.string(), dialogs);
-    if (session::useDatabase(state, database, progress, dialogs, session::SystemLocale{}) !=
-        session::UseDatabaseResult::Ready) {
-      std::fprintf(stderr, "the synthetic database cannot be used\n");
-      std::abort();
-    }
-    fs::remove(ini);
-  }
-};
-
-Opened& opened() {
-  static Opened o;
-  return o;
-}
+using Opened = bench::SyntheticSession;
+Opened& opened() { return bench::syntheticSession(); }
 
 std::string trimmed(std::string_view s) { return std::string(textkit::trimControlsAndBlanks(s)); }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "SqliteCopy.h"
-#include "SyntheticDatabase.h"
+#include "SyntheticSession.h"
 #include "talvex/session/UseDatabase.h"
 #include "talvex/match/Prf_Code.h"
 #include "textkit/Text.h"
@@ -28,28 +28,8 @@ using match::Strategy;
 
 namespace {
 
-struct Opened {
-  session::StartupState state;
-  db::Database database;
-  platform::SilentDialogs dialogs;
-  Opened() {
-    const fs::path start = bench::syntheticStartFolder();
-    const fs::path ini = fs::temp_directory_path() / ("orvale-bench-match-" + std::to_string(::getpid()) + ".ini");
-    db::SilentIndexProgress progress;
-    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", ini.string(), dialogs);
-    if (session::useDatabase(state, database, progress, dialogs, session::SystemLocale{}) !=
-        session::UseDatabaseResult::Ready) {
-      std::fprintf(stderr, "the synthetic database cannot be used\n");
-      std::abort();
-    }
-    fs::remove(ini);
-  }
-};
-
-Opened& opened() {
-  static Opened o;
-  return o;
-}
+using Opened = bench::SyntheticSession;
+Opened& opened() { return bench::syntheticSession(); }
 
 // A value of the first experiment, as stored and cleaned.
 std::string firstValue(const char* field) {

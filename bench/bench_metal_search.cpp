@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "SqliteCopy.h"
-#include "SyntheticDatabase.h"
+#include "SyntheticSession.h"
 #include "talvex/session/UseDatabase.h"
 #include "talvex/spec/MetalSearch.h"
 #include "textkit/Text.h"
@@ -27,24 +27,17 @@ using spec::MetalGroup;
 
 namespace {
 
+// The synthetic database, and an own group of the codes of metals 2..100: a
+// group that fills the list.
 struct Opened {
-  session::StartupState state;
-  db::Database database;
-  platform::SilentDialogs dialogs;
-  std::string ownGroup;  // the codes of metals 2..100: a group that fills the list
+  bench::SyntheticSession& session = bench::syntheticSession();
+  session::StartupState& state = session.state;
+  db::Database& database = session.database;
+  platform::SilentDialogs& dialogs = session.dialogs;
+  std::string ownGroup;
   Opened() {
-    const fs::path start = bench::syntheticStartFolder();
-    const fs::path ini = fs::temp_directory_path() / ("orvale-bench-metals-" + std::to_string(::getpid()) + ".ini");
-    db::SilentIndexProgress progress;
-    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", ini.string(), dialogs);
-    if (session::useDatabase(state, database, progress, dialogs, session::SystemLocale{}) !=
-        session::UseDatabaseResult::Ready) {
-      std::fprintf(stderr, "the synthetic database cannot be used\n");
-      std::abort();
-    }
-    fs::remove(ini);
     for (int m = 2; m <= 100; ++m) {
-      database.metals.go(m + 1);
+      static_cast<void>(database.metals.go(m + 1));
       ownGroup += database.metals.field("MCODE");
     }
   }

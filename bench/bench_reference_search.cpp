@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "SqliteCopy.h"
-#include "SyntheticDatabase.h"
+#include "SyntheticSession.h"
 #include "talvex/session/UseDatabase.h"
 #include "talvex/spec/ReferenceSearch.h"
 #include "textkit/Text.h"
@@ -27,29 +27,9 @@ using spec::MatchMethod;
 
 namespace {
 
-struct Opened {
-  session::StartupState state;
-  db::Database database;
-  platform::SilentDialogs dialogs;
-  Opened() {
-    const fs::path start = bench::syntheticStartFolder();
-    const fs::path ini = fs::temp_directory_path() / ("orvale-bench-refs-" + std::to_string(::getpid()) + ".ini");
-    db::SilentIndexProgress progress;
-    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", ini.string(), dialogs);
-    if (session::useDatabase(state, database, progress, dialogs, session::SystemLocale{}) !=
-        session::UseDatabaseResult::Ready) {
-      std::fprintf(stderr, "the synthetic database cannot be used\n");
-      std::abort();
-    }
-    fs::remove(ini);
-  }
-  spec::YearSpan span() const { return {state.OldestYear, state.NewestYear}; }
-};
-
-Opened& opened() {
-  static Opened o;
-  return o;
-}
+using Opened = bench::SyntheticSession;
+Opened& opened() { return bench::syntheticSession(); }
+spec::YearSpan span(const Opened& o) { return {o.state.OldestYear, o.state.NewestYear}; }
 
 // Search texts taken from the data: the journal name, first author and short
 // reference of the reference in the middle of the table.
@@ -91,7 +71,7 @@ void runPage(benchmark::State& state, const spec::ReferencePage& filled) {
   int found = 0;
   for (auto _ : state) {
     spec::ReferencePage page = filled;
-    (void)spec::searchReferences(s, o.database, o.span(), page, authors, window, o.dialogs);
+    (void)spec::searchReferences(s, o.database, span(o), page, authors, window, o.dialogs);
     found = s.references.count();
     benchmark::DoNotOptimize(found);
   }
@@ -109,12 +89,12 @@ void BM_ShortRefStart(benchmark::State& state) {
 }
 // The year range alone: the widest it may be, over the newest (fullest) years.
 void BM_YearsOnly(benchmark::State& state) {
-  const int newest = opened().span().newest;
+  const int newest = span(opened()).newest;
   runPage(state, {"", "", "", std::to_string(newest - 5) + "-" + std::to_string(newest), MatchMethod::None});
 }
 // A journal anywhere within a year range: every reference read and tested.
 void BM_JournalAnywhereYears(benchmark::State& state) {
-  const int newest = opened().span().newest;
+  const int newest = span(opened()).newest;
   runPage(state, {"*" + probe().journal.substr(1), "", "", std::to_string(newest - 20) + "-", MatchMethod::Any});
 }
 
@@ -214,12 +194,12 @@ void BM_SqliteShortRefStart(benchmark::State& state) {
          {probe().shortRef.substr(0, 4)});
 }
 void BM_SqliteYearsOnly(benchmark::State& state) {
-  const int newest = opened().span().newest;
+  const int newest = span(opened()).newest;
   runSql(state, "SELECT rowid FROM refs WHERE SHRFYR BETWEEN ?1 AND ?2 ORDER BY SHRFYR DESC, SHRFIN LIMIT 1999",
          {std::to_string(newest - 5), std::to_string(newest)});
 }
 void BM_SqliteJournalAnywhereYears(benchmark::State& state) {
-  const int newest = opened().span().newest;
+  const int newest = span(opened()).newest;
   runSql(state, "SELECT rowid FROM refs WHERE instr(lower(JOURNL), ?1) > 0 AND SHRFYR BETWEEN ?2 AND ?3 LIMIT 1999",
          {probe().journal.substr(1), std::to_string(newest - 20), std::to_string(newest)});
 }

@@ -1,12 +1,12 @@
 // The orvale commands end to end: what a script sees on standard output.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "OrvaleRunner.h"
 
 #include "talvex/demodb/TestSupport.h"
 
@@ -14,22 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-Output orvale(const std::string& arguments) {
-  Output r;
-  const std::string command = std::string(ORVALE_EXECUTABLE) + " " + arguments + " 2>/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  r.status = ::pclose(pipe);
-  return r;
-}
+using orvaletest::orvale;
+using orvaletest::Output;
 
 class Commands : public ::testing::Test {
  protected:
@@ -74,7 +60,7 @@ TEST_F(Commands, MatchTakesEveryMetalOnceAndRefusesOthers) {
   };
   for (const Case& c : cases) {
     const Output r = orvale(db + c.metals);
-    EXPECT_EQ(WEXITSTATUS(r.status), c.status) << c.metals;
+    EXPECT_EQ(r.status, c.status) << c.metals;
     if (c.summary) {
       EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.metals << "\n" << r.out;
     }
@@ -87,7 +73,7 @@ TEST_F(Commands, MatchTakesEveryMetalOnceAndRefusesOthers) {
 TEST_F(Commands, MatchTakesThePagesSearches) {
   const Output r = orvale("match --db " + start_.string() +
                           " --ligand-name glycine --ligand-method any --metal-names Cu --year-range 1950-99");
-  ASSERT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind("Current specifications are :\n Ligand : Gly\n 2 metals : Cu+, Cu2+\nYear range : 1950 to ", 0),
             0u)
       << r.out;
@@ -97,8 +83,8 @@ TEST_F(Commands, MatchTakesThePagesSearches) {
   int record = 0, count = 0;
   while (lines >> record) ++count;
   EXPECT_GT(count, 0) << r.out;
-  EXPECT_EQ(WEXITSTATUS(orvale("match --db " + start_.string() + " --ligand-method sideways").status), 2);
-  EXPECT_EQ(WEXITSTATUS(orvale("match --db " + start_.string() + " --metal-group nobles").status), 2);
+  EXPECT_EQ(orvale("match --db " + start_.string() + " --ligand-method sideways").status, 2);
+  EXPECT_EQ(orvale("match --db " + start_.string() + " --metal-group nobles").status, 2);
 }
 
 TEST_F(Commands, MolInfoAndSearch) {

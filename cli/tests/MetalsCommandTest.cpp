@@ -3,31 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "OrvaleRunner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-Output orvale(const std::string& arguments) {
-  Output r;
-  const std::string command = std::string(ORVALE_EXECUTABLE) + " " + arguments + " 2>/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  r.status = ::pclose(pipe);
-  return r;
-}
+using orvaletest::orvale;
+using orvaletest::Output;
 
 class MetalsCommand : public ::testing::Test {
  protected:
@@ -78,7 +64,7 @@ TEST_F(MetalsCommand, PrintsMessagesSummaryAndListLines) {
 TEST_F(MetalsCommand, RefusesBadOptions) {
   for (const char* options : {"--group metals", "--names 'Cu;Zn'", "--names", "--answer maybe --names Cu", ""}) {
     const Output r = metals(options);
-    EXPECT_EQ(WEXITSTATUS(r.status), 2) << options;
+    EXPECT_EQ(r.status, 2) << options;
     EXPECT_EQ(r.out, "") << options;
   }
 }

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -55,7 +57,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const std::filesystem::path start = std::filesystem::temp_directory_path() / "orvale-grab";
+  // A folder of this run's own, so that two runs at once do not meet.
+  const std::filesystem::path start =
+      std::filesystem::temp_directory_path() / ("orvale-grab-" + std::to_string(::getpid()));
   std::filesystem::remove_all(start);
   for (const auto edition : {talvex::db::Edition::Full, talvex::db::Edition::Mini}) {
     const auto& info = talvex::db::editionInfo(edition);
@@ -164,5 +168,7 @@ int main(int argc, char** argv) {
     main->grab().save(prefix + QStringLiteral("main-ligands.png"));
   }
   std::printf("pictures in %s (%d dpi)\n", qPrintable(out), dpi);
+  std::error_code ignored;
+  std::filesystem::remove_all(start, ignored);
   return 0;
 }

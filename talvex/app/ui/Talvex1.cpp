@@ -724,6 +724,17 @@ void TTalvexFm1::setInteractive(bool interactive, std::initializer_list<QWidget*
   }
 }
 
+void TTalvexFm1::runSearch(QWidget* abort, const std::function<void()>& search) {
+  program_.query.AbortRequested = false;
+  setInteractive(false, {abort});
+  abort->show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  search();
+  QApplication::restoreOverrideCursor();
+  abort->hide();
+  setInteractive(true);
+}
+
 void TTalvexFm1::matchStarted(std::int64_t gaugeMaximum) {
   setInteractive(false, {pquit_, prfGauge_, prfMsg_});
   QApplication::setOverrideCursor(Qt::WaitCursor);

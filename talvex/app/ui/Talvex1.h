@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <QTabWidget>
 #include <initializer_list>
 
@@ -57,6 +58,9 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   // beside it) and repainting may act: every other control of the window is
   // disabled, and given back as it was afterwards.
   void setInteractive(bool interactive, std::initializer_list<QWidget*> keep = {});
+  // Runs a page's search the way every page runs it: the hourglass, only its
+  // Abort button shown and live, everything given back afterwards.
+  void runSearch(QWidget* abort, const std::function<void()>& search);
   // "Clear Experimental Details Specification" (page button and menu item).
   void Clear_ExpDetClick();
   TExpDetPage* detailsPage() const { return expDet_; }

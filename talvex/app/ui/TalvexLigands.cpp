@@ -26,15 +26,6 @@ namespace {
 
 constexpr LigandBox kBoxes[] = {LigandBox::EmpFrm, LigandBox::Name, LigandBox::Cas};
 
-std::string& pageText(talvex::spec::LigandPage& page, LigandBox box) {
-  switch (box) {
-    case LigandBox::Name: return page.sName;
-    case LigandBox::Cas: return page.sCAS;
-    case LigandBox::EmpFrm: break;
-  }
-  return page.sEmpFrm;
-}
-
 }  // namespace
 
 TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidget& list, QWidget* parent)
@@ -147,7 +138,7 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
 }
 
 void TLigandsPanel::readBoxes() {
-  for (LigandBox b : kBoxes) pageText(page_, b) = platform::toStored(box(b)->text());
+  for (LigandBox b : kBoxes) page_.text(b) = platform::toStored(box(b)->text());
 }
 
 bool TLigandsPanel::hasSpecification() const {
@@ -204,7 +195,7 @@ bool TLigandsPanel::boxKey(LigandBox b, const QKeyEvent& key) {
     return true;
   }
   if (c == talvex::spec::kEscapeKey) {
-    box(b)->setText(platform::fromStored(pageText(page_, b)));
+    box(b)->setText(platform::fromStored(page_.text(b)));
     main_.updateListButtons(talvex::spec::ListKind::Ligand);
   }
   return !accepted;
@@ -219,14 +210,8 @@ void TLigandsPanel::LigDoNewClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readBoxes();
-  main_.setInteractive(false, {abort_});
-  abort_->show();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto result = talvex::spec::LigDoNewClick(q, program_.database, page_, program_.dialogs);
-  QApplication::restoreOverrideCursor();
-  abort_->hide();
-  main_.setInteractive(true);
-  static_cast<void>(result);  // every outcome has been shown to the user
+  // Every outcome has been shown to the user.
+  main_.runSearch(abort_, [&] { talvex::spec::LigDoNewClick(q, program_.database, page_, program_.dialogs); });
   mirror();
   main_.refreshAll();
 }
@@ -260,7 +245,7 @@ void TLigandsPanel::allSpecificationsCleared() {
 
 void TLigandsPanel::mirror() {
   for (LigandBox b : kBoxes) {
-    const QString text = platform::fromStored(pageText(page_, b));
+    const QString text = platform::fromStored(page_.text(b));
     if (box(b)->text() != text) box(b)->setText(text);
   }
   // No radio button is checked while no method is chosen.

@@ -148,15 +148,9 @@ void TMetalsPanel::MetDoNewClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readName();
-  q.AbortRequested = false;
-  main_.setInteractive(false, {abort_});
-  abort_->show();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto result = talvex::spec::metalNameSearch(q, program_.database, page_, program_.dialogs);
-  QApplication::restoreOverrideCursor();
-  abort_->hide();
-  main_.setInteractive(true);
-  static_cast<void>(result);  // every outcome has been shown to the user
+  // Every outcome has been shown to the user.
+  main_.runSearch(
+      abort_, [&] { static_cast<void>(talvex::spec::metalNameSearch(q, program_.database, page_, program_.dialogs)); });
   mirror();
   main_.refreshAll();
 }

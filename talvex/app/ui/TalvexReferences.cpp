@@ -236,16 +236,12 @@ void TReferencesPanel::RefDoNewClick() {
   yearHint_->hide();
   shrefHint_->setVisible(main_.hintsOn());
   summary()->show();
-  q.AbortRequested = false;
-  main_.setInteractive(false, {abort_});
-  abort_->show();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto result =
-      talvex::spec::searchReferences(q, program_.database, {program_.state.OldestYear, program_.state.NewestYear},
-                                     page_, authors_, *authorsWindow_, program_.dialogs);
-  QApplication::restoreOverrideCursor();
-  abort_->hide();
-  main_.setInteractive(true);
+  talvex::spec::ReferenceSearchResult result;
+  main_.runSearch(abort_, [&] {
+    result =
+        talvex::spec::searchReferences(q, program_.database, {program_.state.OldestYear, program_.state.NewestYear},
+                                       page_, authors_, *authorsWindow_, program_.dialogs);
+  });
   // Every outcome has been shown to the user; a search that started leaves
   // "Search" disabled until the next key.
   if (result.outcome != talvex::spec::ReferenceSearchOutcome::NothingToMatch) setSearchEnabled(false);

@@ -9,6 +9,15 @@
 
 namespace talvex::spec {
 
+std::string& LigandPage::text(LigandBox box) {
+  switch (box) {
+    case LigandBox::Name: return sName;
+    case LigandBox::Cas: return sCAS;
+    case LigandBox::EmpFrm: break;
+  }
+  return sEmpFrm;
+}
+
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
@@ -27,8 +36,18 @@ std::string withoutChar(std::string_view s, char c) {
   return out;
 }
 
+// Every occurrence of from, left to right, without looking into what was put
+// in its place.
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (auto p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  std::string out;
+  std::size_t start = 0;
+  for (auto p = s.find(from); p != std::string::npos; p = s.find(from, start)) {
+    out.append(s, start, p - start);
+    out += to;
+    start = p + from.size();
+  }
+  out.append(s, start);
+  s = std::move(out);
 }
 
 // " *" and "* " become "*" until none is left.
@@ -82,23 +101,12 @@ LigandFocus enterMovesTo(LigandBox box) {
   return LigandFocus::SearchButton;
 }
 
-namespace {
-
-std::string& boxText(LigandPage& page, LigandBox box) {
-  switch (box) {
-    case LigandBox::Name: return page.sName;
-    case LigandBox::Cas: return page.sCAS;
-    case LigandBox::EmpFrm: break;
-  }
-  return page.sEmpFrm;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ligandBoxKey(LigandPage& page, LigandBox box, char key) {
   page.searchEnabled = true;
   if (key == kEscapeKey) {
-    boxText(page, box).clear();
+    page.text(box).clear();
     return false;
   }
   return key == kBackspaceKey || ligandBoxAccepts(box, key);

@@ -37,6 +37,9 @@ struct LigandPage {
   bool casMsgVisible = true;             // CAS_msg "(not all CAS numbers correct)"
   bool fullDetailsLabelVisible = false;  // FullDetailsLabel
   bool searchEnabled = false;            // LigDoNew and its menu item
+
+  // The text of one of the three boxes.
+  std::string& text(LigandBox box);
 };
 
 // ---- entry boxes -------------------------------------------------------------

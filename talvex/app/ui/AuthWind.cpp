@@ -1,4 +1,5 @@
 #include "AuthWind.h"
+#include "HintLabel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,14 +17,11 @@ TAuth_Wind::TAuth_Wind(TalvexProgram& program, QWidget* parent) : QDialog(parent
   setModal(true);
   auto* layout = new QVBoxLayout(this);
 
-  auto* memo = new QLabel(
+  auto* memo = hintLabel(
       QStringLiteral("Use buttons below author list to select the author(s) whose references you want in the "
                      "specification..\nClick Accept to enter those authors' references in the reference list and to "
                      "close the author window.\nTo exit without any references, click Cancel or close the window."),
-      this);
-  memo->setObjectName(QStringLiteral("AuthMemo"));
-  memo->setWordWrap(true);
-  memo->setStyleSheet(QStringLiteral("color: #1f3a68;"));
+      "AuthMemo", this);
   layout->addWidget(memo);
 
   list_ = new QListWidget(this);

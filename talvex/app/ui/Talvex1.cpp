@@ -1,4 +1,5 @@
 #include "Talvex1.h"
+#include "HintLabel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,11 +119,7 @@ QWidget* TTalvexFm1::textPage(const char* name, const char* memo, const QString&
   page->setObjectName(QString::fromLatin1(name));
   auto* layout = new QVBoxLayout(page);
   for (const HelpMemo& m : helpMemos) {
-    auto* help = new QLabel(QString::fromLatin1(m.text), page);
-    help->setObjectName(QString::fromLatin1(m.name));
-    help->setWordWrap(true);
-    help->setStyleSheet(QStringLiteral("color: #1f3a68;"));
-    layout->addWidget(help);
+    layout->addWidget(hintLabel(QString::fromLatin1(m.text), m.name, page));
   }
   auto* summary = new QPlainTextEdit(text, page);
   summary->setObjectName(QString::fromLatin1(memo));

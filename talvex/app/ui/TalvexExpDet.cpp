@@ -1,4 +1,5 @@
 #include "TalvexExpDet.h"
+#include "HintLabel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -82,10 +83,7 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
                                       : "Double-click a medium; type the values to be matched; leave blank what is "
                                         "not to be matched."},
         std::pair{"ExpTabsMemo", "Details narrow the experiments found for the ligands, metals and references."}}) {
-    auto* help = label(QString::fromLatin1(text), name, this);
-    help->setWordWrap(true);
-    help->setStyleSheet(QStringLiteral("color: #1f3a68;"));
-    outer->addWidget(help);
+    outer->addWidget(hintLabel(QString::fromLatin1(text), name, this));
   }
 
   auto* columns = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "TalvexLigands.h"
+#include "HintLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,10 +70,7 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   }
   auto* casRow = new QHBoxLayout;
   casRow->addWidget(box(LigandBox::Cas));
-  casMsg_ = new QLabel(QStringLiteral("(not all CAS numbers correct)"), this);
-  casMsg_->setObjectName(QStringLiteral("CAS_msg"));
-  casMsg_->setStyleSheet(QStringLiteral("color: #1f3a68;"));
-  casMsg_->setWordWrap(true);  // a narrow window folds the note
+  casMsg_ = hintLabel(QStringLiteral("(not all CAS numbers correct)"), "CAS_msg", this);
   casRow->addWidget(casMsg_);
   casRow->addStretch(1);
   layout->addLayout(casRow, 2, 1);
@@ -121,11 +119,8 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   classRow->addWidget(classText_, 1);
   layout->addLayout(classRow, 2, 3, 1, 2);
 
-  detailsHint_ =
-      new QLabel(QStringLiteral("(double-click, or click right, on any ligand in the list for full details)"));
-  detailsHint_->setObjectName(QStringLiteral("FullDetailsLabel"));
-  detailsHint_->setStyleSheet(QStringLiteral("color: #1f3a68;"));
-  detailsHint_->setWordWrap(true);
+  detailsHint_ = hintLabel(QStringLiteral("(double-click, or click right, on any ligand in the list for full details)"),
+                           "FullDetailsLabel");
   detailsHint_->hide();
   // The hint sits right above the list it speaks of.
   if (auto* pageLayout = qobject_cast<QVBoxLayout*>(list_.parentWidget()->layout()))

@@ -1,4 +1,5 @@
 #include "TalvexMetals.h"
+#include "HintLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,11 +21,7 @@ using talvex::spec::MetalGroup;
 namespace {
 
 QLabel* memo(const QStringList& lines, const char* name, QWidget* parent) {
-  auto* l = new QLabel(lines.join(QLatin1Char('\n')), parent);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setStyleSheet(QStringLiteral("color: #1f3a68;"));
-  l->setWordWrap(true);  // narrow windows (large fonts, 120 dpi) fold the lines
-  return l;
+  return hintLabel(lines.join(QLatin1Char('\n')), name, parent);
 }
 
 }  // namespace

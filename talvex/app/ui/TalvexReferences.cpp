@@ -1,4 +1,5 @@
 #include "TalvexReferences.h"
+#include "HintLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,17 +24,7 @@
 using talvex::spec::MatchMethod;
 using talvex::spec::ReferenceBox;
 
-namespace {
-
-QLabel* hint(const QString& text, const char* name, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setStyleSheet(QStringLiteral("color: #1f3a68;"));
-  l->setWordWrap(true);  // narrow windows (large fonts, 120 dpi) fold the text
-  return l;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* parent)
     : QWidget(parent), program_(program), main_(main) {
@@ -74,8 +65,8 @@ TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWi
   boxes->setColumnStretch(2, 1);
   // The short reference's format, and while typing how to start again.
   auto* hints = new QHBoxLayout;
-  shrefHint_ = hint(QStringLiteral("(as nnnnAAa  e.g. 1984PEa)"), "shref_txt", this);
-  escHint_ = hint(QStringLiteral("(use Esc to clear for retyping)"), "ShRefEscText", this);
+  shrefHint_ = hintLabel(QStringLiteral("(as nnnnAAa  e.g. 1984PEa)"), "shref_txt", this);
+  escHint_ = hintLabel(QStringLiteral("(use Esc to clear for retyping)"), "ShRefEscText", this);
   escHint_->hide();
   for (QLabel* l : {shrefHint_, escHint_}) {
     l->setWordWrap(false);
@@ -116,7 +107,7 @@ TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWi
   layout->addLayout(right);
 
   // Shown while the year box has the focus, in the place of the summary memo.
-  yearHint_ = hint(QStringLiteral("(e.g. as 1990-1994, or 1990~5 for 1985-1995)"), "Yr_rng_txt", this);
+  yearHint_ = hintLabel(QStringLiteral("(e.g. as 1990-1994, or 1990~5 for 1985-1995)"), "Yr_rng_txt", this);
   yearHint_->hide();
   outer->addWidget(yearHint_);
 

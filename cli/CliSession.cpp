@@ -63,6 +63,54 @@ bool CliDatabase::open(std::string startDir, talvex::db::Edition edition, platfo
   return true;
 }
 
+OptionResult databaseOption(OptionWalker& o, DatabaseOptions& d, std::string& error) {
+  const std::string& option = o.option();
+  std::string v;
+  if (option == "--db") {
+    if (o.value(d.startDir)) return OptionResult::Taken;
+    error = "--db needs a folder";
+  } else if (option == "--edition") {
+    if (o.value(v) && editionOf(v, d.edition)) return OptionResult::Taken;
+    error = "--edition is full or mini";
+  } else if (option == "--answer") {
+    Answer answer{};
+    if (o.value(v) && answerOf(v, answer)) {
+      d.answer = answer;
+      return OptionResult::Taken;
+    }
+    error = "--answer is yes, no or cancel";
+  } else {
+    return OptionResult::NotMine;
+  }
+  return OptionResult::Bad;
+}
+
+std::optional<int> readCommandOptions(const std::vector<std::string>& args, DatabaseOptions& database,
+                                      const std::function<OptionResult(OptionWalker&, std::string&)>& own,
+                                      const std::function<void()>& usage,
+                                      const std::function<int(const std::string&)>& fail) {
+  OptionWalker o(args);
+  while (o.next()) {
+    if (o.option() == "--help" || o.option() == "-h") {
+      usage();
+      return 0;
+    }
+    std::string error;
+    OptionResult r = databaseOption(o, database, error);
+    if (r == OptionResult::NotMine) r = own(o, error);
+    if (r == OptionResult::Bad) return fail(error);
+    if (r == OptionResult::NotMine) {
+      usage();
+      return fail("unknown option \"" + o.option() + "\"");
+    }
+  }
+  if (database.startDir.empty()) {
+    usage();
+    return fail("--db START_DIR is required");
+  }
+  return std::nullopt;
+}
+
 bool toInt(const std::string& text, int& value) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();

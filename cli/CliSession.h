@@ -3,6 +3,7 @@
 // parsing of option values.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,50 @@ struct CliDatabase {
   [[nodiscard]] bool open(std::string startDir, talvex::db::Edition edition, platform::Dialogs& dialogs,
                           std::string& error);
 };
+
+// What reading one option did.
+enum class OptionResult {
+  NotMine,  // not an option of this kind
+  Taken,    // read
+  Bad,      // an option of this kind with a value it cannot take (error says why)
+};
+
+// A command's arguments, one option at a time.
+class OptionWalker {
+ public:
+  explicit OptionWalker(const std::vector<std::string>& args) : args_(args) {}
+  // Moves to the next option; false after the last.
+  bool next() { return ++at_ < args_.size(); }
+  const std::string& option() const { return args_[at_]; }
+  // Takes the argument after the option as its value.
+  [[nodiscard]] bool value(std::string& out) {
+    if (at_ + 1 >= args_.size()) return false;
+    out = args_[++at_];
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::size_t at_ = static_cast<std::size_t>(-1);
+};
+
+// The options every database command takes: --db START_DIR, --edition
+// full|mini, --answer yes|no|cancel.
+struct DatabaseOptions {
+  std::string startDir;
+  talvex::db::Edition edition = talvex::db::Edition::Full;
+  std::optional<platform::Answer> answer;
+};
+OptionResult databaseOption(OptionWalker& options, DatabaseOptions& database, std::string& error);
+
+// The options of a command that takes the database options and its own
+// (read by `own`): --help prints the usage and ends with 0; a bad or unknown
+// option, or no --db, is reported through fail (which gives the status, 2).
+// Returns the status to end with, or nothing when every option was read.
+std::optional<int> readCommandOptions(const std::vector<std::string>& args, DatabaseOptions& database,
+                                      const std::function<OptionResult(OptionWalker&, std::string&)>& own,
+                                      const std::function<void()>& usage,
+                                      const std::function<int(const std::string&)>& fail);
 
 // Option values.
 [[nodiscard]] bool toInt(const std::string& text, int& value);

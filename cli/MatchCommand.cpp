@@ -20,7 +20,7 @@ using namespace talvex;
 
 void usage() {
   std::fputs(
-      "usage: orvale match --db START_DIR [--edition full|mini]\n"
+      "usage: orvale match --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n"
       "                    [--ligand N[,N...]] [--metal N[,N...] | --any-metal] [--reference N[,N...]]\n"
       "                    [--year-range YEARS]\n"
       "                    [--ligand-formula TEXT] [--ligand-name TEXT] [--ligand-cas TEXT] [--ligand-class C]\n"
@@ -64,8 +64,7 @@ bool rangeKind(const std::string& s, spec::RangeKind& k) {
 }  // namespace
 
 int runMatch(const std::vector<std::string>& args) {
-  std::string startDir;
-  db::Edition edition = db::Edition::Full;
+  DatabaseOptions options;
   std::vector<int> ligands, metals, references;
   bool anyMetal = false;
   std::string yearRange;
@@ -75,22 +74,32 @@ int runMatch(const std::vector<std::string>& args) {
   ReferencePageOptions referencePage;
   spec::DetailsPage page;
 
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
+  OptionWalker o(args);
+  while (o.next()) {
+    const std::string& a = o.option();
+    const auto value = [&](std::string& out) { return o.value(out); };
+    std::string v, error;
     int n = 0;
+    OptionResult r = databaseOption(o, options, error);
+    if (r == OptionResult::NotMine)
+      r = pageOption(
+          o, "ligand-", kLigandOptionNames,
+          [&](std::string_view name, const std::string& x, std::string& e) {
+            return ligandOption(name, x, ligandPage, e);
+          },
+          error);
+    if (r == OptionResult::NotMine)
+      r = pageOption(
+          o, "metal-", kMetalOptionNames,
+          [&](std::string_view name, const std::string& x, std::string& e) {
+            return metalOption(name, x, metalPage, e);
+          },
+          error);
+    if (r == OptionResult::Bad) return fail(error);
+    if (r == OptionResult::Taken) continue;
     if (a == "--help" || a == "-h") {
       usage();
       return 0;
-    } else if (a == "--db") {
-      if (!value(startDir)) return fail("--db needs a folder");
-    } else if (a == "--edition") {
-      if (!value(v) || !editionOf(v, edition)) return fail("--edition is full or mini");
     } else if (a == "--ligand") {
       if (!value(v) || !numbers(v, ligands)) return fail("--ligand needs record numbers");
     } else if (a == "--metal") {
@@ -101,23 +110,13 @@ int runMatch(const std::vector<std::string>& args) {
       if (!value(v) || !numbers(v, references)) return fail("--reference needs record numbers");
     } else if (a == "--year-range") {
       ReferencePageOptions years;
-      std::string error;
       if (!value(v)) return fail("--year-range needs years");
       if (referenceOption("years", v, years, error) == OptionResult::Bad) return fail("--year-range " + error);
       yearRange = years.page.yearText;
       yearRangeGiven = true;
-    } else if (a.rfind("--ligand-", 0) == 0 && isOneOf(std::string_view(a).substr(9), kLigandOptionNames)) {
-      std::string error;
-      if (!value(v)) return fail(a + " needs a value");
-      if (ligandOption(std::string_view(a).substr(9), v, ligandPage, error) == OptionResult::Bad)
-        return fail(a + " " + error);
-    } else if (a.rfind("--metal-", 0) == 0 && isOneOf(std::string_view(a).substr(8), kMetalOptionNames)) {
-      std::string error;
-      if (!value(v)) return fail(a + " needs a value");
-      if (metalOption(std::string_view(a).substr(8), v, metalPage, error) == OptionResult::Bad)
-        return fail(a + " " + error);
     } else if (a == "--journal" || a == "--author" || a == "--short-ref" || a == "--reference-method") {
-      std::string error;
+      // "--method" is the details page's: the reference page's method is
+      // --reference-method here.
       const std::string_view name =
           a == "--reference-method" ? std::string_view("method") : std::string_view(a).substr(2);
       if (!value(v)) return fail(a + " needs a value");
@@ -171,7 +170,7 @@ int runMatch(const std::vector<std::string>& args) {
       return fail("unknown option \"" + a + "\"");
     }
   }
-  if (startDir.empty()) {
+  if (options.startDir.empty()) {
     usage();
     return fail("--db START_DIR is required");
   }
@@ -180,9 +179,11 @@ int runMatch(const std::vector<std::string>& args) {
       (page.constKind != spec::RangeKind::None || !page.loConstText.empty() || !page.hiConstText.empty()))
     return fail("a constant range needs --constant");
   CliDialogs dialogs(CliDialogs::Stream::Error, "");
+  dialogs.answer = options.answer;
+  const db::Edition edition = options.edition;
   CliDatabase opened;
   std::string error;
-  if (!opened.open(startDir, edition, dialogs, error)) return fail(error);
+  if (!opened.open(options.startDir, edition, dialogs, error)) return fail(error);
   const session::StartupState& state = opened.state;
   db::Database& database = opened.database;
 

@@ -39,48 +39,28 @@ int fail(const std::string& message) {
 }  // namespace
 
 int runMetals(const std::vector<std::string>& args) {
-  std::string startDir;
-  db::Edition edition = db::Edition::Full;
+  DatabaseOptions options;
   MetalPageOptions page;
-  CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v, error;
-    if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else if (a == "--db") {
-      if (!value(startDir)) return fail("--db needs a folder");
-    } else if (a == "--edition") {
-      if (!value(v) || !editionOf(v, edition)) return fail("--edition is full or mini");
-    } else if (a == "--answer") {
-      platform::Answer answer{};
-      if (!value(v) || !answerOf(v, answer) || answer == platform::Answer::Cancel) return fail("--answer is yes or no");
-      dialogs.answer = answer;
-    } else if (a.rfind("--", 0) == 0 && isOneOf(std::string_view(a).substr(2), kMetalOptionNames)) {
-      if (!value(v)) return fail(a + " needs a value");
-      if (metalOption(std::string_view(a).substr(2), v, page, error) == OptionResult::Bad) return fail(a + " " + error);
-    } else {
-      usage();
-      return fail("unknown option \"" + a + "\"");
-    }
-  }
-  if (startDir.empty()) {
-    usage();
-    return fail("--db START_DIR is required");
-  }
+  const auto end = readCommandOptions(
+      args, options,
+      [&](OptionWalker& o, std::string& error) {
+        return pageOption(
+            o, "", kMetalOptionNames,
+            [&](std::string_view name, const std::string& v, std::string& e) { return metalOption(name, v, page, e); },
+            error);
+      },
+      usage, fail);
+  if (end) return *end;
+  // The metal page asks only Yes/No questions.
+  if (options.answer == platform::Answer::Cancel) return fail("--answer is yes or no");
   if (page.steps.empty()) return fail("give --names or --group");
+  CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
+  dialogs.answer = options.answer;
 
   CliDialogs openDialogs(CliDialogs::Stream::Error, "");
   CliDatabase opened;
   std::string error;
-  if (!opened.open(startDir, edition, openDialogs, error)) return fail(error);
+  if (!opened.open(options.startDir, options.edition, openDialogs, error)) return fail(error);
   QueryState& q = opened.query;
   if (!runMetalPage(q, opened.database, page, dialogs)) return 1;
   std::printf("%s\n", unixLines(q.metals.summaryText).c_str());

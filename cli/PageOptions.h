@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CliSession.h"
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
 #include "talvex/match/QueryState.h"
@@ -32,11 +33,24 @@ constexpr bool isOneOf(std::string_view name, const std::array<std::string_view,
   return false;
 }
 
-enum class OptionResult {
-  NotMine,  // not an option of this page
-  Taken,    // read into the page
-  Bad,      // this page's option with a value it cannot take (error says why)
-};
+// "--" + prefix + name, with name one of the page's option names: reads its
+// value and hands both to take (one of the functions below).
+template <std::size_t N, class Take>
+OptionResult pageOption(OptionWalker& o, std::string_view prefix, const std::array<std::string_view, N>& names,
+                        Take take, std::string& error) {
+  const std::string_view option = o.option();
+  if (option.substr(0, 2) != "--" || option.substr(2, prefix.size()) != prefix ||
+      !isOneOf(option.substr(2 + prefix.size()), names))
+    return OptionResult::NotMine;
+  std::string value;
+  if (!o.value(value)) {
+    error = std::string(option) + " needs a value";
+    return OptionResult::Bad;
+  }
+  const OptionResult r = take(option.substr(2 + prefix.size()), value, error);
+  if (r == OptionResult::Bad) error = std::string(option) + " " + error;
+  return r;
+}
 
 // ---- ligands: "formula", "name", "cas", "class", "method" ----
 

@@ -40,49 +40,27 @@ int fail(const std::string& message) {
 }  // namespace
 
 int runReferences(const std::vector<std::string>& args) {
-  std::string startDir;
+  DatabaseOptions options;
   ReferencePageOptions page;
-  std::optional<platform::Answer> answer;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v, error;
-    if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else if (a == "--db") {
-      if (!value(startDir)) return fail("--db needs a folder");
-    } else if (a == "--edition") {
-      db::Edition edition{};
-      if (!value(v) || !editionOf(v, edition)) return fail("--edition is full or mini");
-      if (edition == db::Edition::Mini) return fail("the mini edition has no references");
-    } else if (a == "--answer") {
-      platform::Answer given{};
-      if (!value(v) || !answerOf(v, given)) return fail("--answer is yes or no");
-      answer = given;
-    } else if (a.rfind("--", 0) == 0 && isOneOf(std::string_view(a).substr(2), kReferenceOptionNames)) {
-      if (!value(v)) return fail(a + " needs a value");
-      if (referenceOption(std::string_view(a).substr(2), v, page, error) == OptionResult::Bad)
-        return fail(a + " " + error);
-    } else {
-      usage();
-      return fail("unknown option \"" + a + "\"");
-    }
-  }
-  if (startDir.empty()) {
-    usage();
-    return fail("--db START_DIR is required");
-  }
+  const auto end = readCommandOptions(
+      args, options,
+      [&](OptionWalker& o, std::string& error) {
+        return pageOption(
+            o, "", kReferenceOptionNames,
+            [&](std::string_view name, const std::string& v, std::string& e) {
+              return referenceOption(name, v, page, e);
+            },
+            error);
+      },
+      usage, fail);
+  if (end) return *end;
+  if (options.edition == db::Edition::Mini) return fail("the mini edition has no references");
   CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
-  dialogs.answer = answer;
+  dialogs.answer = options.answer;
   CliDatabase opened;
   std::string error;
-  if (!opened.open(startDir, db::Edition::Full, dialogs, error)) {
-    if (xbase::fileExists(startDir + "/" + db::editionInfo(db::Edition::Mini).programName))
+  if (!opened.open(options.startDir, db::Edition::Full, dialogs, error)) {
+    if (xbase::fileExists(options.startDir + "/" + db::editionInfo(db::Edition::Mini).programName))
       return fail("the mini edition has no references");
     return fail(error);
   }

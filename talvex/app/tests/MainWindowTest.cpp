@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <fstream>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
@@ -174,6 +175,26 @@ TEST_F(MainWindow, DetailsPageIsDerivedWhenLeftAndCleared) {
 // The metal page typed into and searched: names matched at the start of the
 // formula, a group ticked, the clear button following the name box, then a
 // match over the metals found.
+// "Record Own Metal Group" keeps the listed metals' codes in the settings
+// file; a later program ticks the group and gets the same metals.
+TEST_F(MainWindow, OwnMetalGroupIsKeptInTheSettings) {
+  TalvexProgram& p = open(Edition::Full);
+  p.mainWindow()->showPage(MainPage::Metals);
+  child<QCheckBox>("MetGrpHD")->click();
+  ASSERT_EQ(p.query.metals.count(), 2);
+  child<QPushButton>("DoOwnMetGrp")->click();
+  ASSERT_FALSE(p.state.OwnMetalGroup.empty());
+  std::ifstream in(start / "norwell.ini");
+  const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("Metals=/" + p.state.OwnMetalGroup + "/"), std::string::npos) << settings;
+
+  TalvexProgram& again = open(Edition::Full);
+  again.mainWindow()->showPage(MainPage::Metals);
+  child<QCheckBox>("MetGrpOwn")->click();
+  EXPECT_TRUE(again.query.metals.contains(0) && again.query.metals.contains(1));
+  EXPECT_EQ(again.query.metals.count(), 2);
+}
+
 TEST_F(MainWindow, MetalPageSearchesAndTicksGroups) {
   TalvexProgram& p = open(Edition::Full);
   TTalvexFm1& w = *p.mainWindow();

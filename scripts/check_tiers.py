@@ -27,6 +27,8 @@ FOLDERS = [
     ("talvex/session/", "talvex_session"),
     ("talvex/spec/", "talvex_spec"),
     ("talvex/match/", "talvex_match"),
+    ("talvex/display/", "talvex_display"),
+    ("talvex/render/", "talvex_render"),
     ("talvex/app/", "talvex_app"),
     ("cli/", "cli"),
     ("bench/", "tools"),
@@ -47,10 +49,15 @@ INCLUDES = [
     ("talvex/session/", "talvex_session"),
     ("talvex/spec/", "talvex_spec"),
     ("talvex/match/", "talvex_match"),
+    ("talvex/display/", "talvex_display"),
+    ("talvex/render/", "talvex_render"),
 ]
 
 ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine"}
-LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "cli"}
+LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display"}
+# Drawing logic: QtCore and QtGui, never Qt Widgets.
+GUI_LOGIC = {"talvex_render"}
+WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
 
 ALLOWED = {
     "textkit": set(),
@@ -63,10 +70,12 @@ ALLOWED = {
     "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
     "talvex_spec": {"textkit", "dialogs", "xbase", "talvex_db"},
     "talvex_match": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec"},
+    "talvex_display": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec",
+                       "talvex_match"},
     "desktop": {"dialogs"},
-    "cli": {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "talvex_db", "talvex_demodb",
-            "talvex_session", "talvex_spec", "talvex_match"},
 }
+ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display"}
+ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_demodb", "equivane_engine"}
 ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}
 ALLOWED["tools"] = ALLOWED["talvex_app"]
 # Tests may write their fixtures with the demo database writer.
@@ -108,6 +117,8 @@ def main():
             if bracket == "<":
                 if (module in ENGINES or module in LOGIC) and re.match(r"Q[A-Za-z]|qt", path):
                     problems.append(f"{rel}:{number}: {module} includes Qt ({path})")
+                if module in GUI_LOGIC and WIDGETS.match(path):
+                    problems.append(f"{rel}:{number}: {module} includes Qt Widgets ({path})")
                 continue
             target = module_of_include(path)
             if target is not None and target not in allowed:

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "CondDisplay.h"
+#include "FullDisplay.h"
 #include "Talvex1.h"
 #include "TalvexExpDet.h"
 #include "TalvexLigands.h"
@@ -126,6 +128,16 @@ int main(int argc, char** argv) {
     main->DoExtractProfileClick();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-matched.png"));
+    // The displays the match opened, the full one at its second experiment.
+    if (auto* full = program.existingFullDisplay()) {
+      full->NextBtnClick();
+      QApplication::processEvents();
+      full->grab().save(prefix + QStringLiteral("full-display.png"));
+    }
+    if (auto* cond = program.existingCondDisplay()) {
+      QApplication::processEvents();
+      cond->grab().save(prefix + QStringLiteral("condensed-display.png"));
+    }
 
     // The metal page after a name search added to the list (the question
     // whether to clear the list first is answered No).

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "CondDisplay.h"
+#include "FullDisplay.h"
 #include "TalvexExpDet.h"
 #include "TalvexLigands.h"
 #include "TalvexMetals.h"
@@ -646,8 +648,27 @@ void TTalvexFm1::hideFullDetailsLabel() {
 void TTalvexFm1::DoExtractProfileClick() {
   if (!program_.query.database || busy()) return;
   showPage(MainPage::ExperimentList);
-  talvex::match::matchSpecifications(program_.query, program_.dialogs);
+  const auto result = talvex::match::matchSpecifications(program_.query, program_.dialogs);
   refreshAll();
+  using talvex::match::MatchResult;
+  if ((result == MatchResult::Complete || result == MatchResult::Full || result == MatchResult::Stopped) &&
+      !program_.query.listEmpty())
+    showNewList();
+}
+
+void TTalvexFm1::showNewList() {
+  // Both displays start at the list's first experiment.
+  auto* cond = program_.condDisplay();
+  auto* full = program_.fullDisplay();
+  cond->listMatched();
+  full->listMatched();
+  cond->showPage(1, true);
+  full->showPosition(1, true);
+}
+
+void TTalvexFm1::experimentListDiscarded() {
+  if (auto* w = program_.existingFullDisplay()) w->reset();
+  if (auto* w = program_.existingCondDisplay()) w->reset();
 }
 
 void TTalvexFm1::DoCancelProfileClick() {
@@ -665,11 +686,21 @@ void TTalvexFm1::DoClearSpecificationClick() {
 }
 
 void TTalvexFm1::DoSeeFullDisplayClick() {
-  if (program_.query.listEmpty()) program_.dialogs.inform("No experiment list to display");
+  if (program_.query.listEmpty()) {
+    program_.dialogs.inform("No experiment list to display");
+    return;
+  }
+  auto* full = program_.fullDisplay();
+  full->showPosition(full->position() > 0 ? full->position() : 1, true);
 }
 
 void TTalvexFm1::DoSeeCondDisplayClick() {
-  if (program_.query.listEmpty()) program_.dialogs.inform("No experiment list to display");
+  if (program_.query.listEmpty()) {
+    program_.dialogs.inform("No experiment list to display");
+    return;
+  }
+  auto* cond = program_.condDisplay();
+  cond->showPage(cond->first(), true);
 }
 
 void TTalvexFm1::DoPrintDataClick() {

@@ -88,6 +88,9 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void gauge(std::int64_t position) override;
   void matchMessage(std::string_view text) override;
   void matchEnded() override;
+  void experimentListDiscarded() override;
+  // A new list: both displays reset and shown at its first experiment.
+  void showNewList();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <cmath>
 
+#include "CondDisplay.h"
+#include "FullDisplay.h"
 #include "Talvex1.h"
 #include "TitlePge.h"
 #include "talvex/match/Prf_Code.h"
@@ -20,6 +22,27 @@ TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d) : dialogs(d
 }
 
 TalvexProgram::~TalvexProgram() { database.closeAll(); }
+
+TPrf_FullDisp* TalvexProgram::fullDisplay() {
+  if (!full_) full_ = std::make_unique<TPrf_FullDisp>(*this);
+  return full_.get();
+}
+
+TBrwseFullDisp* TalvexProgram::browseFullDisplay() {
+  if (!browseFull_) browseFull_ = std::make_unique<TBrwseFullDisp>(*this);
+  return browseFull_.get();
+}
+
+TCondDisplay* TalvexProgram::condDisplay() {
+  if (!cond_) {
+    cond_ = std::make_unique<TCondDisplay>(*this);
+    cond_->openFullDisplay = [this](int position) {
+      fullDisplay()->setScrollPosition(position - 1);
+      fullDisplay()->showPosition(position, true);
+    };
+  }
+  return cond_.get();
+}
 
 double TalvexProgram::screenFactor() {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -14,6 +14,9 @@
 
 class TTitlePage;
 class TTalvexFm1;
+class TPrf_FullDisp;
+class TBrwseFullDisp;
+class TCondDisplay;
 
 class TalvexProgram : public QObject {
   Q_OBJECT
@@ -36,6 +39,16 @@ class TalvexProgram : public QObject {
 
   TTitlePage* titlePage() const { return title_.get(); }
   TTalvexFm1* mainWindow() const { return main_.get(); }
+  // The display windows, made when first used and kept for the run.
+  TPrf_FullDisp* fullDisplay();
+  TBrwseFullDisp* browseFullDisplay();
+  TCondDisplay* condDisplay();
+  // The same, or null when not made yet.
+  TPrf_FullDisp* existingFullDisplay() const { return full_.get(); }
+  TCondDisplay* existingCondDisplay() const { return cond_.get(); }
+
+  // Printing goes to this PDF file without asking when set (tests, scripts).
+  QString printToFile;
 
   // The screen factor: 1.25 on a screen of 120 pixels per inch, else 1.0.
   static double screenFactor();
@@ -61,5 +74,8 @@ class TalvexProgram : public QObject {
 
   std::unique_ptr<TTitlePage> title_;
   std::unique_ptr<TTalvexFm1> main_;
+  std::unique_ptr<TPrf_FullDisp> full_;
+  std::unique_ptr<TBrwseFullDisp> browseFull_;
+  std::unique_ptr<TCondDisplay> cond_;
   bool ended_ = false;
 };

@@ -1,5 +1,8 @@
 #include "talvex/session/TalvexSubs.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +29,13 @@ bool folderWritable(const std::string& dir) {
   std::fclose(f);
   std::remove(probe.c_str());
   return true;
+}
+
+// The login name: $USER, else the password entry's name; empty when neither is known.
+std::string loginName() {
+  if (const char* user = std::getenv("USER"); user && *user) return user;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name && *entry->pw_name) return entry->pw_name;
+  return {};
 }
 
 }  // namespace
@@ -78,6 +88,9 @@ void initStartup(StartupState& s, db::Edition edition, const std::string& startD
   std::string metals = s.Settings.value(s.ProgramName, "Metals").value_or("");
   std::erase(metals, '/');
   s.OwnMetalGroup = metals;
+  s.UserName = s.Settings.value(s.ProgramName, "User Name").value_or("");
+  if (s.UserName.empty()) s.UserName = loginName();
+  if (s.UserName.empty()) s.UserName = "Orvale user";
 
   // Structures: the structure-bearing ligand table decides the field shift.
   s.StructuresAvailable = xbase::fileExists(s.DatabaseDir + db::ligandTableFile(edition, true));

@@ -39,6 +39,9 @@ struct StartupState {
   bool PublicationsExist = false;
   std::string VersionLine;     // "Version 5.4" + " (data version ...)"
   std::string VersionSummary;  // "Software version = ..."
+  // The name the export and print headers are recorded for: "User Name" of the program's section of the
+  // settings file, else the login name, else "Orvale user".
+  std::string UserName;
 
   // Display defaults.
   std::string DisplayFont = "Arial";
@@ -64,7 +67,7 @@ std::string defaultSettingsPath();
 
 // The start-up settings: folders, the read-only test ("test.tmp" in the start
 // folder), the settings file (a new section gets an empty "Work Path" and
-// "Metals" = "//"), the structure switch and the templates file. A settings
+// "Metals" = "//"), the user name, the structure switch and the templates file. A settings
 // file that cannot be read or written is reported once; the program then runs
 // on defaults and leaves the file alone.
 void initStartup(StartupState& s, db::Edition edition, const std::string& startDir, const std::string& helpDir,

@@ -1,0 +1,163 @@
+// Drawing a structure as a 2-D line drawing — bonds as lines, wedges and
+// dotted lines, atoms as element labels with hydrogens and charges — with
+// QPainter on any paint device: a picture on screen, an image, the printer, a
+// PDF or SVG file. One painter serves every picture of the program; the kind
+// of picture chooses the scaling, spacing and font rules.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLine>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chemcore/Structure.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace talvex::render {
+
+// The pictures a structure is drawn on.
+enum class PictureKind {
+  MainView,      // the structure viewer's large picture (also "orvale mol draw")
+  SmallPicture,  // thumbnails: the viewer's, the full displays', the class pictures
+  Printer,       // the print rectangle on a printer page: spacings 8 times the screen's
+  Title,         // the title window's rotating molecule
+};
+
+// A printer surface never sets a colour: labels, numbers and wedges are drawn
+// in the default black.
+constexpr bool isPrinter(PictureKind k) { return k == PictureKind::Printer; }
+// The main view, the printer and the title follow the main view's font and
+// spacing rules; small pictures have their own.
+constexpr bool isSmall(PictureKind k) { return k == PictureKind::SmallPicture; }
+
+enum class HydrogenMode {
+  Labels = 1,   // labels on terminal and hetero atoms
+  Off = 2,      // no hydrogen labels
+  Reduced = 3,  // reduced fonts, no hydrogen labels
+};
+
+inline constexpr int kMinDT = 2, kMaxDT = 9;  // multiple-bond spacing, pixels
+inline constexpr int kMinSB = 2, kMaxSB = 4;  // stereo bond width, pixels
+int clampDT(int value);
+int clampSB(int value);
+
+// The view settings of the structure pictures (program-wide; the viewer's
+// controls change them).
+struct ViewSettings {
+  HydrogenMode hydrogenMode = HydrogenMode::Labels;
+  bool colourAtoms = true;
+  int DT = 3;  // multiple-bond spacing, 2-9
+  int SB = 3;  // stereo bond width, 2-4
+  int labelFontSize = 10;
+  QString labelFontName = QStringLiteral("TimesNewRoman");
+  bool atomNumbering = false;
+
+  bool operator==(const ViewSettings&) const = default;
+};
+
+// The label colour of an element symbol when atoms are coloured (black for
+// every symbol without a colour of its own).
+QColor atomColour(std::string_view symbol);
+
+// The rectangle of the printer page the structure is printed in, in printer
+// pixels.
+struct PrintRectangle {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// What ToScale computed for the last drawing: every atom's position in
+// picture pixels and the scaling behind them.
+struct ScreenPositions {
+  std::array<int, chemcore::kMaxAtoms + 1> x{}, y{};  // 1-based like the atoms
+  double fill = 0;                                    // fill factor F
+  int margin = 0;                                     // e
+  int left = 0, right = 0, top = 0, bottom = 0;       // the drawing box
+  double scale = 0, offX = 0, offY = 0;
+  int baseLine = 0;
+};
+
+// A text the painter drew, for tests: where its cell's top-left corner is,
+// its colour and its size in points.
+struct DrawnText {
+  QString text;
+  QPoint topLeft;
+  QColor colour;
+  int pointSize = 0;
+};
+
+// Where ChargeDraw puts the charge: after the symbol (0) or after an "H"
+// that follows the symbol (1).
+enum class ChargePlacement { AfterSymbol = 0, AfterHydrogen = 1 };
+
+// The geometry of one bond, from the two atoms' picture positions.
+// The three corners of a wedge: its point at the first atom, then the two
+// base corners beside the second atom.
+std::array<QPoint, 3> wedgeTriangle(QPoint first, QPoint second, PictureKind kind, const ViewSettings& settings);
+// The lines of a double (2, 7) or triple (3) bond; empty for other types.
+std::vector<QLine> multipleBondLines(QPoint first, QPoint second, int bondType, PictureKind kind,
+                                     const ViewSettings& settings);
+
+// The text of a charge code: 1 "3+", 2 "2+", 3 "+", 4 ".", 5 "-", 6 "2-",
+// 7 "3-"; empty for anything else.
+QString chargeText(int chargeCode);
+
+class MoleculePainter {
+ public:
+  MoleculePainter();
+  ~MoleculePainter();
+  MoleculePainter(const MoleculePainter&) = delete;
+  MoleculePainter& operator=(const MoleculePainter&) = delete;
+
+  ViewSettings settings;
+
+  // The print rectangle, used by pictures of the printer kind.
+  void setPrintRectangle(const PrintRectangle& r) { print_ = r; }
+  const PrintRectangle& printRectangle() const { return print_; }
+
+  // ToScale for the picture, then BondDraw, DrawAtoms and, for the main view
+  // and the printer when numbering is on, AtomNumeration. The picture is not
+  // cleared first. rect is the picture's client rectangle.
+  void MoleculeDraw(QPainter& painter, const chemcore::Structure& s, PictureKind kind, const QRect& rect);
+
+  // The steps. ToScale must come first; the others draw with its positions.
+  void ToScale(const chemcore::Structure& s, PictureKind kind, const QRect& rect);
+  void BondDraw(QPainter& painter, const chemcore::Structure& s);
+  void DrawAtoms(QPainter& painter, const chemcore::Structure& s);
+  void HydrogDraw(QPainter& painter, const chemcore::Structure& s, int atom);
+  void ChargeDraw(QPainter& painter, const chemcore::Structure& s, int atom, ChargePlacement placement);
+  void AtomNumeration(QPainter& painter, const chemcore::Structure& s);
+
+  const ScreenPositions& positions() const { return pos_; }
+  PictureKind kind() const { return kind_; }
+
+  // Tests: every text drawn from now on is appended here (null: none).
+  void setTextLog(std::vector<DrawnText>* log) { log_ = log; }
+
+ private:
+  struct Face;
+  struct Fonts;
+  const Fonts& fontsFor(const QPaintDevice* device);
+  void textOut(QPainter& painter, const Face& face, int x, int y, const QString& text, const QColor& colour);
+  int symbolWidth(const Face& face, const std::string& symbol) const;
+  const QString& symbolText(const std::string& symbol);
+
+  PictureKind kind_ = PictureKind::MainView;
+  PrintRectangle print_;
+  ScreenPositions pos_;
+  std::unique_ptr<Fonts> fonts_;
+  const Fonts* current_ = nullptr;  // the fonts of the drawing in progress
+  std::vector<std::pair<std::string, QString>> symbols_;
+  std::vector<DrawnText>* log_ = nullptr;
+};
+
+}  // namespace talvex::render

@@ -1,0 +1,111 @@
+// The drawing state of one surface that experiment records are written on: a
+// picture of a display window or a printer page. It keeps the current line
+// (y, its top), the pen (where the next character goes), the font size and
+// the colours, and writes the inline text kinds run by run.
+//
+// Coordinates are logical pixels of a 96-dpi screen; a printer page is drawn
+// through a scale so that it looks as on screen. On a printer no colour is
+// ever set: everything is drawn in the default colour.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "talvex/render/Typography.h"
+
+namespace talvex::render {
+
+// A text of the records as a QString: UTF-8 (the texts the program adds),
+// or table bytes as stored (Windows-1252) when it is not valid UTF-8.
+QString recordText(std::string_view text);
+
+enum class Ink { Label, Primary, Secondary, DeltaG };  // blue, red, black, green
+enum class Style { None, Bold, Italic, BoldItalic };
+
+struct CanvasFont {
+  QString family = QStringLiteral("Arial");
+  int points = 9;
+};
+
+class RecordCanvas {
+ public:
+  // painter may be null: the canvas then only follows the positions (a
+  // measuring pass that finds how tall a drawing will be).
+  RecordCanvas(QPainter* painter, bool printer, CanvasFont font);
+
+  // The display colours (screen only).
+  static QColor colour(Ink ink);
+  static QColor background() { return QColor(0, 255, 255); }  // aqua
+
+  int y = 0;     // top of the current line
+  int penX = 0;  // where text written at the pen goes: (penX, penY) is the
+  int penY = 0;  // top-left of the next character
+  int size() const { return points_; }
+  int lineHeight() const { return h_; }
+  int leftMargin() const { return basePoints_; }
+  void setSize(int points);  // the current size s (the line height follows)
+  void resetSize() { setSize(basePoints_); }
+  bool printer() const { return printer_; }
+  bool measuring() const { return painter_ == nullptr; }
+
+  // Moves y down one line height and the pen to the left margin of that line.
+  void newLine();
+  // Puts the pen at x on the current line.
+  void moveTo(int x) {
+    penX = x;
+    penY = y;
+  }
+  // Writes at the pen and moves the pen past the text.
+  void write(std::string_view text, Ink ink, Style style = Style::None);
+  // Writes at x on the current line.
+  void writeAt(int x, std::string_view text, Ink ink, Style style = Style::None);
+
+  // The inline kinds (see Typography.h).
+  void formula(std::string_view text, Ink ink);  // y then moves down by h/3
+  void metal(std::string_view text, Ink ink, bool continueLine);
+  // "K1 = ", "   B2 = ": the letter (beta for "B") s pixels right of the pen,
+  // the digit lowered, " = " s pixels further.
+  void constantLabel(std::string_view label);
+  // A BETA text on the line one line height below y, starting at x; unless
+  // stayOnLine, y then becomes that line plus h/3. Returns the x after the
+  // text.
+  int constantText(std::string_view text, int x, bool boron, bool stayOnLine);
+  void deltaG(std::string_view text);
+  void comment(std::string_view text, Ink ink, bool boron);
+  // A line of the character repeated count times, 1.5 h below y; y moves 2.5 h.
+  void separator(char c, int count, Ink ink);
+
+  // Writes runs at the pen.
+  void runs(const std::vector<Run>& runs, Ink ink);
+  // Width of a text at the current size.
+  int width(std::string_view text, Style style = Style::None) const;
+
+ private:
+  const QFont& font(int points, Style style) const;
+  int pixelSize(int points) const { return (points * 4 + 1) / 3; }  // points at 96 dpi
+  void draw(int x, int top, const QString& text, int points, Style style, Ink ink);
+  void setInk(Ink ink);
+
+  QPainter* painter_;
+  bool printer_;
+  QString family_;
+  int basePoints_;
+  int points_ = 9;
+  int h_ = 0;
+  // Fonts and metrics by size and style, made once: drawing makes many runs.
+  struct CachedFont {
+    int points;
+    Style style;
+    QFont font;
+    QFontMetrics metrics;
+  };
+  mutable std::vector<CachedFont> fonts_;
+  const QFontMetrics& metrics(int points, Style style) const;
+};
+
+}  // namespace talvex::render

@@ -16,6 +16,10 @@
 #include "talvex/db/Tables.h"
 #include "xbase/Table.h"
 
+#ifdef ORVALE_DRAWING
+#include "drawing/MolDrawCommand.h"
+#endif
+
 namespace orvale {
 
 namespace {
@@ -23,7 +27,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: orvale mol info FILE [--record N]\n"
     "       orvale mol match QUERY TARGET [--exact-bonds]\n"
-    "       orvale mol search QUERY --db DIR [--exact-bonds]\n";
+    "       orvale mol search QUERY --db DIR [--exact-bonds]\n"
+    "       orvale mol draw FILE|--db DIR --ligand N --png|--svg|--pdf OUT (orvale mol draw --help)\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -169,6 +174,14 @@ int runMol(const std::vector<std::string>& args) {
   if (args[0] == "info") return info(args);
   if (args[0] == "match") return match(args);
   if (args[0] == "search") return search(args);
+  if (args[0] == "draw") {
+#ifdef ORVALE_DRAWING
+    return runMolDraw(args);
+#else
+    std::fputs("orvale was built without drawing\n", stderr);
+    return 2;
+#endif
+  }
   return usage();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ExportCommand.h"
 #include "LigandsCommand.h"
 #include "MakeDbCommand.h"
 #include "MatchCommand.h"
@@ -12,6 +13,9 @@
 #include "MolCommand.h"
 #include "ReferencesCommand.h"
 #include "SpeciateCommand.h"
+#ifdef ORVALE_DRAWING
+#include "drawing/ShowCommand.h"
+#endif
 
 namespace {
 
@@ -20,6 +24,10 @@ void usage() {
       "usage: orvale COMMAND [options]\n"
       "\n"
       "commands:\n"
+      "  export --db START_DIR [--edition full|mini] [match options] [--from N --to M] [--user NAME]\n"
+      "         [--date TEXT]\n"
+      "      the text export of list positions N to M (default all) of the list the match options make,\n"
+      "      joined with CR LF exactly as the clipboard gets it (orvale export --help)\n"
       "  ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
       "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
       "      the ligand page's search, then the ligand list\n"
@@ -41,6 +49,8 @@ void usage() {
       "      molfile reading, one sub-structure test, the search over a ligand table\n"
       "  references --db START_DIR [--journal TEXT] [--author TEXT] [--short-ref TEXT] [--years LOW-HIGH]\n"
       "      the reference page's search (full edition), then the reference list\n"
+      "  show --db START_DIR [match options] --position N --png FILE [--condensed]\n"
+      "      the full display's record of list position N, or the condensed page from N, as a PNG\n"
       "  speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201 --ref R\n"
       "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
       "      a sweep of the speciation engine and its result text");
@@ -61,6 +71,15 @@ int main(int argc, char** argv) {
   if (command == "mol") return orvale::runMol(args);
   if (command == "speciate") return orvale::runSpeciate(args);
   if (command == "match") return orvale::runMatch(args);
+  if (command == "export") return orvale::runExport(args);
+  if (command == "show") {
+#ifdef ORVALE_DRAWING
+    return orvale::runShow(args);
+#else
+    std::fputs("orvale: this orvale was built without drawing\n", stderr);
+    return 2;
+#endif
+  }
   if (command == "metals") return orvale::runMetals(args);
   if (command == "references") return orvale::runReferences(args);
   std::fprintf(stderr, "orvale: unknown command \"%s\"\n", command.c_str());

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
 #include <filesystem>
 
 #include "Talvex1.h"
@@ -116,6 +119,66 @@ TEST_F(TitleWindow, TitleMoleculeIsABuiltInMolecule) {
   EXPECT_EQ(&p.titlePage()->titleMolecule(), &talvex::session::titleMolecules()[0]);
   EXPECT_EQ(p.titlePage()->titleStructure().CurrentStructure.A, 14);
   EXPECT_EQ(p.titlePage()->titleStructure().CurrentStructure.B, 12);
+}
+
+// The molecule turns a degree clockwise at every tick of the title timer, and
+// only the paint box is drawn again; hiding the picture stops it.
+TEST_F(TitleWindow, TitleMoleculeRotates) {
+  TalvexProgram& p = launch(Edition::Full);
+  TTitlePage* title = p.titlePage();
+  QWidget* box = title->titlePaintBox();
+  ASSERT_EQ(box->objectName(), QStringLiteral("TitlePaintBox"));
+  QApplication::processEvents();
+  // The molecule is drawn in the paint box, centred at 45 % of it.
+  const QImage drawn = box->grab().toImage();
+  bool ink = false;
+  for (int y = 0; y < drawn.height() && !ink; ++y)
+    for (int x = 0; x < drawn.width() && !ink; ++x) {
+      const QColor c = drawn.pixelColor(x, y);
+      ink = c.red() < 80 && c.green() > 180 && c.blue() > 180;
+    }
+  EXPECT_TRUE(ink) << "the copper label is aqua";
+
+  struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } boxPaints, labelPaints;
+  box->installEventFilter(&boxPaints);
+  title->findChild<QLabel*>(QStringLiteral("ProgramLabel"))->installEventFilter(&labelPaints);
+  const auto& s = title->titleStructure().CurrentStructure;
+  // The copper ion, 4 below the nitrogen at the origin, moves to the left.
+  const auto& cu = s.atoms[14];
+  ASSERT_EQ(cu.symbol, "Cu");
+  title->TitleTimerTimer();
+  QApplication::processEvents();
+  EXPECT_NEAR(cu.X, -4 * std::sin(M_PI / 180), 1e-9);
+  EXPECT_NEAR(cu.Y, -4 * std::cos(M_PI / 180), 1e-9);
+  EXPECT_GE(boxPaints.count, 1);
+  EXPECT_EQ(labelPaints.count, 0);
+
+  // The timer itself runs every 100 ms.
+  auto* timer = title->findChild<QTimer*>(QStringLiteral("TitleTimer"));
+  ASSERT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 100);
+  const double moved = cu.X;
+  QTest::qWait(350);
+  EXPECT_LT(cu.X, moved);
+
+  // Hidden: no more turning; shown again: it turns on.
+  title->hideImageAction()->trigger();
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(title->hideImageAction()->text(), QStringLiteral("&Show rotating image"));
+  const double stopped = cu.X;
+  QTest::qWait(250);
+  EXPECT_EQ(cu.X, stopped);
+  title->hideImageAction()->trigger();
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(title->hideImageAction()->text(), QStringLiteral("&Hide rotating image"));
 }
 
 TEST_F(TitleWindow, DeletingOneIndexRebuildsExactlyThatFile) {

@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
     if (auto* cond = program.existingCondDisplay()) {
       QApplication::processEvents();
       cond->grab().save(prefix + QStringLiteral("condensed-display.png"));
+      program.printToFile = prefix + QStringLiteral("condensed-print.pdf");
+      cond->DoPrintScrClick();
     }
 
     // The metal page after a name search added to the list (the question

@@ -204,13 +204,10 @@ void TCondDisplay::CondDispImageDblClick(int y) {
 
 void TCondDisplay::DoCopyClipClick() {
   if (!drawn_) return;
-  const auto& s = program_.state;
-  display::ExportHeader header{s.UserName, display::currentDateText(), s.VersionSummary, program_.query.SpecSummary};
-  const std::string& key = program_.query.details.DetailsKey;
+  const auto header = display::exportHeader(program_.state, program_.query, display::currentDateText());
   std::vector<std::string> lines;
   std::string error;
-  if (!display::exportRange(program_.database, program_.query.experiments, first_, page_.last, header,
-                            key.size() >= 22 ? key.substr(20, 2) : std::string(), lines, error)) {
+  if (!display::exportRange(program_.query, first_, page_.last, header, lines, error)) {
     program_.dialogs.inform(error, platform::Severity::Warning);
     return;
   }
@@ -229,7 +226,7 @@ void TCondDisplay::DoPrintScrClick() {
   headers.first = "Selected experiments printed for " + s.UserName;
   headers.second = " (" + std::to_string(first_) + " to " + std::to_string(page_.last) +
                    (s.Edition == talvex::db::Edition::Full ? ") from Orvale on " : ") from Mini-Orvale on ") + date;
-  headers.third = s.VersionSummary;
+  headers.third = display::versionLine(s);
   headers.summary = summaryLines(program_.query.SpecSummary);
   printExperiments(program_, this, first_, page_.last, headers);
 }

@@ -20,11 +20,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "MoleculeThumbnail.h"
 #include "TalvexProgram.h"
 #include "platform/QtDialogs.h"
 #include "talvex/display/Previews.h"
 #include "talvex/display/TextExport.h"
+#include "talvex/render/Thumbnail.h"
 #include "talvex/session/TalvexSubs.h"
 
 namespace {
@@ -59,9 +59,12 @@ QChartView* previewChart(const char* name, const QString& title, const QString& 
   x->setTitleText(bottom);
   auto* y = new QValueAxis(chart);
   y->setTitleText(QStringLiteral("lg K"));
-  y->setLabelFormat(QStringLiteral("%d"));
+  y->setLabelFormat(QStringLiteral("%.1f"));
+  y->setTickCount(3);
+  QFont smaller = small;
+  smaller.setPointSize(7);
   for (QAbstractAxis* a : {x, static_cast<QAbstractAxis*>(y)}) {
-    a->setTitleFont(small);
+    a->setTitleFont(smaller);
     a->setLabelsFont(small);
   }
   chart->addAxis(x, Qt::AlignBottom);
@@ -71,7 +74,7 @@ QChartView* previewChart(const char* name, const QString& title, const QString& 
   auto* view = new QChartView(chart, parent);
   view->setObjectName(QString::fromLatin1(name));
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(190, 150);
+  view->setMinimumSize(200, 150);
   view->setToolTip(QStringLiteral("Use the buttons above for the full calculation"));
   return view;
 }
@@ -86,6 +89,10 @@ void showPreview(QChartView* view, const talvex::display::Preview& p, bool label
   series->replace(points);
   if (labelled) {
     series->setPointLabelsVisible(true);
+    series->setPointLabelsClipping(false);
+    QFont small = series->pointLabelsFont();
+    small.setPointSize(7);
+    series->setPointLabelsFont(small);
     series->setPointLabelsColor(QColor(0, 128, 0));
     series->setPointLabelsFormat(QStringLiteral("@xPoint"));
     series->setPointsVisible(true);
@@ -194,7 +201,7 @@ TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(progr
   mlrLabel_->setObjectName(QStringLiteral("MLRLabel"));
   left->addWidget(mlrLabel_);
   auto* panel1 = new QHBoxLayout;
-  ligMet_ = new RecordPicture("LigMetImage", grown(436, 112), this);
+  ligMet_ = new RecordPicture("LigMetImage", grown(436, 128), this);
   panel1->addWidget(ligMet_, 1);
   structPanel_ = new QWidget(this);
   structPanel_->setObjectName(QStringLiteral("Struct_panel"));
@@ -217,7 +224,7 @@ TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(progr
   dataRow->addWidget(dataLabel);
   dataRow->addWidget(kMsg_, 1);
   left->addLayout(dataRow);
-  expDet_ = new RecordPicture("ExpDetImage", grown(436, 128), this);
+  expDet_ = new RecordPicture("ExpDetImage", grown(436, 150), this);
   left->addWidget(expDet_);
   middle->addLayout(left, 1);
   // The dependence previews.
@@ -232,7 +239,7 @@ TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(progr
   middle->addLayout(right);
   layout->addLayout(middle, 1);
   // Panel 5: the comments.
-  comm_ = new RecordPicture("CommImage", grown(624, 64), this);
+  comm_ = new RecordPicture("CommImage", grown(624, 56), this);
   layout->addWidget(comm_);
 
   for (QPushButton* b : {speciation_, tempDep_, ionic_}) b->setEnabled(false);
@@ -283,7 +290,8 @@ void TFullDisplay::drawRecord(const ExperimentRecord& e, const talvex::display::
 void TFullDisplay::refreshThumbnail() {
   QImage image;
   const bool shown = program_.state.ShowStructures && shownLigand_ > 0 &&
-                     drawLigandThumbnail(program_, shownLigand_, thumb_->sizeHint(), devicePixelRatioF(), image);
+                     talvex::render::drawLigandThumbnail(program_.database, shownLigand_, program_.structureView,
+                                                         thumb_->sizeHint(), devicePixelRatioF(), image);
   structPanel_->setVisible(shown);
   if (shown) thumb_->setImage(std::move(image));
 }
@@ -297,9 +305,8 @@ void TFullDisplay::DoCopyClipClick() {
   if (record_.experimentRecord == 0) return;
   std::vector<std::string> lines;
   std::string error;
-  const std::string& key = program_.query.details.DetailsKey;
-  const std::string constantName = key.size() >= 22 ? key.substr(20, 2) : std::string();
-  if (!talvex::display::exportSingle(program_.database, record_.experimentRecord, constantName, lines, error)) {
+  if (!talvex::display::exportSingle(program_.database, record_.experimentRecord,
+                                     talvex::display::exportConstantName(program_.query.details), lines, error)) {
     program_.dialogs.inform(error, platform::Severity::Warning);
     return;
   }

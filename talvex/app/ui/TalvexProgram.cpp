@@ -8,6 +8,7 @@
 
 #include "CondDisplay.h"
 #include "FullDisplay.h"
+#include "LoadMol.h"
 #include "Talvex1.h"
 #include "TitlePge.h"
 #include "talvex/match/Prf_Code.h"
@@ -42,6 +43,11 @@ TCondDisplay* TalvexProgram::condDisplay() {
     };
   }
   return cond_.get();
+}
+
+TFormLoadMol* TalvexProgram::structureViewer() {
+  if (!viewer_) viewer_ = std::make_unique<TFormLoadMol>(*this);
+  return viewer_.get();
 }
 
 double TalvexProgram::screenFactor() {

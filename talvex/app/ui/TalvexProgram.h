@@ -11,12 +11,14 @@
 #include "talvex/session/TalvexSubs.h"
 #include "talvex/db/Database.h"
 #include "talvex/match/QueryState.h"
+#include "talvex/render/MoleculePainter.h"
 
 class TTitlePage;
 class TTalvexFm1;
 class TPrf_FullDisp;
 class TBrwseFullDisp;
 class TCondDisplay;
+class TFormLoadMol;
 
 class TalvexProgram : public QObject {
   Q_OBJECT
@@ -46,6 +48,13 @@ class TalvexProgram : public QObject {
   // The same, or null when not made yet.
   TPrf_FullDisp* existingFullDisplay() const { return full_.get(); }
   TCondDisplay* existingCondDisplay() const { return cond_.get(); }
+  // The structure viewer (it holds the program's structure record and the
+  // view settings), made when first used and kept for the run.
+  TFormLoadMol* structureViewer();
+
+  // The view settings of every structure picture (the structure viewer's
+  // controls change them).
+  talvex::render::ViewSettings structureView;
 
   // Printing goes to this PDF file without asking when set (tests, scripts).
   QString printToFile;
@@ -77,5 +86,6 @@ class TalvexProgram : public QObject {
   std::unique_ptr<TPrf_FullDisp> full_;
   std::unique_ptr<TBrwseFullDisp> browseFull_;
   std::unique_ptr<TCondDisplay> cond_;
+  std::unique_ptr<TFormLoadMol> viewer_;
   bool ended_ = false;
 };

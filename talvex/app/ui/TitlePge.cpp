@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -17,6 +19,7 @@
 #include "TalvexProgram.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "chemcore/Rotation.h"
 #include "chemcore/SdfMol.h"
 #include "talvex/session/TitleMolecules.h"
 #include "talvex/session/UseDatabase.h"
@@ -56,6 +59,34 @@ talvex::session::SystemLocale systemLocale() {
   if (s.decimalSeparator == 0) s.decimalSeparator = ',';
   return s;
 }
+
+// The paint box of the rotating molecule: it draws and clicks through the
+// title window's handlers.
+class TitlePaintBox : public QFrame {
+ public:
+  TitlePaintBox(TTitlePage& title, QWidget* parent) : QFrame(parent), title_(title) {
+    setObjectName(QStringLiteral("TitlePaintBox"));
+    setFrameShape(QFrame::StyledPanel);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter p(this);
+      const QRect r = contentsRect();
+      p.translate(r.topLeft());
+      title_.MoleculeDraw(p, QRect(QPoint(0, 0), r.size()));
+    }
+    QFrame::paintEvent(event);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) title_.TitlePaintBoxClick();
+  }
+
+ private:
+  TTitlePage& title_;
+};
 
 }  // namespace
 
@@ -138,7 +169,7 @@ TTitlePage::TTitlePage(TalvexProgram& program, bool randomMolecule) : program_(p
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("TitleTimer"));
   timer_->setInterval(100);
-  connect(timer_, &QTimer::timeout, paintBox_, qOverload<>(&QWidget::update));
+  connect(timer_, &QTimer::timeout, this, &TTitlePage::TitleTimerTimer);
   timer_->start();
   pages_->setCurrentIndex(0);
 }
@@ -200,10 +231,7 @@ QWidget* TTitlePage::buildTitlesPage() {
   grid->addLayout(texts, 0, 1, 2, 1);
 
   // The rotating molecule's place.
-  paintBox_ = new QFrame(page);
-  paintBox_->setObjectName(QStringLiteral("TitlePaintBox"));
-  static_cast<QFrame*>(paintBox_)->setFrameShape(QFrame::StyledPanel);
-  paintBox_->setStyleSheet(QStringLiteral("#TitlePaintBox { background: white; }"));
+  paintBox_ = new TitlePaintBox(*this, page);
   paintBox_->setMinimumSize(170, 170);
   grid->addWidget(paintBox_, 0, 2, 2, 1);
 
@@ -376,6 +404,22 @@ void TTitlePage::HideImage1Click() {
 }
 
 TTitlePage::~TTitlePage() = default;
+
+void TTitlePage::TitleTimerTimer() {
+  chemcore::Structure& s = titleStructure_->CurrentStructure;
+  if (s.NoStructure) return;
+  chemcore::Rotate2DRight(s);
+  paintBox_->update();
+}
+
+void TTitlePage::TitlePaintBoxClick() { paintBox_->update(); }
+
+void TTitlePage::MoleculeDraw(QPainter& painter, const QRect& rect) {
+  painter.fillRect(rect, Qt::white);
+  const chemcore::Structure& s = titleStructure_->CurrentStructure;
+  if (s.NoStructure) return;
+  titlePainter_.MoleculeDraw(painter, s, talvex::render::PictureKind::Title, rect);
+}
 
 void TTitlePage::stopRotation() {
   if (timer_) timer_->stop();

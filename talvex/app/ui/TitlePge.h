@@ -12,10 +12,12 @@
 #include <memory>
 
 #include "talvex/db/Database.h"
+#include "talvex/render/MoleculePainter.h"
 #include "talvex/session/TitleMolecules.h"
 
 class TalvexProgram;
 class QAction;
+class QPainter;
 
 namespace chemcore {
 struct SdfMol;
@@ -48,6 +50,13 @@ class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   void About1Click();
   void Versions1Click();
 
+  // The rotating molecule: every 100 ms one degree clockwise (unless there
+  // is no structure), then the paint box alone is redrawn; a click redraws.
+  void TitleTimerTimer();
+  void TitlePaintBoxClick();
+  // Draws the molecule into the paint box's rectangle (white first).
+  void MoleculeDraw(QPainter& painter, const QRect& rect);
+
   void stopRotation();
   void restartRotation();
   QString caption() const;
@@ -59,6 +68,8 @@ class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   // The built-in molecule picked at start-up for the rotating picture.
   const talvex::session::TitleMolecule& titleMolecule() const { return *titleMolecule_; }
   const chemcore::SdfMol& titleStructure() const { return *titleStructure_; }
+  QWidget* titlePaintBox() const { return paintBox_; }
+  const talvex::render::MoleculePainter& titlePainter() const { return titlePainter_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -83,4 +94,5 @@ class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   bool cursorSet_ = false;
   const talvex::session::TitleMolecule* titleMolecule_ = nullptr;
   std::unique_ptr<chemcore::SdfMol> titleStructure_;
+  talvex::render::MoleculePainter titlePainter_;  // default view settings
 };

@@ -86,7 +86,7 @@ ClassNamesText classNames(std::string_view CLASS) {
   ClassNamesText r;
   r.label = codes.size() == 2 ? "Ligand Classes : " : "Ligand Class : ";
   if (codes.empty()) r.names = "  none given";
-  for (std::size_t i = 0; i < codes.size(); ++i) r.names += (i ? " / " : "") + spec::ligandClassName(codes[i]);
+  for (std::size_t i = 0; i < codes.size(); ++i) r.names += (i ? " / " : "") + trimmed(spec::ligandClassName(codes[i]));
   return r;
 }
 

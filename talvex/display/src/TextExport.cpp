@@ -100,8 +100,8 @@ class Exporter {
     lines_.emplace_back(width_, '*');
     const LigandNameSplit name = splitLigandName(e_.FULL_NAME);
     const std::string cas = trimmed(e_.CAS_NO);
-    std::string line =
-        e_.EMPFORM + "  " + (name.suffix.empty() ? std::string("   ") : name.suffix) + "  " + "  " + e_.SH_NAME + "  ";
+    std::string line = stored(e_.EMPFORM) + "  " + (name.suffix.empty() ? std::string("   ") : name.suffix) + "  " +
+                       "  " + stored(e_.SH_NAME) + "  ";
     if (!cas.empty() && cas[0] != '-') line += "CAS " + cas;
     line += "  (" + trimmed(e_.OLDLIGID) + ")";
     lines_.push_back(std::move(line));

@@ -347,6 +347,9 @@ void MoleculePainter::BondDraw(QPainter& painter, const Structure& s) {
           painter.setBrush(kSilver);
         }
         painter.drawPolygon(corners.data(), 3);
+        // The outline leaves out a segment's last pixel; the corners belong
+        // to the wedge.
+        painter.drawPoints(corners.data(), 3);
         painter.setPen(solid);
         painter.setBrush(kWhite);
         break;

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <cmath>
+#include <deque>
 
 namespace talvex::render {
 
@@ -45,22 +46,29 @@ QColor RecordCanvas::colour(Ink ink) {
   return QColor(0, 0, 0);
 }
 
-const QFontMetrics& RecordCanvas::metrics(int points, Style style) const {
-  for (const auto& f : fonts_)
-    if (f.points == points && f.style == style) return f.metrics;
+RecordCanvas::CachedFont& RecordCanvas::cached(int points, Style style) const {
+  // One cache for every canvas; a std::deque keeps references valid.
+  static std::deque<CachedFont> fonts;
+  for (auto& f : fonts)
+    if (f.points == points && f.style == style && f.family == family_) return f;
   QFont f(family_);
   f.setPixelSize(std::max(1, pixelSize(points)));
   f.setBold(style == Style::Bold || style == Style::BoldItalic);
   f.setItalic(style == Style::Italic || style == Style::BoldItalic);
-  fonts_.push_back({points, style, f, QFontMetrics(f)});
-  return fonts_.back().metrics;
+  fonts.push_back({family_, points, style, f, QFontMetrics(f), {}});
+  return fonts.back();
 }
 
-const QFont& RecordCanvas::font(int points, Style style) const {
-  metrics(points, style);
-  for (const auto& f : fonts_)
-    if (f.points == points && f.style == style) return f.font;
-  return fonts_.front().font;  // not reached: metrics() made it
+const RecordCanvas::Shaped& RecordCanvas::shaped(const QString& text, int points, Style style) const {
+  CachedFont& f = cached(points, style);
+  auto it = f.texts.constFind(text);
+  if (it != f.texts.constEnd()) return *it;
+  if (f.texts.size() > 4096) f.texts.clear();  // a bound for long runs
+  Shaped s{QStaticText(text), f.metrics.horizontalAdvance(text)};
+  s.text.setTextFormat(Qt::PlainText);
+  s.text.setPerformanceHint(QStaticText::AggressiveCaching);
+  s.text.prepare(QTransform(), f.font);
+  return *f.texts.insert(text, s);
 }
 
 void RecordCanvas::setSize(int points) {
@@ -72,16 +80,18 @@ void RecordCanvas::setInk(Ink ink) {
   if (!printer_) painter_->setPen(colour(ink));
 }
 
-void RecordCanvas::draw(int x, int top, const QString& text, int points, Style style, Ink ink) {
-  if (!painter_) return;
-  setInk(ink);
-  painter_->setFont(font(points, style));
-  painter_->drawText(x, top + metrics(points, Style::None).ascent(), text);
+int RecordCanvas::draw(int x, int top, const QString& text, int points, Style style, Ink ink) {
+  if (log_) log_->push_back({text, x, top, printer_ ? QColor() : colour(ink), points, style, page});
+  const Shaped& s = shaped(text, points, style);
+  if (painter_) {
+    setInk(ink);
+    painter_->setFont(cached(points, style).font);
+    painter_->drawStaticText(x, top, s.text);
+  }
+  return s.advance;
 }
 
-int RecordCanvas::width(std::string_view text, Style style) const {
-  return metrics(points_, style).horizontalAdvance(qs(text));
-}
+int RecordCanvas::width(std::string_view text, Style style) const { return shaped(qs(text), points_, style).advance; }
 
 void RecordCanvas::newLine() {
   y += h_;
@@ -90,9 +100,8 @@ void RecordCanvas::newLine() {
 }
 
 void RecordCanvas::write(std::string_view text, Ink ink, Style style) {
-  const QString t = qs(text);
-  draw(penX, penY, t, points_, style, ink);
-  penX += metrics(points_, style).horizontalAdvance(t);
+  if (measuring() && !log_) return;  // a measuring pass only follows y
+  penX += draw(penX, penY, qs(text), points_, style, ink);
 }
 
 void RecordCanvas::writeAt(int x, std::string_view text, Ink ink, Style style) {
@@ -101,6 +110,7 @@ void RecordCanvas::writeAt(int x, std::string_view text, Ink ink, Style style) {
 }
 
 void RecordCanvas::runs(const std::vector<Run>& runs, Ink ink) {
+  if (measuring() && !log_) return;
   for (const Run& run : runs) {
     const QString t = qs(shownText(run));
     int x = penX + run.gapBefore;
@@ -132,8 +142,7 @@ void RecordCanvas::runs(const std::vector<Run>& runs, Ink ink) {
         points = scaled(points_, 0.8);
         break;
     }
-    draw(x, top, t, points, Style::None, ink);
-    penX = x + metrics(points, Style::None).horizontalAdvance(t) + after;
+    penX = x + draw(x, top, t, points, Style::None, ink) + after;
   }
 }
 
@@ -165,8 +174,7 @@ void RecordCanvas::constantLabel(std::string_view label) {
   const int small = scaled(points_, 0.8);
   const int digitX = penX + scaled(points_, 0.8);
   const QString d = qs(digit);
-  draw(digitX, penY + h_ / 2, d, small, Style::None, Ink::Secondary);
-  penX = digitX + metrics(small, Style::None).horizontalAdvance(d) - 6;
+  penX = digitX + draw(digitX, penY + h_ / 2, d, small, Style::None, Ink::Secondary) - 6;
   penX += points_;
   write(tail, Ink::Secondary);
 }

@@ -305,30 +305,39 @@ void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position
   if (state.bands) state.bands->experiments.push_back({top, c.y + c.lineHeight()});
 }
 
-CondensedPage drawCondensedPage(RecordCanvas& canvas, db::Database& database, const match::ExperimentList& list,
-                                int first, CondensedBands& bands) {
-  CondensedPage page;
+CondensedPage drawCondensedPage(RecordCanvas& canvas, const CondensedExperiments& page, CondensedBands& bands) {
+  CondensedPage drawn;
   bands.clear();
   BlockState state;
-  state.edition = database.edition;
+  state.edition = page.edition;
   state.bands = &bands;
+  // Every page begins with its ligand's heading, marked "(continued)" when
+  // the experiment before the page has the same ligand; metal and reference
+  // tracking restart, so the first block shows them in red.
+  state.continuedLigand = page.ligandBefore;
+  int position = page.first;
+  for (const ExperimentRecord& e : page.experiments) {
+    drawCondensedBlock(canvas, e, position, state);
+    drawn.last = position++;
+  }
+  drawn.finalY = canvas.y + canvas.lineHeight();
+  drawn.positionText = display::condensedPositionText(page.first, drawn.last, page.length);
+  return drawn;
+}
+
+CondensedExperiments readCondensedPage(db::Database& database, const match::ExperimentList& list, int first) {
+  CondensedExperiments page;
+  page.edition = database.edition;
+  page.first = first;
+  page.length = list.count();
   display::ExperimentReader reader(database);
   ExperimentRecord e;
-  if (first > 1 && reader.read(list.entry(first - 1), e)) {
-    state.tracking.lastLigand = e.ligandRecord;
-    state.continuedLigand = e.ligandRecord;
-  }
-  // The tracking of metal and reference restarts on every page: the first
-  // block of a continued ligand shows them in red.
-  const int length = list.count();
-  const int last = display::condensedPageLast(first, length);
+  if (first > 1 && reader.read(list.entry(first - 1), e)) page.ligandBefore = e.ligandRecord;
+  const int last = display::condensedPageLast(first, page.length);
   for (int position = first; position <= last; ++position) {
     if (!reader.read(list.entry(position), e)) break;
-    drawCondensedBlock(canvas, e, position, state);
-    page.last = position;
+    page.experiments.push_back(e);
   }
-  page.finalY = canvas.y + canvas.lineHeight();
-  page.positionText = display::condensedPositionText(first, page.last, length);
   return page;
 }
 
@@ -336,6 +345,7 @@ int printList(PrintJob& job, db::Database& database, const match::ExperimentList
               const PrintHeaders& headers) {
   const db::Edition edition = database.edition;
   RecordCanvas c(job.painter, true, job.font);
+  c.setTextLog(job.log);
   display::FootnoteState footnotes;
   BlockState state;
   state.edition = edition;
@@ -367,9 +377,12 @@ int printList(PrintJob& job, db::Database& database, const match::ExperimentList
     if (!job.newPage()) return false;
     ++page;
     ++pages;
+    c.page = pages;
     c.y = 1;
     headerPrinted = false;
+    // The new page repeats the ligand's heading, marked "(continued)".
     state.continuedLigand = state.tracking.lastLigand;
+    state.tracking.lastLigand = 0;
     return true;
   };
   ExperimentRecord e;
@@ -379,7 +392,16 @@ int printList(PrintJob& job, db::Database& database, const match::ExperimentList
     drawCondensedBlock(c, e, position, state);
     if (!breakPage()) return 0;
   }
+  // The closing sections run on to further pages rather than off the bottom
+  // of the page (the page limit leaves 3/20 of the page below it).
+  const int pageEnd = job.pageLimit * 20 / 17 - 2 * c.lineHeight();
   const auto line = [&](std::string_view text, Style style = Style::None) {
+    if (c.y > pageEnd) {
+      if (!job.newPage()) return;
+      ++pages;
+      c.page = pages;
+      c.y = 1;
+    }
     c.newLine();
     c.write(text, Ink::Secondary, style);
   };
@@ -452,13 +474,14 @@ FullRecordPictures renderFullRecord(const ExperimentRecord& e, const Tracking& t
 QImage renderCondensedPage(db::Database& database, const match::ExperimentList& list, int first, int width,
                            qreal devicePixelRatio, const CanvasFont& font, CondensedBands& bands, CondensedPage& page) {
   // A measuring pass finds the page's height, then the page is drawn.
+  const CondensedExperiments experiments = readCondensedPage(database, list, first);
   RecordCanvas measure(nullptr, false, font);
-  page = drawCondensedPage(measure, database, list, first, bands);
+  page = drawCondensedPage(measure, experiments, bands);
   QImage image = aquaImage(QSize(width, std::max(page.finalY, 1)), devicePixelRatio);
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing);
   RecordCanvas canvas(&p, false, font);
-  page = drawCondensedPage(canvas, database, list, first, bands);
+  page = drawCondensedPage(canvas, experiments, bands);
   return image;
 }
 

@@ -11,7 +11,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,16 @@ QString recordText(std::string_view text);
 
 enum class Ink { Label, Primary, Secondary, DeltaG };  // blue, red, black, green
 enum class Style { None, Bold, Italic, BoldItalic };
+
+// A text the canvas drew, for tests.
+struct CanvasText {
+  QString text;
+  int x = 0, top = 0;
+  QColor colour;  // invalid on a printer: no colour was set
+  int points = 0;
+  Style style = Style::None;
+  int page = 0;  // the canvas's page number when drawn
+};
 
 struct CanvasFont {
   QString family = QStringLiteral("Arial");
@@ -82,30 +94,45 @@ class RecordCanvas {
 
   // Writes runs at the pen.
   void runs(const std::vector<Run>& runs, Ink ink);
+  // Tests: every text drawn from now on is appended here (null: none).
+  void setTextLog(std::vector<CanvasText>* log) { log_ = log; }
+  int page = 1;  // counted by the printed list
+
   // Width of a text at the current size.
   int width(std::string_view text, Style style = Style::None) const;
 
  private:
-  const QFont& font(int points, Style style) const;
   int pixelSize(int points) const { return (points * 4 + 1) / 3; }  // points at 96 dpi
-  void draw(int x, int top, const QString& text, int points, Style style, Ink ink);
+  // Draws a text with its cell's top-left corner at (x, top); returns its
+  // advance.
+  int draw(int x, int top, const QString& text, int points, Style style, Ink ink);
   void setInk(Ink ink);
 
   QPainter* painter_;
+  std::vector<CanvasText>* log_ = nullptr;
   bool printer_;
   QString family_;
   int basePoints_;
   int points_ = 9;
   int h_ = 0;
-  // Fonts and metrics by size and style, made once: drawing makes many runs.
+  // Fonts, metrics and shaped texts by family, size and style, kept for the
+  // program's run: the blocks of a page repeat their labels, and stepping
+  // through a list repeats most texts.
+  struct Shaped {
+    QStaticText text;
+    int advance = 0;
+  };
   struct CachedFont {
+    QString family;
     int points;
     Style style;
     QFont font;
     QFontMetrics metrics;
+    QHash<QString, Shaped> texts;
   };
-  mutable std::vector<CachedFont> fonts_;
-  const QFontMetrics& metrics(int points, Style style) const;
+  CachedFont& cached(int points, Style style) const;
+  const QFontMetrics& metrics(int points, Style style) const { return cached(points, style).metrics; }
+  const Shaped& shaped(const QString& text, int points, Style style) const;
 };
 
 }  // namespace talvex::render

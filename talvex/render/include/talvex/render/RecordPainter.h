@@ -67,15 +67,22 @@ struct BlockState {
 void drawCondensedBlock(RecordCanvas& canvas, const ExperimentRecord& e, int position, BlockState& state);
 
 // A condensed page: positions first .. first + 29 of the list (fewer at its
-// end), read from the database's tables; the experiment at first - 1 gives
-// the ligand the page continues.
+// end), read once, with the ligand of the experiment before the page (0 when
+// none), which the page's first heading continues.
+struct CondensedExperiments {
+  db::Edition edition = db::Edition::Full;
+  int first = 1, length = 0;
+  int ligandBefore = 0;
+  std::vector<ExperimentRecord> experiments;
+};
+CondensedExperiments readCondensedPage(db::Database& database, const match::ExperimentList& list, int first);
+
 struct CondensedPage {
   int last = 0;              // last position drawn
   int finalY = 0;            // the y after the last block
   std::string positionText;  // PrfNumTxt
 };
-CondensedPage drawCondensedPage(RecordCanvas& canvas, db::Database& database, const match::ExperimentList& list,
-                                int first, CondensedBands& bands);
+CondensedPage drawCondensedPage(RecordCanvas& canvas, const CondensedExperiments& page, CondensedBands& bands);
 
 // The printed list: positions first .. last with page headers and page
 // breaks, then the closing sections. The header texts are the caller's: the
@@ -93,6 +100,7 @@ struct PrintJob {
   int pageLimit = 0;   // y beyond which a page ends (page height x 17 / 20)
   int pageNumber = 1;  // of the first page
   CanvasFont font;
+  std::vector<CanvasText>* log = nullptr;  // tests: the texts printed
 };
 // Returns the number of pages printed; 0 when an experiment could not be read.
 int printList(PrintJob& job, db::Database& database, const match::ExperimentList& list, int first, int last,
@@ -108,7 +116,7 @@ Tracking trackingBefore(db::Database& database, const match::ExperimentList& lis
 
 // The three pictures of a full display, drawn on aqua.
 struct PictureSizes {
-  QSize ligandMetal{436, 112}, data{436, 128}, comments{624, 64};
+  QSize ligandMetal{436, 128}, data{436, 150}, comments{624, 56};
   qreal devicePixelRatio = 1;
 };
 struct FullRecordPictures {

@@ -1,0 +1,112 @@
+// The displays on the synthetic full-scale database: one full record with its
+// structure thumbnail and both dependence charts, drawn by the window and
+// rendered to an image (as the screen gets it); the record's pictures alone;
+// a condensed page of 30 blocks.
+//
+//   build/bench/bench_display            (ORVALE_BENCH_DB=START_DIR to use another database)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "FullDisplay.h"
+#include "SyntheticDatabase.h"
+#include "Talvex1.h"
+#include "TalvexProgram.h"
+#include "TitlePge.h"
+#include "platform/Dialogs.h"
+#include "talvex/render/RecordPainter.h"
+#include "talvex/render/Thumbnail.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Session {
+  platform::SilentDialogs dialogs;
+  std::unique_ptr<TalvexProgram> program;
+  Session() {
+    TalvexProgram::Options o;
+    o.edition = talvex::db::Edition::Full;
+    o.startDir = QString::fromStdString(bench::syntheticStartFolder().string());
+    o.helpDir = QStringLiteral("help");
+    o.settingsPath = QString::fromStdString((fs::temp_directory_path() / "orvale-bench-display.ini").string());
+    program = std::make_unique<TalvexProgram>(o, dialogs);
+    program->titlePage()->UseDatabaseClick();
+    // A list of 4,999 experiments spread over the table.
+    auto& list = program->query.experiments;
+    const int count = program->state.ExperimentCount;
+    for (int i = 0; i < talvex::match::ExperimentList::kCapacity; ++i)
+      list.entries.push_back(1 + static_cast<int>(static_cast<long long>(i) * count / list.kCapacity));
+  }
+};
+
+Session& session() {
+  static Session s;
+  return s;
+}
+
+// The window's redraw of the next experiment and the picture of the whole
+// window, charts and thumbnail included.
+void BM_FullDisplayRecord(benchmark::State& state) {
+  auto& p = *session().program;
+  TPrf_FullDisp* full = p.fullDisplay();
+  full->listMatched();
+  full->showPosition(1, true);
+  QImage screen(full->size(), QImage::Format_RGB32);
+  int n = 1;
+  for (auto _ : state) {
+    n = n % p.query.experiments.count() + 1;
+    full->showPosition(n, false);
+    full->render(&screen);
+  }
+}
+BENCHMARK(BM_FullDisplayRecord)->Unit(benchmark::kMillisecond);
+
+// The three record pictures and the thumbnail, without the window.
+void BM_FullRecordPictures(benchmark::State& state) {
+  auto& p = *session().program;
+  const auto& list = p.query.experiments;
+  const talvex::render::PictureSizes sizes;
+  QImage thumbnail;
+  int n = 1;
+  for (auto _ : state) {
+    n = n % list.count() + 1;
+    talvex::display::ExperimentRecord e;
+    if (!talvex::display::readExperiment(p.database, list.entry(n), e)) state.SkipWithError("unreadable");
+    const auto pictures =
+        talvex::render::renderFullRecord(e, talvex::render::trackingBefore(p.database, list, n), p.state.Edition,
+                                         talvex::render::RecordForm::List, sizes, {});
+    talvex::render::drawLigandThumbnail(p.database, e.ligandRecord, {}, QSize(96, 84), 1, thumbnail);
+    benchmark::DoNotOptimize(pictures.data.constBits());
+  }
+}
+BENCHMARK(BM_FullRecordPictures)->Unit(benchmark::kMillisecond);
+
+// A condensed page of 30 blocks (measured, then drawn).
+void BM_CondensedPage(benchmark::State& state) {
+  auto& p = *session().program;
+  const auto& list = p.query.experiments;
+  talvex::render::CondensedBands bands;
+  talvex::render::CondensedPage page;
+  int first = 1;
+  for (auto _ : state) {
+    const QImage image = talvex::render::renderCondensedPage(p.database, list, first, 590, 1, {}, bands, page);
+    benchmark::DoNotOptimize(image.constBits());
+    first = first + 30 > list.count() - 30 ? 1 : first + 30;
+  }
+  state.counters["blocks"] = static_cast<double>(bands.experiments.size());
+}
+BENCHMARK(BM_CondensedPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  session().program.reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,119 @@
+// "orvale export": the experiment list's text export without windows. The
+// list is matched from the same options as "orvale match"; the lines of the
+// chosen positions are written joined with CR LF, byte for byte what the
+// clipboard gets.
+#include "ExportCommand.h"
+
+#include <cstdio>
+#include <string>
+
+#include "CliSession.h"
+#include "MatchOptions.h"
+#include "talvex/display/RecordTexts.h"
+#include "talvex/display/TextExport.h"
+
+namespace orvale {
+
+namespace {
+
+using namespace talvex;
+
+void usage() {
+  std::fputs(
+      ("usage: orvale export --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(21) +
+       "                     [--from N] [--to M] [--user NAME] [--date TEXT]\n"
+       "  Matches as \"orvale match\" does, then prints the text export of list positions N to M\n"
+       "  (default: the whole list) with its header and closing lines, the lines joined with\n"
+       "  CR LF and no line break after the last: byte for byte what the clipboard gets.\n"
+       "  --user replaces the user name of the header (default: the settings' \"User Name\",\n"
+       "  else the login name); --date replaces the date text (default: now), for scripts and tests.\n"
+       "  Exit status: 0 exported, 1 the match found no experiments, 2 bad input.\n")
+          .c_str(),
+      stderr);
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "orvale export: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int runExport(const std::vector<std::string>& args) {
+  MatchOptions options;
+  int from = 0, to = 0;
+  bool fromGiven = false, toGiven = false;
+  std::string user, date;
+  bool userGiven = false, dateGiven = false;
+
+  OptionWalker o(args);
+  while (o.next()) {
+    const std::string& a = o.option();
+    std::string error, v;
+    const OptionResult r = matchOption(o, options, error);
+    if (r == OptionResult::Bad) return fail(error);
+    if (r == OptionResult::Taken) continue;
+    if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    } else if (a == "--from") {
+      if (!o.value(v) || !toInt(v, from) || from < 1) return fail("--from needs a list position from 1");
+      fromGiven = true;
+    } else if (a == "--to") {
+      if (!o.value(v) || !toInt(v, to) || to < 1) return fail("--to needs a list position from 1");
+      toGiven = true;
+    } else if (a == "--user") {
+      if (!o.value(user)) return fail("--user needs a name");
+      userGiven = true;
+    } else if (a == "--date") {
+      if (!o.value(date)) return fail("--date needs a text");
+      dateGiven = true;
+    } else {
+      usage();
+      return fail("unknown option \"" + a + "\"");
+    }
+  }
+  if (options.database.startDir.empty()) {
+    usage();
+    return fail("--db START_DIR is required");
+  }
+  if (fromGiven && toGiven && from > to) return fail("--from must not lie after --to");
+  std::string error;
+  if (!checkMatchOptions(options, error)) return fail(error);
+
+  CliDialogs dialogs(CliDialogs::Stream::Error, "");
+  dialogs.answer = options.database.answer;
+  CliDatabase opened;
+  if (!opened.open(options.database.startDir, options.database.edition, dialogs, error)) return fail(error);
+
+  match::MatchResult result{};
+  switch (runMatchOptions(opened, options, dialogs, error, result)) {
+    case MatchRun::BadInput: return fail(error);
+    case MatchRun::Failed: return 1;
+    case MatchRun::Matched: break;
+  }
+  QueryState& q = opened.query;
+  const int count = q.experiments.count();
+  if (count == 0) {
+    std::fputs("orvale export: the match found no experiments\n", stderr);
+    return 1;
+  }
+  if (!fromGiven) from = 1;
+  if (!toGiven) to = count;
+  if (from > count) return fail("--from " + std::to_string(from) + " lies beyond the list of " + std::to_string(count));
+  if (to > count) to = count;
+
+  if (userGiven) opened.state.UserName = user;
+  const display::ExportHeader header =
+      display::exportHeader(opened.state, q, dateGiven ? date : display::currentDateText());
+  std::vector<std::string> lines;
+  if (!display::exportRange(q, from, to, header, lines, error)) {
+    std::fprintf(stderr, "orvale export: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string text = display::joinLines(lines, "\r\n");
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
+}  // namespace orvale

@@ -1,0 +1,53 @@
+// The options that fill the four specifications and run the matcher, shared
+// by "orvale match" and the commands that work on the matched list
+// ("orvale export"): ligands, metals and references by number or by the
+// pages' searches, the year range and the experimental details.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CliSession.h"
+#include "PageOptions.h"
+#include "talvex/match/Prf_Code.h"
+#include "talvex/spec/DetailsSpec.h"
+
+namespace orvale {
+
+struct MatchOptions {
+  DatabaseOptions database;  // --db, --edition, --answer
+  std::vector<int> ligands, metals, references;
+  bool anyMetal = false;
+  std::string yearRange;
+  bool yearRangeGiven = false;
+  LigandPageOptions ligandPage;
+  MetalPageOptions metalPage;
+  ReferencePageOptions referencePage;
+  talvex::spec::DetailsPage details;
+};
+
+// Reads one option of the match (the database options included); NotMine for any other option.
+OptionResult matchOption(OptionWalker& options, MatchOptions& match, std::string& error);
+
+// The option lines of the usage (each continuation line indented by `indent` blanks) and the lines that explain
+// them, as "orvale match --help" prints them after its first line.
+std::string matchOptionsUsage(std::size_t indent);
+
+// What running the options came to.
+enum class MatchRun {
+  Matched,   // the matcher ran; `result` says how it ended
+  BadInput,  // an option the database cannot take (error says why): status 2
+  Failed,    // a page's search or the matcher failed: status 1
+};
+
+// Checks the options that exclude each other, opens nothing. False with a message.
+[[nodiscard]] bool checkMatchOptions(const MatchOptions& match, std::string& error);
+
+// Fills the specifications of the opened database's query state from the options, as the pages would, and runs
+// the matcher into its experiment list. When `summary` is given, the specification summary with the predicted
+// list length is written to it before matching (with "\n" line ends).
+MatchRun runMatchOptions(CliDatabase& opened, const MatchOptions& match, CliDialogs& dialogs, std::string& error,
+                         talvex::match::MatchResult& result, std::FILE* summary = nullptr);
+
+}  // namespace orvale

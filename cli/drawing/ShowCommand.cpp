@@ -1,0 +1,150 @@
+// "orvale show": matches as "orvale match" does, then draws the full record
+// at a list position (its three pictures, the caption and constant
+// definition, the structure thumbnail) or the condensed page that begins
+// there, with the display windows' drawing code.
+#include "ShowCommand.h"
+
+#include <QPainter>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "../CliSession.h"
+#include "../MatchOptions.h"
+#include "GuiApplication.h"
+#include "talvex/render/RecordPainter.h"
+#include "talvex/render/Thumbnail.h"
+
+namespace orvale {
+
+namespace {
+
+using namespace talvex;
+
+void usage() {
+  std::fputs(
+      ("usage: orvale show --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(19) +
+       "                   --position N --png FILE [--condensed]\n"
+       "  Matches as \"orvale match\" does, then draws the full display's record of list position N\n"
+       "  (with --condensed: the condensed page that begins at N) to a PNG file, as on screen.\n"
+       "  Exit status: 0 drawn, 1 the match found no experiments or the file cannot be written,\n"
+       "  2 bad input.\n")
+          .c_str(),
+      stderr);
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "orvale show: %s\n", message.c_str());
+  return 2;
+}
+
+// The full display's pictures one under the other, as the window arranges them.
+QImage fullDisplayPicture(db::Database& database, const match::ExperimentList& list, int position,
+                          const render::CanvasFont& font, bool structures) {
+  display::ExperimentRecord e;
+  if (!display::readExperiment(database, list.entry(position), e)) return {};
+  const render::PictureSizes sizes;
+  auto pictures = render::renderFullRecord(e, render::trackingBefore(database, list, position), database.edition,
+                                           render::RecordForm::List, sizes, font);
+  QImage thumbnail;
+  const QSize thumbSize(96, 84);
+  const bool thumb = structures && render::drawLigandThumbnail(database, e.ligandRecord, {}, thumbSize, 1, thumbnail);
+  const int line = 20, gap = 4;
+  const int width = std::max(sizes.comments.width(), sizes.ligandMetal.width() + gap + thumbSize.width());
+  const int height = line + sizes.ligandMetal.height() + line + sizes.data.height() + gap + sizes.comments.height();
+  QImage image(width + 2 * gap, height + 2 * gap, QImage::Format_RGB32);
+  image.fill(QColor(240, 240, 240));
+  QPainter p(&image);
+  p.translate(gap, gap);
+  QFont label(font.family);
+  label.setPixelSize(12);
+  p.setFont(label);
+  p.setPen(Qt::black);
+  int y = 0;
+  p.drawText(QRect(0, y, width, line), Qt::AlignVCenter, render::recordText(pictures.texts.caption));
+  y += line;
+  p.drawImage(0, y, pictures.ligandMetal);
+  if (thumb) p.drawImage(sizes.ligandMetal.width() + gap, y, thumbnail);
+  y += sizes.ligandMetal.height();
+  p.drawText(QRect(0, y, width, line), Qt::AlignVCenter,
+             QStringLiteral("Data  ") + render::recordText(pictures.texts.kMsg));
+  y += line;
+  p.drawImage(0, y, pictures.data);
+  y += sizes.data.height() + gap;
+  p.drawImage(0, y, pictures.comments);
+  return image;
+}
+
+}  // namespace
+
+int runShow(const std::vector<std::string>& args) {
+  MatchOptions options;
+  int position = 0;
+  std::string png;
+  bool condensed = false;
+  OptionWalker o(args);
+  while (o.next()) {
+    const std::string& a = o.option();
+    std::string error, v;
+    const OptionResult r = matchOption(o, options, error);
+    if (r == OptionResult::Bad) return fail(error);
+    if (r == OptionResult::Taken) continue;
+    if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    } else if (a == "--position") {
+      if (!o.value(v) || !toInt(v, position) || position < 1) return fail("--position needs a list position from 1");
+    } else if (a == "--png") {
+      if (!o.value(png) || png.empty()) return fail("--png needs a file name");
+    } else if (a == "--condensed") {
+      condensed = true;
+    } else {
+      usage();
+      return fail("unknown option \"" + a + "\"");
+    }
+  }
+  if (options.database.startDir.empty()) {
+    usage();
+    return fail("--db START_DIR is required");
+  }
+  if (position == 0) return fail("--position N is required");
+  if (png.empty()) return fail("--png FILE is required");
+  std::string error;
+  if (!checkMatchOptions(options, error)) return fail(error);
+
+  const auto app = guiApplication();
+  CliDialogs dialogs(CliDialogs::Stream::Error, "");
+  dialogs.answer = options.database.answer;
+  CliDatabase opened;
+  if (!opened.open(options.database.startDir, options.database.edition, dialogs, error)) return fail(error);
+  match::MatchResult result{};
+  switch (runMatchOptions(opened, options, dialogs, error, result)) {
+    case MatchRun::BadInput: return fail(error);
+    case MatchRun::Failed: return 1;
+    case MatchRun::Matched: break;
+  }
+  const auto& list = opened.query.experiments;
+  if (list.empty()) {
+    std::fputs("orvale show: the match found no experiments\n", stderr);
+    return 1;
+  }
+  if (position > list.count())
+    return fail("--position " + std::to_string(position) + " lies beyond the list of " + std::to_string(list.count()));
+
+  const render::CanvasFont font{QString::fromStdString(opened.state.DisplayFont), opened.state.DisplayFontSize};
+  QImage image;
+  if (condensed) {
+    render::CondensedBands bands;
+    render::CondensedPage page;
+    image = render::renderCondensedPage(opened.database, list, position, 590, 1, font, bands, page);
+  } else {
+    image = fullDisplayPicture(opened.database, list, position, font, opened.state.ShowStructures);
+  }
+  QSaveFile file(QString::fromStdString(png));
+  if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    std::fprintf(stderr, "orvale show: %s cannot be written\n", png.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace orvale

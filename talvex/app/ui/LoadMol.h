@@ -1,0 +1,149 @@
+// The structure viewer "Ligand Structure": one ligand's stored structure
+// drawn large and as a thumbnail, with its names, formula, CAS number,
+// classes and molar mass; the drawing's settings, rotation, printing, the
+// picture on the clipboard and the export as a molfile.
+//
+// The viewer owns the query program's structure record (CurrentStructure)
+// and the view settings of the structure pictures.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "talvex/render/MoleculePainter.h"
+
+namespace chemcore {
+struct SdfMol;
+}
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+class TalvexProgram;
+class TPrint_Struc;
+class StructurePicture;
+
+class TFormLoadMol : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormLoadMol(TalvexProgram& program, QWidget* parent = nullptr);
+  ~TFormLoadMol() override;
+
+  // Loads the structure of ligand record `ligandRecord` from the open ligand
+  // table (afresh: the rotation is undone) and shows the viewer modally.
+  void showStructureViewer(int ligandRecord);
+  // The same without waiting for the window to close (tests, pictures).
+  void openStructureViewer(int ligandRecord);
+
+  chemcore::SdfMol& sdfMol() { return *mol_; }
+  const chemcore::Structure& CurrentStructure() const;
+  // The program's view settings of the structure pictures.
+  talvex::render::ViewSettings& viewSettings() { return view(); }
+  int ligandRecord() const { return ligandRecord_; }
+  // The large picture and the thumbnail as drawn.
+  const QImage& viewImage() const;
+  const QImage& thumbImage() const;
+  const talvex::render::MoleculePainter& painter() const { return painter_; }
+
+  // The modal dialogs the viewer opens itself; tests and scripts answer them
+  // here. An empty member opens the real dialog.
+  struct Answers {
+    std::function<std::optional<QFont>(const QFont& current)> font;  // the font dialog; nothing: cancelled
+    std::function<QString()> saveFile;                               // the molfile save dialog; empty: cancelled
+    // The placement window, shown with the page set: true when printing
+    // goes ahead (the window then holds the print rectangle).
+    std::function<bool(TPrint_Struc& window)> placement;
+  };
+  Answers answers;
+
+  // Handlers.
+  void ImageViewClick();
+  void BitBtnExitClick();
+  void RadioGroupHydrogenClick(int item);
+  void RadioGroupColorAtomsClick(int item);
+  void CheckBoxAtomNumerationClick();
+  void SpinEditDTChange(int value);
+  void SpinEditSBChange(int value);
+  // Rotation while a button is held: once at once, then every 86.4 ms
+  // (864 ms with Ctrl) until the button is released.
+  void RotLeftBtnMouseDown(Qt::KeyboardModifiers modifiers);
+  void RotRightBtnMouseDown(Qt::KeyboardModifiers modifiers);
+  void RotBtnMouseUp();
+  void BitBtnFontClick();
+  void DefaultBitBtnClick();
+  void BitBtnPrintClick();
+  void ClipCopyBitBtnClick();
+  void SaveStrucDataClick();
+  void Label7DblClick();
+  void OldLigidLabelDblClick();
+  // Ctrl+1/2/3 hydrogen modes, Ctrl+R and Ctrl+L one degree; true when used.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+  // The steps behind the handlers.
+  void DrawStruc();
+  void MoleculePrint(QPrinter& printer, const talvex::render::PrintRectangle& rect);
+
+  // Whether the installation's owner may use the maintenance check (the
+  // "Owner" key of the settings file contains "Bristow Pipelines").
+  bool maintenanceAllowed() const;
+
+ signals:
+  // The viewer closed: the full displays redraw their thumbnails.
+  void structureViewerClosed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void build();
+  talvex::render::ViewSettings& view();
+  void loadStructure();
+  void redrawView();
+  void redrawThumb();
+  void rotateStep();
+  void startRotation(bool right, Qt::KeyboardModifiers modifiers);
+  void mirrorSettings();
+  void FormShow();
+  void closeViewer();
+
+  TalvexProgram& program_;
+  std::unique_ptr<chemcore::SdfMol> mol_;
+  talvex::render::MoleculePainter painter_;
+  talvex::render::MoleculePainter thumbPainter_;
+  int ligandRecord_ = 0;
+  bool rotateRight_ = true;
+  bool closing_ = false;
+
+  StructurePicture* view_ = nullptr;
+  StructurePicture* thumb_ = nullptr;
+  QLabel* absent_ = nullptr;
+  QLabel* fullName_ = nullptr;
+  QLabel* shortName_ = nullptr;
+  QLabel* formula_ = nullptr;
+  QLabel* cas_ = nullptr;
+  QLabel* classLabel_ = nullptr;
+  QLabel* classNames_ = nullptr;
+  QLabel* molWt_ = nullptr;
+  QLabel* oldLigid_ = nullptr;
+  QLabel* numberingNote_ = nullptr;
+  QRadioButton* hydrogenOn_ = nullptr;
+  QRadioButton* hydrogenOff_ = nullptr;
+  QRadioButton* colourOn_ = nullptr;
+  QRadioButton* colourOff_ = nullptr;
+  QCheckBox* numbering_ = nullptr;
+  QSpinBox* spinDT_ = nullptr;
+  QSpinBox* spinSB_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QTimer* rotateTimer_ = nullptr;
+};

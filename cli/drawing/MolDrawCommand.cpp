@@ -139,7 +139,9 @@ std::string findLigandTable(const std::string& dir, std::optional<talvex::db::Ed
 int load(const Options& o, chemcore::SdfMol& mol) {
   if (!o.file.empty()) {
     const chemcore::ReadResult r = chemcore::ReadSdfRecord(mol, o.file, o.record);
-    if (!r.message.empty()) std::fprintf(r.ok ? stdout : stderr, "%s\n", r.message.c_str());
+    // A structure too large to search for is still drawn: only a failed read
+    // has something to say.
+    if (!r.ok && !r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
     if (!r.ok && r.message.empty() && mol.CurrentStructure.A == 0) {
       std::printf("%s\n", kNoStructure);
       return 1;

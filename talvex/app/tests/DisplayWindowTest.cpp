@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include "CondDisplay.h"
 #include "FullDisplay.h"
@@ -61,6 +62,13 @@ TEST_F(DisplayWindows, AMatchOpensBothAtTheFirstExperimentAndStepsStayInTheList)
   EXPECT_EQ(text(full, "PrfNumTxt"), QStringLiteral("  No. 9 of 9 in list "));
   EXPECT_EQ(text(full, "MLRLabel"), QStringLiteral("Metal Ion, Reference and Ligand (continued)"));
   EXPECT_EQ(full->currentRecord(), program->query.experiments.entry(length));
+  // The keys step as the buttons do.
+  QTest::keyClick(full, Qt::Key_Home);
+  EXPECT_EQ(full->position(), 1);
+  QTest::keyClick(full, Qt::Key_Right);
+  EXPECT_EQ(full->position(), 2);
+  QTest::keyClick(full, Qt::Key_End);
+  EXPECT_EQ(full->position(), length);
   EXPECT_TRUE(dialogs.unexpected.empty());
 }
 

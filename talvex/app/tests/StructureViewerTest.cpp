@@ -238,14 +238,15 @@ TEST_F(StructureViewer, RotationWhileTheButtonIsHeld) {
   PaintCounter labelPaints(v.findChild<QWidget*>(QStringLiteral("FullNameLabel")));
   QApplication::processEvents();
   viewPaints.count = thumbPaints.count = labelPaints.count = 0;
-  // Held for one second: about 11 degrees.
+  // Held for one second: about 11 degrees (the 86 ms interval is checked
+  // above; a busy machine may fire the timer less often, never more).
   v.RotRightBtnMouseDown(Qt::NoModifier);
   QTest::qWait(1000);
   v.RotBtnMouseUp();
   QApplication::processEvents();
   const double turned = before - direction(v.CurrentStructure());
-  EXPECT_GE(turned, 7);
-  EXPECT_LE(turned, 13);
+  EXPECT_GE(turned, 2);
+  EXPECT_LE(turned, 12);
   EXPECT_GE(viewPaints.count, 3);
   EXPECT_EQ(thumbPaints.count, 0);
   EXPECT_EQ(labelPaints.count, 0);

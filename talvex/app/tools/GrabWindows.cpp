@@ -17,6 +17,8 @@
 
 #include "CondDisplay.h"
 #include "FullDisplay.h"
+#include "LoadMol.h"
+#include "PrintStruc.h"
 #include "Talvex1.h"
 #include "TalvexExpDet.h"
 #include "TalvexLigands.h"
@@ -180,6 +182,27 @@ int main(int argc, char** argv) {
     main->ligandsPanel()->LigDoNewClick();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-ligands.png"));
+
+    // The structure viewer: EDTA (full) or the first mini ligand as opened,
+    // then turned 30 degrees with the atoms numbered; the placement window
+    // with a rectangle dragged on an A4 page at 600 dpi.
+    TFormLoadMol* viewer = program.structureViewer();
+    viewer->openStructureViewer(edition == talvex::db::Edition::Full ? 11 : 1);
+    QApplication::processEvents();
+    viewer->grab().save(prefix + QStringLiteral("structure-viewer.png"));
+    viewer->findChild<QAbstractButton*>(QStringLiteral("CheckBoxAtomNumeration"))->click();
+    for (int i = 0; i < 30; ++i) viewer->FormKeyDown(Qt::Key_R, Qt::ControlModifier);
+    QApplication::processEvents();
+    viewer->grab().save(prefix + QStringLiteral("structure-viewer-turned.png"));
+    viewer->BitBtnExitClick();
+    TPrint_Struc placement(dialogs);
+    placement.setPage(4960, 7016);
+    placement.show();
+    placement.PrintStrucImageMouseDown({30, 40});
+    placement.PrintStrucImageMouseUp({170, 160});
+    QApplication::processEvents();
+    placement.grab().save(prefix + QStringLiteral("structure-placement.png"));
+    placement.hide();
   }
   std::printf("pictures in %s (%d dpi)\n", qPrintable(out), dpi);
   std::error_code ignored;

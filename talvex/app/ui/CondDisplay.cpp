@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,6 +230,26 @@ void TCondDisplay::DoPrintScrClick() {
   headers.third = display::versionLine(s);
   headers.summary = summaryLines(program_.query.SpecSummary);
   printExperiments(program_, this, first_, page_.last, headers);
+}
+
+void TCondDisplay::keyPressEvent(QKeyEvent* event) {
+  const int length = program_.query.experiments.count();
+  if (event->matches(QKeySequence::Copy)) {
+    DoCopyClipClick();
+  } else if (length == 0) {
+    QWidget::keyPressEvent(event);
+  } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_PageUp) {
+    PrevBtnClick();
+  } else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_PageDown) {
+    NextBtnClick();
+  } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+    imageScroll_->triggerAction(event->key() == Qt::Key_Up ? QAbstractSlider::SliderSingleStepSub
+                                                           : QAbstractSlider::SliderSingleStepAdd);
+  } else if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+    showPage(event->key() == Qt::Key_Home ? 1 : std::max(1, length - 3), false);
+  } else {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 void TCondDisplay::resizeEvent(QResizeEvent* event) {

@@ -47,6 +47,9 @@ class TCondDisplay : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Page Up/Down and the arrows step as the buttons do, Home and End go to
+  // the list's ends, Ctrl+C copies the screen.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void setPictureScroll();

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -414,6 +415,25 @@ void TPrf_FullDisp::FProfScrollBarScroll(int action) {
   showPosition(talvex::display::fullScrollPosition(scrollBar_->sliderPosition(), scrollBar_->minimum(),
                                                    scrollBar_->maximum(), length),
                false);
+}
+
+void TPrf_FullDisp::keyPressEvent(QKeyEvent* event) {
+  const int length = program_.query.experiments.count();
+  if (event->matches(QKeySequence::Copy)) {
+    DoCopyClipClick();
+  } else if (length == 0) {
+    TFullDisplay::keyPressEvent(event);
+  } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_PageUp) {
+    PrevBtnClick();
+  } else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_PageDown) {
+    NextBtnClick();
+  } else if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+    const int n = event->key() == Qt::Key_Home ? 1 : length;
+    setScrollPosition(n - 1);
+    showPosition(n, false);
+  } else {
+    TFullDisplay::keyPressEvent(event);
+  }
 }
 
 void TPrf_FullDisp::FStep_SizeClick() {

@@ -118,6 +118,11 @@ class TPrf_FullDisp : public TFullDisplay {
   void FProfScrollBarScroll(int action);
   void FStep_SizeClick();
 
+ protected:
+  // Left/Page Up and Right/Page Down step, Home and End go to the list's ends,
+  // Ctrl+C copies.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   int position_ = 0;  // shown, 0 before the first drawing
   int lastPosition_ = 1;

@@ -24,13 +24,28 @@ TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d) : dialogs(d
 
 TalvexProgram::~TalvexProgram() { database.closeAll(); }
 
+void TalvexProgram::connectFullDisplay(TFullDisplay& display) {
+  // "Enlarge" opens the structure viewer; closing it redraws the thumbnail
+  // in the view settings it leaves.
+  TFullDisplay::Hooks hooks;
+  hooks.enlarge = [this](int ligandRecord) { structureViewer()->showStructureViewer(ligandRecord); };
+  display.setHooks(std::move(hooks));
+  connect(structureViewer(), &TFormLoadMol::structureViewerClosed, &display, &TFullDisplay::refreshThumbnail);
+}
+
 TPrf_FullDisp* TalvexProgram::fullDisplay() {
-  if (!full_) full_ = std::make_unique<TPrf_FullDisp>(*this);
+  if (!full_) {
+    full_ = std::make_unique<TPrf_FullDisp>(*this);
+    connectFullDisplay(*full_);
+  }
   return full_.get();
 }
 
 TBrwseFullDisp* TalvexProgram::browseFullDisplay() {
-  if (!browseFull_) browseFull_ = std::make_unique<TBrwseFullDisp>(*this);
+  if (!browseFull_) {
+    browseFull_ = std::make_unique<TBrwseFullDisp>(*this);
+    connectFullDisplay(*browseFull_);
+  }
   return browseFull_.get();
 }
 

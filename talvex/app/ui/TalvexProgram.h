@@ -18,6 +18,7 @@ class TTalvexFm1;
 class TPrf_FullDisp;
 class TBrwseFullDisp;
 class TCondDisplay;
+class TFullDisplay;
 class TFormLoadMol;
 
 class TalvexProgram : public QObject {
@@ -80,6 +81,7 @@ class TalvexProgram : public QObject {
  private:
   friend class TTitlePage;
   void end(int code);
+  void connectFullDisplay(TFullDisplay& display);
 
   std::unique_ptr<TTitlePage> title_;
   std::unique_ptr<TTalvexFm1> main_;

@@ -227,11 +227,13 @@ int MoleculePainter::symbolWidth(const Face& face, const std::string& symbol) co
   return face.metrics.horizontalAdvance(QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())));
 }
 
-// Text with an opaque white background, the cell's top-left corner at (x, y).
+// Text with the cell's top-left corner at (x, y), on an opaque white
+// background unless it is told to be transparent.
 void MoleculePainter::textOut(QPainter& painter, const Face& face, int x, int y, const QString& text,
-                              const QColor& colour) {
+                              const QColor& colour, Background background) {
   const QColor& c = isPrinter(kind_) ? kBlack : colour;
-  painter.fillRect(QRect(x, y, face.metrics.horizontalAdvance(text), face.hH), kWhite);
+  if (background == Background::Opaque)
+    painter.fillRect(QRect(x, y, face.metrics.horizontalAdvance(text), face.hH), kWhite);
   if (painter.font() != face.font) painter.setFont(face.font);
   painter.setPen(c);
   painter.drawText(x, y + face.ascent, text);
@@ -450,9 +452,11 @@ void MoleculePainter::AtomNumeration(QPainter& painter, const Structure& s) {
   const Face& face = *current_->number;
   const int dx = 2 * rnd(0.33 * face.wW), dy = rnd(0.3 * face.hH);
   const int atoms = std::min<int>(s.A, chemcore::kMaxAtoms);
+  // The numbers sit below and left of their atoms, over the bond ends: they
+  // have no background, so that they cut no bond.
   for (int i = 1; i <= atoms; ++i)
     textOut(painter, face, pos_.x[static_cast<std::size_t>(i)] - dx, pos_.y[static_cast<std::size_t>(i)] + dy,
-            QString::number(i), kPurple);
+            QString::number(i), kPurple, Background::Transparent);
 }
 
 }  // namespace talvex::render

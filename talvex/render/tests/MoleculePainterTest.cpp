@@ -493,6 +493,24 @@ TEST(DrawAtoms, FontsAndColoursOfEachPicture) {
   EXPECT_EQ(findText(log, "1"), nullptr);
 }
 
+// Numbers sit below and left of their atoms, over the bond ends: they are
+// written without a background and erase nothing drawn before them.
+TEST(AtomNumeration, NumbersEraseNothing) {
+  const Structure s = structure({{"C", 0, 0}, {"O", 1, 0.5}, {"O", 2, 0}, {"C", 1, -0.5}}, {{1, 2}, {2, 3, 2}, {2, 4}});
+  MoleculePainter painter;
+  painter.settings.hydrogenMode = HydrogenMode::Off;
+  QImage plain = whiteImage(400, 300);
+  draw(painter, plain, s, PictureKind::MainView);
+  painter.settings.atomNumbering = true;
+  QImage numbered = whiteImage(400, 300);
+  const auto log = draw(painter, numbered, s, PictureKind::MainView);
+  ASSERT_NE(findText(log, "4"), nullptr);
+  int erased = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) erased += !isWhite(plain, x, y) && isWhite(numbered, x, y);
+  EXPECT_EQ(erased, 0);
+}
+
 // The printer sets no colour: labels, numbers and charges in black.
 TEST(DrawAtoms, PrinterDrawsInBlackOnly) {
   const Structure s = structure({{"C", 0, 0}, {"O", 1, 0.5}, {"N", 2, 0, 3}, {"Cu", 3, 0.5, 2}}, {{1, 2}, {2, 3}});

@@ -147,7 +147,9 @@ class MoleculePainter {
   struct Face;
   struct Fonts;
   const Fonts& fontsFor(const QPaintDevice* device);
-  void textOut(QPainter& painter, const Face& face, int x, int y, const QString& text, const QColor& colour);
+  enum class Background { Opaque, Transparent };
+  void textOut(QPainter& painter, const Face& face, int x, int y, const QString& text, const QColor& colour,
+               Background background = Background::Opaque);
   int symbolWidth(const Face& face, const std::string& symbol) const;
   const QString& symbolText(const std::string& symbol);
 

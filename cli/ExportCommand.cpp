@@ -46,58 +46,38 @@ int runExport(const std::vector<std::string>& args) {
   std::string user, date;
   bool userGiven = false, dateGiven = false;
 
-  OptionWalker o(args);
-  while (o.next()) {
+  const auto own = [&](OptionWalker& o, std::string& error) {
+    std::string v;
     const std::string& a = o.option();
-    std::string error, v;
-    const OptionResult r = matchOption(o, options, error);
-    if (r == OptionResult::Bad) return fail(error);
-    if (r == OptionResult::Taken) continue;
-    if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else if (a == "--from") {
-      if (!o.value(v) || !toInt(v, from) || from < 1) return fail("--from needs a list position from 1");
+    if (a == "--from") {
       fromGiven = true;
+      if (o.value(v) && toInt(v, from) && from >= 1) return OptionResult::Taken;
+      error = "--from needs a list position from 1";
     } else if (a == "--to") {
-      if (!o.value(v) || !toInt(v, to) || to < 1) return fail("--to needs a list position from 1");
       toGiven = true;
+      if (o.value(v) && toInt(v, to) && to >= 1) return OptionResult::Taken;
+      error = "--to needs a list position from 1";
     } else if (a == "--user") {
-      if (!o.value(user)) return fail("--user needs a name");
       userGiven = true;
+      if (o.value(user)) return OptionResult::Taken;
+      error = "--user needs a name";
     } else if (a == "--date") {
-      if (!o.value(date)) return fail("--date needs a text");
       dateGiven = true;
+      if (o.value(date)) return OptionResult::Taken;
+      error = "--date needs a text";
     } else {
-      usage();
-      return fail("unknown option \"" + a + "\"");
+      return matchOption(o, options, error);
     }
-  }
-  if (options.database.startDir.empty()) {
-    usage();
-    return fail("--db START_DIR is required");
-  }
+    return OptionResult::Bad;
+  };
+  if (const auto status = readCommandOptions(args, options.database, own, usage, fail)) return *status;
   if (fromGiven && toGiven && from > to) return fail("--from must not lie after --to");
-  std::string error;
-  if (!checkMatchOptions(options, error)) return fail(error);
 
   CliDialogs dialogs(CliDialogs::Stream::Error, "");
-  dialogs.answer = options.database.answer;
   CliDatabase opened;
-  if (!opened.open(options.database.startDir, options.database.edition, dialogs, error)) return fail(error);
-
-  match::MatchResult result{};
-  switch (runMatchOptions(opened, options, dialogs, error, result)) {
-    case MatchRun::BadInput: return fail(error);
-    case MatchRun::Failed: return 1;
-    case MatchRun::Matched: break;
-  }
+  if (const auto status = openAndMatch(options, opened, dialogs, "export", fail)) return *status;
   QueryState& q = opened.query;
   const int count = q.experiments.count();
-  if (count == 0) {
-    std::fputs("orvale export: the match found no experiments\n", stderr);
-    return 1;
-  }
   if (!fromGiven) from = 1;
   if (!toGiven) to = count;
   if (from > count) return fail("--from " + std::to_string(from) + " lies beyond the list of " + std::to_string(count));
@@ -107,6 +87,7 @@ int runExport(const std::vector<std::string>& args) {
   const display::ExportHeader header =
       display::exportHeader(opened.state, q, dateGiven ? date : display::currentDateText());
   std::vector<std::string> lines;
+  std::string error;
   if (!display::exportRange(q, from, to, header, lines, error)) {
     std::fprintf(stderr, "orvale export: %s\n", error.c_str());
     return 1;

@@ -214,4 +214,24 @@ MatchRun runMatchOptions(CliDatabase& opened, const MatchOptions& m, CliDialogs&
   return result == match::MatchResult::Failed ? MatchRun::Failed : MatchRun::Matched;
 }
 
+std::optional<int> openAndMatch(const MatchOptions& match, CliDatabase& opened, CliDialogs& dialogs,
+                                std::string_view command, const std::function<int(const std::string&)>& fail) {
+  std::string error;
+  if (!checkMatchOptions(match, error)) return fail(error);
+  dialogs.answer = match.database.answer;
+  if (!opened.open(match.database.startDir, match.database.edition, dialogs, error)) return fail(error);
+  talvex::match::MatchResult result{};
+  switch (runMatchOptions(opened, match, dialogs, error, result)) {
+    case MatchRun::BadInput: return fail(error);
+    case MatchRun::Failed: return 1;
+    case MatchRun::Matched: break;
+  }
+  if (opened.query.experiments.empty()) {
+    std::fprintf(stderr, "orvale %.*s: the match found no experiments\n", static_cast<int>(command.size()),
+                 command.data());
+    return 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace orvale

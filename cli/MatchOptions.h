@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -49,5 +52,13 @@ enum class MatchRun {
 // list length is written to it before matching (with "\n" line ends).
 MatchRun runMatchOptions(CliDatabase& opened, const MatchOptions& match, CliDialogs& dialogs, std::string& error,
                          talvex::match::MatchResult& result, std::FILE* summary = nullptr);
+
+// For the commands that work on the matched list (export, show): checks the
+// options, opens the database and runs the match into `opened`. Returns the
+// status to end with when there is nothing to work on: bad input through
+// `fail` (2), a failed search or match (1), or a match that found no
+// experiments ("orvale COMMAND: the match found no experiments", 1).
+std::optional<int> openAndMatch(const MatchOptions& match, CliDatabase& opened, CliDialogs& dialogs,
+                                std::string_view command, const std::function<int(const std::string&)>& fail);
 
 }  // namespace orvale

@@ -81,52 +81,32 @@ int runShow(const std::vector<std::string>& args) {
   int position = 0;
   std::string png;
   bool condensed = false;
-  OptionWalker o(args);
-  while (o.next()) {
+  const auto own = [&](OptionWalker& o, std::string& error) {
+    std::string v;
     const std::string& a = o.option();
-    std::string error, v;
-    const OptionResult r = matchOption(o, options, error);
-    if (r == OptionResult::Bad) return fail(error);
-    if (r == OptionResult::Taken) continue;
-    if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else if (a == "--position") {
-      if (!o.value(v) || !toInt(v, position) || position < 1) return fail("--position needs a list position from 1");
+    if (a == "--position") {
+      if (o.value(v) && toInt(v, position) && position >= 1) return OptionResult::Taken;
+      error = "--position needs a list position from 1";
     } else if (a == "--png") {
-      if (!o.value(png) || png.empty()) return fail("--png needs a file name");
+      if (o.value(png) && !png.empty()) return OptionResult::Taken;
+      error = "--png needs a file name";
     } else if (a == "--condensed") {
       condensed = true;
+      return OptionResult::Taken;
     } else {
-      usage();
-      return fail("unknown option \"" + a + "\"");
+      return matchOption(o, options, error);
     }
-  }
-  if (options.database.startDir.empty()) {
-    usage();
-    return fail("--db START_DIR is required");
-  }
+    return OptionResult::Bad;
+  };
+  if (const auto status = readCommandOptions(args, options.database, own, usage, fail)) return *status;
   if (position == 0) return fail("--position N is required");
   if (png.empty()) return fail("--png FILE is required");
-  std::string error;
-  if (!checkMatchOptions(options, error)) return fail(error);
 
   const auto app = guiApplication();
   CliDialogs dialogs(CliDialogs::Stream::Error, "");
-  dialogs.answer = options.database.answer;
   CliDatabase opened;
-  if (!opened.open(options.database.startDir, options.database.edition, dialogs, error)) return fail(error);
-  match::MatchResult result{};
-  switch (runMatchOptions(opened, options, dialogs, error, result)) {
-    case MatchRun::BadInput: return fail(error);
-    case MatchRun::Failed: return 1;
-    case MatchRun::Matched: break;
-  }
+  if (const auto status = openAndMatch(options, opened, dialogs, "show", fail)) return *status;
   const auto& list = opened.query.experiments;
-  if (list.empty()) {
-    std::fputs("orvale show: the match found no experiments\n", stderr);
-    return 1;
-  }
   if (position > list.count())
     return fail("--position " + std::to_string(position) + " lies beyond the list of " + std::to_string(list.count()));
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "DisplayControls.h"
 #include "FullDisplay.h"
 #include "Printing.h"
 #include "TalvexProgram.h"
@@ -35,10 +36,7 @@ TCondDisplay::TCondDisplay(TalvexProgram& program) : program_(program) {
   layout->setContentsMargins(6, 6, 6, 6);
   auto* top = new QGridLayout;
   const auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return displayButton(name, QString::fromLatin1(caption), this);
   };
   scrollBar_ = new QScrollBar(Qt::Horizontal, this);
   scrollBar_->setObjectName(QStringLiteral("CProfScrollBar"));
@@ -50,18 +48,8 @@ TCondDisplay::TCondDisplay(TalvexProgram& program) : program_(program) {
   next_ = button("NextBtn", "Next Experiment");
   auto* print = button("DoPrintScr", "Screen to Printer");
   auto* copy = button("DoCopyClip", "Screen to Clipboard");
-  stepSize_ = new QGroupBox(QStringLiteral("Step Size"), this);
-  stepSize_->setObjectName(QStringLiteral("CStep_Size"));
-  auto* stepRow = new QHBoxLayout(stepSize_);
-  stepRow->setContentsMargins(4, 0, 4, 0);
   steps_ = new QButtonGroup(this);
-  int id = 0;
-  for (const char* caption : {"Near", "Mid", "Far"}) {
-    auto* r = new QRadioButton(QString::fromLatin1(caption), stepSize_);
-    steps_->addButton(r, id++);
-    stepRow->addWidget(r);
-  }
-  steps_->button(0)->setChecked(true);
+  stepSize_ = stepSizeGroup("CStep_Size", steps_, this);
   top->addWidget(scrollBar_, 0, 0);
   top->addWidget(seeFull_, 0, 1);
   top->addWidget(prev_, 0, 2);
@@ -213,9 +201,7 @@ void TCondDisplay::DoCopyClipClick() {
     return;
   }
   QApplication::clipboard()->setText(talvex::render::recordText(display::joinLines(lines, "\r\n")));
-  std::string notice = talvex::session::kClipboardNotice;
-  const std::string whole = "the whole experiment list";
-  notice.replace(notice.find(whole), whole.size(), "the current screen");
+  const std::string notice = display::copiedNotice("the current screen");
   program_.dialogs.inform(notice);
 }
 

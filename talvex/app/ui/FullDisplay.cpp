@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "DisplayControls.h"
 #include "TalvexProgram.h"
 #include "platform/QtDialogs.h"
 #include "talvex/display/Previews.h"
@@ -153,18 +154,8 @@ TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(progr
   scrollBar_ = new QScrollBar(Qt::Horizontal, this);
   scrollBar_->setObjectName(QStringLiteral("FProfScrollBar"));
   scrollBar_->setMinimumWidth(160);
-  stepSize_ = new QGroupBox(QStringLiteral("Step Size"), this);
-  stepSize_->setObjectName(QStringLiteral("FStep_Size"));
-  auto* stepRow = new QHBoxLayout(stepSize_);
-  stepRow->setContentsMargins(4, 0, 4, 0);
   steps_ = new QButtonGroup(this);
-  int id = 0;
-  for (const char* caption : {"Near", "Mid", "Far"}) {
-    auto* r = new QRadioButton(QString::fromLatin1(caption), stepSize_);
-    steps_->addButton(r, id++);
-    stepRow->addWidget(r);
-  }
-  steps_->button(0)->setChecked(true);
+  stepSize_ = stepSizeGroup("FStep_Size", steps_, this);
   prev_ = button("PrevBtn", QStringLiteral("Previous Expt"));
   next_ = button("NextBtn", QStringLiteral("Next Expt"));
   copy_ = button("DoCopyClip", QStringLiteral("Expt to Clipboard"));
@@ -251,10 +242,7 @@ TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(progr
 }
 
 QPushButton* TFullDisplay::button(const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
+  return displayButton(name, caption, this);
 }
 
 void TFullDisplay::setHooks(Hooks hooks) {
@@ -312,9 +300,7 @@ void TFullDisplay::DoCopyClipClick() {
     return;
   }
   QApplication::clipboard()->setText(qs(talvex::display::joinLines(lines, "\r\n")));
-  std::string notice = talvex::session::kClipboardNotice;
-  const std::string whole = "the whole experiment list";
-  notice.replace(notice.find(whole), whole.size(), browse_ ? "this browse experiment" : "this experiment");
+  const std::string notice = talvex::display::copiedNotice(browse_ ? "this browse experiment" : "this experiment");
   program_.dialogs.inform(notice);
 }
 

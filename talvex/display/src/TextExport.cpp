@@ -316,4 +316,11 @@ std::string terminatedLines(const std::vector<std::string>& lines, std::string_v
   return text;
 }
 
+std::string copiedNotice(std::string_view what) {
+  std::string notice = session::kClipboardNotice;
+  const std::string_view whole = "the whole experiment list";
+  notice.replace(notice.find(whole), whole.size(), what);
+  return notice;
+}
+
 }  // namespace talvex::display

@@ -93,8 +93,7 @@ FullRecordTexts drawFullRecord(RecordCanvas& lm, RecordCanvas& data, RecordCanva
   lm.write("   " + e.SH_NAME + blanks(12), Ink::Primary);
   lm.formula(name.suffix, Ink::Primary);
   if (hasCas(e)) {
-    lm.write(browse ? "      CAS : " : blanks(8) + "CAS : ", Ink::Label);
-    lm.write(trimBlanks(e.CAS_NO), Ink::Secondary);
+    lm.field(browse ? "      CAS : " : blanks(8) + "CAS : ", trimBlanks(e.CAS_NO));
   }
   if (browse) lm.write("   (ligand " + std::to_string(e.ligandRecord) + ")", Ink::Label);
   ligandName(lm, name.name, false);
@@ -107,40 +106,30 @@ FullRecordTexts drawFullRecord(RecordCanvas& lm, RecordCanvas& data, RecordCanva
   data.y = 0;
   data.newLine();
   if (full) {
-    data.write("Method : ", Ink::Label);
-    data.write(display::methodTexts(e.METHOD).full, Ink::Secondary);
+    data.field("Method : ", display::methodTexts(e.METHOD).full);
     data.write("  Medium : ", Ink::Label);
     data.formula(display::mediumTexts(edition, e.MEDIUM).full, Ink::Secondary);
     data.y += data.lineHeight();
     data.newLine();
-    data.write("Temperature : ", Ink::Label);
-    data.write(display::temperatureText(e.TEMP), Ink::Secondary);
-    data.write("  Ionic Strength : ", Ink::Label);
-    data.write(display::ionicStrengthText(e.CONC), Ink::Secondary);
-    data.write("  Calibration : ", Ink::Label);
-    data.write(display::calibrationWord(e.CALIB), Ink::Secondary);
-    data.y += data.lineHeight();
-    data.y -= 2;
-    data.newLine();
-    data.write("Constants (lg values) : ", Ink::Label);
-    data.setSize(s - 1);
-    data.penX += data.size();
-    data.write(display::recommendationText(e.IUPAC, form), Ink::Secondary);
-    data.y += 2;
-    data.resetSize();
+    data.field("Temperature : ", display::temperatureText(e.TEMP));
+    data.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
+    data.field("  Calibration : ", display::calibrationWord(e.CALIB));
   } else {
     data.write("Medium : ", Ink::Label);
     data.formula(display::mediumTexts(edition, e.MEDIUM).code, Ink::Secondary);
-    data.write("  Temperature : ", Ink::Label);
-    data.write(display::temperatureText(e.TEMP), Ink::Secondary);
-    data.write("  Ionic Strength : ", Ink::Label);
-    data.write(display::ionicStrengthText(e.CONC), Ink::Secondary);
-    data.y += data.lineHeight();
-    data.y -= 2;
-    data.newLine();
-    data.write("Constants (lg values) : ", Ink::Label);
-    data.y += 2;
+    data.field("  Temperature : ", display::temperatureText(e.TEMP));
+    data.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
   }
+  data.y += data.lineHeight() - 2;
+  data.newLine();
+  data.write("Constants (lg values) : ", Ink::Label);
+  if (full) {
+    data.setSize(s - 1);
+    data.penX += data.size();
+    data.write(display::recommendationText(e.IUPAC, form), Ink::Secondary);
+    data.resetSize();
+  }
+  data.y += 2;
   data.newLine();
   data.moveTo(data.leftMargin());
   data.y += data.lineHeight() / 3;
@@ -202,8 +191,7 @@ void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position
     c.write("   " + e.SH_NAME + blanks(30), Ink::Primary);
     c.formula(name.suffix, Ink::Primary);
     if (hasCas(e)) {
-      c.write("      CAS : ", Ink::Label);
-      c.write(trimBlanks(e.CAS_NO), Ink::Secondary);
+      c.field("      CAS : ", trimBlanks(e.CAS_NO));
     }
     ligandName(c, name.name, true);
     t.lastLigand = e.ligandRecord;
@@ -233,32 +221,24 @@ void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position
   c.newLine();
   label("Experimental Details : ");
   if (full) {
-    c.write("  Method : ", Ink::Label);
-    c.write(display::methodTexts(e.METHOD).code, Ink::Secondary);
+    c.field("  Method : ", display::methodTexts(e.METHOD).code);
     c.write("  Medium : ", Ink::Label);
     c.formula(display::mediumTexts(state.edition, e.MEDIUM).code, Ink::Secondary);
-    c.write("  Calib. : ", Ink::Label);
-    c.write(e.CALIB, Ink::Secondary);
+    c.field("  Calib. : ", e.CALIB);
     c.newLine();
-    c.write("            Temperature : ", Ink::Label);
-    c.write(display::temperatureText(e.TEMP), Ink::Secondary);
-    c.write("  Ionic Strength : ", Ink::Label);
-    c.write(display::ionicStrengthText(e.CONC), Ink::Secondary);
-    c.write("          Rec : ", Ink::Label);
-    if (e.IUPAC != "#") c.write(e.IUPAC, Ink::Secondary);
-    c.write("  Flags : ", Ink::Label);
+    c.field("            Temperature : ", display::temperatureText(e.TEMP));
+    c.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
+    c.field("          Rec : ", e.IUPAC != "#" ? e.IUPAC : std::string());
     std::string letters;
     for (std::size_t i = 0; i < 4; ++i)
       if (e.IFLAG[i]) letters += display::kFlagLetters[i];
-    c.write(letters, Ink::Secondary);
+    c.field("  Flags : ", letters);
     if (state.footnotes) state.footnotes->noteFlags(e);
   } else {
     c.write("  Medium : ", Ink::Label);
     c.formula(display::mediumTexts(state.edition, e.MEDIUM).code, Ink::Secondary);
-    c.write("  Temperature : ", Ink::Label);
-    c.write(trimBlanks(e.TEMP), Ink::Secondary);
-    c.write("  Ionic Strength : ", Ink::Label);
-    c.write(trimBlanks(e.CONC), Ink::Secondary);
+    c.field("  Temperature : ", trimBlanks(e.TEMP));
+    c.field("  Ionic Strength : ", trimBlanks(e.CONC));
   }
 
   c.y += c.lineHeight();

@@ -104,6 +104,10 @@ std::string exportConstantName(const spec::DetailsSpec& details);
 // The lines with `separator` between them (the display's copy buttons use "\r\n"; no separator follows the
 // last line).
 std::string joinLines(const std::vector<std::string>& lines, std::string_view separator);
+// The clipboard notice with "the whole experiment list" replaced by what was
+// copied ("this experiment", "the current screen").
+std::string copiedNotice(std::string_view what);
+
 // Each line followed by `terminator` (the experiment list's "Experiment data to clipboard" and files).
 std::string terminatedLines(const std::vector<std::string>& lines, std::string_view terminator);
 

@@ -74,6 +74,11 @@ class RecordCanvas {
   }
   // Writes at the pen and moves the pen past the text.
   void write(std::string_view text, Ink ink, Style style = Style::None);
+  // A label (blue) and its value (black) at the pen.
+  void field(std::string_view label, std::string_view value) {
+    write(label, Ink::Label);
+    write(value, Ink::Secondary);
+  }
   // Writes at x on the current line.
   void writeAt(int x, std::string_view text, Ink ink, Style style = Style::None);
 

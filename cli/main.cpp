@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExportCommand.h"
+#include "HandoffCommand.h"
 #include "LigandsCommand.h"
 #include "MakeDbCommand.h"
 #include "MatchCommand.h"
@@ -28,6 +29,8 @@ void usage() {
       "         [--date TEXT]\n"
       "      the text export of list positions N to M (default all) of the list the match options make,\n"
       "      joined with CR LF exactly as the clipboard gets it (orvale export --help)\n"
+      "  handoff --db START_DIR [--edition full|mini] [match options] --position N\n"
+      "      the speciation hand-off block of list position N, as the full display's \"Speciation\" writes it\n"
       "  ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
       "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
       "      the ligand page's search, then the ligand list\n"
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
   if (command == "speciate") return orvale::runSpeciate(args);
   if (command == "match") return orvale::runMatch(args);
   if (command == "export") return orvale::runExport(args);
+  if (command == "handoff") return orvale::runHandoff(args);
   if (command == "show") {
 #ifdef ORVALE_DRAWING
     return orvale::runShow(args);

@@ -22,12 +22,14 @@ FOLDERS = [
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
     ("equivane/engine/", "equivane_engine"),
+    ("equivane/ui/", "equivane_ui"),
     ("talvex/db/", "talvex_db"),
     ("talvex/demodb/", "talvex_demodb"),
     ("talvex/session/", "talvex_session"),
     ("talvex/spec/", "talvex_spec"),
     ("talvex/match/", "talvex_match"),
     ("talvex/display/", "talvex_display"),
+    ("talvex/calc/", "talvex_calc"),
     ("talvex/render/", "talvex_render"),
     ("talvex/app/", "talvex_app"),
     ("cli/", "cli"),
@@ -50,11 +52,13 @@ INCLUDES = [
     ("talvex/spec/", "talvex_spec"),
     ("talvex/match/", "talvex_match"),
     ("talvex/display/", "talvex_display"),
+    ("talvex/calc/", "talvex_calc"),
     ("talvex/render/", "talvex_render"),
 ]
 
 ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine"}
-LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display"}
+LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
+         "talvex_calc"}
 # Drawing logic: QtCore and QtGui, never Qt Widgets.
 GUI_LOGIC = {"talvex_render"}
 WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
@@ -74,8 +78,12 @@ ALLOWED = {
                        "talvex_match"},
     "desktop": {"dialogs"},
 }
+ALLOWED["talvex_calc"] = ALLOWED["talvex_display"] | {"talvex_display"}
 ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display"}
-ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_demodb", "equivane_engine"}
+# The speciation program knows nothing of the query program: they meet only
+# through the hand-off block.
+ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
+ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine"}
 ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}
 ALLOWED["tools"] = ALLOWED["talvex_app"]
 # Tests may write their fixtures with the demo database writer.

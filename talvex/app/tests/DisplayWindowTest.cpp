@@ -142,8 +142,10 @@ TEST_F(DisplayWindows, DiscardingTheListHidesBothAndTheHooksWaitForTheirWindows)
   open(Edition::Full);
   match({1}, {0});
   TPrf_FullDisp* full = program->existingFullDisplay();
-  EXPECT_FALSE(in<QPushButton>(full, "DoSpeciation")->isEnabled());
-  EXPECT_FALSE(in<QPushButton>(full, "DoIonic")->isEnabled());
+  // A display whose hand-overs have no window behind them keeps their buttons disabled.
+  TPrf_FullDisp bare(*program);
+  for (const char* name : {"DoSpeciation", "DoIonic", "DoTempDep"})
+    EXPECT_FALSE(in<QPushButton>(&bare, name)->isEnabled()) << name;
   int enlarged = 0;
   TFullDisplay::Hooks hooks;
   hooks.enlarge = [&](int ligand) { enlarged = ligand; };

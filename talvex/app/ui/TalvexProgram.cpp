@@ -9,11 +9,13 @@
 #include "CondDisplay.h"
 #include "FullDisplay.h"
 #include "LoadMol.h"
+#include "SpeciationHandoff.h"
 #include "Talvex1.h"
 #include "TitlePge.h"
 #include "talvex/match/Prf_Code.h"
 
-TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d) : dialogs(d) {
+TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d)
+    : dialogs(d), equivaneBuildPath(o.equivaneBuildPath) {
   // The program's windows are laid out for its display font.
   QApplication::setFont(QFont(QString::fromStdString(state.DisplayFont), state.DisplayFontSize));
   talvex::session::initStartup(state, o.edition, o.startDir.toStdString(), o.helpDir.toStdString(),
@@ -29,6 +31,9 @@ void TalvexProgram::connectFullDisplay(TFullDisplay& display) {
   // in the view settings it leaves.
   TFullDisplay::Hooks hooks;
   hooks.enlarge = [this](int ligandRecord) { structureViewer()->showStructureViewer(ligandRecord); };
+  hooks.speciation = [this, &display](const talvex::display::ExperimentRecord& e) {
+    handOffToSpeciation(*this, e.experimentRecord, &display);
+  };
   display.setHooks(std::move(hooks));
   connect(structureViewer(), &TFormLoadMol::structureViewerClosed, &display, &TFullDisplay::refreshThumbnail);
 }

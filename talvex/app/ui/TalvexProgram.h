@@ -30,6 +30,7 @@ class TalvexProgram : public QObject {
     QString helpDir;
     QString settingsPath;  // norwell.ini
     bool randomMolecule = true;
+    QString equivaneBuildPath;  // the speciation program as built beside the source tree
   };
 
   TalvexProgram(const Options& options, platform::Dialogs& dialogs);
@@ -56,6 +57,11 @@ class TalvexProgram : public QObject {
   // The view settings of every structure picture (the structure viewer's
   // controls change them).
   talvex::render::ViewSettings structureView;
+
+  // The speciation program: the folder the user located it in (empty until
+  // then), where the build put it, and a file the hand-off block also goes
+  // to (tests, desktops without a shared clipboard).
+  QString equivaneDir, equivaneBuildPath, handoffFile;
 
   // Printing goes to this PDF file without asking when set (tests, scripts).
   QString printToFile;

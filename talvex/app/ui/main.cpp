@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   options.edition = edition;
   options.startDir = QDir::currentPath();
   options.helpDir = helpFolder();
+  options.equivaneBuildPath = QStringLiteral(ORVALE_EQUIVANE_PATH);
   options.settingsPath = QString::fromStdString(talvex::session::defaultSettingsPath());
   TalvexProgram program(options, dialogs);
   dialogs.setParent(program.titlePage());

@@ -1,0 +1,88 @@
+// The speciation hand-off across both programs' code: the block "orvale
+// handoff" prints (the query program's writer) read by the speciation
+// program's start-up reader, with the constants arriving unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "OrvaleRunner.h"
+#include "equivane/SpcFile.h"
+#include "equivane/SpeciationProblem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using orvaletest::orvale;
+
+class HandoffCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    start_ = fs::temp_directory_path() / ("orvale-handoff-cli-" + std::to_string(::getpid()));
+    fs::remove_all(start_);
+    ASSERT_EQ(orvale("makedb " + start_.string()).status, 0);
+  }
+  static void TearDownTestSuite() { fs::remove_all(start_); }
+  static std::string db() { return "handoff --db " + start_.string() + " "; }
+  static inline fs::path start_;
+};
+
+std::vector<int> coefficients(const equivane::FormationConstant& c, int n) {
+  return std::vector<int>(c.coefficients.begin() + 1, c.coefficients.begin() + 1 + n);
+}
+
+TEST_F(HandoffCommand, AMetalExperimentArrivesWithItsProtonationConstants) {
+  // Glycine with Cu2+ (metal 20): the list's first is the 1993SKa experiment,
+  // whose reference also gives glycine's protonation constants.
+  const auto r = orvale(db() + "--ligand 1 --metal 20 --position 1");
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.out.substr(0, 12), "FullOrvale\r\n");
+  equivane::SpeciationProblem p = equivane::newProblem();
+  const auto outcome = equivane::readClipboardBlock(p, r.out);
+  ASSERT_EQ(outcome.result, equivane::HandoffResult::Loaded) << outcome.message;
+  EXPECT_EQ(p.title, "2-aminoethanoic acid  glycine");
+  ASSERT_EQ(p.n, 3);
+  EXPECT_EQ(p.reactants[1].name, "Cu2+");
+  EXPECT_EQ(p.reactants[2].name, "ligand");
+  EXPECT_EQ(p.reactants[3].name, "hydrogen");
+  ASSERT_EQ(p.nSpec, 4);
+  const struct {
+    const char* lg;
+    std::vector<int> nu;
+  } expected[] = {{"8.19", {1, 1, 0}}, {"15.16", {1, 2, 0}}, {"9.57", {0, 1, 1}}, {"11.93", {0, 1, 2}}};
+  for (int j = 1; j <= 4; ++j) {
+    EXPECT_EQ(p.constants[j].lgText, expected[j - 1].lg) << j;
+    EXPECT_EQ(coefficients(p.constants[j], 3), expected[j - 1].nu) << j;
+  }
+}
+
+TEST_F(HandoffCommand, AProtonationExperimentAndTheMiniEdition) {
+  // Glycine's first protonation experiment: ligand and hydrogen, LH and LH2.
+  auto r = orvale(db() + "--ligand 1 --metal 0 --position 1");
+  ASSERT_EQ(r.status, 0);
+  equivane::SpeciationProblem p = equivane::newProblem();
+  ASSERT_EQ(equivane::readClipboardBlock(p, r.out).result, equivane::HandoffResult::Loaded);
+  ASSERT_EQ(p.n, 2);
+  EXPECT_EQ(p.reactants[1].name, "ligand");
+  ASSERT_EQ(p.nSpec, 2);
+  EXPECT_EQ(p.constants[1].lgText, "9.78");
+  EXPECT_EQ(coefficients(p.constants[1], 2), (std::vector<int>{1, 1}));
+  EXPECT_EQ(p.constants[2].lgText, "12.13");
+  EXPECT_EQ(coefficients(p.constants[2], 2), (std::vector<int>{1, 2}));
+
+  r = orvale(db() + "--edition mini --ligand 1 --metal 20 --position 1");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 12), "MiniOrvale\r\n");
+  p = equivane::newProblem();
+  ASSERT_EQ(equivane::readClipboardBlock(p, r.out).result, equivane::HandoffResult::Loaded);
+  EXPECT_EQ(p.nSpec, 4);
+}
+
+TEST_F(HandoffCommand, BadInput) {
+  EXPECT_EQ(orvale(db() + "--ligand 1 --metal 0").status, 2);                // no position
+  EXPECT_EQ(orvale(db() + "--ligand 1 --metal 0 --position 99").status, 2);  // beyond the list
+  EXPECT_EQ(orvale(db() + "--ligand 25 --metal 2 --position 1").status, 1);  // nothing matched
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "equivane/ResultCsv.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace equivane {
+
+namespace {
+
+// Names come from files and the clipboard: UTF-8 as a rule, but an old file
+// may hold Windows-1252 bytes, which are passed on as the Latin-1 letters
+// they mostly are.
+bool validUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (more < 0 || i + static_cast<std::size_t>(more) >= s.size()) return false;
+    for (int m = 1; m <= more; ++m)
+      if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(m)]) >> 6) != 0x2) return false;
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
+std::string utf8(std::string_view s) {
+  if (validUtf8(s)) return std::string(s);
+  std::string out;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A cell as RFC 4180 has it: quoted when it holds a comma, a quote or a line end.
+std::string cell(std::string_view text) {
+  std::string s = utf8(text);
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string quoted = "\"";
+  for (char c : s) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+template <class Real>
+std::string number(Real value, int precision = 0) {
+  if (!std::isfinite(value)) return {};
+  char buffer[64];
+  const auto [end, ec] =
+      precision > 0 ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision)
+                    : std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) return {};
+  return std::string(buffer, end);
+}
+
+const char* statusText(SolverStatus status) {
+  switch (status) {
+    case SolverStatus::IterationLimit: return "iteration limit";
+    case SolverStatus::Singular: return "singular matrix";
+    case SolverStatus::Overflow: return "overflow";
+    case SolverStatus::Converged: break;
+  }
+  return "converged";
+}
+
+}  // namespace
+
+std::string xAxisTitle(const SpeciationProblem& problem, const SweepSettings& settings) {
+  auto name = [&](int k) { return k >= 1 && k <= problem.n ? problem.reactants[k].name : std::string(); };
+  switch (settings.mode) {
+    case CalculationMode::PxRange: return "p(" + name(settings.pxReactant) + ")";
+    case CalculationMode::TotalConcentration: return name(settings.variedReactant) + " in mMol dm-3";
+    case CalculationMode::PhRange: break;
+  }
+  return "pH";
+}
+
+std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& settings, const EquilibriumSolver& solver,
+                      CsvTable table, int referenceReactant) {
+  const ResultTable& result = solver.result();
+  if (result.points < 1) return {};
+  const int n = result.n, nSpec = result.nSpec, nSPuse = result.nSPuse;
+  const int r = referenceReactant >= 1 && referenceReactant < n ? referenceReactant : 1;
+  auto derived = std::make_unique<DerivedTable>();
+  switch (table) {
+    case CsvTable::Percent: solver.derivePercent(r, *derived); break;
+    case CsvTable::Actual: solver.deriveActual(r, *derived); break;
+    case CsvTable::Lg: solver.deriveLg(*derived); break;
+  }
+  const bool withLgS = table == CsvTable::Lg && nSPuse > 0;
+  std::array<double, kMaxPoints + 1> lgS{};
+  if (withLgS) solver.computeLgS(r, lgS);
+
+  std::string text = cell(xAxisTitle(problem, settings));
+  for (int k = 1; k <= n; ++k) text += "," + cell(problem.reactants[k].name);
+  for (int j = 1; j <= nSpec; ++j) text += "," + cell(problem.constants[j].formula);
+  for (int s = 1; s <= nSPuse; ++s) text += "," + cell(problem.solubilityProducts[s].formula);
+  if (withLgS) text += ",lg S";
+  text += ",status\r\n";
+
+  // The raw value behind a column, to tell a real lg from the placeholder.
+  auto raw = [&](int i, int c) {
+    if (c <= n) return result.free[i][c];
+    if (c <= n + nSpec) return result.species[i][c - n];
+    return result.solid[i][c - n - nSpec];
+  };
+  for (int i = 1; i <= result.points; ++i) {
+    text += number(result.x[i], 10);
+    for (int c = 1; c <= n + nSpec + nSPuse; ++c) {
+      text += ',';
+      if (table != CsvTable::Lg || raw(i, c) > 0.0) text += number(derived->value[i][c]);
+    }
+    if (withLgS) text += "," + number(lgS[i]);
+    text += ",";
+    text += statusText(result.status[i]);
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string saveText(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp~";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return "Cannot create file " + path;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return "Cannot create file " + path;
+  }
+  return "";
+}
+
+}  // namespace equivane

@@ -1,0 +1,10 @@
+#include "SpeciationSession.h"
+
+std::string SpeciationSession::calculate() {
+  if (std::string message = equivane::establishValues(problem); !message.empty()) return message;
+  const equivane::SweepOutcome outcome = solver.runSweep(problem, settings);
+  if (!outcome) return outcome.message;
+  calculationDone = true;
+  if (calculated) calculated();
+  return {};
+}

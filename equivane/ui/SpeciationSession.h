@@ -1,0 +1,28 @@
+// What the speciation program's main window and its result windows share:
+// the problem, the sweep settings, the solver with the last sweep's result,
+// and the reference reactant the derived tables are based on. The main
+// window owns one; the result windows read it and, when a constant is edited
+// in a graph window, recalculate through it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "equivane/SpecSubs.h"
+
+struct SpeciationSession {
+  equivane::SpeciationProblem problem = equivane::newProblem();
+  equivane::SweepSettings settings;
+  int referenceReactant = 1;  // 1..n-1: percentages and actual concentrations are based on it
+  equivane::EquilibriumSolver solver;
+  bool calculationDone = false;
+
+  // Establishes the problem's values (totals, lg values) and runs the sweep.
+  // Returns "" or the message that stopped it (a conversion message or the
+  // solver's refusal, after which the solver's result is empty).
+  std::string calculate();
+
+  // Called after every sweep that ran (the main window's and a live edit's):
+  // the result windows refresh themselves.
+  std::function<void()> calculated;
+};

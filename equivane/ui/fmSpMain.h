@@ -1,0 +1,227 @@
+// The speciation program's main window: the problem in three grids, the three
+// calculation modes with their range panels, the sweep, the data files, the
+// output commands that open the result windows, and the companion programs.
+// It owns the session (problem, settings, solver) and the result windows.
+//
+// The handlers carry the window's names; the calculation's state lives in the
+// session's SweepSettings (mode, start, step, points, fixed pH, pX reactant,
+// varied reactant) and referenceReactant.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "SpeciationSession.h"
+#include "equivane/SpecSubs.h"
+#include "platform/Dialogs.h"
+
+class InputGrid;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TResultWindows;
+
+// The file dialogs of the window.
+enum class SpFileDialog {
+  Open,      // OpenDialog1: .spc and .spd files
+  SaveData,  // SaveDialog1: .spc
+  SaveText,  // SaveDialog2: .txt
+};
+
+class TSpMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TSpMain(platform::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TSpMain() override;
+
+  static constexpr const char* kCaption = "Speciation - Calculation and Display";
+
+  // ---- start-up ----
+  // The decimal-separator check: the message when the desktop's separator is
+  // not "."; the program converts with "." in any case.
+  void checkDecimalSeparator(const QString& systemSeparator);
+  // The hand-off: `text` as it was found on the clipboard. A block is loaded
+  // and shown; a faulty block gives its message and the window stays empty;
+  // any other text is ignored.
+  equivane::HandoffResult startWithHandoff(std::string_view text);
+  // The same from a file holding the block (equivane --handoff FILE).
+  equivane::HandoffResult startWithHandoffFile(const QString& path);
+  // Opens a data file as "Open" does after its dialog (equivane FILE).
+  bool openDataFile(const QString& path);
+
+  // Chooses a file for one of the window's file dialogs; empty: cancelled.
+  // Tests and the grabber replace the desktop's dialogs through it.
+  using FileChooser = std::function<QString(SpFileDialog)>;
+  void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
+  SpeciationSession& session() { return *session_; }
+  TResultWindows& results() { return *results_; }
+  bool problemShown() const { return problemShown_; }
+  bool calculationDone() const { return calculationDone_; }
+  bool additionalPending() const { return additionalPending_; }
+
+  // ---- handlers ----
+  void FormMouseMove();
+  void TabSheet1MouseMove() { FormMouseMove(); }
+  void ReactGridMouseMove() { FormMouseMove(); }
+  void NewButtonClick();
+  void ExistingButtonClick();
+  void savedataClick();
+  void Save1Click();
+  void E1Click();
+  void SpeedButton3Click() { E1Click(); }
+  void AddReactantClick();
+  void RemoveReactantClick();
+  void ReactGridMouseUp(int row);
+  void AddConstantClick();
+  void RemoveConstantClick();
+  void KonsGridMouseUp(int row);
+  void AddSPClick();
+  void RemoveSPClick();
+  void SolubGridMouseUp(int row);
+  void SolubilBtnClick();
+  void SolHelpClick();
+  // Returns false when the page may not change (a grid holds a bad number).
+  bool inputdataChanging();
+  void CalcpHClick();
+  void pHRangeBtnClick();
+  void pHRangeCancelBtnClick();
+  void pXBtnClick();
+  void pXacceptClick();
+  void PXcancelClick();
+  void CalcReactClick();
+  void pXCalcBtnClick();
+  void pXCancelBtnClick();
+  void PrecisionMenuClick();
+  void PrecisionBtnClick();
+  void DatapointsClick(int item);  // 0: 101 points, 1: 201 points
+  void ShowOutputClick();
+  void SaveOutputClick();
+  void ShowGraphsClick();
+  void AddndataClick();
+  void T1Click();
+  void T2Click() { ShowOutputClick(); }
+  void t3Click();
+  void t4Click();
+  void t5Click();
+  void t6Click();
+  void PercentGraphsClick();
+  void LgGraphsClick();
+  void ShowInstClick();
+  void HideInstClick();
+  void SpeedButton5Click();
+  void Contents1Click() { SpeedButton5Click(); }
+  void SpeedButton7Click();
+  void TempVarBtnClick();
+  void SpeedButton9Click();
+  void LessonsTutClick();
+  void HLTitnsClick();
+  void MLTitnsClick();
+  void infobtnClick();
+  void About1Click() { infobtnClick(); }
+
+ signals:
+  // The program ends ("E&xit", the exit button or closing the window).
+  void programEnded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildToolBar();
+  void buildMenus();
+  QWidget* buildInputPages();
+  QWidget* buildModeArea();
+  QFrame* buildPhPanel();
+  QFrame* buildPxPanel();
+  QFrame* buildConcPanel();
+  QFrame* buildPrecisionPanel();
+  QWidget* buildStatusLine();
+  void showCompanionButtons();
+
+  // The window after a problem came into being (New, Open, the hand-off):
+  // start picture hidden, page control and title box shown, grids filled,
+  // mode buttons shown, saving enabled, "Reactants" page.
+  void showProblem();
+  void fillGrids();
+  // Reads the three grids into the problem; shows the conversion message and
+  // returns false at the first bad cell.
+  bool readGrids();
+  // The solubility grid, its buttons and the toggle's caption after the
+  // problem's solubility flag.
+  void showSolubilityState();
+  void updateModeButtons();
+  void hideRangePanels();
+  void fillReactantList(QComboBox* box, int selected);
+  // Reads the grids, builds the formulas, runs the sweep with `settings`;
+  // on success the results are the session's and true is returned.
+  bool calculate(const equivane::SweepSettings& settings, int referenceReactant);
+  void enableOutputs(bool all);
+  bool writeLines(const std::vector<std::string>& lines, const QString& path);
+  void saveText(const std::vector<std::string>& lines);
+  bool saveData(const QString& path);
+  void startCompanion(const struct CompanionChoice& choice);
+  QString chooseFile(SpFileDialog which);
+  void inform(const std::string& text, platform::Severity severity = platform::Severity::Information);
+  template <typename T>
+  T* child(const char* name) const {
+    return findChild<T*>(QString::fromLatin1(name));
+  }
+
+  platform::Dialogs& dialogs_;
+  std::unique_ptr<SpeciationSession> session_;
+  std::unique_ptr<TResultWindows> results_;
+  FileChooser chooseFile_;
+
+  // The range panel's start and end (pH or pX units), kept between calculations.
+  double rangeX0_ = 2.0;
+  double rangeX1_ = 12.0;
+  bool calculationDone_ = false;
+  bool additionalPending_ = false;
+  bool problemShown_ = false;
+  int currentPage_ = 0;
+  bool changingPage_ = false;
+
+  QWidget* startImagePanel_ = nullptr;
+  QTabWidget* inputdata_ = nullptr;
+  InputGrid* reactGrid_ = nullptr;
+  InputGrid* konsGrid_ = nullptr;
+  InputGrid* solubGrid_ = nullptr;
+  QLineEdit* edit1_ = nullptr;
+  QLabel* titleLabel_ = nullptr;
+  QWidget* modeRow_ = nullptr;
+  QFrame* phPanel_ = nullptr;
+  QFrame* pxPanel_ = nullptr;
+  QFrame* concPanel_ = nullptr;
+  QFrame* precisionPanel_ = nullptr;
+  QLabel* instructions_ = nullptr;
+  QComboBox* pHibox_ = nullptr;
+  QComboBox* pHfbox_ = nullptr;
+  QComboBox* specListpH_ = nullptr;
+  QComboBox* reactantBox_ = nullptr;
+  QComboBox* specList_ = nullptr;
+  QComboBox* concbox_ = nullptr;
+  QLineEdit* edit2_ = nullptr;
+  QLineEdit* pHselected_ = nullptr;
+  QLabel* pHpXlabel_ = nullptr;
+  QLabel* pHpXlabelTo_ = nullptr;
+  QLabel* datafilelabel_ = nullptr;
+  QLabel* datainMemoryLabel_ = nullptr;
+  QLabel* datapointsLabel_ = nullptr;
+  QAction* saveAction_ = nullptr;
+  QAction* saveAsAction_ = nullptr;
+  QMenu* showGraphsMenu_ = nullptr;
+  QMenu* percentMenu_ = nullptr;
+  QMenu* actualMenu_ = nullptr;
+  QMenu* lgMenu_ = nullptr;
+};

@@ -1,0 +1,2 @@
+// Placeholder until the speciation program's entry is written.
+int main() { return 0; }

@@ -1,13 +1,19 @@
 // "orvale speciate": loads an .spc file (or a stored hand-off block), runs the
 // same sweep as the speciation window's calculation buttons and prints the
 // result text, which ends with a note on the points that did not converge.
+// It also writes the result table as CSV and draws the result graphs as the
+// graph windows do.
 #include "SpeciateCommand.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "equivane/ResultCsv.h"
 #include "equivane/SpecSubs.h"
+#ifdef ORVALE_DRAWING
+#include "drawing/SpeciatePlot.h"
+#endif
 
 namespace orvale {
 
@@ -19,10 +25,15 @@ void usage() {
   std::fputs(
       "usage: orvale speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201\n"
       "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n"
+      "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs] [--size WxH]]\n"
       "  ph:    pH from X to Y\n"
       "  px:    pX of reactant K from X to Y at pH P (default 7.0)\n"
       "  total: total of reactant R from 0 to Y mmol/L at pH P (default 7.0)\n"
-      "  R, K:  reactant number (1 = first), name or symbol; never hydrogen\n",
+      "  R, K:  reactant number (1 = first), name or symbol; never hydrogen\n"
+      "  --table prints that table's result text; with --csv or --plot it may be left out\n"
+      "  --csv:  writes the table (default percent) as comma-separated values, UTF-8, \".\" decimals\n"
+      "  --plot: draws the percentage (default), lg or lg S graph, 800x600 unless --size is given\n"
+      "  Exit status: 0 done, 1 a file that cannot be written, 2 bad input.\n",
       stderr);
 }
 
@@ -44,10 +55,27 @@ int findReactant(const SpeciationProblem& p, const std::string& text) {
   return 0;
 }
 
+[[maybe_unused]] bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "WIDTHxHEIGHT", each from 16 to 10000 pixels.
+bool parseSize(const std::string& text, int& width, int& height) {
+  std::int32_t w = 0, h = 0;
+  std::string ignored;
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || !strictInteger(text.substr(0, x), w, ignored) ||
+      !strictInteger(text.substr(x + 1), h, ignored) || w < 16 || h < 16 || w > 10000 || h > 10000)
+    return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 }  // namespace
 
 int runSpeciate(const std::vector<std::string>& args) {
-  std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table;
+  std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -72,6 +100,14 @@ int runSpeciate(const std::vector<std::string>& args) {
       ok = value(ref);
     else if (a == "--table")
       ok = value(table);
+    else if (a == "--csv")
+      ok = value(csv);
+    else if (a == "--plot")
+      ok = value(plot);
+    else if (a == "--graph")
+      ok = value(graph);
+    else if (a == "--size")
+      ok = value(size);
     else if (a == "--help" || a == "-h")
       return usage(), 0;
     else if (!a.empty() && a[0] != '-' && file.empty())
@@ -80,10 +116,22 @@ int runSpeciate(const std::vector<std::string>& args) {
       ok = false;
     if (!ok) return usage(), 2;
   }
+  const bool tableOptional = !csv.empty() || !plot.empty();
   if (file.empty() || (mode != "ph" && mode != "px" && mode != "total") || to.empty() ||
       (mode != "total" && from.empty()) || (points != "101" && points != "201") || ref.empty() ||
-      (table != "percent" && table != "actual" && table != "lg") || (mode == "px" && pxReactant.empty()))
+      (table != "percent" && table != "actual" && table != "lg" && !(table.empty() && tableOptional)) ||
+      (mode == "px" && pxReactant.empty()) || (graph != "percent" && graph != "lg" && graph != "lgs"))
     return usage(), 2;
+  int width = 800, height = 600;
+  if (!size.empty() && !parseSize(size, width, height)) return fail("the size is WIDTHxHEIGHT in pixels");
+  if (!plot.empty()) {
+#ifdef ORVALE_DRAWING
+    if (!endsWith(plot, ".png") && !endsWith(plot, ".svg") && !endsWith(plot, ".pdf"))
+      return fail("the plot is a .png, .svg or .pdf file");
+#else
+    return fail("this orvale was built without drawing");
+#endif
+  }
 
   // The problem, with its numbers established as when the grids are read.
   SpeciationProblem problem;
@@ -129,6 +177,25 @@ int runSpeciate(const std::vector<std::string>& args) {
 
   auto solver = std::make_unique<EquilibriumSolver>();
   if (const SweepOutcome sweep = solver->runSweep(problem, settings); !sweep) return fail(sweep.message);
+  if (!csv.empty()) {
+    const CsvTable which = table == "actual" ? CsvTable::Actual : table == "lg" ? CsvTable::Lg : CsvTable::Percent;
+    if (std::string message = saveText(csv, resultCsv(problem, settings, *solver, which, reference));
+        !message.empty()) {
+      std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
+      return 1;
+    }
+  }
+#ifdef ORVALE_DRAWING
+  if (!plot.empty()) {
+    const SpeciatePlot picture{plot, graph, width, height};
+    if (std::string message = drawSpeciatePlot(picture, problem, settings, *solver, reference); !message.empty()) {
+      std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
+      return 1;
+    }
+  }
+#endif
+  if (table.empty()) return 0;
+
   auto derived = std::make_unique<DerivedTable>();
   NumberFormat format = NumberFormat::Fixed;
   if (table == "percent") {

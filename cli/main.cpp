@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CorrectCommand.h"
 #include "ExportCommand.h"
 #include "HandoffCommand.h"
 #include "LigandsCommand.h"
@@ -25,6 +26,10 @@ void usage() {
       "usage: orvale COMMAND [options]\n"
       "\n"
       "commands:\n"
+      "  correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM] [--ligand-charge ZL]\n"
+      "  correct temperature --lgk V --temp T --dh VALUE\n"
+      "      lg K at fifteen ionic strengths (Davies) or at five temperatures (van't Hoff), the tables of\n"
+      "      the query program's correction windows (orvale correct --help)\n"
       "  export --db START_DIR [--edition full|mini] [match options] [--from N --to M] [--user NAME]\n"
       "         [--date TEXT]\n"
       "      the text export of list positions N to M (default all) of the list the match options make,\n"
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
   if (command == "speciate") return orvale::runSpeciate(args);
   if (command == "match") return orvale::runMatch(args);
   if (command == "export") return orvale::runExport(args);
+  if (command == "correct") return orvale::runCorrect(args);
   if (command == "handoff") return orvale::runHandoff(args);
   if (command == "show") {
 #ifdef ORVALE_DRAWING

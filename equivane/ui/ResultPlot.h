@@ -59,8 +59,7 @@ struct Curve {
 struct Graph {
   QString title, xTitle, yTitle;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 100;
-  int yTicks = 11;     // tick count of the left axis
-  bool niceY = false;  // round the left axis to nice numbers
+  int yTicks = 0;  // tick count of the left axis; 0: a step of 1, 2 or 5 times a power of ten
   std::vector<Curve> curves;
   // Where the points that did not converge are marked (a cross each, near
   // the bottom of the plot), and what the window says about them ("" when
@@ -115,8 +114,11 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look);
 // one slice per species and solid, labelled with their percentages.
 void showPie(QChart& chart, const GraphSource& source, const DerivedTable& percent, int row, const ChartLook& look);
 
-// Draws the chart into `target` (the chart need not be in a view).
-void renderChart(QChart& chart, QPainter& painter, const QRectF& target);
+// Draws the chart into `target` (the chart need not be in a view). With a
+// layout size the chart is first laid out at that size (96-dpi pixels) and
+// then scaled into the target, so that a printer page or a picture gets the
+// proportions of the screen.
+void renderChart(QChart& chart, QPainter& painter, const QRectF& target, QSizeF layoutSize = {});
 // Writes the chart at `size` (96-dpi pixels) to a .png, .svg or .pdf file, as
 // the name ends. Returns "" or the message.
 [[nodiscard]] QString exportChart(QChart& chart, const QString& path, QSize size);

@@ -12,6 +12,8 @@
 
 #include "platform/Dialogs.h"
 
+class QWidget;
+struct ResultsEnvironment;
 struct SpeciationSession;
 class TCalculData;
 class TCalculAcData;
@@ -66,10 +68,15 @@ class TResultWindows {
   TNewGraphs& newGraphs() { return *newGraphs_; }
   TLgGraphs& lgGraphs() { return *lgGraphs_; }
   TlgSGraph& lgSGraph() { return *lgSGraph_; }
+  // The questions the windows ask through system dialogs (file names,
+  // colours, printers): tests and tools answer them themselves.
+  ResultsEnvironment& environment() { return *env_; }
 
  private:
-  SpeciationSession& session_;
-  platform::Dialogs& dialogs_;
+  void showWindow(QWidget& window);
+
+  std::unique_ptr<ResultsEnvironment> env_;
+  std::function<void()> previousCalculated_;  // the session's listener before the windows
   std::unique_ptr<TOtherData> otherData_;
   std::unique_ptr<TCalculData> calculData_;
   std::unique_ptr<TCalculLgData> calculLgData_;

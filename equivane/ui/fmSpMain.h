@@ -8,6 +8,7 @@
 // varied reactant) and referenceReactant.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TResultWindows;
+namespace equivane::ui {
+struct Companion;
+}
 
 // The file dialogs of the window.
 enum class SpFileDialog {
@@ -166,11 +170,17 @@ class TSpMain : public QMainWindow {
   // Reads the grids, builds the formulas, runs the sweep with `settings`;
   // on success the results are the session's and true is returned.
   bool calculate(const equivane::SweepSettings& settings, int referenceReactant);
-  void enableOutputs(bool all);
+  // The output commands a calculation makes available: the percentages and
+  // graphs after every mode, the actual and lg values after a range too.
+  enum class Outputs { PercentAndGraphs, All };
+  void enableOutputs(Outputs outputs);
   bool writeLines(const std::vector<std::string>& lines, const QString& path);
   void saveText(const std::vector<std::string>& lines);
   bool saveData(const QString& path);
-  void startCompanion(const struct CompanionChoice& choice);
+  void startCompanion(const equivane::ui::Companion& companion);
+  void setRangeLabel(const QString& text);
+  void showPage(int index);
+  void setToolVisible(const char* name, bool visible);
   QString chooseFile(SpFileDialog which);
   void inform(const std::string& text, platform::Severity severity = platform::Severity::Information);
   template <typename T>
@@ -183,6 +193,9 @@ class TSpMain : public QMainWindow {
   std::unique_ptr<TResultWindows> results_;
   FileChooser chooseFile_;
 
+  // What the panels have chosen for the next calculation; the session's
+  // settings are those of the last sweep.
+  equivane::SweepSettings pending_;
   // The range panel's start and end (pH or pX units), kept between calculations.
   double rangeX0_ = 2.0;
   double rangeX1_ = 12.0;
@@ -224,4 +237,5 @@ class TSpMain : public QMainWindow {
   QMenu* percentMenu_ = nullptr;
   QMenu* actualMenu_ = nullptr;
   QMenu* lgMenu_ = nullptr;
+  QHash<QString, QAction*> toolActions_;
 };

@@ -17,6 +17,7 @@
 
 #include "CondDisplay.h"
 #include "FullDisplay.h"
+#include "Ionic_St.h"
 #include "LoadMol.h"
 #include "PrintStruc.h"
 #include "Talvex1.h"
@@ -25,6 +26,7 @@
 #include "TalvexMetals.h"
 #include "TalvexProgram.h"
 #include "TalvexReferences.h"
+#include "Temperature.h"
 #include "TitlePge.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
@@ -135,6 +137,36 @@ int main(int argc, char** argv) {
       full->NextBtnClick();
       QApplication::processEvents();
       full->grab().save(prefix + QStringLiteral("full-display.png"));
+      // The two corrections of that experiment, opened by the full display's
+      // buttons, then their help and picture panels.
+      full->findChild<QAbstractButton*>(QStringLiteral("DoIonic"))->click();
+      if (TIonic_StrengthFm* ionic = program.ionicStrengthWindow()) {
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength.png"));
+        ionic->IonicHelpBtnClick();
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength-help.png"));
+        ionic->HelpCancelBtnClick();
+        ionic->BitBtn2Click();
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength-davies.png"));
+        ionic->BitBtn1Click();
+        ionic->BitBtn3Click();
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength-definitions.png"));
+        ionic->BitBtn4Click();
+        ionic->close();
+      }
+      full->findChild<QAbstractButton*>(QStringLiteral("DoTempDep"))->click();
+      if (TTemperatureFm* temperature = program.temperatureWindow()) {
+        QApplication::processEvents();
+        temperature->grab().save(prefix + QStringLiteral("temperature.png"));
+        temperature->DefnBtnClick();
+        QApplication::processEvents();
+        temperature->grab().save(prefix + QStringLiteral("temperature-definitions.png"));
+        temperature->HideDefnsBtnClick();
+        temperature->close();
+      }
     }
     if (auto* cond = program.existingCondDisplay()) {
       QApplication::processEvents();

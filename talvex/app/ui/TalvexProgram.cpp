@@ -8,9 +8,11 @@
 
 #include "CondDisplay.h"
 #include "FullDisplay.h"
+#include "Ionic_St.h"
 #include "LoadMol.h"
 #include "SpeciationHandoff.h"
 #include "Talvex1.h"
+#include "Temperature.h"
 #include "TitlePge.h"
 #include "talvex/match/Prf_Code.h"
 
@@ -31,6 +33,8 @@ void TalvexProgram::connectFullDisplay(TFullDisplay& display) {
   // in the view settings it leaves.
   TFullDisplay::Hooks hooks;
   hooks.enlarge = [this](int ligandRecord) { structureViewer()->showStructureViewer(ligandRecord); };
+  hooks.ionic = [this](const talvex::display::ExperimentRecord& e) { ionicStrengthWindow()->showExperiment(e); };
+  hooks.temperature = [this](const talvex::display::ExperimentRecord& e) { temperatureWindow()->showExperiment(e); };
   hooks.speciation = [this, &display](const talvex::display::ExperimentRecord& e) {
     handOffToSpeciation(*this, e.experimentRecord, &display);
   };
@@ -68,6 +72,16 @@ TCondDisplay* TalvexProgram::condDisplay() {
 TFormLoadMol* TalvexProgram::structureViewer() {
   if (!viewer_) viewer_ = std::make_unique<TFormLoadMol>(*this);
   return viewer_.get();
+}
+
+TIonic_StrengthFm* TalvexProgram::ionicStrengthWindow() {
+  if (!ionic_) ionic_ = std::make_unique<TIonic_StrengthFm>(*this);
+  return ionic_.get();
+}
+
+TTemperatureFm* TalvexProgram::temperatureWindow() {
+  if (!temperature_) temperature_ = std::make_unique<TTemperatureFm>(*this);
+  return temperature_.get();
 }
 
 double TalvexProgram::screenFactor() {

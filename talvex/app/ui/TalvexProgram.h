@@ -20,6 +20,8 @@ class TBrwseFullDisp;
 class TCondDisplay;
 class TFullDisplay;
 class TFormLoadMol;
+class TIonic_StrengthFm;
+class TTemperatureFm;
 
 class TalvexProgram : public QObject {
   Q_OBJECT
@@ -53,6 +55,10 @@ class TalvexProgram : public QObject {
   // The structure viewer (it holds the program's structure record and the
   // view settings), made when first used and kept for the run.
   TFormLoadMol* structureViewer();
+  // The ionic-strength and temperature corrections of the full displays'
+  // experiments, made when first used and kept for the run.
+  TIonic_StrengthFm* ionicStrengthWindow();
+  TTemperatureFm* temperatureWindow();
 
   // The view settings of every structure picture (the structure viewer's
   // controls change them).
@@ -95,5 +101,7 @@ class TalvexProgram : public QObject {
   std::unique_ptr<TBrwseFullDisp> browseFull_;
   std::unique_ptr<TCondDisplay> cond_;
   std::unique_ptr<TFormLoadMol> viewer_;
+  std::unique_ptr<TIonic_StrengthFm> ionic_;
+  std::unique_ptr<TTemperatureFm> temperature_;
   bool ended_ = false;
 };

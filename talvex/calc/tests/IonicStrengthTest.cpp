@@ -42,8 +42,8 @@ TEST(IonicStrength, ChargesGuessedFromTheMetalFormulaAndTheStoredName) {
   const struct {
     const char* MFORM;
     int charge;
-  } metals[] = {{"H+", 1},     {"Ag+", 1},    {"Cu++", 2},   {"Fe+++", 3}, {"Th++++", 4}, {"Cu2+", 2},
-                {"Al3+", 3},   {"VO2+", 2},   {"UO2 2+", 2}, {"", 1},      {"Hg", 1},     {"Pu5+", 4}};
+  } metals[] = {{"H+", 1},   {"Ag+", 1},  {"Cu++", 2},   {"Fe+++", 3}, {"Th++++", 4}, {"Cu2+", 2},
+                {"Al3+", 3}, {"VO2+", 2}, {"UO2 2+", 2}, {"", 1},      {"Hg", 1},     {"Pu5+", 4}};
   for (const auto& m : metals) EXPECT_EQ(guessMetalCharge(m.MFORM), m.charge) << m.MFORM;
 
   const struct {
@@ -76,13 +76,13 @@ TEST(IonicStrength, EditKeys) {
     char key;
     EditKey expected;
   } cases[] = {
-      {IonicEdit::Kedit, "", '7', EditKey::Take},         {IonicEdit::Kedit, "7", '.', EditKey::Take},
-      {IonicEdit::Kedit, "", '-', EditKey::Take},         {IonicEdit::Tedit, "", '-', EditKey::Take},
-      {IonicEdit::Iedit, "", '-', EditKey::Swallow},      {IonicEdit::Iedit, "0.1", '\b', EditKey::Take},
-      {IonicEdit::Kedit, "8", ',', EditKey::Swallow},     {IonicEdit::Kedit, "8", 'e', EditKey::Swallow},
-      {IonicEdit::Tedit, "2", '+', EditKey::Swallow},     {IonicEdit::Iedit, "0", ' ', EditKey::Swallow},
-      {IonicEdit::Kedit, "8.2", '\r', EditKey::Advance},  {IonicEdit::Iedit, "0.1", '\r', EditKey::Advance},
-      {IonicEdit::Kedit, "", '\r', EditKey::Swallow},     {IonicEdit::Tedit, "", '\r', EditKey::Swallow},
+      {IonicEdit::Kedit, "", '7', EditKey::Take},        {IonicEdit::Kedit, "7", '.', EditKey::Take},
+      {IonicEdit::Kedit, "", '-', EditKey::Take},        {IonicEdit::Tedit, "", '-', EditKey::Take},
+      {IonicEdit::Iedit, "", '-', EditKey::Swallow},     {IonicEdit::Iedit, "0.1", '\b', EditKey::Take},
+      {IonicEdit::Kedit, "8", ',', EditKey::Swallow},    {IonicEdit::Kedit, "8", 'e', EditKey::Swallow},
+      {IonicEdit::Tedit, "2", '+', EditKey::Swallow},    {IonicEdit::Iedit, "0", ' ', EditKey::Swallow},
+      {IonicEdit::Kedit, "8.2", '\r', EditKey::Advance}, {IonicEdit::Iedit, "0.1", '\r', EditKey::Advance},
+      {IonicEdit::Kedit, "", '\r', EditKey::Swallow},    {IonicEdit::Tedit, "", '\r', EditKey::Swallow},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ionicEditKey(c.edit, c.text, c.key), c.expected) << static_cast<int>(c.edit) << " " << c.key;
@@ -110,24 +110,52 @@ TEST(IonicStrength, DaviesCurveWorkedByHand) {
       // w = 298.1 × 0.001714 × −4 = −2.0437736; lg K0 = 8.22 + 2.0437736 × 0.2102531 = 8.6497097;
       // 1e-8: 8.6497097 − 0.0002044 = 8.6495053; 0.01: − 0.1796663 = 8.4700434; 0.3: − 0.5393301 = 8.1103796;
       // 0.5: − 0.5399927 = 8.1097170; 1.0: − 0.4087547 = 8.2409550. Axis: trunc(8.10) = 8, trunc(9.65) = 9.
-      {"Cu2+ with a HL ligand, K1", 8.22f, 25, 0.1f, -4, 8.6497097f,
-       {8.6495053f, 8.4700434f, 8.22f, 8.1103796f, 8.1097170f, 8.2409550f}, 8, 9},
+      {"Cu2+ with a HL ligand, K1",
+       8.22f,
+       25,
+       0.1f,
+       -4,
+       8.6497097f,
+       {8.6495053f, 8.4700434f, 8.22f, 8.1103796f, 8.1097170f, 8.2409550f},
+       8,
+       9},
       // At I = 0 lg K0 = lg K. w = 298.1 × 0.001714 × −6 = −3.0656604;
       // 1e-8: 5 − 0.0003065 = 4.9996935; 0.01: − 0.2694994 = 4.7305006; 0.1: − 0.6445645 = 4.3554355;
       // 0.3: − 0.8089952 = 4.1910048; 0.5: − 0.8099891 = 4.1900109; 1.0: − 0.6131321 = 4.3868679.
       // Axis: trunc(4.1802, at 0.4 M) = 4, trunc(5.9997) = 5.
-      {"B2 from zero ionic strength", 5.0f, 25, 0.0f, -6, 5.0f,
-       {4.9996935f, 4.7305006f, 4.3554355f, 4.1910048f, 4.1900109f, 4.3868679f}, 4, 5},
+      {"B2 from zero ionic strength",
+       5.0f,
+       25,
+       0.0f,
+       -6,
+       5.0f,
+       {4.9996935f, 4.7305006f, 4.3554355f, 4.1910048f, 4.1900109f, 4.3868679f},
+       4,
+       5},
       // Negative constants: w = 298.1 × 0.001714 × −2 = −1.0218868; lg K0 = −3.5 + 1.0218868 × 0.2102531
       // = −3.2851452; 1e-8: −3.2852474; 0.01: −3.3749779; 0.3: −3.5548096; 0.5: −3.5551408; 1.0: −3.4895226.
       // Axis: lowest −3.5584 (0.4 M) − 1 → −4; highest −3.2852 − 1 = −4.2852, + 1 → trunc(−3.2852) = −3.
-      {"negative *K1", -3.5f, 25, 0.1f, -2, -3.2851452f,
-       {-3.2852473f, -3.3749783f, -3.5f, -3.5548102f, -3.5551415f, -3.4895225f}, -4, -3},
+      {"negative *K1",
+       -3.5f,
+       25,
+       0.1f,
+       -2,
+       -3.2851452f,
+       {-3.2852473f, -3.3749783f, -3.5f, -3.5548102f, -3.5551415f, -3.4895225f},
+       -4,
+       -3},
       // Positive Δz² at 37 °C: w = 310.1 × 0.001714 × 2 = 1.0630228; lg K0 = 4 − 1.0630228 × 0.2638894
       // = 3.7194796; 1e-8: 3.7195859; 0.01: 3.8129290; 0.1: 3.9429834; 0.5: 4.0003446; 1.0: 3.9320841.
       // Axis: trunc(3.7196) = 3, trunc(4.0038 (0.4 M) + 1) = 5.
-      {"positive change at 37 C", 4.0f, 37, 0.3f, 2, 3.7194796f,
-       {3.7195859f, 3.8129290f, 3.9429834f, 4.0f, 4.0003446f, 3.9320841f}, 3, 5},
+      {"positive change at 37 C",
+       4.0f,
+       37,
+       0.3f,
+       2,
+       3.7194796f,
+       {3.7195859f, 3.8129290f, 3.9429834f, 4.0f, 4.0003446f, 3.9320841f},
+       3,
+       5},
       // Δz² = 0: a flat line at 0; neither end is negative, so the axis runs from 0 to 1.
       {"no charge change", 0.0f, 25, 0.1f, 0, 0.0f, {0, 0, 0, 0, 0, 0}, 0, 1},
   };

@@ -22,9 +22,9 @@ TEST(TemperatureCorrection, EnthalpyFoundInTheComments) {
     const char* dH;
   } cases[] = {
       {"DH(K1)=-44.2 kJ/mol", "", Edition::Full, "-44.2"},
-      {"DH(K1) -12.5 kJ", "", Edition::Mini, "-12.5"},       // the blank after the marker is skipped
+      {"DH(K1) -12.5 kJ", "", Edition::Mini, "-12.5"},  // the blank after the marker is skipped
       {"DH(K1)=-12.5kJ", "", Edition::Full, "-12.5"},
-      {"DH(K1)-12.5", "", Edition::Full, "12.5"},           // so is a sign written right after it
+      {"DH(K1)-12.5", "", Edition::Full, "12.5"},            // so is a sign written right after it
       {"DH(K1)=-4.2(3) kJ/mol", "", Edition::Full, "-4.2"},  // up to the first other character
       {"DH(K2)=-3 DH(K1)=-7", "", Edition::Full, "-7"},
       {"DH(K1)=+5", "", Edition::Full, ""},
@@ -140,7 +140,9 @@ TEST(TemperatureCorrection, VantHoffCurveWorkedByHand) {
       EXPECT_NEAR(curve.kelvin[i], c.t - 30 + 15 * i + 273.1, 1e-9);
       EXPECT_NEAR(curve.celsius[i], c.t - 30 + 15 * i - 0.03, 1e-9);
     }
-    if (!c.table.empty()) EXPECT_EQ(vantHoffTable(curve), c.table);
+    if (!c.table.empty()) {
+      EXPECT_EQ(vantHoffTable(curve), c.table);
+    }
     EXPECT_EQ(curve.axisMin, c.axisMin);
     EXPECT_EQ(curve.axisMax, c.axisMax);
     EXPECT_EQ(curve.xMin, c.xMin);
@@ -170,7 +172,7 @@ TEST(TemperatureCorrection, OpeningTakesTheExperimentAndCalculates) {
   EXPECT_EQ(form.LigName, "2-aminoethanoic acid; glycine");
   EXPECT_EQ(form.MetalName, "Cu2+");
   EXPECT_TRUE(form.chartShown);
-  // × 25100 / 19.1482935: 0.4927838, 0.2337247, 0.0007375, −0.2099258, −0.3843280.
+  // × 25100 / 19.1482935: 0.4927838, 0.2337250, 0.0007374, −0.2099258, −0.4013280.
   const std::vector<std::string> table = {"   -5\u00B0C      8.71", "   10\u00B0C      8.45", "   25\u00B0C      8.22",
                                           "   40\u00B0C      8.01", "   55\u00B0C      7.82"};
   EXPECT_EQ(form.Memo1, table);

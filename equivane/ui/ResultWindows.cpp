@@ -1,0 +1,119 @@
+#include "ResultWindows.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+#include "ResultsEnvironment.h"
+#include "ResultsLgGraphs.h"
+#include "ResultsNewGraphs.h"
+#include "ResultsTextWindows.h"
+
+TResultWindows::TResultWindows(SpeciationSession& session, platform::Dialogs& dialogs)
+    : env_(std::make_unique<ResultsEnvironment>(ResultsEnvironment{session, dialogs, {}, {}, {}, {}})) {
+  env_->saveFileName = [](QWidget* parent, const QString& caption, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+  };
+  env_->chooseColour = [](QWidget* parent, const QColor& initial) {
+    return QColorDialog::getColor(initial, parent, QStringLiteral("Background Colour"));
+  };
+  env_->show = [this](ResultWindow which) {
+    switch (which) {
+      case ResultWindow::CalculatedData: return showCalculatedData();
+      case ResultWindow::ActualConcentrations: return showActualConcentrations();
+      case ResultWindow::LgData: return showLgData();
+      case ResultWindow::AdditionalData: return showAdditionalData();
+      case ResultWindow::PercentageGraph: return showPercentageGraph();
+      case ResultWindow::LgGraph: return showLgGraph();
+      case ResultWindow::LgSGraph: return showLgSGraph();
+      case ResultWindow::MainWindow:
+        if (showMainWindow) showMainWindow();
+        return;
+    }
+  };
+  // The order of the program's entry: additional data, percent text, lg
+  // text, actual text, lg graphs, lg S graph, percentage graphs.
+  otherData_ = std::make_unique<TOtherData>(*env_);
+  calculData_ = std::make_unique<TCalculData>(*env_);
+  calculLgData_ = std::make_unique<TCalculLgData>(*env_);
+  calculAcData_ = std::make_unique<TCalculAcData>(*env_);
+  lgGraphs_ = std::make_unique<TLgGraphs>(*env_);
+  lgSGraph_ = std::make_unique<TlgSGraph>(*env_);
+  newGraphs_ = std::make_unique<TNewGraphs>(*env_);
+
+  // Every sweep refreshes the open windows; whoever listened before still does.
+  previousCalculated_ = std::move(session.calculated);
+  session.calculated = [this] {
+    if (previousCalculated_) previousCalculated_();
+    refresh();
+  };
+}
+
+TResultWindows::~TResultWindows() { env_->session.calculated = std::move(previousCalculated_); }
+
+// A window already open is refilled by its show* caller: showing it again
+// runs no show handler.
+void TResultWindows::showWindow(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void TResultWindows::showCalculatedData() {
+  if (calculData_->isVisible()) calculData_->FormShow();
+  showWindow(*calculData_);
+}
+
+void TResultWindows::showActualConcentrations() {
+  if (calculAcData_->isVisible()) calculAcData_->FormShow();
+  showWindow(*calculAcData_);
+}
+
+void TResultWindows::showLgData() {
+  if (calculLgData_->isVisible()) calculLgData_->FormShow();
+  showWindow(*calculLgData_);
+}
+
+void TResultWindows::showAdditionalData() {
+  if (otherData_->isVisible()) otherData_->FormShow();
+  showWindow(*otherData_);
+}
+
+void TResultWindows::showPercentageGraph() {
+  if (newGraphs_->isVisible()) newGraphs_->FormShow();
+  showWindow(*newGraphs_);
+}
+
+void TResultWindows::showLgGraph() {
+  if (lgGraphs_->isVisible()) lgGraphs_->FormShow();
+  showWindow(*lgGraphs_);
+}
+
+void TResultWindows::showLgSGraph() {
+  if (lgSGraph_->isVisible()) lgSGraph_->FormShow();
+  showWindow(*lgSGraph_);
+}
+
+void TResultWindows::hideAdditionalData() { otherData_->hide(); }
+
+void TResultWindows::hideAll() {
+  for (QWidget* w : {static_cast<QWidget*>(otherData_.get()), static_cast<QWidget*>(calculData_.get()),
+                     static_cast<QWidget*>(calculLgData_.get()), static_cast<QWidget*>(calculAcData_.get()),
+                     static_cast<QWidget*>(lgGraphs_.get()), static_cast<QWidget*>(lgSGraph_.get()),
+                     static_cast<QWidget*>(newGraphs_.get())})
+    w->hide();
+}
+
+void TResultWindows::refresh() {
+  for (TResultTextWindow* w :
+       {static_cast<TResultTextWindow*>(calculData_.get()), static_cast<TResultTextWindow*>(calculAcData_.get()),
+        static_cast<TResultTextWindow*>(calculLgData_.get())})
+    if (w->isVisible()) w->FormShow();
+  for (TResultGraphWindow* w :
+       {static_cast<TResultGraphWindow*>(newGraphs_.get()), static_cast<TResultGraphWindow*>(lgGraphs_.get()),
+        static_cast<TResultGraphWindow*>(lgSGraph_.get())})
+    if (w->isVisible()) w->resultsChanged();
+}
+
+std::vector<std::string> TResultWindows::percentLines() const { return percentResultLines(*env_); }
+std::vector<std::string> TResultWindows::actualLines() const { return actualResultLines(*env_); }
+std::vector<std::string> TResultWindows::lgLines() const { return lgResultLines(*env_); }

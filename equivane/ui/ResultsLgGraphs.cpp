@@ -1,0 +1,259 @@
+#include "ResultsLgGraphs.h"
+
+#include <QAction>
+#include <QChart>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLegend>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include "ScreenFactor.h"
+#include "equivane/ResultCsv.h"
+#include "equivane/ResultWindowText.h"
+
+using namespace equivane;
+using namespace equivane::ui;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString fixed(double value, int width, int decimals) { return qs(formatFixed(value, width, decimals)); }
+
+QString xPrefix(CalculationMode mode, const QString& ph, const QString& px, const QString& total) {
+  return mode == CalculationMode::PhRange ? ph : mode == CalculationMode::PxRange ? px : total;
+}
+
+void placeWindow(QWidget& w, int width, int height) {
+  const double f = screenFactor();
+  w.resize(static_cast<int>(width * f), static_cast<int>(height * f));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    w.move(screen->availableGeometry().center() - QPoint(w.width() / 2, w.height() / 2 + 10));
+}
+
+}  // namespace
+
+// ---- lg graphs ----
+
+TLgGraphs::TLgGraphs(ResultsEnvironment& env)
+    : TResultGraphWindow(env, QStringLiteral("ChartLg")), lg_(std::make_unique<DerivedTable>()) {
+  setObjectName(QStringLiteral("LgGraphs"));
+  setWindowTitle(QStringLiteral("Lg Conc. Graphs"));
+  action(nullptr, QStringLiteral("E&xit"), QStringLiteral("Exit1"), [this] { Exit1Click(); });
+  addDisplayMenu(true);
+  connect(legendAction_, &QAction::triggered, this, [this] { LegendMenuClick(); });
+  action(nullptr, QStringLiteral("&Numerical Values"), QStringLiteral("NumericalValuesMenu"),
+         [this] { NumericalValuesMenuClick(); });
+  lgSAction_ = action(nullptr, QStringLiteral("Lg &S Graph"), QStringLiteral("LgSMenu"), [this] { LgSMenuClick(); });
+  addOutputMenus();
+  addExportMenu();
+
+  listBoxLg_ = new QListWidget(central_);
+  listBoxLg_->setObjectName(QStringLiteral("ListBoxLg"));
+  listBoxLg_->setSelectionMode(QAbstractItemView::MultiSelection);
+  connect(listBoxLg_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ListBoxLgClick(listBoxLg_->row(item)); });
+  placeWindow(*this, 740, 560);
+}
+
+TLgGraphs::~TLgGraphs() = default;
+
+void TLgGraphs::showEvent(QShowEvent* event) {
+  TResultGraphWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TLgGraphs::resultsChanged() {
+  if (isVisible()) FormShow();
+}
+
+void TLgGraphs::FormShow() {
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  allView_ = true;
+  show3DAction_->setChecked(look_.show3D);
+  if (!env_.hasResults()) return;
+  const ResultTable& r = env_.session.solver.result();
+  const SpeciationProblem& p = env_.session.problem;
+  lgSAction_->setEnabled(r.nSPuse > 0);
+  lgTable(env_.source(), *lg_);
+  {
+    const QSignalBlocker block(listBoxLg_);
+    listBoxLg_->clear();
+    listBoxLg_->addItem(qs(p.reactants[env_.session.referenceReactant].name));
+    for (int j = 1; j <= r.nSpec; ++j) listBoxLg_->addItem(qs(p.constants[j].formula));
+    for (int s = 1; s <= r.nSPuse; ++s) listBoxLg_->addItem(qs(p.solubilityProducts[s].formula));
+    listBoxLg_->addItem(QStringLiteral("All"));
+    listBoxLg_->item(listBoxLg_->count() - 1)->setSelected(true);
+  }
+  DisplayGraphs();
+  fillKey();
+}
+
+void TLgGraphs::fillKey() {
+  const SpeciationProblem& p = env_.session.problem;
+  const ResultTable& r = env_.session.solver.result();
+  std::vector<KeyImage::Entry> entries;
+  entries.push_back({QStringLiteral("Free ") + qs(p.reactants[env_.session.referenceReactant].name), lgSeriesColour(0),
+                     QColor(Qt::red)});
+  for (int j = 1; j <= r.nSpec; ++j) entries.push_back({qs(p.constants[j].formula), Qt::black, lgSeriesColour(j)});
+  for (int s = 1; s <= r.nSPuse; ++s)
+    entries.push_back({qs(p.solubilityProducts[s].formula), Qt::black, lgSeriesColour(r.nSpec + s)});
+  if (r.nSPuse > 0) entries.push_back({QStringLiteral("lg S"), Qt::black, lgSeriesColour(1 + r.nSpec + r.nSPuse)});
+  key_->setKey(entries, {}, 16);
+}
+
+void TLgGraphs::DisplayGraphs() {
+  if (!env_.hasResults()) return;
+  Selection items;
+  if (allView_) {
+    const bool key = keyImageBackground();
+    look_.legend = !key;
+    key_->setVisible(key);
+  } else {
+    for (int row = 0; row + 1 < listBoxLg_->count(); ++row)
+      if (listBoxLg_->item(row)->isSelected()) items.push_back(row);
+    look_.legend = items.size() >= 2;
+    key_->hide();
+  }
+  legendAction_->setChecked(look_.legend);
+  drawGraph(lgGraph(env_.source(), *lg_, items));
+}
+
+void TLgGraphs::ListBoxLgClick(int row) {
+  const int all = listBoxLg_->count() - 1;
+  if (all < 0) return;
+  {
+    const QSignalBlocker block(listBoxLg_);
+    if (row == all) {
+      listBoxLg_->clearSelection();
+      listBoxLg_->item(all)->setSelected(true);
+      allView_ = true;
+    } else {
+      listBoxLg_->item(all)->setSelected(false);
+      allView_ = false;
+    }
+  }
+  DisplayGraphs();
+}
+
+void TLgGraphs::LegendMenuClick() {
+  look_.legend = !look_.legend;
+  legendAction_->setChecked(look_.legend);
+  chart_->legend()->setVisible(look_.legend);
+}
+
+void TLgGraphs::Exit1Click() {
+  if (env_.show) env_.show(ResultWindow::PercentageGraph);
+  hide();
+}
+
+void TLgGraphs::closeEvent(QCloseEvent* event) { event->accept(); }
+
+void TLgGraphs::NumericalValuesMenuClick() {
+  if (env_.show) env_.show(ResultWindow::LgData);
+}
+
+void TLgGraphs::LgSMenuClick() {
+  if (!lgSAction_->isEnabled()) return;
+  if (env_.show) env_.show(ResultWindow::LgSGraph);
+  hide();
+}
+
+std::string TLgGraphs::csvText() const {
+  return resultCsv(env_.session.problem, env_.session.settings, env_.session.solver, CsvTable::Lg,
+                   env_.session.referenceReactant);
+}
+
+std::pair<QString, QString> TLgGraphs::coordinateTexts(QPointF value) const {
+  return {xPrefix(env_.session.settings.mode, QStringLiteral("pH="), QStringLiteral("pX="), QStringLiteral("Total=")) +
+              fixed(value.x(), 4, 2),
+          QStringLiteral("lg(conc)=") + fixed(value.y(), 4, 2)};
+}
+
+void TLgGraphs::placeControls(int w, int h) {
+  listBoxLg_->setGeometry(4, 4, 150, 92);
+  coord_->setGeometry(std::max(160, w - 270), 4, 230, 26);
+  const int chartHeight = std::max(100, h - 146);
+  key_->setGeometry(0, 100, 96, chartHeight);
+  view_->setGeometry(96, 100, std::max(100, w - 110), chartHeight);
+  convergence_->setGeometry(96, h - 44, std::max(100, w - 110), 42);
+}
+
+// ---- lg S graph ----
+
+TlgSGraph::TlgSGraph(ResultsEnvironment& env) : TResultGraphWindow(env, QStringLiteral("ChartLgS")) {
+  setObjectName(QStringLiteral("lgSGraph"));
+  setWindowTitle(QStringLiteral("lg S Graphs (lg total reactant in solution)"));
+  action(nullptr, QStringLiteral("E&xit    "), QStringLiteral("Exit1"), [this] { Exit1Click(); });
+  addDisplayMenu(false);
+  addOutputMenus();
+  addExportMenu();
+  key_->hide();
+  memoLabel_ = new QLabel(QStringLiteral("pH    Lg (sum of concs.)"), central_);
+  memo_ = new QPlainTextEdit(central_);
+  memo_->setObjectName(QStringLiteral("Memo1"));
+  memo_->setReadOnly(true);
+  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  placeWindow(*this, 640, 460);
+}
+
+void TlgSGraph::showEvent(QShowEvent* event) {
+  TResultGraphWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TlgSGraph::resultsChanged() {
+  if (isVisible()) FormShow();
+}
+
+void TlgSGraph::FormShow() {
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show3DAction_->setChecked(look_.show3D);
+  memo_->clear();
+  if (!env_.hasResults()) return;
+  env_.session.solver.computeLgS(env_.session.referenceReactant, lgS_);
+  QStringList lines;
+  for (const std::string& line : lgSText(env_.session.solver.result(), lgS_)) lines << qs(line);
+  memo_->setPlainText(lines.join(QLatin1Char('\n')));
+  redraw();
+}
+
+void TlgSGraph::redraw() {
+  if (!env_.hasResults()) return;
+  look_.legend = false;
+  drawGraph(lgSGraph(env_.source(), lgS_));
+}
+
+void TlgSGraph::Exit1Click() {
+  hide();
+  if (env_.show) env_.show(ResultWindow::LgGraph);
+}
+
+void TlgSGraph::closeEvent(QCloseEvent* event) {
+  Exit1Click();
+  event->accept();
+}
+
+std::string TlgSGraph::csvText() const {
+  return resultCsv(env_.session.problem, env_.session.settings, env_.session.solver, CsvTable::Lg,
+                   env_.session.referenceReactant);
+}
+
+std::pair<QString, QString> TlgSGraph::coordinateTexts(QPointF value) const {
+  return {QStringLiteral("pH/pX=") + fixed(value.x(), 4, 2), QStringLiteral("LgS=") + fixed(value.y(), 4, 2)};
+}
+
+void TlgSGraph::placeControls(int w, int h) {
+  memoLabel_->setGeometry(4, 4, 170, 18);
+  memo_->setGeometry(4, 24, 170, std::max(60, h - 28));
+  coord_->setGeometry(std::max(180, w - 200), 4, 190, 26);
+  view_->setGeometry(180, 34, std::max(100, w - 184), std::max(100, h - 80));
+  convergence_->setGeometry(180, h - 44, std::max(100, w - 184), 42);
+}

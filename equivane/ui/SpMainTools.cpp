@@ -1,0 +1,88 @@
+// The main window's tools: the calculator, the companion programs, help,
+// the about box and the instructions.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+#include "Companions.h"
+#include "fmSpMain.h"
+#include "platform/Desktop.h"
+
+namespace {
+
+// The help file: "Equivane.html" (any case) in the help folder beside the
+// program, else in the help folder of the source tree.
+QString helpFile() {
+  const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")),
+                               QStringLiteral(ORVALE_HELP_DIR)};
+  for (const QString& folder : folders) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files))
+      if (name.compare(QStringLiteral("Equivane.html"), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  }
+  return {};
+}
+
+}  // namespace
+
+void TSpMain::showCompanionButtons() {
+  using namespace equivane::ui;
+  const QString current = QDir::currentPath();
+  const QString programDir = QCoreApplication::applicationDirPath();
+  const auto present = [&](const Companion& c) {
+    return !findCompanion(startUpPlaces(c), QString::fromLatin1(c.program), current, programDir).isEmpty();
+  };
+  setToolVisible("HLTitns", present(acidsim()));
+  setToolVisible("MLTitns", present(metsim()));
+  setToolVisible("LessonsTut", present(lessons()));
+}
+
+void TSpMain::startCompanion(const equivane::ui::Companion& companion) {
+  const QString path = equivane::ui::findCompanion(companion.places, QString::fromLatin1(companion.program),
+                                                   QDir::currentPath(), QCoreApplication::applicationDirPath());
+  if (path.isEmpty()) {
+    inform(equivane::ui::missingCompanionText(companion).toStdString());
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool started = platform::startProgram(path);
+  QApplication::restoreOverrideCursor();
+  if (!started)
+    inform(
+        QStringLiteral("%1 (%2) could not be started.").arg(QString::fromLatin1(companion.title), path).toStdString(),
+        platform::Severity::Warning);
+}
+
+void TSpMain::TempVarBtnClick() { startCompanion(equivane::ui::hoffcor()); }
+void TSpMain::SpeedButton9Click() { startCompanion(equivane::ui::davcor()); }
+void TSpMain::LessonsTutClick() { startCompanion(equivane::ui::lessons()); }
+void TSpMain::HLTitnsClick() { startCompanion(equivane::ui::acidsim()); }
+void TSpMain::MLTitnsClick() { startCompanion(equivane::ui::metsim()); }
+
+void TSpMain::SpeedButton7Click() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool started = platform::startCalculator();
+  QApplication::restoreOverrideCursor();
+  if (!started) inform("No calculator was found: install gnome-calculator, kcalc, galculator or xcalc.");
+}
+
+void TSpMain::SpeedButton5Click() {
+  const QString file = helpFile();
+  if (file.isEmpty() || !platform::openHelp(file))
+    inform("The help file Equivane.html was not found in the help folder.", platform::Severity::Warning);
+}
+
+void TSpMain::infobtnClick() {
+  inform(
+      "Equivane - Speciation - Calculation and Display\r\n"
+      "Version 1.0\r\n"
+      "\r\n"
+      "Species distribution of metal ions and ligands in solution, calculated from overall formation constants "
+      "and solubility products.\r\n"
+      "Part of the Orvale package for solution chemists.");
+}
+
+void TSpMain::ShowInstClick() { instructions_->show(); }
+void TSpMain::HideInstClick() { instructions_->hide(); }

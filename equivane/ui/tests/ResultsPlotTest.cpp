@@ -1,0 +1,85 @@
+// The result graphs drawn without a window, as "orvale speciate --plot" draws them.
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QFile>
+#include <QImage>
+#include <QLegend>
+#include <QLineSeries>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "ResultPlot.h"
+#include "equivane/SpecSubs.h"
+
+namespace {
+
+using namespace equivane;
+using namespace equivane::ui;
+
+struct Sweep {
+  SpeciationProblem problem;
+  SweepSettings settings;
+  std::unique_ptr<EquilibriumSolver> solver = std::make_unique<EquilibriumSolver>();
+  explicit Sweep(const char* spc) {
+    EXPECT_TRUE(readSpcText(problem, spc).ok);
+    EXPECT_EQ(establishValues(problem), "");
+    buildFormulas(problem);
+    settings.x0 = 4.0;
+    settings.dx = 0.05;
+    settings.points = 201;
+    EXPECT_TRUE(solver->runSweep(problem, settings));
+  }
+  GraphSource source() const { return {problem, settings, *solver, 1}; }
+};
+
+// An amphoteric hydroxide: solids for lg S, and two points that do not converge.
+constexpr const char* kAmphoteric = "amphoteric\n2\nM\n1.0\n2\n-30.0, 1, -3\n-36.0, 1, -4\n1\n11.0, 1, -2\n";
+
+TEST(ResultPlot, EveryKindDrawsToPngSvgAndPdf) {
+  QTemporaryDir folder;
+  const Sweep s(kAmphoteric);
+  for (GraphKind kind : {GraphKind::Percent, GraphKind::Lg, GraphKind::LgS}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const QString png = folder.filePath("g.png"), svg = folder.filePath("g.svg"), pdf = folder.filePath("g.pdf");
+    ASSERT_EQ(drawResultPlot(s.source(), kind, png, QSize(500, 400)), QString());
+    EXPECT_EQ(QImage(png).size(), QSize(500, 400));
+    ASSERT_EQ(drawResultPlot(s.source(), kind, svg), QString());
+    QSvgRenderer renderer(svg);
+    EXPECT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 800, 600));
+    ASSERT_EQ(drawResultPlot(s.source(), kind, pdf), QString());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+  }
+  EquilibriumSolver none;
+  const GraphSource empty{s.problem, s.settings, none, 1};
+  EXPECT_EQ(drawResultPlot(empty, GraphKind::Percent, folder.filePath("e.png")),
+            QStringLiteral("No calculated results to draw"));
+  EXPECT_FALSE(QFile::exists(folder.filePath("e.png")));
+}
+
+TEST(ResultPlot, AGraphBreaksItsCurvesAtFailedPointsAndKeepsOneLegendEntry) {
+  const Sweep s(kAmphoteric);
+  auto table = std::make_unique<DerivedTable>();
+  percentTable(s.source(), *table);
+  const Graph g = percentGraph(s.source(), *table);
+  ASSERT_EQ(g.curves.size(), 4u);
+  EXPECT_EQ(g.curves[0].title, QStringLiteral("Free M"));
+  ASSERT_EQ(g.curves[0].segments.size(), 3u);
+  EXPECT_EQ(g.curves[0].segments[0].size(), 60);  // pH 4.00 .. 6.95
+  EXPECT_NEAR(g.curves[0].segments[1].front().x(), 7.05, 1e-12);
+  EXPECT_EQ(g.failedMarks.size(), 2);
+
+  QChart chart;
+  showGraph(chart, g, ChartLook{Qt::white, true, false});
+  EXPECT_EQ(chart.series().size(), 4 * 3 + 1) << "every curve in three pieces, and the crosses";
+  // Drawn again with the same pieces, the series are kept.
+  const auto before = chart.series();
+  showGraph(chart, g, ChartLook{});
+  EXPECT_EQ(chart.series(), before);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Development tool: writes PNG pictures of the speciation program's main
+// window, for looking at them. Usage: grab_equivane OUT_FOLDER (run it with
+// QT_SCALE_FACTOR=1.25, or QT_FONT_DPI=120, for a 120 dots-per-inch screen).
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstdio>
+#include <string>
+
+#include "fmSpMain.h"
+
+namespace {
+
+// A metal experiment with the ligand's protonation constants, as the query
+// program hands it over.
+const char* const kBlock =
+    "FullOrvale\r\nGlycine (aminoacetic acid)\r\nCu 2+\r\n8.15\r\n15.03\r\n\r\n\r\n\r\n\r\n"
+    " 25.0 C, I = 0.1 M KNO3 \r\n glass electrode \r\n"
+    "H+\r\n9.57\r\n12.00\r\n\r\n\r\n\r\n\r\n 25.0 C, I = 0.1 M KNO3 \r\n  \r\n";
+
+void grab(QWidget& window, const QString& folder, const char* name) {
+  QApplication::processEvents();
+  const QString file = QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+  if (!window.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  QDir().mkpath(out);
+
+  platform::SilentDialogs dialogs;
+  TSpMain window(dialogs);
+  window.show();
+  grab(window, out, "equivane_empty");
+
+  if (window.startWithHandoff(kBlock) != equivane::HandoffResult::Loaded) {
+    std::fprintf(stderr, "the hand-off block did not load\n");
+    return 1;
+  }
+  grab(window, out, "equivane_handoff");
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("inputdata"));
+  pages->setCurrentIndex(1);
+  grab(window, out, "equivane_constants");
+  pages->setCurrentIndex(2);
+  window.SolubilBtnClick();
+  grab(window, out, "equivane_solubility");
+  window.SolubilBtnClick();
+  pages->setCurrentIndex(0);
+
+  window.CalcpHClick();
+  grab(window, out, "equivane_ph_panel");
+  window.pHRangeBtnClick();
+  grab(window, out, "equivane_calculated");
+  window.pXBtnClick();
+  grab(window, out, "equivane_px_panel");
+  window.pXacceptClick();
+  grab(window, out, "equivane_px_range");
+  window.CalcReactClick();
+  grab(window, out, "equivane_conc_panel");
+  window.pXCancelBtnClick();
+  window.PrecisionMenuClick();
+  window.ShowInstClick();
+  grab(window, out, "equivane_precision");
+  return 0;
+}

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cfenv>
+#include <cstdio>
 #include <QChartView>
 #include <QScrollBar>
 
@@ -101,6 +103,10 @@ void edit(benchmark::State& state, bool paint) {
 void BM_PartsSweep(benchmark::State& state) {
   Graphs g;
   for (auto _ : state) benchmark::DoNotOptimize(g.session.solver.runSweep(g.session.problem, g.session.settings));
+  const ResultTable& r = g.session.solver.result();
+  int iterations = 0;
+  for (int i = 1; i <= r.points; ++i) iterations += r.iterations[i];
+  state.counters["iterations"] = iterations;
 }
 void BM_PartsCurves(benchmark::State& state) {
   Graphs g;
@@ -110,6 +116,20 @@ void BM_PartsPie(benchmark::State& state) {
   Graphs g;
   for (auto _ : state) g.windows.newGraphs().ScrollBar1Change();
 }
+void BM_PartsSweepAlone(benchmark::State& state) {
+  SpeciationProblem p;
+  if (!readSpcText(p, kLarge).ok || !establishValues(p).empty()) return;
+  auto solver = std::make_unique<EquilibriumSolver>();
+  SweepSettings s;
+  s.x0 = 2.0;
+  s.dx = 10.0 / 200;
+  s.points = 201;
+  for (auto _ : state) {
+    if (!qEnvironmentVariableIsEmpty("VZU")) asm volatile("vzeroupper");
+    benchmark::DoNotOptimize(solver->runSweep(p, s));
+  }
+}
+BENCHMARK(BM_PartsSweepAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartsSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartsCurves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartsPie)->Unit(benchmark::kMillisecond);
@@ -124,7 +144,12 @@ BENCHMARK(BM_EditConstantLargestAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  std::unique_ptr<QApplication> app;
+  if (qEnvironmentVariableIsEmpty("NOAPP")) app = std::make_unique<QApplication>(argc, argv);
+  {
+    unsigned int csr = __builtin_ia32_stmxcsr();
+    std::fprintf(stderr, "mxcsr %08x round %d\n", csr, fegetround());
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -377,3 +377,17 @@ void TSpMain::SolHelpClick() {
       "For hydroxides use *Kso; e.g. for Cu(OH)2\r\n*Kso=Cu(OH)2(s)+2H=Cu+2H2O = Kso - 2Kw\r\nRemember that "
       "coefficients for H+ should be negative");
 }
+
+QString TSpMain::gridsText() {
+  QString text;
+  for (InputGrid* grid : {reactGrid_, konsGrid_, solubGrid_}) {
+    const equivane::TextGrid g = grid->textGrid();
+    for (int r = 0; r < g.rowCount; ++r) {
+      QStringList cells;
+      for (int c = 0; c < g.colCount; ++c) cells << QString::fromStdString(g.at(r, c));
+      text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}

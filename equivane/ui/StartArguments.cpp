@@ -16,6 +16,8 @@ StartRequest parseStartArguments(const QStringList& arguments) {
         return request;
       }
       request.handoffFile = arguments[++i];
+    } else if (a == QStringLiteral("--print-grids")) {
+      request.printGrids = true;
     } else if (a.startsWith(QLatin1Char('-'))) {
       request.error = QStringLiteral("unknown option ") + a;
       return request;

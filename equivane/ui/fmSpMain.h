@@ -59,6 +59,10 @@ class TSpMain : public QMainWindow {
   equivane::HandoffResult startWithHandoff(std::string_view text);
   // The same from a file holding the block (equivane --handoff FILE).
   equivane::HandoffResult startWithHandoffFile(const QString& path);
+  // What the three grids hold, as text: each row's cells joined by tabs, one
+  // line per row, the reactant, constant and solubility grids in that order
+  // with an empty line after each ("equivane --print-grids").
+  QString gridsText();
   // Opens a data file as "Open" does after its dialog (equivane FILE).
   bool openDataFile(const QString& path);
 

@@ -4,17 +4,23 @@
 //   equivane                  takes a hand-off block from the clipboard, if it holds one
 //   equivane --handoff FILE   takes the block from FILE (a desktop without a clipboard, tests)
 //   equivane FILE             opens the data file FILE
+//   equivane ... --print-grids   prints the grids after the start instead of showing the window
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
+#include <string_view>
 
 #include "StartArguments.h"
 #include "fmSpMain.h"
 #include "platform/QtDialogs.h"
 
 int main(int argc, char** argv) {
+  // Printing the grids needs no screen.
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--print-grids" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("equivane"));
 
@@ -39,6 +45,10 @@ int main(int argc, char** argv) {
     window.openDataFile(request.dataFile);
   } else if (const QClipboard* clipboard = QGuiApplication::clipboard()) {
     window.startWithHandoff(clipboard->text().toStdString());
+  }
+  if (request.printGrids) {
+    std::fputs(window.gridsText().toUtf8().constData(), stdout);
+    return 0;
   }
   window.show();
   return app.exec();

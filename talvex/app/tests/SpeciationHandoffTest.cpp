@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <filesystem>
@@ -64,6 +65,29 @@ TEST_F(SpeciationButton, PutsTheBlockOnTheClipboardAndStartsTheProgramWithIt) {
   EXPECT_TRUE(dialogs.shown.empty());
   // The full display still shows its experiment.
   EXPECT_EQ(p.database.experiments.recNo(), full->currentRecord());
+
+  // The speciation program itself loads the block it was given into its
+  // grids: the constants shown in the full display, with their species.
+  QProcess equivane;
+  equivane.start(QStringLiteral(ORVALE_EQUIVANE_PATH),
+                 {QStringLiteral("--handoff"), QString::fromStdString((start / "received.txt").string()),
+                  QStringLiteral("--print-grids")});
+  ASSERT_TRUE(equivane.waitForFinished(30000));
+  ASSERT_EQ(equivane.exitCode(), 0);
+  const QStringList grids = QString::fromUtf8(equivane.readAllStandardOutput()).split(QLatin1Char('\n'));
+  const auto& shown = full->shownExperiment();
+  const auto row = [&](const QString& start) {
+    for (const QString& line : grids)
+      if (line.startsWith(start)) return line;
+    return QString();
+  };
+  EXPECT_EQ(row(QStringLiteral("A\t")), QStringLiteral("A\tCu2+\t   1.000000"));
+  EXPECT_EQ(row(QStringLiteral("a\t")),
+            QStringLiteral("a\t%1\t1\t1\t0").arg(QString::fromStdString(shown.K1VAL).trimmed()));
+  EXPECT_EQ(row(QStringLiteral("b\t")),
+            QStringLiteral("b\t%1\t1\t2\t0").arg(QString::fromStdString(shown.B2VAL).trimmed()));
+  EXPECT_EQ(row(QStringLiteral("c\t")), QStringLiteral("c\t9.57\t0\t1\t1"));
+  EXPECT_EQ(row(QStringLiteral("d\t")), QStringLiteral("d\t11.93\t0\t1\t2"));
 }
 
 TEST_F(SpeciationButton, TheProgramIsFoundWhereTheUserPutItBesideOrOnThePath) {

@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cfenv>
-#include <cstdio>
 #include <QChartView>
 #include <QScrollBar>
 
@@ -99,41 +97,6 @@ void edit(benchmark::State& state, bool paint) {
   state.counters["failed_points"] = g.session.solver.result().failedPoints();
 }
 
-// The parts of one step.
-void BM_PartsSweep(benchmark::State& state) {
-  Graphs g;
-  for (auto _ : state) benchmark::DoNotOptimize(g.session.solver.runSweep(g.session.problem, g.session.settings));
-  const ResultTable& r = g.session.solver.result();
-  int iterations = 0;
-  for (int i = 1; i <= r.points; ++i) iterations += r.iterations[i];
-  state.counters["iterations"] = iterations;
-}
-void BM_PartsCurves(benchmark::State& state) {
-  Graphs g;
-  for (auto _ : state) g.windows.newGraphs().DispGraphs();
-}
-void BM_PartsPie(benchmark::State& state) {
-  Graphs g;
-  for (auto _ : state) g.windows.newGraphs().ScrollBar1Change();
-}
-void BM_PartsSweepAlone(benchmark::State& state) {
-  SpeciationProblem p;
-  if (!readSpcText(p, kLarge).ok || !establishValues(p).empty()) return;
-  auto solver = std::make_unique<EquilibriumSolver>();
-  SweepSettings s;
-  s.x0 = 2.0;
-  s.dx = 10.0 / 200;
-  s.points = 201;
-  for (auto _ : state) {
-    if (!qEnvironmentVariableIsEmpty("VZU")) asm volatile("vzeroupper");
-    benchmark::DoNotOptimize(solver->runSweep(p, s));
-  }
-}
-BENCHMARK(BM_PartsSweepAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartsSweep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartsCurves)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartsPie)->Unit(benchmark::kMillisecond);
-
 void BM_EditConstantLargest(benchmark::State& state) { edit(state, false); }
 void BM_EditConstantLargestAndPaint(benchmark::State& state) { edit(state, true); }
 
@@ -144,12 +107,7 @@ BENCHMARK(BM_EditConstantLargestAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::unique_ptr<QApplication> app;
-  if (qEnvironmentVariableIsEmpty("NOAPP")) app = std::make_unique<QApplication>(argc, argv);
-  {
-    unsigned int csr = __builtin_ia32_stmxcsr();
-    std::fprintf(stderr, "mxcsr %08x round %d\n", csr, fegetround());
-  }
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QFileInfo>
+#include <QFont>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLegend>
@@ -377,6 +378,9 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look) {
 void showPie(QChart& chart, const GraphSource& source, const DerivedTable& percent, int row, const ChartLook& look) {
   applyLook(chart, look);
   chart.setTitle({});
+  QFont small = chart.legend()->font();
+  small.setPixelSize(10);
+  chart.legend()->setFont(small);
   QPieSeries* pie = nullptr;
   for (QAbstractSeries* s : chart.series())
     if ((pie = qobject_cast<QPieSeries*>(s))) break;
@@ -385,19 +389,33 @@ void showPie(QChart& chart, const GraphSource& source, const DerivedTable& perce
     pie->setPieSize(0.6);
     chart.addSeries(pie);
   }
-  pie->clear();
   const ResultTable& r = source.solver.result();
-  if (row < 1 || row > r.points) return;
+  if (row < 1 || row > r.points) {
+    pie->clear();
+    return;
+  }
+  // Slices are kept while their number stays (another point, a live edit):
+  // making a slice costs far more than changing one.
+  const int count = itemCount(r);
+  if (pie->count() != count) {
+    pie->clear();
+    for (int item = 0; item < count; ++item) {
+      QPieSlice* slice = pie->append(QString(), 0.0);
+      slice->setBorderColor(Qt::white);
+      slice->setLabelArmLengthFactor(0.08);
+    }
+  }
   const QColor text = dark(look.background) ? Qt::white : Qt::black;
-  for (int item = 0; item < itemCount(r); ++item) {
-    const double value = std::max(0.0, static_cast<double>(percent.value[row][itemColumn(source, item)]));
-    QPieSlice* slice = pie->append(itemTitle(source, item), std::isfinite(value) ? value : 0.0);
+  const QList<QPieSlice*> slices = pie->slices();
+  for (int item = 0; item < count; ++item) {
+    double value = std::max(0.0, static_cast<double>(percent.value[row][itemColumn(source, item)]));
+    if (!std::isfinite(value)) value = 0.0;
+    QPieSlice* slice = slices[item];
+    slice->setValue(value);
     slice->setColor(pieSliceColour(item));
-    slice->setBorderColor(Qt::white);
     slice->setLabel(QString::number(std::lround(value)) + QLatin1Char('%'));
     slice->setLabelColor(text);
     slice->setLabelVisible(value >= 0.5);
-    slice->setLabelArmLengthFactor(0.08);
   }
   // The legend names the slices; the slices show their percentages.
   const auto markers = chart.legend()->markers(pie);

@@ -38,9 +38,4 @@ void ResultsEnvironment::saveCsvAs(QWidget* parent, const QString& caption, cons
     dialogs.inform(message, platform::Severity::Error);
 }
 
-std::string ResultsEnvironment::recalculate() {
-  const equivane::SweepOutcome outcome = session.solver.runSweep(session.problem, session.settings);
-  if (!outcome) return outcome.message;
-  if (session.calculated) session.calculated();
-  return {};
-}
+std::string ResultsEnvironment::recalculate() { return session.recalculate(); }

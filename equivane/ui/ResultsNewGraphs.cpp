@@ -311,10 +311,12 @@ void TNewGraphs::ScrollBar1Change() {
   showPie(*pieChart_, env_.source(), *percent_, p, pieLook);
 }
 
+// With its legend the pie grows to hold every entry; the legend of the
+// charts here needs about 22 pixels a line where the original took 14.
 int TNewGraphs::pieHeight() const {
   const ResultTable& r = env_.session.solver.result();
-  const int count = r.nSpec + r.nSPuse;
-  return pieLegend_ && count > 10 ? 14 * count + 10 : 150;
+  const int entries = 1 + r.nSpec + r.nSPuse;
+  return pieLegend_ ? std::max(150, 22 * entries + 30) : 150;
 }
 
 void TNewGraphs::PieLegendMenuClick() {

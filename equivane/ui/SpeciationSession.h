@@ -21,6 +21,10 @@ struct SpeciationSession {
   // Returns "" or the message that stopped it (a conversion message or the
   // solver's refusal, after which the solver's result is empty).
   std::string calculate();
+  // Runs the sweep on the problem's values as they stand (a live edit in a
+  // graph window sets them directly: read back from the grids' texts they
+  // would lose digits). Returns "" or the solver's refusal.
+  std::string recalculate();
 
   // Called after every sweep that ran (the main window's and a live edit's):
   // the result windows refresh themselves.

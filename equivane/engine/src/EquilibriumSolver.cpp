@@ -162,7 +162,23 @@ void EquilibriumSolver::storeRow(int i, SolverStatus status) {
   r.halvings[i] = halvingsTotal_;
 }
 
+namespace {
+
+// A program that has run AVX code without clearing the upper halves of the
+// vector registers (Qt's libraries, for one) leaves every later SSE
+// instruction waiting on them: the sweep then runs several times slower.
+// Clearing them before a sweep costs nothing.
+void clearUpperVectorRegisters() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
+}  // namespace
+
 SweepOutcome EquilibriumSolver::runSweep(const SpeciationProblem& problem, const SweepSettings& settings) {
+  clearUpperVectorRegisters();
   if (SweepOutcome prepared = prepareSweep(problem, settings); !prepared) return prepared;
   for (int i = 1; i <= settings.points; ++i) {
     setUpPoint(i);

@@ -63,7 +63,8 @@ void usage() {
       "      the full display's record of list position N, or the condensed page from N, as a PNG\n"
       "  speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201 --ref R\n"
       "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
-      "      a sweep of the speciation engine and its result text");
+      "           [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs]]\n"
+      "      a sweep of the speciation engine: its result text, a table as CSV, a graph");
 }
 
 }  // namespace

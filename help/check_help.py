@@ -16,6 +16,8 @@ REQUIRED = {
                     "Experimental_Details", "Experiment_List", "Stored_Values", "Displays",
                     "Browsing", "Printing_and_Export", "List_Files", "Ionic_Strength_Corrections",
                     "Temperature_Corrections", "Speciation_Hand_off"],
+    "Equivane.html": ["Contents", "Getting_started", "Reactants_and_Constants", "Calculation_Modes", "Results",
+                      "Graphs", "Files", "Command_line"],
     "Backgnd.html": ["Contents", "Formation_Constants", "Stepwise_and_Overall", "Protonation_Constants",
                      "Concentration_and_Activity", "Ionic_Strength", "Medium_Effects", "Temperature",
                      "Irving_Williams", "Chelate_Effect"],

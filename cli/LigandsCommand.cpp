@@ -8,9 +8,14 @@
 #include "PageOptions.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "chemcore/SdfMol.h"
+#include "talvex/db/LigandScreen.h"
+#include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/LigandSearch.h"
+#include "talvex/spec/StructureSearch.h"
 
 namespace orvale {
 
@@ -22,8 +27,14 @@ void usage() {
   std::fputs(
       "usage: orvale ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
       "                      [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
+      "                      [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]]\n"
       "  searches the ligand table as the page \"Specify Ligands\" does; --class takes a class code\n"
-      "  (3-9, A-Y). Prints each message as \"message: ...\", then the summary, then the list lines.\n",
+      "  (3-9, A-Y). --structure chooses record 1 of a molfile as the search structure, as the\n"
+      "  class/structure window's \"Load Structure From .mol File\" does (any bond type, or the exact\n"
+      "  bond type with --exact-bonds). --ligand lists ligand records before the search, as the browse\n"
+      "  view does, so that --answer answers the questions about the filled list. Prints each message as \"message: "
+      "...\", then the summary,\n"
+      "  then the list lines.\n",
       stderr);
 }
 
@@ -37,9 +48,27 @@ int fail(const std::string& message) {
 int runLigands(const std::vector<std::string>& args) {
   DatabaseOptions options;
   LigandPageOptions page;
+  std::string structure;
+  bool exactBonds = false;
+  std::vector<int> listed;
   const auto end = readCommandOptions(
       args, options,
       [&](OptionWalker& o, std::string& error) {
+        if (o.option() == "--structure") {
+          if (o.value(structure) && !structure.empty()) return OptionResult::Taken;
+          error = "--structure needs a molfile";
+          return OptionResult::Bad;
+        }
+        if (o.option() == "--exact-bonds") {
+          exactBonds = true;
+          return OptionResult::Taken;
+        }
+        if (o.option() == "--ligand") {
+          std::string v;
+          if (o.value(v) && numbers(v, listed)) return OptionResult::Taken;
+          error = "--ligand needs record numbers";
+          return OptionResult::Bad;
+        }
         return pageOption(
             o, "", kLigandOptionNames,
             [&](std::string_view name, const std::string& v, std::string& e) { return ligandOption(name, v, page, e); },
@@ -47,14 +76,36 @@ int runLigands(const std::vector<std::string>& args) {
       },
       usage, fail);
   if (end) return *end;
+  if (!structure.empty() && !page.page.ClassCodes.empty()) return fail("--class and --structure exclude each other");
+  if (exactBonds && structure.empty()) return fail("--exact-bonds goes with --structure");
   CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
   dialogs.answer = options.answer;
   CliDatabase opened;
   std::string error;
   if (!opened.open(options.startDir, options.edition, dialogs, error)) return fail(error);
   QueryState& q = opened.query;
+  q.QuietMode = true;
+  for (int r : listed)
+    if (r < 1 || r > opened.state.LigandCount || !spec::addLigandRecord(q, opened.database, r, dialogs))
+      return fail("ligand " + std::to_string(r) + " cannot be listed");
+  q.QuietMode = false;
   page.given = true;  // an empty page says so itself
-  if (!runLigandPage(q, opened.database, page, dialogs)) return 1;
+  if (structure.empty()) {
+    if (!runLigandPage(q, opened.database, page, dialogs)) return 1;
+  } else {
+    // The class/structure window: the molfile chosen, the bond type set, the
+    // window closed; then "Search" with the structure test (and the screen
+    // "Use Database" built).
+    auto mol = std::make_unique<chemcore::SdfMol>();
+    spec::LigandPage& p = page.page;
+    spec::classStructureFormShow(p, true);
+    if (!spec::chooseMolfile(p, *mol, structure, dialogs)) return 1;
+    p.classStructure.exactBondTypeChosen = exactBonds;
+    spec::classStructureFormClose(p, *mol, true, dialogs);
+    db::LigandScreen screen;
+    spec::DatabaseStructureTest test(*mol, p.classStructure.bondTypeMatching, &screen);
+    if (spec::LigDoNewClick(q, opened.database, p, dialogs, {&test}) == spec::LigandSearchResult::Failed) return 1;
+  }
   std::fputs(unixLines(q.ligands.summaryText).c_str(), stdout);
   std::fputs("\n", stdout);
   for (const std::string& line : q.ligands.lines()) std::printf("%s\n", line.c_str());

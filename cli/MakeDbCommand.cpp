@@ -7,6 +7,7 @@
 
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
+#include "talvex/spec/ClassStructure.h"
 
 namespace orvale {
 
@@ -91,6 +92,9 @@ int runMakeDb(const std::vector<std::string>& args) {
   mo.fullForCrossReference = &full;
   const std::string miniFolder = (start / "Talvex").string();
   if (!writeDatabase(mini, miniFolder, mo, error)) return fail(error);
+  // The ten pre-drawn query structures of the class/structure window, in the
+  // start folder beside the database folders.
+  if (structures && !talvex::spec::writeTemplatesFile((start / "templates.sdf").string(), error)) return fail(error);
   std::printf("%s: %zu experiments, %zu ligands, %zu references\n", fullFolder.c_str(), full.experiments.size(),
               full.ligands.size(), full.references.size());
   std::printf("%s: %zu experiments, %zu ligands\n", miniFolder.c_str(), mini.experiments.size(), mini.ligands.size());

@@ -1,4 +1,5 @@
 #include "MolCommand.h"
+#include "MolEditCommands.h"
 #include "textkit/Text.h"
 
 #include <chrono>
@@ -28,7 +29,9 @@ constexpr const char* kUsage =
     "usage: orvale mol info FILE [--record N]\n"
     "       orvale mol match QUERY TARGET [--exact-bonds]\n"
     "       orvale mol search QUERY --db DIR [--exact-bonds]\n"
-    "       orvale mol draw FILE|--db DIR --ligand N --png|--svg|--pdf OUT (orvale mol draw --help)\n";
+    "       orvale mol draw FILE|--db DIR --ligand N --png|--svg|--pdf OUT (orvale mol draw --help)\n"
+    "       orvale mol write IN.mol OUT.mol [--record N]\n"
+    "       orvale mol edit-script SCRIPT OUT.mol [--clipboard] (orvale mol edit-script --help)\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -174,6 +177,8 @@ int runMol(const std::vector<std::string>& args) {
   if (args[0] == "info") return info(args);
   if (args[0] == "match") return match(args);
   if (args[0] == "search") return search(args);
+  if (args[0] == "write") return runMolWrite(args);
+  if (args[0] == "edit-script") return runMolEditScript(args);
   if (args[0] == "draw") {
 #ifdef ORVALE_DRAWING
     return runMolDraw(args);

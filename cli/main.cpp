@@ -8,6 +8,7 @@
 #include "CorrectCommand.h"
 #include "ExportCommand.h"
 #include "HandoffCommand.h"
+#include "LibraryCommand.h"
 #include "LigandsCommand.h"
 #include "MakeDbCommand.h"
 #include "MatchCommand.h"
@@ -38,7 +39,11 @@ void usage() {
       "      the speciation hand-off block of list position N, as the full display's \"Speciation\" writes it\n"
       "  ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
       "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
+      "          [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]]\n"
       "      the ligand page's search, then the ligand list\n"
+      "  library list LIBRARY.sdf | library add LIBRARY.sdf MOLFILE [--record N] [--name NAME]\n"
+      "  library remove LIBRARY.sdf (NAME | --record N)\n"
+      "      the own structure library of the class/structure window (orvale library --help)\n"
       "  makedb [--data DIR] [--no-structures] [--tiny] START_DIR\n"
       "      builds the demo databases of both editions from the source files in DIR\n"
       "      (default: the source tree's data/demo) into START_DIR/OrvaleQuery and\n"
@@ -57,6 +62,11 @@ void usage() {
       "  mol draw FILE.mol [--record N] | mol draw --db START_DIR [--edition full|mini] --ligand N\n"
       "           --png|--svg|--pdf OUT [--angle DEG] [--size WxH]\n"
       "      molfile reading, one sub-structure test, the search over a ligand table, the structure drawing\n"
+      "  mol write IN.mol OUT.mol [--record N]\n"
+      "      a molfile read as the query program reads it, written by the structure editor's writer\n"
+      "  mol edit-script SCRIPT OUT.mol [--clipboard]\n"
+      "      replays structure-editor operations (atoms, bonds, rings, chains, groups, charges, deletions,\n"
+      "      undo) and writes the editor's molfile (orvale mol edit-script --help gives the syntax)\n"
       "  references --db START_DIR [--journal TEXT] [--author TEXT] [--short-ref TEXT] [--years LOW-HIGH]\n"
       "      the reference page's search (full edition), then the reference list\n"
       "  show --db START_DIR [match options] --position N --png FILE [--condensed]\n"
@@ -79,6 +89,7 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "makedb") return orvale::runMakeDb(args);
   if (command == "ligands") return orvale::runLigands(args);
+  if (command == "library") return orvale::runLibrary(args);
   if (command == "mol") return orvale::runMol(args);
   if (command == "speciate") return orvale::runSpeciate(args);
   if (command == "match") return orvale::runMatch(args);

@@ -18,6 +18,7 @@ REQUIRED = {
                     "Temperature_Corrections", "Speciation_Hand_off"],
     "Equivane.html": ["Contents", "Getting_started", "Reactants_and_Constants", "Calculation_Modes", "Results",
                       "Graphs", "Files", "Command_line"],
+    "Molvane.html": ["Contents", "Drawing", "Templates", "Changing", "Files", "Searching", "Keys"],
     "Backgnd.html": ["Contents", "Formation_Constants", "Stepwise_and_Overall", "Protonation_Constants",
                      "Concentration_and_Activity", "Ionic_Strength", "Medium_Effects", "Temperature",
                      "Irving_Williams", "Chelate_Effect"],

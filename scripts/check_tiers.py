@@ -23,6 +23,8 @@ FOLDERS = [
     ("chemcore/", "chemcore"),
     ("equivane/engine/", "equivane_engine"),
     ("equivane/ui/", "equivane_ui"),
+    ("molvane/model/", "molvane_model"),
+    ("molvane/ui/", "molvane_ui"),
     ("talvex/db/", "talvex_db"),
     ("talvex/demodb/", "talvex_demodb"),
     ("talvex/session/", "talvex_session"),
@@ -46,6 +48,7 @@ INCLUDES = [
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
     ("equivane/", "equivane_engine"),
+    ("molvane/", "molvane_model"),
     ("talvex/db/", "talvex_db"),
     ("talvex/demodb/", "talvex_demodb"),
     ("talvex/session/", "talvex_session"),
@@ -56,7 +59,7 @@ INCLUDES = [
     ("talvex/render/", "talvex_render"),
 ]
 
-ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine"}
+ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model"}
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
          "talvex_calc"}
 # Drawing logic: QtCore and QtGui, never Qt Widgets.
@@ -69,10 +72,11 @@ ALLOWED = {
     "xbase": {"textkit"},
     "chemcore": {"textkit"},
     "equivane_engine": {"textkit"},
+    "molvane_model": {"textkit", "chemcore"},
     "talvex_db": {"textkit", "dialogs", "xbase", "chemcore"},
     "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db"},
     "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
-    "talvex_spec": {"textkit", "dialogs", "xbase", "talvex_db"},
+    "talvex_spec": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
     "talvex_match": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec"},
     "talvex_display": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec",
                        "talvex_match"},
@@ -83,7 +87,11 @@ ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display"}
 # The speciation program knows nothing of the query program: they meet only
 # through the hand-off block.
 ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
-ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine"}
+# The structure editor draws with the query program's molecule painter and
+# meets the query program only through molfile text.
+ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "molvane_model", "talvex_render"}
+ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
+                                             "molvane_model"}
 ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}
 ALLOWED["tools"] = ALLOWED["talvex_app"]
 # Tests may write their fixtures with the demo database writer.

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chemcore/ConnectionTable.h"
+#include "chemcore/MolRecord.h"
 #include "chemcore/SdfMol.h"
 #include "chemcore/Substructure.h"
 #include "MolText.h"
@@ -42,6 +45,9 @@ TEST(SubstructureMatch, CasesOfTheMatchingRules) {
   const Mol carbonyl{{"C", "O"}, {{1, 2, 2}}};
   const Mol hydroxyl{{"C", "O"}, {{1, 2, 1}}};
   const Mol ethaneAndO{{"C", "C", "O"}, {{1, 2, 1}}};
+  const Mol ethanol{{"C", "C", "O"}, {{1, 2, 1}, {2, 3, 1}}};
+  const Mol ethaneAndTwoO{{"C", "C", "O", "O"}, {{1, 2, 1}}};
+  const Mol ethylChloride{{"C", "C", "Cl"}, {{1, 2, 1}}};
   const Mol acetate{{"C", "C", "O", "O"}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}};
   const Mol water{{"O", "H", "H"}, {{1, 2, 1}, {1, 3, 1}}};
   const Mol hydrogen{{"H", "H"}, {{1, 2, 1}}};
@@ -67,7 +73,14 @@ TEST(SubstructureMatch, CasesOfTheMatchingRules) {
       {"aromatic exact in Kekule benzene", aromaticBenzene, kekuleBenzene, kExact, "NO"},
       {"aromatic any in Kekule benzene", aromaticBenzene, kekuleBenzene, kAny, "YES"},
       {"Kekule exact in Kekule benzene", kekuleBenzene, kekuleBenzene, kExact, "YES"},
-      {"a disconnected query atom", ethaneAndO, ethaneAndO, kAny, "NO"},
+      // An atom without bonds goes to any unused atom of its element, bonded
+      // to the rest or not.
+      {"a query with an unbonded atom in itself", ethaneAndO, ethaneAndO, kAny, "YES"},
+      {"an unbonded O next to the C-C it is bonded to", ethaneAndO, ethanol, kAny, "YES"},
+      {"an unbonded O without an O left", ethaneAndTwoO, ethanol, kAny, "NO"},
+      {"an unbonded Cl in a target without Cl", ethylChloride, ethanol, kAny, "NO"},
+      {"an unbonded Cl and its C-C in C-C-Cl", ethylChloride, Mol{{"C", "C", "Cl"}, {{1, 2, 1}, {2, 3, 1}}}, kExact,
+       "YES"},
       {"single atom (H-H) without hydrogens", Mol{{"O"}, {}}, water, kAny, "NO"},
       {"single atom (H-H) in H-H", Mol{{"C"}, {}}, hydrogen, kAny, "YES"},
       {"two pieces in two molecules", twoEthanes, twoEthanes, kAny, "YES"},
@@ -138,4 +151,50 @@ TEST(LigandMatches, ClassCodesAndStructureFields) {
   // A single-atom ligand never matches, even the fixed H-H query.
   ASSERT_TRUE(ReadSdfText(*mol, "q.mol", Mol{{"H"}, {}}.text(), 1, SdfSource::File).ok);
   EXPECT_FALSE(LigandMatches(*mol, "@", {"", "  1", "  0", Mol{{"H"}, {}}.stored()}, kAny, *work));
+}
+
+// Every demo ligand with bonds is found by a search for its own structure, and
+// so is each with a chloride ion beside it (an atom without bonds, as a
+// counter-ion is drawn) by a search for itself; the ion is not found where
+// there is no chlorine.
+TEST(LigandMatches, EveryDemoLigandContainsItselfAlsoWithAChlorideIon) {
+  std::ifstream in(CHEMCORE_TEST_DATA "/../../../data/demo/ligands.sdf", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string sdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<MolRecord> records;
+  std::string error;
+  ASSERT_TRUE(splitSdRecords(sdf, records, error)) << error;
+  ASSERT_EQ(records.size(), 60u);
+  auto mol = std::make_unique<SdfMol>();
+  auto work = std::make_unique<SearchWorkspace>();
+  struct Stored {
+    std::string atoms, bonds, text;
+  };
+  const auto store = [&](const MolRecord& r) {
+    ConnectionTable table;
+    EXPECT_TRUE(buildConnectionTable(r, table, error)) << error;
+    return Stored{std::to_string(r.atomLines.size()), std::to_string(r.bondLines.size()),
+                  storedStructureText(r, table)};
+  };
+  const auto found = [&](const MolRecord& query, const Stored& target, BondTypeMatching b) {
+    const ReadResult read =
+        ReadSdfText(*mol, "q.mol", molfile(query.name, query.atomLines, query.bondLines), 1, SdfSource::File);
+    EXPECT_TRUE(read.ok) << query.name << ": " << read.message;
+    return LigandMatches(*mol, "@", {"", target.atoms, target.bonds, target.text}, b, *work);
+  };
+  int withBonds = 0;
+  for (const MolRecord& plain : records) {
+    if (plain.bondLines.empty()) continue;  // a single atom is searched as H-H and never found
+    ++withBonds;
+    MolRecord withIon = plain;
+    withIon.atomLines.push_back(atom("Cl", 5));
+    const Stored plainStored = store(plain), ionStored = store(withIon);
+    for (BondTypeMatching b : {kAny, kExact}) {
+      EXPECT_TRUE(found(plain, plainStored, b)) << plain.name;
+      EXPECT_TRUE(found(withIon, ionStored, b)) << plain.name << " with a chloride ion";
+      EXPECT_TRUE(found(plain, ionStored, b)) << plain.name << " in itself with a chloride ion";
+      EXPECT_FALSE(found(withIon, plainStored, b)) << plain.name << ": no chlorine for the ion";
+    }
+  }
+  EXPECT_EQ(withBonds, 55);
 }

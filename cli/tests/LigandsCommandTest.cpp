@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "OrvaleRunner.h"
@@ -69,3 +70,54 @@ TEST_F(LigandsCommand, ClassOnlySearch) {
 }
 
 }  // namespace
+
+// A structure as the search key: record 1 of a molfile, any or the exact bond
+// type, alone, as a filter of a name search, and on a filled list where
+// --answer says whether to add to it, filter it or leave it.
+TEST_F(LigandsCommand, SearchesByAStructureFromAMolfile) {
+  const fs::path mol = start_ / "imidazole.mol";
+  std::ofstream(mol) << "imidazole ring\n\n\n  5  5  0  0  0  0  0  0  0  0999 V2000\n"
+                        "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 C   0  0\n"
+                        "    1.3000    1.0000    0.0000 N   0  0\n    0.5000    1.6000    0.0000 C   0  0\n"
+                        "   -0.3000    1.0000    0.0000 N   0  0\n"
+                        "  1  2  4  0\n  2  3  4  0\n  3  4  4  0\n  4  5  4  0\n  5  1  4  0\nM  END\n";
+  const std::string structure = "--structure " + mol.string();
+  const auto summary = [](const Output& r) { return r.out.substr(0, r.out.find('\n')); };
+  const auto lists = [](const Output& r, const char* name) {
+    return r.out.find(std::string("; ") + name + " ") != std::string::npos;
+  };
+
+  const Output any = orvale(db() + structure);
+  ASSERT_EQ(any.status, 0);
+  EXPECT_EQ(summary(any), "List contains 1 ligand for  struc : imidazole ring");
+  EXPECT_TRUE(lists(any, "L-histidine")) << any.out;
+  // Drawn aromatic, the ring of histidine is stored in single and double bonds.
+  const Output exact = orvale(db() + structure + " --exact-bonds");
+  ASSERT_EQ(exact.status, 0);
+  EXPECT_EQ(exact.out,
+            "message: No ligands were added to the list for  struc : imidazole ring\n"
+            "List contains no ligands for  struc : imidazole ring\n");
+  const Output named = orvale(db() + "--name his --method start " + structure);
+  ASSERT_EQ(named.status, 0);
+  EXPECT_TRUE(lists(named, "L-histidine")) << named.out;
+
+  // Glycine and histidine listed first: yes adds (after clearing the list),
+  // no filters, cancel leaves the list.
+  const std::string listed = "--ligand 1,5 " + structure + " --answer ";
+  const Output yes = orvale(db() + listed + "yes");
+  ASSERT_EQ(yes.status, 0);
+  EXPECT_NE(yes.out.find("\nList contains 1 ligand for  struc : imidazole ring\n"), std::string::npos) << yes.out;
+  EXPECT_FALSE(lists(yes, "glycine"));
+  const Output no = orvale(db() + listed + "no");
+  ASSERT_EQ(no.status, 0);
+  EXPECT_NE(no.out.find("\nList contains 1 ligand for  AND   struc : imidazole ring (removed 1)\n"), std::string::npos)
+      << no.out;
+  EXPECT_TRUE(lists(no, "L-histidine") && !lists(no, "glycine")) << no.out;
+  const Output cancel = orvale(db() + listed + "cancel");
+  ASSERT_EQ(cancel.status, 0);
+  EXPECT_TRUE(lists(cancel, "L-histidine") && lists(cancel, "glycine")) << cancel.out;
+
+  EXPECT_EQ(orvale(db() + "--structure " + (start_ / "missing.mol").string()).status, 1);
+  EXPECT_EQ(orvale(db() + structure + " --class 4").status, 2);
+  EXPECT_EQ(orvale(db() + "--exact-bonds --name his").status, 2);
+}

@@ -20,6 +20,8 @@
 #include "Ionic_St.h"
 #include "LoadMol.h"
 #include "PrintStruc.h"
+#include "StrSrch.h"
+#include "StrucName.h"
 #include "Talvex1.h"
 #include "TalvexExpDet.h"
 #include "TalvexLigands.h"
@@ -30,6 +32,7 @@
 #include "TitlePge.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
+#include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/Specifications.h"
 
 namespace {
@@ -67,6 +70,12 @@ int main(int argc, char** argv) {
   const std::filesystem::path start =
       std::filesystem::temp_directory_path() / ("orvale-grab-" + std::to_string(::getpid()));
   std::filesystem::remove_all(start);
+  std::filesystem::create_directories(start);
+  // The pre-drawn structures of the class/structure window.
+  if (!talvex::spec::writeTemplatesFile((start / "templates.sdf").string(), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   for (const auto edition : {talvex::db::Edition::Full, talvex::db::Edition::Mini}) {
     const auto& info = talvex::db::editionInfo(edition);
     talvex::demodb::WriteOptions o;
@@ -214,6 +223,43 @@ int main(int argc, char** argv) {
     main->ligandsPanel()->LigDoNewClick();
     QApplication::processEvents();
     main->grab().save(prefix + QStringLiteral("main-ligands.png"));
+
+    // The class/structure window: a class chosen; the pre-drawn amino acid
+    // chosen; that structure added to a library, which is then listed; the
+    // name dialog; the main window with the structure chosen.
+    {
+      TSrch_Struc* classes = program.classStructureWindow();
+      talvex::spec::LigandPage& page = main->ligandsPanel()->page();
+      const std::string library = (start / "library").string() + "/";
+      std::filesystem::create_directories(library);
+      classes->answers.libraryFile = [&](bool, const std::string&) {
+        return std::optional<std::string>(library + talvex::spec::kLibraryFile);
+      };
+      classes->answers.libraryName = [](const std::string& proposal) { return std::optional<std::string>(proposal); };
+      classes->openWindow(page);
+      classes->LigClassBtnClick();
+      classes->LClListBoxDblClick(14);
+      QApplication::processEvents();
+      classes->grab().save(prefix + QStringLiteral("class-structure-class.png"));
+      classes->LigStrucBtnClick();
+      classes->SearchButtonClick(4);
+      QApplication::processEvents();
+      classes->grab().save(prefix + QStringLiteral("class-structure-structure.png"));
+      classes->StrucSaveBitBtnClick();
+      classes->SearchButtonClick(8);
+      classes->StrucSaveBitBtnClick();
+      classes->OwnStrucBitBtnClick();
+      QApplication::processEvents();
+      classes->grab().save(prefix + QStringLiteral("class-structure-library.png"));
+      classes->ssCloseBitBtnClick();
+      QApplication::processEvents();
+      main->grab().save(prefix + QStringLiteral("main-ligands-structure.png"));
+      TStruc_Name names(dialogs);
+      names.begin("Amino acid");
+      QApplication::processEvents();
+      names.grab().save(prefix + QStringLiteral("structure-name.png"));
+      names.hide();
+    }
 
     // The structure viewer: EDTA (full) or the first mini ligand as opened,
     // then turned 30 degrees with the atoms numbered; the placement window

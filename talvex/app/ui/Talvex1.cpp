@@ -332,7 +332,8 @@ void TTalvexFm1::buildMenus() {
   QMenu* ligands = menuBar()->addMenu(QStringLiteral("&Ligand List"));
   ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(MainPage::Ligands))
       ->setObjectName(QStringLiteral("LigByName1"));
-  item(ligands, QStringLiteral("Specify Ligands by Class/Structure"), "LigClass1");
+  ligands->addAction(QStringLiteral("Specify Ligands by Class/Structure"), ligands_, &TLigandsPanel::LigClListSeeClick)
+      ->setObjectName(QStringLiteral("LigClass1"));
   connect(item(ligands, QStringLiteral("&Search Ligand File"), "LigDoNew1"), &QAction::triggered, ligands_,
           &TLigandsPanel::LigDoNewClick);
   ligands

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,10 +16,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "LoadMol.h"
+#include "StrSrch.h"
 #include "Talvex1.h"
 #include "TalvexProgram.h"
+#include "chemcore/SdfMol.h"
 #include "platform/QtDialogs.h"
+#include "talvex/spec/ClassStructure.h"
+#include "talvex/spec/StructureSearch.h"
 
 using talvex::spec::LigandBox;
 using talvex::spec::MatchMethod;
@@ -105,19 +112,35 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   layout->addWidget(abort_, 0, 4, Qt::AlignBottom);
   layout->addWidget(search_, 1, 4);
   auto* classRow = new QHBoxLayout;
-  // The class/structure window joins the program with the structure search;
-  // until then the choice cannot be made and the button stays disabled.
-  auto* classButton = new QPushButton(QStringLiteral("Specify Class/Structure"), this);
-  classButton->setObjectName(QStringLiteral("LigClListSee"));
-  classButton->setEnabled(false);
-  classButton->setToolTip(QStringLiteral("Choosing ligands by class or structure is not available in this version"));
-  classRow->addWidget(classButton);
+  classButton_ = new QPushButton(QStringLiteral("Specify Class/Structure"), this);
+  classButton_->setObjectName(QStringLiteral("LigClListSee"));
+  classRow->addWidget(classButton_);
   classText_ = new QLineEdit(this);
   classText_->setObjectName(QStringLiteral("LClStrEdit"));
   classText_->setReadOnly(true);
   classText_->setFocusPolicy(Qt::NoFocus);
   classRow->addWidget(classText_, 1);
   layout->addLayout(classRow, 2, 3, 1, 2);
+
+  // The chosen structure, beside the boxes; hidden while there is none.
+  auto* classPanel = new QFrame(this);
+  classPanel->setObjectName(QStringLiteral("StructPanelClass"));
+  classPanel->setFrameShape(QFrame::Box);
+  auto* classPanelLayout = new QVBoxLayout(classPanel);
+  classPanelLayout->setContentsMargins(2, 1, 2, 2);
+  classPanelLayout->setSpacing(0);
+  auto* structLabel = new QLabel(QString::fromLatin1(talvex::spec::kSpecifiedStructureLabel), classPanel);
+  structLabel->setObjectName(QStringLiteral("Struct_Label"));
+  QFont small = structLabel->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  structLabel->setFont(small);
+  classPanelLayout->addWidget(structLabel, 0, Qt::AlignHCenter);
+  classImage_ = new StructureThumb("ImageClass", program_.structureView, classPanel);
+  classImage_->setFixedSize(112, 56);
+  classPanelLayout->addWidget(classImage_);
+  classPanel->hide();
+  classPanel_ = classPanel;
+  layout->addWidget(classPanel, 0, 5, 3, 1, Qt::AlignTop);
 
   detailsHint_ = hintLabel(QStringLiteral("(double-click, or click right, on any ligand in the list for full details)"),
                            "FullDetailsLabel");
@@ -126,6 +149,7 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   if (auto* pageLayout = qobject_cast<QVBoxLayout*>(list_.parentWidget()->layout()))
     pageLayout->insertWidget(pageLayout->indexOf(&list_), detailsHint_);
 
+  connect(classButton_, &QPushButton::clicked, this, &TLigandsPanel::LigClListSeeClick);
   connect(search_, &QPushButton::clicked, this, &TLigandsPanel::LigDoNewClick);
   connect(abort_, &QPushButton::clicked, this, &TLigandsPanel::LQuit_BtnClick);
   connect(&list_, &QListWidget::itemDoubleClicked, this, &TLigandsPanel::LigListDblClick);
@@ -205,10 +229,46 @@ void TLigandsPanel::LigDoNewClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readBoxes();
+  // A drawn structure is searched for in each ligand's stored structure.
+  std::unique_ptr<talvex::spec::DatabaseStructureTest> structure;
+  if (page_.ClassCodes == "@")
+    structure = std::make_unique<talvex::spec::DatabaseStructureTest>(
+        program_.structureViewer()->sdfMol(), page_.classStructure.bondTypeMatching, &program_.ligandScreen);
   // Every outcome has been shown to the user.
-  main_.runSearch(abort_, [&] { talvex::spec::LigDoNewClick(q, program_.database, page_, program_.dialogs); });
+  main_.runSearch(
+      abort_, [&] { talvex::spec::LigDoNewClick(q, program_.database, page_, program_.dialogs, {structure.get()}); });
   mirror();
   main_.refreshAll();
+}
+
+void TLigandsPanel::LigClListSeeClick() {
+  auto& q = program_.query;
+  if (!q.database) return;
+  readBoxes();
+  static_cast<void>(talvex::spec::LigClListSeeClick(q, page_, *program_.classStructureWindow()));
+}
+
+void TLigandsPanel::classStructureClosed() {
+  if (page_.classStructure.mainPictureVisible) drawClassPicture();
+  mirror();
+  main_.refreshAll();
+}
+
+void TLigandsPanel::structuresSwitched() {
+  if (!program_.state.ShowStructures)
+    talvex::spec::omitStructures(page_);
+  else if (talvex::spec::showStructures(page_, program_.structureViewer()->sdfMol(), program_.dialogs))
+    drawClassPicture();
+  mirror();
+  main_.refreshAll();
+}
+
+void TLigandsPanel::drawClassPicture() {
+  const chemcore::Structure& s = program_.structureViewer()->sdfMol().CurrentStructure;
+  if (page_.ClassCodes == "@" && s.A > 0)
+    classImage_->setStructure(s);
+  else
+    classImage_->clearStructure();
 }
 
 void TLigandsPanel::LQuit_BtnClick() {
@@ -249,7 +309,17 @@ void TLigandsPanel::mirror() {
     radio->setChecked(method_->id(radio) == static_cast<int>(page_.matchMethod));
   method_->setExclusive(true);
   casMsg_->setVisible(page_.casMsgVisible);
-  classText_->setText(platform::fromStored(page_.classDescription));
+  // The choice's label; nothing while nothing was chosen or put aside.
+  const auto& choice = page_.classStructure;
+  classText_->setText(page_.ClassCodes.empty() && !choice.suspended ? QString() : platform::fromStored(choice.label));
+  if (!choice.mainPictureVisible || page_.ClassCodes != "@") classImage_->clearStructure();
+  classPanel_->setVisible(choice.mainPictureVisible && classImage_->hasStructure());
+  const bool structures = program_.state.ShowStructures;
+  classButton_->setText(structures ? QStringLiteral("Specify Class/Structure")
+                                   : QStringLiteral("Specify Ligand Class"));
+  if (QAction* item = main_.findChild<QAction*>(QStringLiteral("LigClass1")))
+    item->setText(structures ? QStringLiteral("Specify Ligands by Class/Structure")
+                             : QStringLiteral("Specify Ligand Class"));
   detailsHint_->setVisible(page_.fullDetailsLabelVisible);
   search_->setEnabled(page_.searchEnabled);
   if (QAction* item = main_.findChild<QAction*>(QStringLiteral("LigDoNew1"))) item->setEnabled(page_.searchEnabled);

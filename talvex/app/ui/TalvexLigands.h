@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class StructureThumb;
 class TalvexProgram;
 class TTalvexFm1;
 
@@ -37,8 +38,18 @@ class TLigandsPanel : public QWidget {
   // "Cancel List/All Specifications" emptied the list: the boxes, the method
   // and the class choice go too.
   void allSpecificationsCleared();
+  // "Specify Class/Structure" (button and menu item): the class/structure
+  // window over this page, modally.
+  void LigClListSeeClick();
+  // The class/structure window closed: the choice is shown, with the chosen
+  // structure's picture, and the summary brought up to date.
+  void classStructureClosed();
+  // "&Omit Structures" / "&Show Structures" switched: a drawn structure is
+  // put aside or brought back.
+  void structuresSwitched();
   // The controls mirror the page after the search or a clear.
   void mirror();
+  talvex::spec::LigandPage& page() { return page_; }
   // A formula, name or CAS number is typed, or a class or structure chosen.
   bool hasSpecification() const;
 
@@ -52,6 +63,8 @@ class TLigandsPanel : public QWidget {
   void readBoxes();
   void showDetails(int position);
   void LigListDblClick(QListWidgetItem* item);
+  // Draws the structure record (the query, just read) in the class picture.
+  void drawClassPicture();
 
   TalvexProgram& program_;
   TTalvexFm1& main_;
@@ -62,6 +75,9 @@ class TLigandsPanel : public QWidget {
   QPushButton* search_ = nullptr;
   QPushButton* abort_ = nullptr;
   QLabel* casMsg_ = nullptr;
+  QPushButton* classButton_ = nullptr;
   QLineEdit* classText_ = nullptr;
+  QWidget* classPanel_ = nullptr;
+  StructureThumb* classImage_ = nullptr;
   QLabel* detailsHint_ = nullptr;
 };

@@ -11,13 +11,15 @@
 #include "Ionic_St.h"
 #include "LoadMol.h"
 #include "SpeciationHandoff.h"
+#include "StrSrch.h"
 #include "Talvex1.h"
+#include "TalvexLigands.h"
 #include "Temperature.h"
 #include "TitlePge.h"
 #include "talvex/match/Prf_Code.h"
 
 TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d)
-    : dialogs(d), equivaneBuildPath(o.equivaneBuildPath) {
+    : dialogs(d), equivaneBuildPath(o.equivaneBuildPath), molvaneBuildPath(o.molvaneBuildPath) {
   // The program's windows are laid out for its display font.
   QApplication::setFont(QFont(QString::fromStdString(state.DisplayFont), state.DisplayFontSize));
   talvex::session::initStartup(state, o.edition, o.startDir.toStdString(), o.helpDir.toStdString(),
@@ -82,6 +84,16 @@ TIonic_StrengthFm* TalvexProgram::ionicStrengthWindow() {
 TTemperatureFm* TalvexProgram::temperatureWindow() {
   if (!temperature_) temperature_ = std::make_unique<TTemperatureFm>(*this);
   return temperature_.get();
+}
+
+TSrch_Struc* TalvexProgram::classStructureWindow() {
+  if (!classStructure_) {
+    classStructure_ = std::make_unique<TSrch_Struc>(*this);
+    // Closing hands the choice to the ligand page.
+    connect(classStructure_.get(), &TSrch_Struc::classStructureClosed, main_->ligandsPanel(),
+            &TLigandsPanel::classStructureClosed);
+  }
+  return classStructure_.get();
 }
 
 double TalvexProgram::screenFactor() {

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "talvex/session/TalvexSubs.h"
 #include "talvex/db/Database.h"
+#include "talvex/db/LigandScreen.h"
 #include "talvex/match/QueryState.h"
 #include "talvex/render/MoleculePainter.h"
 
@@ -22,6 +23,7 @@ class TFullDisplay;
 class TFormLoadMol;
 class TIonic_StrengthFm;
 class TTemperatureFm;
+class TSrch_Struc;
 
 class TalvexProgram : public QObject {
   Q_OBJECT
@@ -33,6 +35,7 @@ class TalvexProgram : public QObject {
     QString settingsPath;  // norwell.ini
     bool randomMolecule = true;
     QString equivaneBuildPath;  // the speciation program as built beside the source tree
+    QString molvaneBuildPath;   // the structure editor likewise
   };
 
   TalvexProgram(const Options& options, platform::Dialogs& dialogs);
@@ -59,6 +62,9 @@ class TalvexProgram : public QObject {
   // experiments, made when first used and kept for the run.
   TIonic_StrengthFm* ionicStrengthWindow();
   TTemperatureFm* temperatureWindow();
+  // The class/structure window of the ligand page, made when first used and
+  // kept for the run.
+  TSrch_Struc* classStructureWindow();
 
   // The view settings of every structure picture (the structure viewer's
   // controls change them).
@@ -68,6 +74,14 @@ class TalvexProgram : public QObject {
   // then), where the build put it, and a file the hand-off block also goes
   // to (tests, desktops without a shared clipboard).
   QString equivaneDir, equivaneBuildPath, handoffFile;
+
+  // The structure editor: the folder the user located it in (empty until
+  // then) and where the build put it.
+  QString molvaneDir, molvaneBuildPath;
+
+  // The ligand structure screen "Use Database" builds; the structure search
+  // passes over ligands it rules out.
+  talvex::db::LigandScreen ligandScreen;
 
   // Printing goes to this PDF file without asking when set (tests, scripts).
   QString printToFile;
@@ -103,5 +117,6 @@ class TalvexProgram : public QObject {
   std::unique_ptr<TFormLoadMol> viewer_;
   std::unique_ptr<TIonic_StrengthFm> ionic_;
   std::unique_ptr<TTemperatureFm> temperature_;
+  std::unique_ptr<TSrch_Struc> classStructure_;
   bool ended_ = false;
 };

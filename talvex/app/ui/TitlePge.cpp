@@ -16,6 +16,7 @@
 
 #include "Picture.h"
 #include "Talvex1.h"
+#include "TalvexLigands.h"
 #include "TalvexProgram.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
@@ -389,6 +390,8 @@ void TTitlePage::Structures1Click() {
   s.ShowStructures = !s.ShowStructures;
   structures_->setText(s.ShowStructures ? QStringLiteral("&Omit Structures") : QStringLiteral("&Show Structures"));
   program_.mainWindow()->structuresChanged();
+  // A drawn-structure ligand specification is put aside or brought back.
+  if (TLigandsPanel* ligands = program_.mainWindow()->ligandsPanel()) ligands->structuresSwitched();
 }
 
 void TTitlePage::HideImage1Click() {

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   options.startDir = QDir::currentPath();
   options.helpDir = helpFolder();
   options.equivaneBuildPath = QStringLiteral(ORVALE_EQUIVANE_PATH);
+  options.molvaneBuildPath = QStringLiteral(ORVALE_MOLVANE_PATH);
   options.settingsPath = QString::fromStdString(talvex::session::defaultSettingsPath());
   TalvexProgram program(options, dialogs);
   dialogs.setParent(program.titlePage());

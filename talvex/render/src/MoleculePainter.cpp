@@ -59,12 +59,16 @@ double tripleOffset(PictureKind kind, const ViewSettings& v) {  // oblique
   return (isPrinter(kind) ? rnd(8.0 * v.DT / 2) : rnd(v.DT / 2.0)) + 0.5;
 }
 
-bool validAtom(const Structure& s, int atom) { return atom >= 1 && atom <= std::min<int>(s.A, chemcore::kMaxAtoms); }
+bool validAtom(const StructureSlots& s, int atom) { return atom >= 1 && atom <= s.A; }
+// An atom or one of the further points bonds may end at.
+bool validEnd(const StructureSlots& s, int atom) { return atom >= 1 && atom <= s.A + std::max(0, s.bondEnds); }
 
-// The hetero atoms that carry a colour and hydrogen labels.
-bool labelledHetero(const std::string& symbol) {
+// The hetero atoms that carry a colour and hydrogen labels; the editor leaves
+// out the metals.
+bool labelledHetero(const std::string& symbol, PictureKind kind) {
   static const char* const kSymbols[] = {"N", "O", "S", "P", "F", "Cl", "Br", "I", "H", "Cu", "Ni", "Ag"};
-  return std::any_of(std::begin(kSymbols), std::end(kSymbols), [&](const char* s) { return symbol == s; });
+  const auto end = isEditor(kind) ? std::end(kSymbols) - 3 : std::end(kSymbols);
+  return std::any_of(std::begin(kSymbols), end, [&](const char* s) { return symbol == s; });
 }
 
 }  // namespace
@@ -84,17 +88,23 @@ QColor atomColour(std::string_view symbol) {
   return kBlack;
 }
 
-QString chargeText(int chargeCode) {
+QString chargeText(int chargeCode, PictureKind kind) {
+  const bool editor = isEditor(kind);
   switch (chargeCode) {
     case 1: return QStringLiteral("3+");
     case 2: return QStringLiteral("2+");
-    case 3: return QStringLiteral("+");
-    case 4: return QStringLiteral(".");
-    case 5: return QStringLiteral("-");
+    case 3: return editor ? QStringLiteral("+ ") : QStringLiteral("+");
+    case 4: return editor ? QStringLiteral(". ") : QStringLiteral(".");
+    case 5: return editor ? QStringLiteral("- ") : QStringLiteral("-");
     case 6: return QStringLiteral("2-");
     case 7: return QStringLiteral("3-");
     default: return {};
   }
+}
+
+StructureSlots StructureSlots::of(const Structure& s) {
+  return {std::min<int>(s.A, chemcore::kMaxAtoms), std::min<int>(s.B, chemcore::kMaxBonds), s.atoms.data(),
+          s.bonds.data()};
 }
 
 std::array<QPoint, 3> wedgeTriangle(QPoint first, QPoint second, PictureKind kind, const ViewSettings& v) {
@@ -245,18 +255,48 @@ void MoleculePainter::textOut(QPainter& painter, const Face& face, int x, int y,
 void MoleculePainter::MoleculeDraw(QPainter& painter, const Structure& s, PictureKind kind, const QRect& rect) {
   ToScale(s, kind, rect);
   if (s.A == 0) return;
+  const StructureSlots held = StructureSlots::of(s);
   painter.save();
-  BondDraw(painter, s);
-  DrawAtoms(painter, s);
+  bondDraw(painter, held);
+  drawAtoms(painter, held);
   if (settings.atomNumbering && (kind == PictureKind::MainView || kind == PictureKind::Printer))
-    AtomNumeration(painter, s);
+    atomNumeration(painter, held);
+  painter.restore();
+}
+
+// Every field back to its start, with room for the atoms' positions (the
+// arrays keep their memory from one drawing to the next).
+void MoleculePainter::resetPositions(int atoms) {
+  std::vector<int> x = std::move(pos_.x), y = std::move(pos_.y);
+  pos_ = ScreenPositions{};
+  x.assign(static_cast<std::size_t>(atoms) + 1, 0);
+  y.assign(x.size(), 0);
+  pos_.x = std::move(x);
+  pos_.y = std::move(y);
+}
+
+void MoleculePainter::EditorDraw(QPainter& painter, const StructureSlots& s) {
+  kind_ = PictureKind::Editor;
+  const int points = std::max(0, s.A) + std::max(0, s.bondEnds);
+  resetPositions(points);
+  pos_.scale = 1;
+  for (int i = 1; i <= points; ++i) {
+    pos_.x[static_cast<std::size_t>(i)] = rnd(s.atoms[i].X);
+    pos_.y[static_cast<std::size_t>(i)] = rnd(s.atoms[i].Y);
+  }
+  current_ = nullptr;
+  if (s.A <= 0) return;
+  painter.save();
+  bondDraw(painter, s);
+  drawAtoms(painter, s);
+  if (settings.atomNumbering) atomNumeration(painter, s);
   painter.restore();
 }
 
 void MoleculePainter::ToScale(const Structure& s, PictureKind kind, const QRect& rect) {
   kind_ = kind;
-  pos_ = ScreenPositions{};
   const int atoms = std::min<int>(s.A, chemcore::kMaxAtoms);
+  resetPositions(atoms);
   const int L = rect.x(), T = rect.y(), R = rect.x() + rect.width(), B = rect.y() + rect.height();
 
   // Fill and margin factors.
@@ -271,6 +311,7 @@ void MoleculePainter::ToScale(const Structure& s, PictureKind kind, const QRect&
   switch (kind) {
     case PictureKind::MainView:
     case PictureKind::Title:
+    case PictureKind::Editor:
       e = std::max(20, rnd(m * F * d));
       pos_.left = L + e;
       pos_.right = rnd(R * F - e);
@@ -321,15 +362,30 @@ void MoleculePainter::ToScale(const Structure& s, PictureKind kind, const QRect&
   current_ = nullptr;
 }
 
-void MoleculePainter::BondDraw(QPainter& painter, const Structure& s) {
-  const QPen solid(kBlack, 1, Qt::SolidLine);
-  QPen dotted(kBlack, 1, Qt::DotLine);
+void MoleculePainter::BondDraw(QPainter& painter, const Structure& s) { bondDraw(painter, StructureSlots::of(s)); }
+void MoleculePainter::DrawAtoms(QPainter& painter, const Structure& s) { drawAtoms(painter, StructureSlots::of(s)); }
+void MoleculePainter::HydrogDraw(QPainter& painter, const Structure& s, int atom) {
+  hydrogDraw(painter, StructureSlots::of(s), atom);
+}
+void MoleculePainter::ChargeDraw(QPainter& painter, const Structure& s, int atom, ChargePlacement placement) {
+  chargeDraw(painter, StructureSlots::of(s), atom, placement);
+}
+void MoleculePainter::AtomNumeration(QPainter& painter, const Structure& s) {
+  atomNumeration(painter, StructureSlots::of(s));
+}
+
+void MoleculePainter::bondDraw(QPainter& painter, const StructureSlots& s) {
+  const QColor& ink = isPrinter(kind_) ? kBlack : bondColour;
+  const QPen solid(ink, 1, Qt::SolidLine);
+  QPen dotted(ink, 1, Qt::DotLine);
   painter.setPen(solid);
   painter.setBrush(kWhite);
-  const int bonds = std::min<int>(s.B, chemcore::kMaxBonds);
+  const int bonds = s.B;
+  const int known = static_cast<int>(pos_.x.size()) - 1;  // atoms with a position
   for (int b = 1; b <= bonds; ++b) {
-    const chemcore::StructureBond& bond = s.bonds[static_cast<std::size_t>(b)];
-    if (!validAtom(s, bond.first) || !validAtom(s, bond.second)) continue;
+    const chemcore::StructureBond& bond = s.bonds[b];
+    if (bond.first > known || bond.second > known) continue;
+    if (!validEnd(s, bond.first) || !validEnd(s, bond.second)) continue;
     const QPoint p1(pos_.x[bond.first], pos_.y[bond.first]);
     const QPoint p2(pos_.x[bond.second], pos_.y[bond.second]);
     switch (bond.type) {
@@ -341,7 +397,7 @@ void MoleculePainter::BondDraw(QPainter& painter, const Structure& s) {
         }
         const auto corners = wedgeTriangle(p1, p2, kind_, settings);
         if (bond.stereo == 1) {
-          painter.setBrush(kBlack);
+          painter.setBrush(ink);
         } else if (bond.stereo == 6 && !isPrinter(kind_)) {
           // The printer keeps its black pen: there the hashed bond is the
           // outlined triangle.
@@ -373,41 +429,41 @@ void MoleculePainter::BondDraw(QPainter& painter, const Structure& s) {
   }
 }
 
-void MoleculePainter::DrawAtoms(QPainter& painter, const Structure& s) {
+void MoleculePainter::drawAtoms(QPainter& painter, const StructureSlots& s) {
   current_ = &fontsFor(painter.device());
   const Face& face = *current_->label;
   const int dx = rnd(0.33 * face.wW), dy = rnd(0.5 * face.hH);
   const bool labelsOn = !isSmall(kind_) && settings.hydrogenMode == HydrogenMode::Labels;
-  const int atoms = std::min<int>(s.A, chemcore::kMaxAtoms);
+  const int atoms = std::min(s.A, static_cast<int>(pos_.x.size()) - 1);
   for (int i = 1; i <= atoms; ++i) {
-    const StructureAtom& a = s.atoms[static_cast<std::size_t>(i)];
+    const StructureAtom& a = s.atoms[i];
     const int x = pos_.x[static_cast<std::size_t>(i)], y = pos_.y[static_cast<std::size_t>(i)];
     if (a.symbol == "C") {
       if (a.charge == 0 && a.hydrogens != 3 && a.hydrogens != 4) continue;
       if (labelsOn) textOut(painter, face, x - dx, y - dy, symbolText(a.symbol), kBlack);
-      HydrogDraw(painter, s, i);
-    } else if (labelledHetero(a.symbol)) {
+      hydrogDraw(painter, s, i);
+    } else if (labelledHetero(a.symbol, kind_)) {
       const QColor colour = settings.colourAtoms ? atomColour(a.symbol) : kBlack;
       textOut(painter, face, x - dx, y - dy, symbolText(a.symbol), colour);
-      HydrogDraw(painter, s, i);
+      hydrogDraw(painter, s, i);
     } else {
       textOut(painter, face, x - dx, y - dy, symbolText(a.symbol), kBlack);
-      ChargeDraw(painter, s, i, ChargePlacement::AfterSymbol);
+      chargeDraw(painter, s, i, ChargePlacement::AfterSymbol);
     }
   }
 }
 
-void MoleculePainter::HydrogDraw(QPainter& painter, const Structure& s, int atom) {
-  if (!validAtom(s, atom)) return;
+void MoleculePainter::hydrogDraw(QPainter& painter, const StructureSlots& s, int atom) {
+  if (!validAtom(s, atom) || atom >= static_cast<int>(pos_.x.size())) return;
   if (!current_) current_ = &fontsFor(painter.device());
-  const StructureAtom& a = s.atoms[static_cast<std::size_t>(atom)];
+  const StructureAtom& a = s.atoms[atom];
   // The atom's bonds and its (last) neighbour.
   int bonds = 0, neighbour = 0;
-  const int bondCount = std::min<int>(s.B, chemcore::kMaxBonds);
-  for (int b = 1; b <= bondCount; ++b) {
-    const chemcore::StructureBond& bond = s.bonds[static_cast<std::size_t>(b)];
+  const int known = static_cast<int>(pos_.x.size()) - 1;
+  for (int b = 1; b <= s.B; ++b) {
+    const chemcore::StructureBond& bond = s.bonds[b];
     const int other = bond.first == atom ? bond.second : (bond.second == atom ? bond.first : 0);
-    if (other == 0 || !validAtom(s, other)) continue;
+    if (other == 0 || !validEnd(s, other) || other > known) continue;
     ++bonds;
     neighbour = other;
   }
@@ -426,19 +482,19 @@ void MoleculePainter::HydrogDraw(QPainter& painter, const Structure& s, int atom
     if (h > 1) textOut(painter, face, xS, yS, QString::number(h), kBlack);
   }
   if (a.charge == 0) return;
-  ChargeDraw(painter, s, atom, h == 0 || hLeft ? ChargePlacement::AfterSymbol : ChargePlacement::AfterHydrogen);
+  chargeDraw(painter, s, atom, h == 0 || hLeft ? ChargePlacement::AfterSymbol : ChargePlacement::AfterHydrogen);
 }
 
-void MoleculePainter::ChargeDraw(QPainter& painter, const Structure& s, int atom, ChargePlacement placement) {
-  if (!validAtom(s, atom)) return;
-  const StructureAtom& a = s.atoms[static_cast<std::size_t>(atom)];
-  const QString text = chargeText(a.charge);
+void MoleculePainter::chargeDraw(QPainter& painter, const StructureSlots& s, int atom, ChargePlacement placement) {
+  if (!validAtom(s, atom) || atom >= static_cast<int>(pos_.x.size())) return;
+  const StructureAtom& a = s.atoms[atom];
+  const QString text = chargeText(a.charge, kind_);
   if (text.isEmpty()) return;
   if (!current_) current_ = &fontsFor(painter.device());
   const Face& face = *current_->charge;
-  // The printer and small pictures raise the charge by half a line, the
-  // screen by a quarter.
-  const bool wide = isSmall(kind_) || isPrinter(kind_);
+  // The printer, the editor and small pictures raise the charge by half a
+  // line, the screen by a quarter.
+  const bool wide = isSmall(kind_) || isPrinter(kind_) || isEditor(kind_);
   const int dx = wide ? rnd(0.33 * face.wW) : rnd(0.165 * face.wW);
   const int dy = wide ? rnd(0.5 * face.hH) : rnd(0.25 * face.hH);
   int x = pos_.x[static_cast<std::size_t>(atom)] + symbolWidth(face, a.symbol) - dx;
@@ -447,11 +503,11 @@ void MoleculePainter::ChargeDraw(QPainter& painter, const Structure& s, int atom
   textOut(painter, face, x, y, text, kBlack);
 }
 
-void MoleculePainter::AtomNumeration(QPainter& painter, const Structure& s) {
+void MoleculePainter::atomNumeration(QPainter& painter, const StructureSlots& s) {
   if (!current_) current_ = &fontsFor(painter.device());
   const Face& face = *current_->number;
   const int dx = 2 * rnd(0.33 * face.wW), dy = rnd(0.3 * face.hH);
-  const int atoms = std::min<int>(s.A, chemcore::kMaxAtoms);
+  const int atoms = std::min(s.A, static_cast<int>(pos_.x.size()) - 1);
   // The numbers sit below and left of their atoms, over the bond ends: they
   // have no background, so that they cut no bond.
   for (int i = 1; i <= atoms; ++i)

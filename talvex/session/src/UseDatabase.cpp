@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "talvex/db/LigandScreen.h"
 #include "textkit/Text.h"
 
 namespace talvex::session {
@@ -160,6 +161,14 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
   for (std::size_t i = 1; i < catalogue.size(); ++i)
     if (catalogue[i].table == IndexedTable::Ligand) builder.build(catalogue[i]);
   builder.share(IndexedTable::Ligand);
+  // The structure screen, when it is missing or does not fit the ligand
+  // table. The search never needs it, so a folder it cannot be written to
+  // (read-only media) goes without it, silently.
+  if (s.StructuresAvailable && !s.ReadOnlyMedia && (s.ReindexRequested || !db::ligandScreenCurrent(d))) {
+    builder.ensureBegun();
+    std::string screenError;
+    (void)db::buildLigandScreen(d, builder.progress(), dialogs, screenError);
+  }
 
   // Metals: the version record, the spare records, the metal count.
   if (!openOrFail(IndexedTable::Metal)) return false;

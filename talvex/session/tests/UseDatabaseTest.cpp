@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "platform/ScriptedDialogs.h"
+#include "talvex/db/LigandScreen.h"
 #include "talvex/session/UseDatabase.h"
 #include "talvex/demodb/TestSupport.h"
 
@@ -48,6 +50,7 @@ std::vector<std::string> ligandAndMetalTexts(const char* metal) {
           w + "ligand file on ligand class",
           w + "ligand file on CAS number",
           w + "ligand file on CAS number",
+          w + "ligand file on structures",
           w + metal,
           w + metal};
 }
@@ -210,6 +213,7 @@ TEST_F(UseDatabaseTest, ReindexDeletesEverythingAndTheNextUseRebuildsIt) {
   EXPECT_EQ(dialogs.shown.back(),
             "All index files have been deleted - they will be rewritten when you use the database");
   for (const auto& f : catalogueFiles(Edition::Mini)) EXPECT_FALSE(fs::exists(dir(Edition::Mini) / f)) << f;
+  EXPECT_FALSE(fs::exists(dir(Edition::Mini) / "LigScreen.nsx"));
   EXPECT_FALSE(state.DatabaseOpened);
   ASSERT_TRUE(fs::exists(shipped));
   EXPECT_EQ(fs::file_size(shipped), shippedSize);
@@ -219,7 +223,8 @@ TEST_F(UseDatabaseTest, ReindexDeletesEverythingAndTheNextUseRebuildsIt) {
   progress = RecordingProgress{};
   ASSERT_EQ(session::useDatabase(state, database, progress, dialogs, locale), session::UseDatabaseResult::Ready);
   for (const auto& f : catalogueFiles(Edition::Mini)) EXPECT_TRUE(fs::exists(dir(Edition::Mini) / f)) << f;
-  EXPECT_EQ(progress.messages.size(), catalogueFiles(Edition::Mini).size());
+  EXPECT_EQ(progress.messages.size(), catalogueFiles(Edition::Mini).size() + 1) << "and the structure screen";
+  EXPECT_TRUE(fs::exists(dir(Edition::Mini) / "LigScreen.nsx"));
   EXPECT_EQ(fs::file_size(shipped), shippedSize);
 }
 
@@ -348,4 +353,38 @@ TEST_F(UseDatabaseTest, ATableThatIsNotADbaseFileEndsWithItsName) {
   EXPECT_EQ(run(Edition::Full), session::UseDatabaseResult::Terminate);
   ASSERT_FALSE(dialogs.shown.empty());
   EXPECT_NE(dialogs.shown.back().find("Metal32f.dbf"), std::string::npos) << dialogs.shown.back();
+}
+
+// The structure screen beside the index files: built by the first "Use
+// Database", left alone while it fits the ligand table, built again when it
+// is damaged, cut short, or made for another table.
+TEST_F(UseDatabaseTest, StructureScreenIsBuiltAndRebuiltWhenItDoesNotFit) {
+  write(Edition::Full, demo());
+  ASSERT_EQ(run(Edition::Full), session::UseDatabaseResult::Ready);
+  const fs::path screen = dir(Edition::Full) / "LigScreen.nsx";
+  ASSERT_TRUE(fs::exists(screen));
+  const auto size = fs::file_size(screen);
+  const auto records = static_cast<std::uintmax_t>(demo().ligands.size());
+  EXPECT_EQ((size - 64) % records, 0u) << "a header and one key per ligand";
+  EXPECT_TRUE(db::ligandScreenCurrent(database));
+
+  const auto damage = [&](const std::function<void()>& how) {
+    how();
+    EXPECT_FALSE(db::ligandScreenCurrent(database));
+    ASSERT_EQ(run(Edition::Full), session::UseDatabaseResult::Ready);
+    EXPECT_EQ(progress.messages, std::vector<std::string>{"Wait - indexing ligand file on structures"});
+    EXPECT_EQ(fs::file_size(screen), size);
+    EXPECT_TRUE(db::ligandScreenCurrent(database));
+  };
+  damage([&] { fs::resize_file(screen, size - 10); });
+  damage([&] {
+    std::fstream f(screen, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(16);
+    f.put('\x7f');  // another ligand count
+  });
+  damage([&] { fs::remove(screen); });
+
+  // Nothing to do once it fits.
+  ASSERT_EQ(run(Edition::Full), session::UseDatabaseResult::Ready);
+  EXPECT_TRUE(progress.messages.empty());
 }

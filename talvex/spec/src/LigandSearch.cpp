@@ -772,6 +772,7 @@ bool LigSpecClrClick(Specifications& s, LigandPage& page, platform::Dialogs& dia
   page.casMsgVisible = false;
   page.ClassCodes.clear();
   page.classDescription.clear();
+  clearChoice(page.classStructure);
   return clearListByUser(s, ListKind::Ligand, dialogs);
 }
 

@@ -613,7 +613,7 @@ TEST_F(LigandSearchTest, ARunningSearchRefusesAnother) {
 
 TEST_F(LigandSearchTest, ClearSpecificationEmptiesThePageAndAsksForTheList) {
   ASSERT_TRUE(addLigandRecord(s, sharedDatabase(), 1, dialogs));
-  page = {"C6H6", "x", "1-1", MatchMethod::Start, "C", "pyridines", true, true, true};
+  page = {"C6H6", "x", "1-1", MatchMethod::Start, "C", "pyridines", true, true, true, {}};
   dialogs.answerNo();
   EXPECT_FALSE(LigSpecClrClick(s, page, dialogs));
   EXPECT_EQ(page.sEmpFrm + page.sName + page.sCAS + page.ClassCodes + page.classDescription, "");

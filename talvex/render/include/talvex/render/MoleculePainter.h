@@ -31,6 +31,7 @@ enum class PictureKind {
   SmallPicture,  // thumbnails: the viewer's, the full displays', the class pictures
   Printer,       // the print rectangle on a printer page: spacings 8 times the screen's
   Title,         // the title window's rotating molecule
+  Editor,        // the structure editor's drawing area: each atom's X and Y are its pixels there
 };
 
 // A printer surface never sets a colour: labels, numbers and wedges are drawn
@@ -39,6 +40,9 @@ constexpr bool isPrinter(PictureKind k) { return k == PictureKind::Printer; }
 // The main view, the printer and the title follow the main view's font and
 // spacing rules; small pictures have their own.
 constexpr bool isSmall(PictureKind k) { return k == PictureKind::SmallPicture; }
+// The editor draws as the main view does, with its own label colours and
+// charge texts, and places charges as the printer does.
+constexpr bool isEditor(PictureKind k) { return k == PictureKind::Editor; }
 
 enum class HydrogenMode {
   Labels = 1,   // labels on terminal and hetero atoms
@@ -78,10 +82,10 @@ struct PrintRectangle {
 // What ToScale computed for the last drawing: every atom's position in
 // picture pixels and the scaling behind them.
 struct ScreenPositions {
-  std::array<int, chemcore::kMaxAtoms + 1> x{}, y{};  // 1-based like the atoms
-  double fill = 0;                                    // fill factor F
-  int margin = 0;                                     // e
-  int left = 0, right = 0, top = 0, bottom = 0;       // the drawing box
+  std::vector<int> x, y;                         // 1-based like the atoms (slot 0 unused)
+  double fill = 0;                               // fill factor F
+  int margin = 0;                                // e
+  int left = 0, right = 0, top = 0, bottom = 0;  // the drawing box
   double scale = 0, offX = 0, offY = 0;
   int baseLine = 0;
 };
@@ -108,8 +112,23 @@ std::vector<QLine> multipleBondLines(QPoint first, QPoint second, int bondType, 
                                      const ViewSettings& settings);
 
 // The text of a charge code: 1 "3+", 2 "2+", 3 "+", 4 ".", 5 "-", 6 "2-",
-// 7 "3-"; empty for anything else.
-QString chargeText(int chargeCode);
+// 7 "3-"; empty for anything else. The editor writes the one-character texts
+// with a blank after them ("+ ", ". ", "- ").
+QString chargeText(int chargeCode, PictureKind kind = PictureKind::MainView);
+
+// Atoms and bonds held in slots of any capacity, 1-based (slot 0 unused): a
+// Structure's, or the structure editor's, which holds more than a Structure.
+struct StructureSlots {
+  int A = 0, B = 0;
+  const chemcore::StructureAtom* atoms = nullptr;  // atoms[1..A]
+  const chemcore::StructureBond* bonds = nullptr;  // bonds[1..B]
+  // Points after the atoms (atoms[A+1..A+bondEnds]) that bonds may end at but
+  // that are neither labelled nor numbered: an addition's bond to an atom of
+  // the structure it is placed on.
+  int bondEnds = 0;
+
+  static StructureSlots of(const chemcore::Structure& s);
+};
 
 class MoleculePainter {
  public:
@@ -119,6 +138,9 @@ class MoleculePainter {
   MoleculePainter& operator=(const MoleculePainter&) = delete;
 
   ViewSettings settings;
+  // The pen of the bonds and the fill of "up" wedges. The editor draws its
+  // structure olive while an addition is being placed.
+  QColor bondColour = QColor(0, 0, 0);
 
   // The print rectangle, used by pictures of the printer kind.
   void setPrintRectangle(const PrintRectangle& r) { print_ = r; }
@@ -128,6 +150,11 @@ class MoleculePainter {
   // and the printer when numbering is on, AtomNumeration. The picture is not
   // cleared first. rect is the picture's client rectangle.
   void MoleculeDraw(QPainter& painter, const chemcore::Structure& s, PictureKind kind, const QRect& rect);
+
+  // The editor's drawing (PictureKind::Editor): every atom at its own X and
+  // Y, rounded, then BondDraw, DrawAtoms and, when numbering is on,
+  // AtomNumeration. The picture is not cleared first.
+  void EditorDraw(QPainter& painter, const StructureSlots& s);
 
   // The steps. ToScale must come first; the others draw with its positions.
   void ToScale(const chemcore::Structure& s, PictureKind kind, const QRect& rect);
@@ -151,6 +178,12 @@ class MoleculePainter {
   void textOut(QPainter& painter, const Face& face, int x, int y, const QString& text, const QColor& colour,
                Background background = Background::Opaque);
   int symbolWidth(const Face& face, const std::string& symbol) const;
+  void resetPositions(int atoms);
+  void bondDraw(QPainter& painter, const StructureSlots& s);
+  void drawAtoms(QPainter& painter, const StructureSlots& s);
+  void hydrogDraw(QPainter& painter, const StructureSlots& s, int atom);
+  void chargeDraw(QPainter& painter, const StructureSlots& s, int atom, ChargePlacement placement);
+  void atomNumeration(QPainter& painter, const StructureSlots& s);
   const QString& symbolText(const std::string& symbol);
 
   PictureKind kind_ = PictureKind::MainView;

@@ -17,6 +17,7 @@
 #include "talvex/db/Database.h"
 #include "talvex/spec/PageKeys.h"
 #include "talvex/spec/Specifications.h"
+#include "talvex/spec/StructureSelection.h"
 
 namespace talvex::spec {
 
@@ -37,6 +38,8 @@ struct LigandPage {
   bool casMsgVisible = true;             // CAS_msg "(not all CAS numbers correct)"
   bool fullDetailsLabelVisible = false;  // FullDetailsLabel
   bool searchEnabled = false;            // LigDoNew and its menu item
+  // What the class/structure window chose and shows (ClassStructure.h).
+  StructureSelection classStructure;
 
   // The text of one of the three boxes.
   std::string& text(LigandBox box);
@@ -113,8 +116,9 @@ LigandSearchResult LigDoNewClick(Specifications& s, db::Database& database, Liga
 // LQuit_BtnClick: the Abort button of a running search.
 inline void LQuit_BtnClick(Specifications& s) { s.AbortRequested = true; }
 
-// LigSpecClrClick: empties the boxes, the method and the class choice, then
-// clears the list as the user does (asking first).
+// LigSpecClrClick: empties the boxes, the method and the class or structure
+// choice (forgetting one put aside by "&Omit Structures"), then clears the
+// list as the user does (asking first).
 bool LigSpecClrClick(Specifications& s, LigandPage& page, platform::Dialogs& dialogs);
 
 // ---- details -----------------------------------------------------------------

@@ -1,0 +1,289 @@
+// SdfMolEd: the molfile writer and reader of the editor.
+#include "molvane/Molfile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "chemcore/Elements.h"
+#include "chemcore/MolfileFields.h"
+#include "textkit/Text.h"
+
+namespace molvane {
+
+namespace {
+
+constexpr int kMaxLine = 80;
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+  char buffer[256];
+  const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
+  return std::string(buffer, static_cast<std::size_t>(std::max(0, std::min<int>(n, sizeof buffer - 1))));
+}
+
+// The reader's state: the lines and how many were consumed.
+struct Lines {
+  std::vector<std::string_view> lines;
+  std::size_t next = 0;
+
+  bool atEnd() const { return next >= lines.size(); }
+  std::string_view take() {
+    std::string_view l = lines[next++];
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    return l.substr(0, kMaxLine);
+  }
+  int consumed() const { return static_cast<int>(next); }
+};
+
+MolReadResult failure(int code, int line) {
+  MolReadResult r;
+  r.code = code;
+  r.line = line;
+  r.message = std::string(chemcore::ReaderMessage(code)) + ": line " + std::to_string(line);
+  return r;
+}
+
+MolReadResult failureText(std::string_view text, int line) {
+  MolReadResult r;
+  r.line = line;
+  r.message = std::string(text) + ": line " + std::to_string(line);
+  return r;
+}
+
+// An integer field within lo..hi; false (code to report) otherwise.
+bool intField(std::string_view line, int first, int count, int lo, int hi, int& value) {
+  if (!chemcore::FieldInteger(chemcore::FieldText(line, first, count), value)) return false;
+  return value >= lo && value <= hi;
+}
+
+// Line 2 numbers: only the digits before a "." are converted; anything else
+// reads as 0.
+long wholePart(std::string_view line, int first, int count) {
+  std::string text = chemcore::FieldText(line, first, count);
+  if (const auto dot = text.find('.'); dot != std::string::npos) text.resize(dot);
+  int value = 0;
+  return chemcore::FieldInteger(text, value) ? value : 0;
+}
+
+std::uint8_t chargeCode(int charge) {
+  static constexpr std::uint8_t kCodes[7] = {7, 6, 5, 0, 3, 2, 1};  // -3 .. +3
+  return kCodes[charge + 3];
+}
+
+// "M  CHG" and "M  RAD": a count, then pairs of atom number and value.
+bool readPropertyPairs(std::string_view line, int atomCount, std::vector<std::pair<int, int>>& pairs) {
+  const auto fields = textkit::splitFields(line.substr(6), ' ');
+  std::vector<int> numbers;
+  for (std::string_view f : fields) {
+    if (f.empty()) continue;
+    int v = 0;
+    if (!chemcore::FieldInteger(f, v)) return false;
+    numbers.push_back(v);
+  }
+  if (numbers.empty() || numbers[0] < 0 || numbers.size() != 1 + 2 * static_cast<std::size_t>(numbers[0])) return false;
+  for (std::size_t i = 1; i + 1 < numbers.size(); i += 2) {
+    if (numbers[i] < 1 || numbers[i] > atomCount) return false;
+    pairs.emplace_back(numbers[i], numbers[i + 1]);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MolfileText(const EditorStructure& s, const WriteOptions& o) {
+  std::string out;
+  auto line = [&](std::string_view l) {
+    out.append(l);
+    out.append("\r\n");
+  };
+  line(o.modified || s.header.name.empty() ? std::string(kOwnStructureName) : s.header.name.substr(0, kMaxLine));
+  if (o.target == ExchangeTarget::File) {
+    const MolfileHeader& h = s.header;
+    line("  -ISIS- " + std::string(kAuthorMark) +
+         format("%2d%10.5f%12.5f%6ld", h.dimensionalCode, static_cast<double>(h.scalingFactor),
+                static_cast<double>(h.energy), h.registryNumber));
+  } else {
+    line("");
+  }
+  if (o.target == ExchangeTarget::Clipboard)
+    line("Structure from Molvane");
+  else
+    line(("File : " + o.lastFileName + " from Molvane").substr(0, kMaxLine));
+  std::string counts = format("%3d%3d", s.atomCount(), s.bondCount());
+  for (int c : s.header.counts) counts += format("%3d", c);
+  line(counts + s.header.version);
+  for (const EditorAtom& a : s.atoms) {
+    std::string symbol = a.symbol.substr(0, 3);
+    symbol.resize(3, ' ');
+    line(format("%10.4f%10.4f%10.4f ", a.saveX, a.saveY, a.saveZ) + symbol +
+         format("%2d%3d%3d%3d%3d%3d%3d%3d%3d", a.massDifference, a.charge, a.stereoParity, 0, a.stereoCareBox,
+                a.valence, a.h0Designator, a.reactionComponentType, a.reactionComponentNumber));
+  }
+  for (const EditorBond& b : s.bonds)
+    line(format("%3d%3d%3d%3d  0%3d", b.first, b.second, b.type, b.stereo, b.topology));
+  line("M  END");
+  return out;
+}
+
+MolReadResult ReadEditorMolfile(std::string_view text, EditorStructure& out) {
+  EditorStructure s;
+  MolReadResult ok;
+  ok.ok = true;
+  if (text.empty()) {
+    out = s;
+    return ok;
+  }
+  Lines in{textkit::splitLines(text)};
+  if (in.lines.size() < 4) return failure(1, static_cast<int>(in.lines.size()) + 1);
+
+  // Header.
+  s.header.name = std::string(textkit::trimTrailingBlanks(in.take()));
+  const std::string_view l2 = in.take();
+  s.header.dimensionalCode = static_cast<int>(wholePart(l2, 21, 2));
+  s.header.scalingCode = static_cast<int>(wholePart(l2, 23, 2));
+  s.header.scalingFactor = wholePart(l2, 25, 10);
+  s.header.energy = wholePart(l2, 35, 12);
+  s.header.registryNumber = wholePart(l2, 47, 6);
+  in.take();
+
+  // Counts line.
+  const std::string_view counts = in.take();
+  const int countsLine = in.consumed();
+  int n = 0;
+  int m = 0;
+  if (!chemcore::FieldInteger(chemcore::FieldText(counts, 1, 3), n) || n < 0) return failure(1, countsLine);
+  if (!chemcore::FieldInteger(chemcore::FieldText(counts, 4, 3), m) || m < 0) return failure(2, countsLine);
+  // Atom lists, obsolete, chiral flag, stext, reaction components, reactants,
+  // products, intermediates, property lines; the obsolete field and the chiral
+  // flag have no code of their own and read as 0 when bad.
+  static constexpr int kCountCodes[9] = {3, 0, 0, 4, 5, 6, 7, 8, 9};
+  for (int i = 0; i < 9; ++i) {
+    int v = 0;
+    const bool good = intField(counts, 7 + 3 * i, 3, 0, 999, v);
+    if (!good && kCountCodes[i]) return failure(kCountCodes[i], countsLine);
+    s.header.counts[static_cast<std::size_t>(i)] = good ? v : 0;
+  }
+  s.header.version = std::string(counts.size() > 33 ? counts.substr(33, 6) : std::string_view{});
+  if (s.header.version.find("V3000") != std::string::npos)
+    return failureText("V3000 molfiles cannot be read by the editor", countsLine);
+  if (n > kMaxEditorAtoms)
+    return failureText("More atoms than the editor holds (" + std::to_string(kMaxEditorAtoms) + ")", countsLine);
+  if (m > kMaxEditorBonds)
+    return failureText("More bonds than the editor holds (" + std::to_string(kMaxEditorBonds) + ")", countsLine);
+
+  // Atoms.
+  for (int i = 1; i <= n; ++i) {
+    if (in.atEnd()) return failure(1, in.consumed() + 1);
+    const std::string_view l = in.take();
+    const int at = in.consumed();
+    EditorAtom a;
+    if (!chemcore::FieldReal(chemcore::FieldText(l, 1, 10), a.saveX) ||
+        !chemcore::FieldReal(chemcore::FieldText(l, 11, 10), a.saveY) ||
+        !chemcore::FieldReal(chemcore::FieldText(l, 21, 10), a.saveZ))
+      return failure(10, at);
+    a.symbol = chemcore::FieldText(l, 32, 3);
+    int v = 0;
+    if (!intField(l, 35, 2, -9, 99, v)) return failure(13, at);
+    a.massDifference = static_cast<std::int8_t>(v);
+    if (!intField(l, 37, 3, 0, 7, v)) return failure(13, at);
+    a.charge = static_cast<std::uint8_t>(v);
+    if (!intField(l, 40, 3, 0, 255, v)) return failure(14, at);
+    a.stereoParity = static_cast<std::uint8_t>(v);
+    if (!intField(l, 43, 3, 0, 255, v)) return failure(15, at);
+    if (!intField(l, 46, 3, 0, 255, v)) return failure(16, at);
+    a.stereoCareBox = static_cast<std::uint8_t>(v);
+    if (!intField(l, 49, 3, 0, 255, v)) return failure(17, at);
+    a.valence = static_cast<std::uint8_t>(v);
+    if (!intField(l, 52, 3, 0, 255, v)) return failure(18, at);
+    a.h0Designator = static_cast<std::uint8_t>(v);
+    if (!intField(l, 55, 3, 0, 255, v)) return failure(19, at);
+    a.reactionComponentType = static_cast<std::uint8_t>(v);
+    if (!intField(l, 58, 3, 0, 255, v)) return failure(20, at);
+    a.reactionComponentNumber = static_cast<std::uint8_t>(v);
+    if (chemcore::elementNumber(a.symbol) == 0) return failure(23, at);
+    s.atoms.push_back(a);
+  }
+
+  // Bonds.
+  for (int i = 1; i <= m; ++i) {
+    if (in.atEnd()) return failure(2, in.consumed() + 1);
+    const std::string_view l = in.take();
+    const int at = in.consumed();
+    int first = 0, second = 0, type = 0, stereo = 0, topology = 0;
+    if (!intField(l, 1, 3, 1, n, first) || !intField(l, 4, 3, 1, n, second) || first == second) return failure(11, at);
+    if (!intField(l, 7, 3, 1, 8, type)) return failure(12, at);
+    if (!intField(l, 10, 3, 0, 7, stereo)) return failure(21, at);
+    if (!intField(l, 16, 3, 0, 2, topology)) return failure(22, at);
+    if (bondBetween(s, first, second)) return failureText("Bond given twice in bond description", at);
+    s.bonds.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(second),
+                       static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(stereo),
+                       static_cast<std::uint8_t>(topology)});
+  }
+
+  // Properties up to "M  END": charges and radicals replace those of the
+  // atom block.
+  bool atomBlockCharges = true;
+  while (!in.atEnd()) {
+    const std::string_view l = in.take();
+    if (l.starts_with("M  END") || l.starts_with("$$$$")) break;
+    const bool chg = l.starts_with("M  CHG");
+    const bool rad = l.starts_with("M  RAD");
+    if (!chg && !rad) continue;
+    std::vector<std::pair<int, int>> pairs;
+    if (!readPropertyPairs(l, n, pairs)) return failureText("Incorrect charge or radical property line", in.consumed());
+    if (atomBlockCharges) {
+      for (EditorAtom& a : s.atoms) a.charge = 0;
+      atomBlockCharges = false;
+    }
+    for (const auto& [atom, value] : pairs) {
+      EditorAtom& a = s.atom(atom);
+      if (chg) {
+        if (value < -3 || value > 3) return failureText("Charge beyond 3 cannot be held by the editor", in.consumed());
+        if (a.charge != 4 || value != 0) a.charge = chargeCode(value);
+      } else if (value == 2) {
+        a.charge = 4;
+      }
+    }
+  }
+  recomputeChemistry(s);
+  out = std::move(s);
+  return ok;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view text, std::string& error) {
+  const std::string temporary = path + ".tmp~";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) {
+    error = "Cannot write the file " + path;
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    error = "Cannot write the file " + path;
+    return false;
+  }
+  return true;
+}
+
+std::string bareFileName(std::string_view path) {
+  const auto slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string openRefusal(std::string_view fileName) {
+  const std::string name = bareFileName(fileName);
+  const auto dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : textkit::upperAscii(name.substr(dot, 4));
+  return extension == ".MOL" ? std::string() : std::string("Only .mol files can be loaded - try again");
+}
+
+std::string saveFileName(std::string_view path) {
+  std::string name = bareFileName(path);
+  if (const auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  return name + ".MOL";
+}
+
+}  // namespace molvane

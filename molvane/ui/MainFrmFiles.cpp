@@ -1,0 +1,186 @@
+// The main window's files and clipboard: "&Open", "&Save As" (and the Save it
+// runs), closing with the structure left on the clipboard, and help.
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include "MainFrm.h"
+#include "molvane/Molfile.h"
+#include "platform/Desktop.h"
+#include "platform/QtDialogs.h"
+
+namespace {
+
+// The file dialogs' texts.
+const char* const kOpenTitle = "Load Structure from File";
+const char* const kSaveTitle = "Save Structure to File";
+const char* const kDefaultFileName = "Molvane.mol";
+const char* const kFilter = "MolFiles (*.mol)";
+
+// A file of the folder whose name equals `name` ignoring case; empty when
+// there is none.
+QString findIgnoringCase(const QDir& folder, const QString& name) {
+  if (folder.exists(name)) return folder.filePath(name);
+  for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(entry);
+  return {};
+}
+
+// The help file: "Molvane.html" (any case) in the help folder beside the
+// program, else in the help folder of the source tree.
+QString helpFile() {
+  const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")),
+                               QStringLiteral(ORVALE_HELP_DIR)};
+  for (const QString& folder : folders) {
+    const QString file = findIgnoringCase(QDir(folder), QStringLiteral("Molvane.html"));
+    if (!file.isEmpty()) return file;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString TMainForm::chooseFile(MolFileDialog dialog, const QString& suggested) {
+  if (chooseFile_) return chooseFile_(dialog, suggested);
+  const QString start = QDir(startFolder_).filePath(suggested.isEmpty() ? QString() : suggested);
+  QFileDialog box(this, QString::fromLatin1(dialog == MolFileDialog::Open ? kOpenTitle : kSaveTitle), start,
+                  QString::fromLatin1(kFilter));
+  box.setDefaultSuffix(QStringLiteral("mol"));
+  if (dialog == MolFileDialog::Save) {
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    // Save asks its own question about an existing file.
+    box.setOption(QFileDialog::DontConfirmOverwrite);
+  } else {
+    box.setFileMode(QFileDialog::ExistingFile);
+  }
+  box.selectFile(suggested);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+  return box.selectedFiles().constFirst();
+}
+
+void TMainForm::putOnClipboard(const std::string& text) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    clipboard->clear();
+    clipboard->setText(platform::fromStored(text));
+  }
+}
+
+// ---- open --------------------------------------------------------------------------
+
+void TMainForm::mmiOpenClick() {
+  const QString path = chooseFile(MolFileDialog::Open, QString::fromLatin1(kDefaultFileName));
+  if (path.isEmpty()) return;
+  const std::string refusal = molvane::openRefusal(QFileInfo(path).fileName().toStdString());
+  if (!refusal.empty()) {
+    dialogs_.inform(refusal);
+    return;
+  }
+  if (editor_.templatePending()) {
+    // The pending addition must go before anything is loaded.
+    if (!dialogs_.confirm(molvane::kAbandonTemplateQuestion)) return;
+    apply(editor_.abandonTemplate());
+  }
+  molvane::Editor::LoadAs as = molvane::Editor::LoadAs::Replace;
+  if (!editor_.structure().empty() && !dialogs_.confirm(molvane::kAbandonStructureQuestion))
+    as = molvane::Editor::LoadAs::Addition;
+  OpenMolFile(path, as);
+}
+
+bool TMainForm::OpenMolFile(const QString& path, molvane::Editor::LoadAs as) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    dialogs_.inform(
+        "Cannot read " + QDir::toNativeSeparators(path).toStdString() + ": " + file.errorString().toStdString(),
+        platform::Severity::Error);
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  const std::string name = platform::toStored(QFileInfo(path).fileName());
+  const molvane::Response r = editor_.openMolText(name, std::string_view(bytes.constData(), bytes.size()), as);
+  apply(r);
+  if (!r.redraw) redraw();
+  return r.messages.empty();
+}
+
+// ---- save ----------------------------------------------------------------------------
+
+void TMainForm::mmiSaveAsClick() {
+  const std::string_view refusal = editor_.saveRefusal();
+  if (!refusal.empty()) {
+    dialogs_.inform(refusal);
+    return;
+  }
+  const QString path = chooseFile(MolFileDialog::Save, QString::fromStdString(editor_.lastFileName()));
+  if (path.isEmpty()) return;
+  setWindowTitle(path);
+  mmiSaveClick(path);
+}
+
+bool TMainForm::mmiSaveClick(const QString& path) {
+  const QDir folder = QFileInfo(path).absoluteDir();
+  const QString name = QString::fromStdString(molvane::saveFileName(platform::toStored(QFileInfo(path).fileName())));
+  // The file is looked up ignoring case: an existing "x.mol" is the file
+  // "x.MOL" names.
+  const QString existing = findIgnoringCase(folder, name);
+  bool toFile = true;
+  if (!existing.isEmpty()) {
+    std::string question(molvane::kOverwriteQuestion);
+    question.replace(question.find("%s"), 2, platform::toStored(name));
+    toFile = dialogs_.ask3(question) == platform::Answer::Yes;
+  }
+  bool written = false;
+  if (toFile) {
+    const QString target = existing.isEmpty() ? folder.filePath(name) : existing;
+    const std::string text = editor_.exchangeText(molvane::ExchangeTarget::File);
+    QSaveFile file(target);
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        file.commit()) {
+      written = true;
+    } else {
+      dialogs_.inform("The structure could not be saved to " + QDir::toNativeSeparators(target).toStdString() + ": " +
+                          file.errorString().toStdString(),
+                      platform::Severity::Error);
+    }
+  }
+  putOnClipboard(
+      editor_.exchangeText(written ? molvane::ExchangeTarget::ClipboardAfterSave : molvane::ExchangeTarget::Clipboard));
+  dialogs_.inform(written ? molvane::kSavedText : molvane::kClipboardOnlyText);
+  redraw();
+  return written;
+}
+
+// ---- closing ---------------------------------------------------------------------------
+
+bool TMainForm::FormCloseQuery() {
+  const std::string_view refusal = editor_.closeRefusal();
+  if (!refusal.empty()) {
+    dialogs_.inform(refusal);
+    return false;
+  }
+  // The normal way the structure reaches the query program.
+  putOnClipboard(editor_.exchangeText(molvane::ExchangeTarget::Clipboard));
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (FormCloseQuery()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// ---- help ----------------------------------------------------------------------------
+
+void TMainForm::mmiHelpClick() {
+  const QString file = helpFile();
+  if (file.isEmpty() || !platform::openHelp(file))
+    dialogs_.inform("The help file Molvane.html was not found in the help folder.", platform::Severity::Warning);
+}

@@ -291,18 +291,18 @@ void TSrch_Struc::build() {
   libLayout->setColumnStretch(0, 1);
   libLayout->setRowStretch(1, 1);
   upper_->addWidget(library_);
+  // The library takes the place of the buttons, at their height: the
+  // picture below keeps its room.
+  upper_->setFixedHeight(preDrawn_->sizeHint().height());
   strucLayout->addWidget(upper_);
 
   auto* lower = new QHBoxLayout;
   auto* frame = new QFrame(structurePage_);
   frame->setObjectName(QStringLiteral("StrucSearchFrame"));
-  frame->setFrameShape(QFrame::Box);
-  frame->setAutoFillBackground(true);
-  QPalette white = frame->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  frame->setPalette(white);
+  // A style sheet's border stays whole at fractional screen scales.
+  frame->setStyleSheet(QStringLiteral("#StrucSearchFrame { border: 1px solid black; background: white; }"));
   auto* frameLayout = new QVBoxLayout(frame);
-  frameLayout->setContentsMargins(2, 2, 2, 2);
+  frameLayout->setContentsMargins(3, 3, 3, 3);
   picture_ = new StructureThumb("StrucSearchImage", program_.structureView, frame);
   picture_->setToolTip(QStringLiteral("Displays currently selected structure"));
   picture_->setMinimumSize(180, 120);
@@ -466,7 +466,9 @@ void TSrch_Struc::mirror() {
 
 void TSrch_Struc::mirrorPicture() {
   const spec::StructureSelection& s = page_->classStructure;
-  if (!s.pictureVisible || page_->ClassCodes != "@") {
+  // Whatever structure is the key is shown: also one brought back by "&Show
+  // Structures", and the earlier one when a new choice could not be read.
+  if (page_->ClassCodes != "@") {
     picture_->clearStructure();
     picture_->hide();
     pictureSource_.reset();

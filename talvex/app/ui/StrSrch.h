@@ -102,6 +102,8 @@ class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {
   void ssCloseBitBtnClick();
   void StrucHelpBitBtnClick();
   void BondtypeGroupClick(bool exact);
+  // Closing with Escape or the title bar: as closing the window.
+  void reject() override;
 
   talvex::spec::LigandPage* page() const { return page_; }
   const StructureThumb* structurePicture() const { return picture_; }
@@ -112,7 +114,6 @@ class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   void build();

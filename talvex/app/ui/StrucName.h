@@ -29,8 +29,7 @@ class TStruc_Name : public QDialog, public talvex::spec::LibraryNameDialog {
   // Handlers.
   void AddBitBtnClick();
   void AbandonBitBtnClick();
-
- protected:
+  // Closing with Escape or the title bar: as closing the window.
   void reject() override;
 
  private:

@@ -84,7 +84,15 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::Ligands));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     ligands_ = new TLigandsPanel(program_, *this, *page->findChild<QListWidget*>(QStringLiteral("LigList")), page);
-    layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("LigTotal"))), ligands_);
+    auto* summary = page->findChild<QPlainTextEdit*>(QStringLiteral("LigTotal"));
+    const int at = layout->indexOf(summary);
+    layout->insertWidget(at, ligands_);
+    // The chosen structure's picture beside the summary.
+    layout->removeWidget(summary);
+    auto* summaryRow = new QHBoxLayout;
+    summaryRow->addWidget(summary, 1);
+    summaryRow->addWidget(ligands_->classPicturePanel(), 0, Qt::AlignTop);
+    layout->insertLayout(at + 1, summaryRow);
   }
   // The reference page's search side above its summary and list.
   {

@@ -122,7 +122,8 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   classRow->addWidget(classText_, 1);
   layout->addLayout(classRow, 2, 3, 1, 2);
 
-  // The chosen structure, beside the boxes; hidden while there is none.
+  // The chosen structure; the main window places it beside the summary.
+  // Hidden while there is none.
   auto* classPanel = new QFrame(this);
   classPanel->setObjectName(QStringLiteral("StructPanelClass"));
   classPanel->setFrameShape(QFrame::Box);
@@ -136,11 +137,10 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   structLabel->setFont(small);
   classPanelLayout->addWidget(structLabel, 0, Qt::AlignHCenter);
   classImage_ = new StructureThumb("ImageClass", program_.structureView, classPanel);
-  classImage_->setFixedSize(112, 56);
+  classImage_->setFixedSize(112, 48);
   classPanelLayout->addWidget(classImage_);
   classPanel->hide();
   classPanel_ = classPanel;
-  layout->addWidget(classPanel, 0, 5, 3, 1, Qt::AlignTop);
 
   detailsHint_ = hintLabel(QStringLiteral("(double-click, or click right, on any ligand in the list for full details)"),
                            "FullDetailsLabel");

@@ -50,6 +50,8 @@ class TLigandsPanel : public QWidget {
   // The controls mirror the page after the search or a clear.
   void mirror();
   talvex::spec::LigandPage& page() { return page_; }
+  // StructPanelClass: "Specified structure" and the picture ImageClass.
+  QWidget* classPicturePanel() const { return classPanel_; }
   // A formula, name or CAS number is typed, or a class or structure chosen.
   bool hasSpecification() const;
 

@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QScrollBar>
 
+#include "LargeSpeciationProblem.h"
 #include "ResultWindows.h"
 #include "ResultsNewGraphs.h"
 #include "SpeciationSession.h"
@@ -19,54 +20,13 @@ namespace {
 
 using namespace equivane;
 
-// Five metals (A B C D E), five ligands (F G I J K) and hydrogen: protonation,
-// complexes, mixed complexes and hydroxo species; hydroxides of A and D and
-// E(OH)3 as solids (the problem of bench_speciation).
-constexpr const char* kLarge =
-    "ten reactants\n11\n"
-    "Cu\n1.0\nZn\n1.0\nNi\n0.5\nPb\n1.0\nFe\n0.2\n"
-    "gly\n2.0\nen\n2.0\nox\n1.5\nac\n3.0\nida\n1.0\n"
-    "28\n"
-    "9.6, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1\n"
-    "12.0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2\n"
-    "9.9, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1\n"
-    "17.0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2\n"
-    "4.0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1\n"
-    "5.2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2\n"
-    "4.76, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1\n"
-    "9.3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1\n"
-    "8.1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0\n"
-    "15.0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0\n"
-    "10.5, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0\n"
-    "19.6, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0\n"
-    "5.0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0\n"
-    "5.4, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0\n"
-    "4.9, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0\n"
-    "7.1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0\n"
-    "7.3, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0\n"
-    "13.5, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0\n"
-    "8.2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0\n"
-    "4.5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0\n"
-    "2.7, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0\n"
-    "7.4, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0\n"
-    "11.0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0\n"
-    "-8.0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1\n"
-    "-9.0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, -1\n"
-    "-7.7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, -1\n"
-    "-2.19, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -1\n"
-    "-9.86, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, -1\n"
-    "3\n"
-    "8.67, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, -2\n"
-    "13.07, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, -2\n"
-    "3.96, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -3\n";
-
 struct Graphs {
   SpeciationSession session;
   platform::SilentDialogs dialogs;
   TResultWindows windows{session, dialogs};
   bool ready = false;
   Graphs() {
-    if (!readSpcText(session.problem, kLarge).ok) return;
+    if (!readSpcText(session.problem, bench::kLarge).ok) return;
     buildFormulas(session.problem);
     session.settings.x0 = 2.0;
     session.settings.dx = 10.0 / 200;

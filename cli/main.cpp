@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BrowseCommand.h"
 #include "CorrectCommand.h"
 #include "ExportCommand.h"
 #include "HandoffCommand.h"
@@ -27,6 +28,10 @@ void usage() {
       "usage: orvale COMMAND [options]\n"
       "\n"
       "commands:\n"
+      "  browse --db START_DIR [--edition full|mini] --table experiments|ligands|metals|references|authors\n"
+      "         [--order NAME] [--locate TEXT] [--rows N]\n"
+      "      the rows the \"Browse\" page's grid shows from the first position of the order or from\n"
+      "      the record the locate box finds (orvale browse --help)\n"
       "  correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM] [--ligand-charge ZL]\n"
       "  correct temperature --lgk V --temp T --dh VALUE\n"
       "      lg K at fifteen ionic strengths (Davies) or at five temperatures (van't Hoff), the tables of\n"
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
 #endif
   }
   if (command == "metals") return orvale::runMetals(args);
+  if (command == "browse") return orvale::runBrowse(args);
   if (command == "references") return orvale::runReferences(args);
   std::fprintf(stderr, "orvale: unknown command \"%s\"\n", command.c_str());
   usage();

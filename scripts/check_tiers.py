@@ -31,6 +31,7 @@ FOLDERS = [
     ("talvex/spec/", "talvex_spec"),
     ("talvex/match/", "talvex_match"),
     ("talvex/display/", "talvex_display"),
+    ("talvex/browse/", "talvex_browse"),
     ("talvex/calc/", "talvex_calc"),
     ("talvex/render/", "talvex_render"),
     ("talvex/app/", "talvex_app"),
@@ -55,13 +56,14 @@ INCLUDES = [
     ("talvex/spec/", "talvex_spec"),
     ("talvex/match/", "talvex_match"),
     ("talvex/display/", "talvex_display"),
+    ("talvex/browse/", "talvex_browse"),
     ("talvex/calc/", "talvex_calc"),
     ("talvex/render/", "talvex_render"),
 ]
 
 ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model"}
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
-         "talvex_calc"}
+         "talvex_calc", "talvex_browse"}
 # Drawing logic: QtCore and QtGui, never Qt Widgets.
 GUI_LOGIC = {"talvex_render"}
 WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
@@ -84,6 +86,7 @@ ALLOWED = {
 }
 ALLOWED["talvex_calc"] = ALLOWED["talvex_display"] | {"talvex_display"}
 ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display"}
+ALLOWED["talvex_browse"] = ALLOWED["talvex_display"] | {"talvex_display"}
 # The speciation program knows nothing of the query program: they meet only
 # through the hand-off block.
 ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
@@ -91,7 +94,7 @@ ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
 # meets the query program only through molfile text.
 ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "molvane_model", "talvex_render"}
 ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
-                                             "molvane_model"}
+                                             "molvane_model", "talvex_browse"}
 ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}
 ALLOWED["tools"] = ALLOWED["talvex_app"]
 # Tests may write their fixtures with the demo database writer.

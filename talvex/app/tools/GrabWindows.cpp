@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "BrowsePage.h"
 #include "CondDisplay.h"
 #include "FullDisplay.h"
 #include "Ionic_St.h"
@@ -211,6 +212,24 @@ int main(int argc, char** argv) {
         authors->close();
       });
       main->referencesPanel()->RefDoNewClick();
+    }
+
+    // The browse page over each table the edition browses.
+    {
+      using talvex::browse::BrowseKind;
+      const std::pair<BrowseKind, const char*> kinds[] = {{BrowseKind::Experiments, "expt"},
+                                                          {BrowseKind::Ligands, "lig"},
+                                                          {BrowseKind::Metals, "met"},
+                                                          {BrowseKind::References, "ref"},
+                                                          {BrowseKind::Authors, "auth"}};
+      main->showPage(MainPage::Browse);
+      for (const auto& [kind, name] : kinds) {
+        if (edition != talvex::db::Edition::Full && (kind == BrowseKind::References || kind == BrowseKind::Authors))
+          continue;
+        main->browsePage()->openKind(kind);
+        QApplication::processEvents();
+        main->grab().save(prefix + QStringLiteral("main-browse-%1.png").arg(QString::fromLatin1(name)));
+      }
     }
 
     // The ligand page before and after an exact formula search, typed in

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "BrowsePage.h"
 #include "CondDisplay.h"
 #include "FullDisplay.h"
 #include "TalvexExpDet.h"
@@ -71,7 +72,8 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   detailsScroll->setWidgetResizable(true);
   detailsScroll->setFrameShape(QFrame::NoFrame);
   pages_->addTab(detailsScroll, QStringLiteral("Specify Experimental Details"));
-  pages_->addTab(textPage("Browse", "Memo1", QString(), {}), QStringLiteral("Browse"));
+  browse_ = new TBrowsePage(program_);
+  pages_->addTab(browse_, QStringLiteral("Browse"));
   // The metal page's search side above its summary and list.
   {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::Metals));
@@ -408,13 +410,30 @@ void TTalvexFm1::buildMenus() {
       ->setObjectName(QStringLiteral("DoClearSpecification1"));
 
   QMenu* browse = menuBar()->addMenu(QStringLiteral("&Browse Database"));
-  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), this, page(MainPage::Browse))
+  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), browse_, &TBrowsePage::EnterBrowseTabClick)
       ->setObjectName(QStringLiteral("EnterBrowse1"));
-  item(browse, QStringLiteral("Browse &Experiment File"), "BrwsExpt1");
-  item(browse, QStringLiteral("Browse &Ligand File"), "BrwsLig1");
-  item(browse, QStringLiteral("Browse &Metal File"), "BrwsMet1");
-  item(browse, QStringLiteral("Browse &Reference File"), "BrwsRef1")->setVisible(full);
-  item(browse, QStringLiteral("Browse &Author Names"), "BrwsAuth1")->setVisible(full);
+  {
+    using talvex::browse::BrowseKind;
+    const struct {
+      const char* caption;
+      const char* name;
+      BrowseKind kind;
+    } kinds[] = {{"Browse &Experiment File", "BrwsExpt1", BrowseKind::Experiments},
+                 {"Browse &Ligand File", "BrwsLig1", BrowseKind::Ligands},
+                 {"Browse &Metal File", "BrwsMet1", BrowseKind::Metals},
+                 {"Browse &Reference File", "BrwsRef1", BrowseKind::References},
+                 {"Browse &Author Names", "BrwsAuth1", BrowseKind::Authors}};
+    for (const auto& k : kinds) {
+      QAction* a = browse->addAction(QString::fromLatin1(k.caption));
+      a->setObjectName(QString::fromLatin1(k.name));
+      a->setVisible(full || (k.kind != BrowseKind::References && k.kind != BrowseKind::Authors));
+      const BrowseKind kind = k.kind;
+      connect(a, &QAction::triggered, this, [this, kind] {
+        browse_->EnterBrowseTabClick();
+        browse_->openKind(kind);
+      });
+    }
+  }
 
   QMenu* windows = menuBar()->addMenu(QStringLiteral("&Windows"));
   windows->addAction(QStringLiteral("&Open Title Window"), this, &TTalvexFm1::BackBtnClick)
@@ -592,6 +611,7 @@ void TTalvexFm1::pageChanged(int index) {
     case MainPage::ExperimentList: talvex::match::refreshSummary(q); break;
     case MainPage::Browse: break;
   }
+  if (left == static_cast<int>(MainPage::Browse) && index != left) browse_->BrowseExit();
   refreshAll();
 }
 

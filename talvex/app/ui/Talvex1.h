@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class TBrowsePage;
 class TExpDetPage;
 class TMetalsPanel;
 class TLigandsPanel;
@@ -67,6 +68,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   TMetalsPanel* metalsPanel() const { return metals_; }
   TLigandsPanel* ligandsPanel() const { return ligands_; }
   TReferencesPanel* referencesPanel() const { return references_; }
+  TBrowsePage* browsePage() const { return browse_; }
 
   bool hintsOn() const { return hintsOn_; }
   // Brings the list boxes, summary memos, page buttons and list commands up
@@ -137,4 +139,5 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   TMetalsPanel* metals_ = nullptr;
   TLigandsPanel* ligands_ = nullptr;
   TReferencesPanel* references_ = nullptr;
+  TBrowsePage* browse_ = nullptr;
 };

@@ -126,19 +126,8 @@ void TLgGraphs::DisplayGraphs() {
 }
 
 void TLgGraphs::ListBoxLgClick(int row) {
-  const int all = listBoxLg_->count() - 1;
-  if (all < 0) return;
-  {
-    const QSignalBlocker block(listBoxLg_);
-    if (row == all) {
-      listBoxLg_->clearSelection();
-      listBoxLg_->item(all)->setSelected(true);
-      allView_ = true;
-    } else {
-      listBoxLg_->item(all)->setSelected(false);
-      allView_ = false;
-    }
-  }
+  if (listBoxLg_->count() == 0) return;
+  allView_ = selectAllOrSpecies(*listBoxLg_, row);
   DisplayGraphs();
 }
 

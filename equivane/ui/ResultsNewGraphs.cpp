@@ -273,19 +273,8 @@ void TNewGraphs::DispGraphs() {
 }
 
 void TNewGraphs::ListBoxConcClick(int row) {
-  const int all = listBoxConc_->count() - 1;
-  if (all < 0) return;
-  {
-    const QSignalBlocker block(listBoxConc_);
-    if (row == all) {
-      listBoxConc_->clearSelection();
-      listBoxConc_->item(all)->setSelected(true);
-      allView_ = true;
-    } else {
-      listBoxConc_->item(all)->setSelected(false);
-      allView_ = false;
-    }
-  }
+  if (listBoxConc_->count() == 0) return;
+  allView_ = selectAllOrSpecies(*listBoxConc_, row);
   DispGraphs();
   if (allView_) ScrollBar1Change();
 }

@@ -3,9 +3,11 @@
 #include <QChart>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
+#include <QSignalBlocker>
 #include <algorithm>
 
 // ---- chart view ----
@@ -206,4 +208,16 @@ void PageImage::mouseReleaseEvent(QMouseEvent* event) {
   placed_ = true;
   update();
   if (onPlaced) onPlaced();
+}
+
+bool selectAllOrSpecies(QListWidget& list, int row) {
+  const int all = list.count() - 1;
+  const QSignalBlocker block(&list);
+  if (row == all) {
+    list.clearSelection();
+    list.item(all)->setSelected(true);
+    return true;
+  }
+  list.item(all)->setSelected(false);
+  return false;
 }

@@ -12,12 +12,17 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QRubberBand;
 
 // A chart view that zooms and moves as the zoom instructions describe: the
 // left button dragged towards the bottom right zooms into the rectangle,
 // dragged towards the top left restores; the right button moves the
 // contents. Mouse movements are passed on for the coordinate panel.
+// A click on a graph window's species list, whose last row is "All": that
+// row alone, or the species clicked without it. Returns true for "All".
+bool selectAllOrSpecies(QListWidget& list, int row);
+
 class ResultsChartView : public QChartView {
  public:
   explicit ResultsChartView(QChart* chart, QWidget* parent = nullptr);

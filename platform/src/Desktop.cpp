@@ -39,6 +39,18 @@ bool startProgram(const QString& name) {
   return !path.isEmpty() && QProcess::startDetached(path, {});
 }
 
+bool isRunnable(const QString& path) {
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isFile() && info.isExecutable();
+}
+
+QString findCompanion(const QString& name, const QString& locatedDir, const QString& buildPath) {
+  for (const QString& dir : {locatedDir, QCoreApplication::applicationDirPath()})
+    if (!dir.isEmpty() && isRunnable(QDir(dir).filePath(name))) return QDir(dir).filePath(name);
+  if (isRunnable(buildPath)) return buildPath;
+  return QStandardPaths::findExecutable(name);
+}
+
 bool openHelp(const QString& htmlFile, const QString& topic) {
   if (!QFileInfo::exists(htmlFile)) return false;
   QUrl url = QUrl::fromLocalFile(QFileInfo(htmlFile).absoluteFilePath());

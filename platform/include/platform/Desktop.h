@@ -15,6 +15,12 @@ bool startCalculator();
 // A program next to the running one or on the search path, started without
 // waiting; false when it is not there.
 bool startProgram(const QString& name);
+// A companion program's path: in the folder the user located it in (may be
+// empty), beside the running program, at the path the build put it (may be
+// empty), then on the program search path; empty when it is nowhere.
+QString findCompanion(const QString& name, const QString& locatedDir, const QString& buildPath);
+// The file exists and may be run.
+bool isRunnable(const QString& path);
 
 // Opens an HTML help file at a topic (its anchor) in the desktop's browser;
 // an empty topic opens the contents. Returns false when the file is missing.

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include "TalvexProgram.h"
+#include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 #include "talvex/calc/Handoff.h"
 
@@ -17,18 +17,10 @@ namespace {
 
 const QString kProgram = QStringLiteral("equivane");
 
-bool runnable(const QString& path) {
-  const QFileInfo info(path);
-  return info.isFile() && info.isExecutable();
-}
-
 }  // namespace
 
 QString findEquivane(const TalvexProgram& program) {
-  for (const QString& dir : {program.equivaneDir, QCoreApplication::applicationDirPath()})
-    if (!dir.isEmpty() && runnable(QDir(dir).filePath(kProgram))) return QDir(dir).filePath(kProgram);
-  if (runnable(program.equivaneBuildPath)) return program.equivaneBuildPath;
-  return QStandardPaths::findExecutable(kProgram);
+  return platform::findCompanion(kProgram, program.equivaneDir, program.equivaneBuildPath);
 }
 
 bool handOffToSpeciation(TalvexProgram& program, std::int32_t record, QWidget* parent) {
@@ -39,7 +31,7 @@ bool handOffToSpeciation(TalvexProgram& program, std::int32_t record, QWidget* p
     if (path.isEmpty()) return false;
     program.equivaneDir = QFileInfo(path).absolutePath();
     path = QDir(program.equivaneDir).filePath(kProgram);
-    if (!runnable(path)) return false;
+    if (!platform::isRunnable(path)) return false;
   }
   talvex::calc::HandoffBlock block;
   std::string error;

@@ -4,9 +4,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +20,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,11 +42,6 @@ const QString kMolvane = QStringLiteral("molvane");
 // The size of a pre-drawn structure's picture on its button.
 constexpr int kButtonPictureWidth = 76;
 constexpr int kButtonPictureHeight = 44;
-
-bool runnable(const QString& path) {
-  const QFileInfo info(path);
-  return !path.isEmpty() && info.isFile() && info.isExecutable();
-}
 
 // "text (*.ext)|*.ext" as a file dialog's filter.
 QString dialogFilter(const char* filter) { return QString::fromLatin1(filter).section(QLatin1Char('|'), 0, 0); }
@@ -166,10 +158,7 @@ void StructureThumb::paintEvent(QPaintEvent*) {
 // ---- the editor -------------------------------------------------------------------
 
 QString findMolvane(const TalvexProgram& program) {
-  for (const QString& dir : {program.molvaneDir, QCoreApplication::applicationDirPath()})
-    if (!dir.isEmpty() && runnable(QDir(dir).filePath(kMolvane))) return QDir(dir).filePath(kMolvane);
-  if (runnable(program.molvaneBuildPath)) return program.molvaneBuildPath;
-  return QStandardPaths::findExecutable(kMolvane);
+  return platform::findCompanion(kMolvane, program.molvaneDir, program.molvaneBuildPath);
 }
 
 // ---- the window -------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "BrowsePage.h"
+#include "CondDisplay.h"
 #include "FullDisplay.h"
 #include "SyntheticDatabase.h"
 #include "Talvex1.h"
@@ -98,6 +100,40 @@ void BM_CondensedPage(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(bands.experiments.size());
 }
 BENCHMARK(BM_CondensedPage)->Unit(benchmark::kMillisecond);
+
+// "See constants for this ligand" from a ligand row of the browse grid to the
+// drawn condensed display; closing it (which puts the lists back) is not
+// timed. Ligands cited by experiments, taken in turn.
+void BM_SeeConstantsOfLigand(benchmark::State& state) {
+  auto& p = *session().program;
+  auto& q = p.query;
+  const auto list = q.experiments.entries;  // the other benchmarks' list, put aside
+  q.experiments.entries.clear();
+  std::vector<std::int32_t> cited;
+  xbase::Table& ligands = p.database.ligands;
+  for (std::int32_t r = 1; r <= ligands.recordCount() && cited.size() < 50; r += 37)
+    if (ligands.go(r) && std::atoi(ligands.field("COUNT_O").c_str()) > 0) cited.push_back(r);
+  TBrowsePage& page = *p.mainWindow()->browsePage();
+  page.openKind(talvex::browse::BrowseKind::Ligands);
+  std::size_t n = 0, shown = 0;
+  for (auto _ : state) {
+    page.view().table().go(cited[n++ % cited.size()]);
+    page.BrowsePopupMatchSpecClick();
+    TCondDisplay* cond = p.existingCondDisplay();
+    if (!cond || !cond->isVisible()) {
+      state.SkipWithError("no condensed display");
+      break;
+    }
+    benchmark::DoNotOptimize(cond->picture().constBits());
+    shown += static_cast<std::size_t>(q.experiments.count());
+    state.PauseTiming();
+    cond->close();
+    state.ResumeTiming();
+  }
+  state.counters["experiments"] = static_cast<double>(shown) / static_cast<double>(std::max<std::size_t>(n, 1));
+  q.experiments.entries = list;
+}
+BENCHMARK(BM_SeeConstantsOfLigand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

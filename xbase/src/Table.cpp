@@ -244,6 +244,25 @@ bool Table::deleted() const {
   return d->rec(d->recno)[0] == '*';
 }
 
+std::int32_t Table::orderPosition() const {
+  if (!d->isOpen) return 0;
+  return static_cast<std::int32_t>(d->eofFlag ? d->orderSize() : d->pos);
+}
+
+bool Table::goPosition(std::int32_t p) {
+  if (!d->isOpen) return false;
+  try {
+    d->flushRecord();
+    if (p < 0 || static_cast<std::size_t>(p) >= d->orderSize())
+      return d->fail("Position " + std::to_string(p) + " is out of range.\rFile: " + d->path);
+    d->bofFlag = false;
+    d->moveTo(static_cast<std::size_t>(p));
+    return true;
+  } catch (...) {
+    return d->fail("Cannot go to position " + std::to_string(p) + ".\rFile: " + d->path);
+  }
+}
+
 bool Table::go(std::int32_t n) {
   if (!d->isOpen) return false;
   try {

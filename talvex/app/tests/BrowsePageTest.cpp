@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "BrowsePage.h"
+#include "LoadMol.h"
 #include "CondDisplay.h"
 #include "MainWindowFixture.h"
 #include "talvex/spec/Specifications.h"
@@ -197,6 +199,10 @@ TEST_F(BrowsePageWindow, SeeConstantsOfALigandShowsTheCondensedDisplayAndClosing
   EXPECT_TRUE(cond->isVisible());
   EXPECT_EQ(cond->windowTitle(),
             QStringLiteral("Condensed Display of Constants for Browsed Ligand (close window to return to Browse)"));
+  // Modal the first time; no full display and no matching meanwhile.
+  EXPECT_EQ(cond->windowModality(), Qt::ApplicationModal);
+  EXPECT_FALSE(cond->findChild<QPushButton*>(QStringLiteral("DoSeeFull"))->isEnabled());
+  EXPECT_FALSE(child<QAction>("DoExtractProfile1")->isEnabled());
   ASSERT_EQ(q.ligands.count(), 1);
   EXPECT_EQ(q.ligands.entry(1), 1);
   EXPECT_FALSE(q.experiments.empty());
@@ -207,6 +213,69 @@ TEST_F(BrowsePageWindow, SeeConstantsOfALigandShowsTheCondensedDisplayAndClosing
   EXPECT_TRUE(q.experiments.empty());
   EXPECT_EQ(cond->windowTitle(), QStringLiteral("Condensed Display of Data for Experiments in List"));
   EXPECT_EQ(program->mainWindow()->pages()->currentIndex(), static_cast<int>(MainPage::Browse));
+  EXPECT_TRUE(cond->findChild<QPushButton*>(QStringLiteral("DoSeeFull"))->isEnabled());
+  // The second time it is shown normally.
+  p.BrowsePopupMatchSpecClick();
+  EXPECT_TRUE(cond->isVisible());
+  EXPECT_EQ(cond->windowModality(), Qt::NonModal);
+  cond->close();
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+TEST_F(BrowsePageWindow, LigandDetailsShowTheStructureOrTheDetailsBox) {
+  open(Edition::Full);
+  TBrowsePage& p = page();
+  QTest::mouseClick(child<QPushButton>("BrwsLig"), Qt::LeftButton);
+  const int row = 7;
+  const QModelIndex index = p.grid()->model()->index(row, 0);
+  const QPoint at = p.grid()->visualRect(index).center();
+  // Structures shown: the viewer opens on the row's ligand (closed here as
+  // the user would), and the program's ligand table stays on it.
+  program->state.ShowStructures = true;
+  bool viewerShown = false;
+  QTimer::singleShot(0, [&] {
+    viewerShown = program->structureViewer()->isVisible();
+    program->structureViewer()->close();
+  });
+  dialogs.shown.clear();
+  QTest::mouseClick(p.grid()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(p.grid()->viewport(), Qt::LeftButton, {}, at);
+  const std::int32_t record = p.view().recNo();
+  EXPECT_EQ(p.currentRow(), row);
+  EXPECT_TRUE(viewerShown);
+  EXPECT_EQ(program->structureViewer()->ligandRecord(), record);
+  EXPECT_EQ(program->database.ligands.recNo(), record);
+  EXPECT_TRUE(dialogs.shown.empty());
+  // Structures suppressed: the details box.
+  program->state.ShowStructures = false;
+  QTest::mouseClick(p.grid()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(p.grid()->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_FALSE(dialogs.shown.empty());
+  const std::string box = dialogs.shown.back();
+  EXPECT_EQ(box.rfind("Ligand Data :\r\n", 0), 0u) << box;
+  EXPECT_NE(box.find("(ligand order number " + std::to_string(record) + " / accession number "), std::string::npos)
+      << box;
+  EXPECT_NE(box.find("\r\n\r\nStructures suppressed\r\n"), std::string::npos) << box;
+}
+
+TEST_F(BrowsePageWindow, ReindexingClosesTheTableAndTheNextUseDatabaseOpensItAgain) {
+  open(Edition::Full);
+  TBrowsePage& p = page();
+  QTest::mouseClick(child<QPushButton>("BrwsLig"), Qt::LeftButton);
+  p.selectOrder(2);
+  dialogs.answerNo();  // "Do you really want to reindex ...": No keeps the page as it was
+  program->titlePage()->Reindex1Click();
+  EXPECT_TRUE(p.view().isOpen());
+  EXPECT_EQ(p.view().order(), 2);
+  dialogs.answerYes();
+  program->titlePage()->Reindex1Click();
+  EXPECT_FALSE(p.view().isOpen());
+  EXPECT_EQ(p.grid()->model()->rowCount(), 0);
+  program->titlePage()->UseDatabaseClick();
+  ASSERT_TRUE(p.view().isOpen());
+  EXPECT_EQ(p.view().kind(), BrowseKind::Ligands);
+  EXPECT_EQ(p.view().order(), 2);
+  EXPECT_EQ(p.grid()->model()->rowCount(), program->state.LigandCount);
   EXPECT_TRUE(dialogs.unexpected.empty());
 }
 

@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
+#include "LoadMol.h"
 #include "MainWindowFixture.h"
 #include "talvex/spec/LigandSearch.h"
 
@@ -54,9 +56,26 @@ TEST_F(MainWindow, LigandPageSearchesByFormulaAndShowsDetails) {
   EXPECT_TRUE(child<QRadioButton>("MatchMethodExact")->isChecked());
   EXPECT_TRUE(dialogs.unexpected.empty());
 
-  // A right click and a double-click on a line show its ligand's details and
-  // leave its highlight as it was.
+  // With structures shown, a double-click opens the structure viewer on the
+  // line's ligand (closed here as the user would).
   const QPoint line = list->visualItemRect(list->item(0)).center();
+  if (p.state.ShowStructures) {
+    dialogs.shown.clear();
+    bool viewerShown = false;
+    QTimer::singleShot(0, [&] {
+      viewerShown = p.structureViewer()->isVisible();
+      p.structureViewer()->close();
+    });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line);
+    EXPECT_TRUE(viewerShown);
+    EXPECT_EQ(p.structureViewer()->ligandRecord(), p.query.ligands.entry(1));
+    EXPECT_TRUE(dialogs.shown.empty());
+  }
+
+  // Without, a right click and a double-click on a line show its ligand's
+  // details box and leave its highlight as it was.
+  p.state.ShowStructures = false;
   for (const bool doubleClick : {false, true}) {
     dialogs.shown.clear();
     if (doubleClick) {  // the press and release of the first click, then the double-click

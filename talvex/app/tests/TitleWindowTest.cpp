@@ -164,8 +164,8 @@ TEST_F(TitleWindow, TitleMoleculeRotates) {
   ASSERT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 100);
   const double moved = cu.X;
-  QTest::qWait(350);
-  EXPECT_LT(cu.X, moved);
+  // Waits for the timer's next turns; a loaded machine may delay them.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cu.X < moved; }, 5000));
 
   // Hidden: no more turning; shown again: it turns on.
   title->hideImageAction()->trigger();

@@ -75,15 +75,6 @@ std::string tipFor(BrowseKind kind, bool showStructures) {
   return {};
 }
 
-const char* nounOf(talvex::spec::ListKind kind) {
-  switch (kind) {
-    case talvex::spec::ListKind::Ligand: return "Ligand";
-    case talvex::spec::ListKind::Metal: return "Metal";
-    case talvex::spec::ListKind::Reference: return "Reference";
-  }
-  return "";
-}
-
 }  // namespace
 
 BrowseModel::BrowseModel(BrowseView& view, QObject* parent) : QAbstractTableModel(parent), view_(view) {}
@@ -246,11 +237,14 @@ TBrowsePage::TBrowsePage(TalvexProgram& program, QWidget* parent)
   const bool full = program_.state.Edition == talvex::db::Edition::Full;
   kinds_[3]->setVisible(full);
   kinds_[4]->setVisible(full);
+  // The mini edition spreads its three kind buttons 200 pixels apart.
+  if (!full)
+    for (int i = 0; i < 3; ++i) kinds_[i]->setMinimumWidth(200 - kindRow->spacing());
 }
 
 void TBrowsePage::openKind(BrowseKind kind) {
   const int k = static_cast<int>(kind);
-  if (!program_.query.database || !kinds_[k]->isVisible()) return;
+  if (!program_.query.database || kinds_[k]->isHidden()) return;
   BrowseExit();
   settled_ = false;
   nextN_->clear();
@@ -343,25 +337,11 @@ void TBrowsePage::showCurrent() {
 
 bool TBrowsePage::kindIsLocatable() const { return view_.isOpen() && view_.kind() != BrowseKind::Metals; }
 
-int TBrowsePage::currentRow() {
-  if (!view_.isOpen() || view_.eof() || view_.rowCount() == 0) return -1;
-  auto& t = view_.table();
-  const std::int32_t record = t.recNo();
-  int position = 0;
-  for (;;) {
-    t.skip(-1);
-    if (t.bof()) break;
-    ++position;
-  }
-  t.go(record);
-  return position;
-}
+int TBrowsePage::currentRow() const { return view_.isOpen() ? view_.position() : -1; }
 
 void TBrowsePage::rowActivated(int row) {
   if (!view_.isOpen() || row < 0 || row >= view_.rowCount()) return;
-  auto& t = view_.table();
-  t.first();
-  t.skip(row);
+  view_.goPosition(row);
   if (kindIsLocatable()) nextN_->setText(platform::fromStored(view_.followText()));
 }
 
@@ -420,7 +400,6 @@ bool TBrowsePage::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched == program_.existingCondDisplay() && event->type() == QEvent::Close && browseMode_) condensedClosed();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -464,6 +443,11 @@ void TBrowsePage::BrowsePopupShowDetailsClick() {
     browseFullUsed_ = true;
     display->returnToBrowse = [this] { EnterBrowseTabClick(); };
     display->showExperiment(view_.recNo());
+  } else if (view_.kind() == BrowseKind::Ligands) {
+    // The program's ligand table goes to the browsed ligand and stays there.
+    const std::int32_t record = view_.recNo();
+    program_.database.ligands.go(record);
+    program_.showLigandDetails(record, talvex::spec::DetailsOrigin::Browse);
   }
 }
 
@@ -487,26 +471,33 @@ void TBrowsePage::BrowsePopupMatchSpecClick() {
     EnterBrowseTabClick();
     return;
   }
-  browseMode_ = listKind;
   TCondDisplay* cond = program_.condDisplay();
-  cond->installEventFilter(this);
-  cond->listMatched();
-  cond->showPage(1, true);
-  cond->setWindowTitle(
-      QStringLiteral("Condensed Display of Constants for Browsed %1 (close window to return to Browse)")
-          .arg(QString::fromLatin1(nounOf(*listKind))));
-  cond->raise();
+  cond->browseClosed = [this](talvex::spec::ListKind kind) { condensedClosed(kind); };
+  cond->showForBrowse(*listKind);
+  if (main) main->refreshAll();
 }
 
-void TBrowsePage::condensedClosed() {
-  const auto kind = *browseMode_;
-  browseMode_.reset();
-  if (TCondDisplay* cond = program_.existingCondDisplay())
-    cond->setWindowTitle(QStringLiteral("Condensed Display of Data for Experiments in List"));
+void TBrowsePage::condensedClosed(talvex::spec::ListKind kind) {
   talvex::browse::restoreSavedList(program_.query, kind, saved_, program_.dialogs);
   saved_.reset();
   if (auto* main = program_.mainWindow()) main->refreshAll();
   EnterBrowseTabClick();
+}
+
+void TBrowsePage::databaseClosed() {
+  if (!view_.isOpen()) return;
+  BrowseExit();
+  reopen_ = {view_.kind(), view_.order()};
+  view_.close();
+  model_->reload();
+}
+
+void TBrowsePage::databaseOpened() {
+  if (!reopen_) return;
+  const auto [kind, order] = *reopen_;
+  reopen_.reset();
+  openKind(kind);
+  if (view_.isOpen() && order != view_.order()) selectOrder(order);
 }
 
 void TBrowsePage::BrowseExit() {

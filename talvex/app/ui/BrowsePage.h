@@ -70,8 +70,13 @@ class TBrowsePage : public QWidget {
   // Makes the page the active one and gives the grid the focus.
   void EnterBrowseTabClick();
 
+  // Reindexing closes the browsed table; the next "Use Database" opens it
+  // again in the kind and order it had, at the order's first position.
+  void databaseClosed();
+  void databaseOpened();
+
   // The grid row of the current record (its position in the order), or -1.
-  int currentRow();
+  int currentRow() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,7 +85,7 @@ class TBrowsePage : public QWidget {
   void showCurrent();
   void rowActivated(int row);
   void applyOrderControls();
-  void condensedClosed();
+  void condensedClosed(talvex::spec::ListKind kind);
   bool kindIsLocatable() const;
 
   TalvexProgram& program_;
@@ -100,7 +105,8 @@ class TBrowsePage : public QWidget {
   bool settled_ = false;
   bool syncing_ = false;
   bool browseFullUsed_ = false;
-  // "See constants": the list put aside and the kind of list shown.
+  // The kind and order to open again after reindexing.
+  std::optional<std::pair<talvex::browse::BrowseKind, int>> reopen_;
+  // "See constants": the list put aside.
   std::optional<talvex::browse::SavedList> saved_;
-  std::optional<talvex::spec::ListKind> browseMode_;
 };

@@ -130,6 +130,30 @@ void TCondDisplay::listMatched() {
   first_ = 1;
 }
 
+void TCondDisplay::showForBrowse(talvex::spec::ListKind kind) {
+  static const char* const nouns[] = {"Ligand", "Metal", "Reference"};
+  browseKind_ = kind;
+  seeFull_->setEnabled(false);
+  setWindowTitle(QStringLiteral("Condensed Display of Constants for Browsed %1 (close window to return to Browse)")
+                     .arg(QString::fromLatin1(nouns[static_cast<int>(kind)])));
+  if (!browseShown_ && !isVisible()) setWindowModality(Qt::ApplicationModal);
+  browseShown_ = true;
+  listMatched();
+  showPage(1, true);
+  raise();
+}
+
+void TCondDisplay::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (!browseKind_) return;
+  const auto kind = *browseKind_;
+  browseKind_.reset();
+  seeFull_->setEnabled(true);
+  setWindowModality(Qt::NonModal);
+  setWindowTitle(QStringLiteral("Condensed Display of Data for Experiments in List"));
+  if (browseClosed) browseClosed(kind);
+}
+
 void TCondDisplay::reset() {
   drawn_ = false;
   first_ = 1;

@@ -5,8 +5,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "talvex/render/RecordPainter.h"
+#include "talvex/spec/Specifications.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -35,6 +37,14 @@ class TCondDisplay : public QWidget {
   // Opens the full display at a list position (set by the main window).
   std::function<void(int position)> openFullDisplay;
 
+  // Browse mode: the constants of one browsed ligand, metal or reference
+  // from the list's first position, with its caption; "See Full Display" is
+  // disabled; modal the first time in the run. Closing the window ends the
+  // mode and calls browseClosed with the kind.
+  void showForBrowse(talvex::spec::ListKind kind);
+  std::optional<talvex::spec::ListKind> browseMode() const { return browseKind_; }
+  std::function<void(talvex::spec::ListKind)> browseClosed;
+
   void NextBtnClick();
   void PrevBtnClick();
   void CProfScrollBarScroll(int action);
@@ -50,6 +60,7 @@ class TCondDisplay : public QWidget {
   // Page Up/Down and the arrows step as the buttons do, Home and End go to
   // the list's ends, Ctrl+C copies the screen.
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void setPictureScroll();
@@ -63,6 +74,8 @@ class TCondDisplay : public QWidget {
   RecordPicture* picture_ = nullptr;
   int first_ = 1;
   bool drawn_ = false;
+  std::optional<talvex::spec::ListKind> browseKind_;
+  bool browseShown_ = false;
   talvex::render::CondensedPage page_;
   talvex::render::CondensedBands bands_;
 };

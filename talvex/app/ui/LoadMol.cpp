@@ -375,6 +375,16 @@ void TFormLoadMol::openStructureViewer(int ligandRecord) {
     show();
 }
 
+bool TFormLoadMol::showStructureIfAny(int ligandRecord) {
+  ligandRecord_ = ligandRecord;
+  mol_->CurrentStructure.LoadedLigandId.clear();
+  loadStructure();
+  if (mol_->CurrentStructure.NoStructure) return false;
+  if (isVisible()) FormShow();
+  exec();
+  return true;
+}
+
 void TFormLoadMol::loadStructure() {
   chemcore::Structure& s = mol_->CurrentStructure;
   xbase::Table& table = program_.database.ligands;

@@ -43,6 +43,9 @@ class TFormLoadMol : public QDialog {
   void showStructureViewer(int ligandRecord);
   // The same without waiting for the window to close (tests, pictures).
   void openStructureViewer(int ligandRecord);
+  // Ligand details: loads the structure and shows the viewer modally only
+  // when the ligand has one; false (nothing shown) when it has none.
+  bool showStructureIfAny(int ligandRecord);
 
   chemcore::SdfMol& sdfMol() { return *mol_; }
   const chemcore::Structure& CurrentStructure() const;

@@ -499,6 +499,7 @@ void TTalvexFm1::openAfterUseDatabase() {
   }
   structuresChanged();
   refreshAll();
+  browse_->databaseOpened();
   showPage(MainPage::ExperimentList);
   show();
   raise();
@@ -555,8 +556,12 @@ void TTalvexFm1::updateListButtons(talvex::spec::ListKind kind) {
 
 void TTalvexFm1::updateCommands() {
   const auto c = talvex::match::listCommands(program_.query);
-  setEnabledByName("DoExtractProfile", c.MatchSpecifications);
-  setEnabledByName("DoExtractProfile1", c.MatchSpecifications);
+  // While the condensed display shows a browsed row's constants, matching is
+  // left until it closes.
+  const TCondDisplay* cond = program_.existingCondDisplay();
+  const bool browsing = cond && cond->browseMode();
+  setEnabledByName("DoExtractProfile", c.MatchSpecifications && !browsing);
+  setEnabledByName("DoExtractProfile1", c.MatchSpecifications && !browsing);
   setEnabledByName("DoClearSpecification", c.CancelListAllSpecifications);
   setEnabledByName("DoClearSpecification1", c.CancelListAllSpecifications);
   setEnabledByName("New1", c.CancelListAllSpecifications);

@@ -327,13 +327,12 @@ void TLigandsPanel::mirror() {
 }
 
 void TLigandsPanel::showDetails(int position) {
-  // The structure window is shown for a ligand once the structure viewer is
-  // part of the program; until then the box names why no structure is shown.
-  const auto& state = program_.state;
-  const auto note = !state.ShowStructures        ? talvex::spec::StructureNote::Suppressed
-                    : !state.StructuresAvailable ? talvex::spec::StructureNote::NoStructureData
-                                                 : talvex::spec::StructureNote::NotAvailable;
-  talvex::spec::showLigandDetails(program_.query, program_.database, position, note, program_.dialogs);
+  const auto& ligands = program_.query.ligands;
+  if (ligands.empty() || position < 1 || position > ligands.count()) {
+    program_.dialogs.inform(talvex::spec::kNoDetailsText);
+    return;
+  }
+  program_.showLigandDetails(ligands.entry(position), talvex::spec::DetailsOrigin::LigandList);
 }
 
 void TLigandsPanel::LigListDblClick(QListWidgetItem* item) {

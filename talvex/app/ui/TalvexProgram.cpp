@@ -71,6 +71,16 @@ TCondDisplay* TalvexProgram::condDisplay() {
   return cond_.get();
 }
 
+void TalvexProgram::showLigandDetails(std::int32_t ligandRecord, talvex::spec::DetailsOrigin origin) {
+  using talvex::spec::StructureNote;
+  StructureNote note = state.StructuresAvailable ? StructureNote::Suppressed : StructureNote::NoStructureData;
+  if (state.ShowStructures) {
+    if (structureViewer()->showStructureIfAny(ligandRecord)) return;
+    note = StructureNote::NotAvailable;
+  }
+  dialogs.inform(talvex::spec::ligandDetailsText(database, ligandRecord, note, origin));
+}
+
 TFormLoadMol* TalvexProgram::structureViewer() {
   if (!viewer_) viewer_ = std::make_unique<TFormLoadMol>(*this);
   return viewer_.get();

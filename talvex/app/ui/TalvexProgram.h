@@ -13,6 +13,7 @@
 #include "talvex/db/LigandScreen.h"
 #include "talvex/match/QueryState.h"
 #include "talvex/render/MoleculePainter.h"
+#include "talvex/spec/LigandSearch.h"
 
 class TTitlePage;
 class TTalvexFm1;
@@ -65,6 +66,11 @@ class TalvexProgram : public QObject {
   // The class/structure window of the ligand page, made when first used and
   // kept for the run.
   TSrch_Struc* classStructureWindow();
+
+  // Ligand details, from a line of the ligand list or a row of the browse
+  // grid: with structures shown, the structure viewer (modal) when the
+  // ligand's structure loads; otherwise the details box.
+  void showLigandDetails(std::int32_t ligandRecord, talvex::spec::DetailsOrigin origin);
 
   // The view settings of every structure picture (the structure viewer's
   // controls change them).

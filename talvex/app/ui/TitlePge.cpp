@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "BrowsePage.h"
 #include "Picture.h"
 #include "Talvex1.h"
 #include "TalvexLigands.h"
@@ -361,10 +362,15 @@ void TTitlePage::UseDatabaseClick() {
 
 void TTitlePage::Reindex1Click() {
   auto& s = program_.state;
+  TBrowsePage* browse = program_.mainWindow()->browsePage();
+  browse->databaseClosed();
   if (!talvex::session::reindexDatabase(s, program_.database, program_.dialogs,
                                         program_.hasSpecifications() || program_.hasExperimentList(),
-                                        [this] { program_.clearAllSpecifications(); }))
+                                        [this] { program_.clearAllSpecifications(); })) {
+    // Not reindexed (the user said no): the browsed table opens again.
+    if (program_.query.database) browse->databaseOpened();
     return;
+  }
   program_.mainWindow()->hide();
 }
 

@@ -179,6 +179,14 @@ BrowseView::BrowseView(const session::StartupState& startup) : startup_(startup)
   env_.exact = false;
 }
 
+void BrowseView::close() {
+  if (table_.isOpen()) {
+    (void)table_.closeAllIndexes();
+    (void)table_.close();
+  }
+  tableFile_.clear();
+}
+
 bool BrowseView::openTable(const std::string& file, std::string& error) {
   if (table_.isOpen() && tableFile_ == file) return true;
   if (table_.isOpen()) {
@@ -201,11 +209,7 @@ bool BrowseView::openKind(BrowseKind k, std::string& error) {
     return false;
   }
   // A kind switch always opens its table afresh, at record 1.
-  if (table_.isOpen()) {
-    (void)table_.closeAllIndexes();
-    (void)table_.close();
-    tableFile_.clear();
-  }
+  close();
   kind_ = k;
   return selectOrder(first, error);
 }
@@ -221,7 +225,6 @@ bool BrowseView::selectOrder(int order, std::string& error) {
   }
   order_ = order;
   info_ = orderInfo(startup_.Edition, startup_.StructuresAvailable, kind_, order);
-  anchorPosition_ = -1;
   if (!openTable(info_.tableFile, error)) return false;
   if (!openOrder(error)) return false;
   columns_ = columnsFor(startup_.Edition, kind_, order, table_.fieldCount());
@@ -338,12 +341,14 @@ bool BrowseView::jump(Jump j) {
       if (ligand >= startup_.LigandCount) return false;
       if (order_ == 1) seek(db::ligandKey(ligand + 1));
       if (order_ == 2) seek(table_.field("METALNUM") + db::ligandKey(ligand + 1));
+      if (table_.eof()) table_.last();  // no higher key: the last record, never past the end
       return true;
     }
     if (j == Jump::NextMetal && (order_ == 2 || full)) {
       if (metal >= startup_.MetalCount) return false;
       if (order_ == 2) seek(db::metalKey(metal + 1));
       if (order_ == 1) seek(table_.field("LIGANDID") + db::metalKey(metal + 1));
+      if (table_.eof()) table_.last();
       return true;
     }
     return false;
@@ -420,50 +425,37 @@ LocateResult BrowseView::enter(std::string_view box) {
 
 std::vector<std::vector<std::string>> BrowseView::rows(std::int32_t start, std::int32_t count) {
   std::vector<std::vector<std::string>> out;
-  const std::int32_t n = table_.recordCount();
-  if (!table_.isOpen() || start < 0 || start >= n || count <= 0) return out;
-  const std::int32_t current = table_.eof() ? 0 : table_.recNo();
-  // The nearest known position: the first record, the last, or the record
-  // after the window read before.
-  std::int32_t from = 0;
-  if (n - 1 - start < start - from) from = n - 1;
-  if (anchorPosition_ >= 0 && std::abs(start - anchorPosition_) < std::abs(start - from)) from = anchorPosition_;
-  if (from == anchorPosition_) {
-    table_.go(anchorRecord_);
-  } else if (from == 0) {
-    table_.first();
-  } else {
-    table_.last();
-  }
-  table_.skip(start - from);
+  if (!table_.isOpen() || start < 0 || start >= table_.recordCount() || count <= 0) return out;
+  const std::int32_t current = table_.orderPosition();
+  if (!table_.goPosition(start)) return out;
   for (std::int32_t i = 0; i < count && !table_.eof(); ++i) {
     out.push_back(cells());
     table_.skip(1);
   }
-  if (table_.eof()) {
-    anchorPosition_ = -1;
-  } else {
-    anchorPosition_ = start + static_cast<std::int32_t>(out.size());
-    anchorRecord_ = table_.recNo();
-  }
-  if (current > 0) {
-    table_.go(current);
-  } else {
+  restorePosition(current);
+  return out;
+}
+
+std::int32_t BrowseView::position() const { return table_.eof() ? -1 : table_.orderPosition(); }
+
+bool BrowseView::goPosition(std::int32_t p) { return table_.goPosition(p); }
+
+void BrowseView::restorePosition(std::int32_t p) {
+  if (!table_.goPosition(p)) {
     table_.last();
     table_.skip(1);
   }
-  return out;
 }
 
 std::vector<std::vector<std::string>> BrowseView::rowsFromCurrent(std::int32_t count) {
   std::vector<std::vector<std::string>> out;
   if (!table_.isOpen() || table_.eof()) return out;
-  const std::int32_t current = table_.recNo();
+  const std::int32_t current = table_.orderPosition();
   for (std::int32_t i = 0; i < count && !table_.eof(); ++i) {
     out.push_back(cells());
     table_.skip(1);
   }
-  table_.go(current);
+  restorePosition(current);
   return out;
 }
 

@@ -63,11 +63,11 @@ struct Fixture {
   session::StartupState state;
   db::Database database;
   platform::SilentDialogs silent;
-  explicit Fixture(const fs::path& folder) : start(folder) {
+  explicit Fixture(const fs::path& folder, const demodb::Dataset& data = smallData()) : start(folder) {
     std::string error;
     demodb::WriteOptions options;
     options.withStructures = false;
-    EXPECT_TRUE(demodb::writeDatabase(smallData(), (start / "OrvaleQuery").string(), options, error)) << error;
+    EXPECT_TRUE(demodb::writeDatabase(data, (start / "OrvaleQuery").string(), options, error)) << error;
     db::SilentIndexProgress progress;
     session::initStartup(state, db::Edition::Full, start.string() + "/", "help", (start / "norwell.ini").string(),
                          silent);

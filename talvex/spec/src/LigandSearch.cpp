@@ -778,7 +778,7 @@ bool LigSpecClrClick(Specifications& s, LigandPage& page, platform::Dialogs& dia
 
 // ---- details -----------------------------------------------------------------
 
-std::string ligandDetailsText(db::Database& database, std::int32_t record, StructureNote note) {
+std::string ligandDetailsText(db::Database& database, std::int32_t record, StructureNote note, DetailsOrigin origin) {
   xbase::Table& t = database.ligands;
   const std::int32_t current = t.recNo();
   if (!t.go(record)) return {};
@@ -796,24 +796,25 @@ std::string ligandDetailsText(db::Database& database, std::int32_t record, Struc
   if (codes.empty()) text += "  none given";
   for (std::size_t i = 0; i < codes.size(); ++i) text += (i ? " / " : "") + ligandClassName(codes[i]);
   const std::string cas = trimmed(t.field("CAS_NO"));
-  text += std::string(kCrLf) + "CAS Number        : " + (cas == "-  -" ? std::string("not known") : cas) +
-          "          (ligand number " + trimmed(t.field("OLDLIGID")) + " in database)" + kCrLf + kCrLf;
+  text += std::string(kCrLf) + "CAS Number        : " + (cas == "-  -" ? std::string("not known") : cas);
+  if (origin == DetailsOrigin::Browse) {
+    text += "          (ligand order number " + std::to_string(record) + " / accession number " +
+            trimmed(t.field("OLDLIGID")) + ")";
+  } else {
+    text += "          (ligand number " + trimmed(t.field("OLDLIGID")) + " in database)";
+  }
+  text += std::string(kCrLf) + kCrLf;
   switch (note) {
     case StructureNote::Suppressed: text += "Structures suppressed"; break;
     case StructureNote::NoStructureData: text += "No structure data in ligand file"; break;
     case StructureNote::NotAvailable: text += "Structure data not available"; break;
   }
-  if (current >= 1 && current <= t.recordCount()) t.go(current);
-  return text;
-}
-
-void showLigandDetails(const Specifications& s, db::Database& database, int position, StructureNote note,
-                       platform::Dialogs& dialogs) {
-  if (s.ligands.empty() || position < 1 || position > s.ligands.count()) {
-    dialogs.inform(kNoDetailsText);
-    return;
+  if (origin == DetailsOrigin::Browse) {
+    text += kCrLf;
+  } else if (current >= 1 && current <= t.recordCount()) {
+    t.go(current);
   }
-  dialogs.inform(ligandDetailsText(database, s.ligands.entry(position), note));
+  return text;
 }
 
 }  // namespace talvex::spec

@@ -638,10 +638,21 @@ TEST_F(LigandSearchTest, DetailsBox) {
             "Class                     :   none given\r\n"
             "CAS Number        : not known          (ligand number 1005 in database)\r\n\r\n"
             "No structure data in ligand file");
+  // From the browse grid: the record and accession numbers, a closing line
+  // break, and the ligand table left on the record.
+  xbase::Table& ligands = sharedDatabase().ligands;
+  ligands.go(2);
+  EXPECT_EQ(ligandDetailsText(sharedDatabase(), 8, StructureNote::NotAvailable, DetailsOrigin::Browse),
+            "Ligand Data :\r\n\r\n"
+            "Full Name : ethylenedinitrilotetraacetic acid   H4L\r\n"
+            "Short Name           : EDTA\r\n"
+            "Empirical Formula  : C10H16N2O8\r\n"
+            "Classes                 : other aminocarboxylic acids / complexones\r\n"
+            "CAS Number        : 60-00-4          (ligand order number 8 / accession number 1008)\r\n\r\n"
+            "Structure data not available\r\n");
+  EXPECT_EQ(ligands.recNo(), 8);
   EXPECT_EQ(ligandClassName('G'), " biological amino acids") << "one blank after \"donors\" removed";
   EXPECT_EQ(ligandClassName('V'), "indicators");
-  showLigandDetails(s, sharedDatabase(), 0, StructureNote::NotAvailable, dialogs);
-  EXPECT_EQ(dialogs.shown, std::vector<std::string>{kNoDetailsText});
 }
 
 TEST(LigandSearchFiles, AMissingIndexOrTextIndexNamesTheFile) {

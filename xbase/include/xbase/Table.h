@@ -87,6 +87,12 @@ class Table {
   bool eof() const;
   bool bof() const;
   bool deleted() const;  // the current record carries the deletion mark
+  // The current record's place among the entries of the current order (record
+  // order when none is selected), from 0; deleted records count. The order's
+  // entry count at end of file. goPosition() moves to a place; false when it
+  // is out of range.
+  std::int32_t orderPosition() const;
+  bool goPosition(std::int32_t p);
 
   // Fields, by position from 1 or by name in any case.
   int fieldCount() const;

@@ -74,6 +74,10 @@ class BrowseView {
   // publications table as the order needs).
   [[nodiscard]] bool selectOrder(int order, std::string& error);
 
+  // Closes the table and its indexes (before reindexing); openKind() and
+  // selectOrder() open it again.
+  void close();
+
   BrowseKind kind() const { return kind_; }
   int order() const { return order_; }
   bool isOpen() const { return table_.isOpen(); }
@@ -102,10 +106,14 @@ class BrowseView {
   std::string escapeText() const;
   LocateResult enter(std::string_view box);
 
+  // The grid row of the current record (its place in the current order, from
+  // 0); -1 at end of file. goPosition() makes the record of a row current.
+  std::int32_t position() const;
+  bool goPosition(std::int32_t row);
+
   // Rows of the grid from a position in the current order (0 = first record)
   // for at most count records: the cells of every column. Reads only those
-  // records: positions are reached by skipping from the nearest of the first
-  // record, the last record and the window read before.
+  // records; the current record stays.
   std::vector<std::vector<std::string>> rows(std::int32_t start, std::int32_t count);
   // At most count rows from the current record on (the current record stays).
   std::vector<std::vector<std::string>> rowsFromCurrent(std::int32_t count);
@@ -121,6 +129,7 @@ class BrowseView {
   std::vector<std::string> cells() const;
   bool yearUp(const char* yearField);
   bool yearDown(const char* yearField);
+  void restorePosition(std::int32_t p);
 
   const session::StartupState& startup_;
   xbase::Environment env_;
@@ -131,9 +140,6 @@ class BrowseView {
   OrderInfo info_;
   std::vector<Column> columns_;
   std::vector<int> columnPositions_;
-  // The record after the last window read, with its position.
-  std::int32_t anchorPosition_ = -1;
-  std::int32_t anchorRecord_ = 0;
 };
 
 }  // namespace talvex::browse

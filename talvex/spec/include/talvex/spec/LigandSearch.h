@@ -125,13 +125,13 @@ bool LigSpecClrClick(Specifications& s, LigandPage& page, platform::Dialogs& dia
 
 // The last line of the details box: why no structure window was shown.
 enum class StructureNote { Suppressed, NoStructureData, NotAvailable };
-// The text of the details box of a ligand record; the table's current record
-// is restored afterwards.
-std::string ligandDetailsText(db::Database& database, std::int32_t record, StructureNote note);
-// A double-click or right-button press on line `position` of the list (0 when
-// the list is empty): shows the details box.
-void showLigandDetails(const Specifications& s, db::Database& database, int position, StructureNote note,
-                       platform::Dialogs& dialogs);
+// Where the details were asked for: a line of the ligand list, or a row of the
+// browse grid (whose box names the record number and accession number, ends
+// with a line break and leaves the ligand table on the record).
+enum class DetailsOrigin { LigandList, Browse };
+// The text of the details box of a ligand record.
+std::string ligandDetailsText(db::Database& database, std::int32_t record, StructureNote note,
+                              DetailsOrigin origin = DetailsOrigin::LigandList);
 
 // Message texts.
 inline constexpr const char* kNoLigandSpecificationText = "No ligand specification to match !";
@@ -139,6 +139,7 @@ inline constexpr const char* kNoLigandMethodText =
     "You had not selected a method for matching - the Exact button has been set for you (that way you get most "
     "chance of a suitable match)";
 inline constexpr const char* kCasWildcardText = "You cannot use a wildcard * in the middle of a CAS number";
+// What a press on the empty list shows.
 inline constexpr const char* kNoDetailsText = "No ligands for which to show details";
 inline constexpr const char* kAddClassQuestion =
     "Add all ligands in this class to the ligand list ? Confirm by clicking Yes now, or click No to use this class "

@@ -52,6 +52,9 @@ struct QueryState : spec::Specifications {
   void attach(const session::StartupState& s, db::Database& d);
 
   match::ExperimentList experiments;
+  // The sort order last chosen from the menu (1-6): merging and protonating
+  // sort the new list in it.
+  int LastSortOrder = 1;
   match::Prediction prediction;
 
   // Matching state.

@@ -1,0 +1,550 @@
+// List files: the experiment list with every specification, written line by
+// line, and read back by line number to reload or merge.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "talvex/match/ListOperations.h"
+#include "talvex/match/Prf_Code.h"
+#include "talvex/spec/CleanText.h"
+#include "textkit/Text.h"
+
+namespace talvex::match {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDetailsLabel = "Exp. det. specn.  : ";
+const std::string kReferenceLabel = "Reference specn.  : ";
+const std::string kMetalsLabel = "Metals specn.     : ";
+const std::string kLigandsLabel = "Ligands specn.    : ";
+const std::string kTotalLabel = "Expt. total : ";
+
+std::string trimmed(std::string_view s) { return std::string(textkit::trimBlanks(s)); }
+
+// Padded with blanks on the right to n characters, and cut to n.
+std::string padCut(std::string_view s, std::size_t n) {
+  std::string out(s.substr(0, std::min(s.size(), n)));
+  out.resize(n, ' ');
+  return out;
+}
+
+std::string leftJustified(long long n, std::size_t width) { return padCut(std::to_string(n), width); }
+
+// Characters from..to (1-based, inclusive) of a line; shorter lines give less.
+std::string columns(const std::string& line, std::size_t from, std::size_t to) {
+  if (from > line.size()) return {};
+  return line.substr(from - 1, to - from + 1);
+}
+
+// A memo text on one line of the file: its line breaks become blanks.
+std::string oneLine(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+  }
+  return out;
+}
+
+// "ex", "ap", "hi", "lo" or two blanks.
+std::string rangeKindCode(bool exact, bool approx, bool lowKind, bool highKind) {
+  if (exact) return "ex";
+  if (approx) return "ap";
+  if (lowKind && !highKind) return "lo";
+  if (highKind && !lowKind) return "hi";
+  return "  ";
+}
+
+spec::RangeKind rangeKindOf(std::string_view code) {
+  if (code == "ex") return spec::RangeKind::Exact;
+  if (code == "ap") return spec::RangeKind::Approximate;
+  if (code == "lo") return spec::RangeKind::Low;
+  if (code == "hi") return spec::RangeKind::High;
+  return spec::RangeKind::None;
+}
+
+std::string referencesText(const QueryState& q) {
+  const auto& refs = q.references;
+  xbase::Table& t = q.database->references;
+  const auto shortRef = [&](int position) {
+    if (!t.go(refs.entry(position))) return std::string("       ");
+    return std::string(textkit::trimTrailingBlanks(t.field("SHRFYR"))) + t.field("SHRFIN");
+  };
+  switch (refs.count()) {
+    case 0: return std::string(21, ' ');
+    case 1: return padCut(shortRef(1) + std::string(14, ' '), 21);
+    case 2: return padCut(shortRef(1) + ", " + shortRef(2) + std::string(5, ' '), 21);
+    default: return padCut(shortRef(1) + ", " + shortRef(2) + " etc.", 21);
+  }
+}
+
+std::string metalsText(const QueryState& q) {
+  const auto& metals = q.metals;
+  if (metals.empty()) return std::string(15, ' ');
+  xbase::Table& t = q.database->metals;
+  const std::string first = t.go(metals.entry(1) + 1) ? padCut(t.field("MFORM"), 10) : std::string(10, ' ');
+  return first + (metals.count() == 1 ? std::string(5, ' ') : std::string(" etc."));
+}
+
+std::string ligandsText(const QueryState& q) {
+  const auto& ligands = q.ligands;
+  if (ligands.empty()) return std::string(15, ' ');
+  if (ligands.count() == 1) {
+    xbase::Table& t = q.database->ligands;
+    return padCut(t.go(ligands.entry(1)) ? t.field("SH_NAME") : std::string(), 15);
+  }
+  return padCut(std::to_string(ligands.count()) + " ligands   ", 15);
+}
+
+std::string numbersLine(const std::vector<std::int32_t>& numbers, std::size_t width) {
+  std::string line;
+  for (const auto n : numbers) line += leftJustified(n, width) + " ";
+  return line;
+}
+
+// The whole numbers of a line, in order.
+std::vector<long long> numbersOf(const std::string& line) {
+  std::vector<long long> out;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) {
+    char* end = nullptr;
+    const long long n = std::strtoll(word.c_str(), &end, 10);
+    if (end && *end == '\0') out.push_back(n);
+  }
+  return out;
+}
+
+// The whole number of columns from..to, or -1 when they hold none.
+long long numberAt(const std::string& line, std::size_t from, std::size_t to) {
+  const std::string t = trimmed(columns(line, from, to));
+  if (t.empty()) return -1;
+  char* end = nullptr;
+  const long long n = std::strtoll(t.c_str(), &end, 10);
+  return end && *end == '\0' ? n : -1;
+}
+
+bool allOf(std::string_view s, char c) { return !s.empty() && s.find_first_not_of(c) == std::string_view::npos; }
+
+}  // namespace
+
+// ---- writing ----------------------------------------------------------------------
+
+std::vector<std::string> listFileLines(const QueryState& q, const ListFilePages& pages, const ListFileHeader& header) {
+  const session::StartupState& s = *q.startup;
+  const bool full = s.Edition == db::Edition::Full;
+  std::vector<std::string> lines;
+  lines.push_back("List written on " + header.dateText);
+  lines.push_back(header.versionLine);
+  lines.push_back("User identifier :" + header.user);
+  lines.push_back(std::string(db::editionInfo(s.Edition).programName) + " contained " +
+                  std::to_string(s.ExperimentCount) + " experiments");
+
+  const auto& d = q.details;
+  if (d.empty || d.DetailsKey.empty()) {
+    lines.push_back(kDetailsLabel);
+  } else {
+    lines.push_back(kDetailsLabel + padCut(d.DetailsKey, 22) + padCut(d.CommentKey, 10) + padCut(d.ConstRangeKey, 12) +
+                    rangeKindCode(d.constExact, d.constApprox, d.constLowKind, d.constHighKind) +
+                    rangeKindCode(d.tempExact, d.tempApprox, d.tempLowKind, d.tempHighKind));
+  }
+
+  if (full) {
+    const int high = q.yearRange.active ? q.yearRange.high : s.NewestYear;
+    const int low = q.yearRange.active ? q.yearRange.low : s.OldestYear;
+    lines.push_back(kReferenceLabel + referencesText(q) + " " + leftJustified(high, 4) + " " + leftJustified(low, 4) +
+                    " " + leftJustified(q.references.count(), 4));
+    lines.push_back(oneLine(q.references.summaryText));
+    lines.push_back(numbersLine(q.references.entries(), 5));
+    for (const std::string* box : {&pages.sJournl, &pages.sAuthor, &pages.sShRef, &pages.sYearRng})
+      lines.push_back(oneLine(*box));
+  }
+
+  lines.push_back(kMetalsLabel + metalsText(q) + " " + leftJustified(q.metals.count(), 3) + " " + leftJustified(0, 6));
+  lines.push_back(oneLine(q.metals.summaryText));
+  lines.push_back(numbersLine(q.metals.entries(), 3));
+
+  lines.push_back(kLigandsLabel + ligandsText(q) + " " + leftJustified(q.ligands.count(), 4) + " " +
+                  leftJustified(0, 6) + " " + leftJustified(0, 5));
+  if (pages.classCode.empty()) {
+    lines.emplace_back();
+  } else if (pages.classCode == "@") {
+    lines.push_back("Class @ " + std::to_string(pages.structureNumber) + " " + oneLine(pages.classDescription));
+  } else {
+    lines.push_back("Class " + pages.classCode.substr(0, 1) + " " + oneLine(pages.classDescription));
+  }
+  lines.push_back(oneLine(q.ligands.summaryText));
+  lines.push_back(numbersLine(q.ligands.entries(), 4));
+  for (const std::string* box : {&pages.sEmpFrm, &pages.sName, &pages.sCAS, &pages.sMetName})
+    lines.push_back(oneLine(*box));
+
+  lines.push_back(kTotalLabel + std::to_string(q.experiments.count()));
+  lines.push_back(numbersLine(q.experiments.entries, 6));
+  return lines;
+}
+
+bool writeListFile(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  const fs::path target(path);
+  fs::path temporary = target;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    for (const auto& line : lines) out << line << "\r\n";
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temporary, ec);
+      error = "Cannot write the list file " + path;
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    error = "Cannot write the list file " + path;
+    return false;
+  }
+  return true;
+}
+
+bool directoryWritable(const std::string& folder) {
+  const fs::path probe = fs::path(folder.empty() ? "." : folder) / "test.tmp";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << 't';
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  fs::remove(probe, ec);
+  return true;
+}
+
+// ---- the details page from its keys -----------------------------------------------
+
+bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKey, std::string_view constRangeKey,
+                         std::string_view constKind, std::string_view tempKind, spec::DetailsPage& page) {
+  page = spec::DetailsPage{};
+  const std::string key = padCut(detailsKey, 22);
+  const std::string t = trimmed(key);
+  if (t.empty() || allOf(key, '?') || key.rfind("Any", 0) == 0 || key.rfind("any", 0) == 0) return false;
+  const auto letterEntry = [](char c) { return c >= 'A' && c <= 'M' ? c - 'A' + 1 : 0; };
+  page.methodEntry = letterEntry(key[0]);
+  page.mediumEntry = letterEntry(key[1]);
+  const std::string conc = trimmed(columns(key, 3, 6));
+  if (!conc.empty() && conc.find('?') == std::string::npos) page.concText = conc;
+  switch (key[6]) {
+    case 'U': page.calibration = 1; break;
+    case 'C': page.calibration = 2; break;
+    case 'M': page.calibration = 3; break;
+    default: page.calibration = 0; break;
+  }
+  // Temperature: low in 8-10, high in 11-13.
+  const std::string loTemp = trimmed(columns(key, 8, 10)), hiTemp = trimmed(columns(key, 11, 13));
+  page.tempKind = rangeKindOf(tempKind);
+  if (loTemp.find('?') == std::string::npos && hiTemp.find('?') == std::string::npos &&
+      !(loTemp.empty() && hiTemp.empty())) {
+    const int lo = spec::readWholeNumber(loTemp), hi = spec::readWholeNumber(hiTemp);
+    if (page.tempKind == spec::RangeKind::Approximate) {
+      const int centre = (lo + hi) / 2;
+      page.loTempText = std::to_string(centre);
+      page.hiTempText = std::to_string(hi - centre);
+    } else {
+      if (loTemp != "-99") page.loTempText = loTemp;
+      if (hiTemp != "999") page.hiTempText = hiTemp;
+    }
+  }
+  for (int i = 0; i < 4; ++i) page.flags[i] = key[static_cast<std::size_t>(13 + i)] == '1';
+  page.iupacRecommended = key[17] == '1';
+  page.iupacProvisional = key[18] == '1';
+  if (key[19] == 'y') page.comment = trimmed(commentKey);
+  const std::string name = key.substr(20, 2);
+  page.constantName = name == "K1" ? 1 : name == "K2" ? 2 : name == "B2" ? 3 : 0;
+  page.constKind = rangeKindOf(constKind);
+  if (page.constantName != 0) {
+    const std::string range = padCut(constRangeKey, 12);
+    const std::string lo = trimmed(range.substr(0, 6)), hi = trimmed(range.substr(6, 6));
+    double low = 0, high = 0;
+    if (page.constKind == spec::RangeKind::Approximate && spec::readPlainNumber(lo, low) &&
+        spec::readPlainNumber(hi, high)) {
+      const double centre = (low + high) / 2;
+      page.loConstText = spec::fixed2(centre);
+      page.hiConstText = spec::fixed2(high - centre);
+    } else {
+      if (lo != "-99.99" && lo.find('?') == std::string::npos) page.loConstText = lo;
+      if (hi != "999.99" && hi.find('?') == std::string::npos) page.hiConstText = hi;
+    }
+  }
+  return true;
+}
+
+// ---- reading ----------------------------------------------------------------------
+
+namespace {
+
+// A list file read whole and checked, before anything is changed.
+struct ListFileContent {
+  std::vector<std::string> lines;
+  int experimentsWritten = 0;  // line 4
+};
+
+std::string notLoadingText(const std::string& path, const char* program, const std::string& why) {
+  return "** NOT **  Loading  from " + path + " -  list does not match " + program + " (" + why + ") \r\n" +
+         " Check whether you selected the right disk/directory ?  ";
+}
+
+bool readListFileLines(const std::string& path, std::vector<std::string>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return true;
+}
+
+void addDuplicatesMessage(bool duplicates, const char* nouns, platform::Dialogs& dialogs) {
+  if (duplicates) dialogs.inform(std::string("Some or all of the ") + nouns + " were in the existing specification");
+}
+
+}  // namespace
+
+ListLoadResult loadListFile(QueryState& q, const std::string& path, ListLoadMode mode, platform::Dialogs& dialogs,
+                            ListFileReading& reading) {
+  reading = ListFileReading{};
+  const session::StartupState& s = *q.startup;
+  const bool full = s.Edition == db::Edition::Full;
+  const char* program = db::editionInfo(s.Edition).programName;
+  const bool merge = mode == ListLoadMode::Merge;
+
+  // Read and check the whole file first: a refused file changes nothing.
+  std::vector<std::string> lines;
+  if (!readListFileLines(path, lines)) {
+    dialogs.inform("Cannot read the list file " + path, platform::Severity::Error);
+    return ListLoadResult::Refused;
+  }
+  const std::size_t expected = full ? 25 : 18;
+  // Line 4: "<program> contained <n> experiments".
+  const std::string contained = std::string(program) + " contained ";
+  if (lines.size() < 4 || lines[3].rfind(" contained ") == std::string::npos ||
+      lines[0].rfind("List written on ", 0) != 0) {
+    dialogs.inform("The file " + path + " is not an experiment list file", platform::Severity::Error);
+    return ListLoadResult::Refused;
+  }
+  if (lines[3].rfind(contained, 0) != 0) {
+    dialogs.inform(notLoadingText(path, program, "written by another edition"), platform::Severity::Error);
+    return ListLoadResult::Refused;
+  }
+  if (std::strtoll(lines[3].c_str() + contained.size(), nullptr, 10) != s.ExperimentCount) {
+    dialogs.inform(notLoadingText(path, program, "experiment totals differ"), platform::Severity::Error);
+    return ListLoadResult::Refused;
+  }
+  if (lines.size() < expected || lines[expected - 2].rfind(kTotalLabel, 0) != 0) {
+    dialogs.inform("The list file " + path + " is incomplete - it has not been loaded", platform::Severity::Error);
+    return ListLoadResult::Refused;
+  }
+  const std::size_t metalLine = full ? 12 : 5;  // 0-based index of "Metals specn."
+  const std::size_t ligandLine = metalLine + 3;
+  if (lines[metalLine].rfind(kMetalsLabel, 0) != 0 || lines[ligandLine].rfind(kLigandsLabel, 0) != 0 ||
+      (full && lines[5].rfind(kReferenceLabel, 0) != 0) || lines[4].rfind(kDetailsLabel, 0) != 0) {
+    dialogs.inform("The list file " + path + " is damaged - it has not been loaded", platform::Severity::Error);
+    return ListLoadResult::Refused;
+  }
+
+  // Reload: everything specified before goes, without questions.
+  if (!merge) {
+    const bool wasSet = q.NoConfirm;
+    q.NoConfirm = true;
+    spec::clearDetails(q);
+    if (full) spec::clearSpecification(q, spec::ListKind::Reference, dialogs);
+    spec::clearSpecification(q, spec::ListKind::Metal, dialogs);
+    spec::clearSpecification(q, spec::ListKind::Ligand, dialogs);
+    q.NoConfirm = wasSet;
+    discardExperimentList(q);
+  }
+  const bool quiet = q.QuietMode;
+  q.QuietMode = true;
+
+  // Details keys (reload only).
+  const std::string& detailsLine = lines[4];
+  if (!merge && detailsLine.size() > kDetailsLabel.size()) {
+    auto key = [](std::string k) { return allOf(k, '?') ? std::string(k.size(), ' ') : k; };
+    const std::string detailsKey = key(columns(detailsLine, 21, 42));
+    const std::string commentKey = columns(detailsLine, 43, 52);
+    const std::string constRangeKey = key(columns(detailsLine, 53, 64));
+    std::string constKind = columns(detailsLine, 65, 66), tempKind = columns(detailsLine, 67, 68);
+    if (constKind == "??") constKind = "  ";
+    if (tempKind == "??") tempKind = "  ";
+    reading.detailsGiven =
+        detailsPageFromKeys(detailsKey, commentKey, constRangeKey, constKind, tempKind, reading.details);
+  }
+
+  // References (full edition).
+  if (full) {
+    const std::string& refLine = lines[5];
+    const long long high = numberAt(refLine, 43, 46), low = numberAt(refLine, 48, 51);
+    const long long count = numberAt(refLine, 53, 56);
+    bool duplicates = false;
+    if (count >= 1 && count <= s.ReferenceCount) {
+      for (const long long n : numbersOf(lines[7])) {
+        if (n < 1 || n > s.ReferenceCount) continue;
+        if (q.references.contains(static_cast<std::int32_t>(n))) {
+          duplicates = true;
+          continue;
+        }
+        if (q.references.full()) break;
+        spec::addReference(q, static_cast<std::int32_t>(n), spec::referenceLineOf(*q.database, n), dialogs);
+      }
+    }
+    addDuplicatesMessage(duplicates, "references", dialogs);
+    reading.pages.sJournl = lines[8];
+    reading.pages.sAuthor = lines[9];
+    reading.pages.sShRef = lines[10];
+    reading.pages.sYearRng = lines[11];
+    if (!merge) {
+      if (count >= 1) q.references.ListChanged = true;
+      if (high >= s.OldestYear && low >= s.OldestYear && low <= high && high <= s.NewestYear) {
+        q.yearRange.low = static_cast<int>(low);
+        q.yearRange.high = static_cast<int>(high);
+        q.yearRange.active = low != s.OldestYear || high != s.NewestYear;
+        const std::string lo = std::to_string(low), hi = std::to_string(high);
+        q.yearRange.text = !q.yearRange.active    ? std::string()
+                           : high == s.NewestYear ? lo + "-"
+                           : low == s.OldestYear  ? "-" + hi
+                                                  : lo + "-" + hi;
+        reading.pages.sYearRng = q.yearRange.text;
+      }
+      q.references.summaryText = lines[6];
+    }
+  }
+
+  // Metals.
+  {
+    const long long count = numberAt(lines[metalLine], 37, 39);
+    bool duplicates = false;
+    if (count >= 1 && count <= s.MetalCount) {
+      for (const long long n : numbersOf(lines[metalLine + 2])) {
+        if (n < 0 || n >= s.MetalCount) continue;
+        if (q.metals.contains(static_cast<std::int32_t>(n))) {
+          duplicates = true;
+          continue;
+        }
+        if (q.metals.full()) break;
+        spec::addMetalRecord(q, *q.database, static_cast<std::int32_t>(n));
+      }
+    }
+    addDuplicatesMessage(duplicates, "metals", dialogs);
+    if (!merge) {
+      const std::string& saved = lines[metalLine + 1];
+      if (q.metals.empty()) {
+        q.AnyMetalIon = saved.find("Any metal except H+/D+") != std::string::npos;
+        if (q.AnyMetalIon) q.metals.summaryText = saved;
+      } else {
+        q.metals.ListChanged = true;
+        q.metals.summaryText = saved;
+      }
+    }
+  }
+
+  // Ligands, the class line and the four boxes.
+  {
+    const long long count = numberAt(lines[ligandLine], 37, 40);
+    bool duplicates = false;
+    xbase::Table& t = q.database->ligands;
+    if (count >= 1 && count <= s.LigandCount) {
+      for (const long long n : numbersOf(lines[ligandLine + 3])) {
+        if (n < 1 || n > s.LigandCount) continue;
+        if (q.ligands.contains(static_cast<std::int32_t>(n))) {
+          duplicates = true;
+          continue;
+        }
+        if (q.ligands.full() || !t.go(static_cast<std::int32_t>(n))) break;
+        q.ligands.add(spec::LigandLine(t.field("CAS_NO"), t.field("EMPFORM"), t.field("SH_NAME"), t.field("FULL_NAME")),
+                      static_cast<std::int32_t>(n));
+      }
+    }
+    addDuplicatesMessage(duplicates, "ligands", dialogs);
+    const std::string& classLine = lines[ligandLine + 1];
+    if (!merge && classLine.rfind("Class ", 0) == 0 && classLine.size() >= 7) {
+      reading.pages.classCode = classLine.substr(6, 1);
+      std::string text = trimmed(columns(classLine, 9, classLine.size()));
+      if (reading.pages.classCode == "@") {
+        const std::size_t blank = text.find(' ');
+        const int number = std::atoi(text.substr(0, blank).c_str());
+        text = blank == std::string::npos ? std::string() : trimmed(text.substr(blank + 1));
+        if (number < 1 || number > 10) {
+          reading.unknownStructure = true;
+          reading.pages.classCode.clear();
+          text.clear();
+        } else {
+          reading.pages.structureNumber = number;
+        }
+      }
+      reading.pages.classDescription = text;
+    }
+    if (!merge && !q.ligands.empty()) {
+      q.ligands.ListChanged = true;
+      q.ligands.summaryText = lines[ligandLine + 2];
+    }
+    reading.pages.sEmpFrm = lines[ligandLine + 4];
+    reading.pages.sName = lines[ligandLine + 5];
+    reading.pages.sCAS = lines[ligandLine + 6];
+    reading.pages.sMetName = lines[ligandLine + 7];
+  }
+  q.QuietMode = quiet;
+
+  // The experiments.
+  {
+    bool duplicates = false, full_ = false;
+    for (const long long n : numbersOf(lines[expected - 1])) {
+      if (n < 1 || n > s.ExperimentCount) continue;
+      const auto record = static_cast<std::int32_t>(n);
+      if (q.experiments.contains(record)) {
+        duplicates = true;
+        continue;
+      }
+      if (q.experiments.full()) {
+        full_ = true;
+        break;
+      }
+      q.experiments.entries.push_back(record);
+      ++reading.experimentsRead;
+    }
+    if (duplicates && merge) dialogs.inform("Some or all of the experiments were in the existing list");
+    if (full_) dialogs.inform(kExperimentListFullText);
+  }
+
+  if (merge) {
+    for (spec::ListKind k : {spec::ListKind::Ligand, spec::ListKind::Metal, spec::ListKind::Reference})
+      q.list(k).ListChanged = true;
+    q.details.ListChanged = true;
+    q.updateAllEmpty();
+    q.experiments.ListOrder = 1;
+    refreshSummary(q);
+    if (q.experiments.count() > 1) sortExperimentList(q, q.LastSortOrder, dialogs, {}, true);
+    return ListLoadResult::Loaded;
+  }
+
+  // Reload: the details specification from the page the keys give.
+  if (reading.detailsGiven) {
+    spec::DetailsPage page = reading.details;
+    std::string error;
+    if (q.details.derive(page, s.Edition, &error)) {
+      reading.details = page;
+      q.details.ListChanged = true;
+    } else {
+      reading.detailsGiven = false;
+    }
+  }
+  q.updateAllEmpty();
+  q.experiments.ListOrder = 0;
+  refreshSummary(q);
+  return ListLoadResult::Loaded;
+}
+
+}  // namespace talvex::match

@@ -9,6 +9,7 @@
 
 #include "CliSession.h"
 #include "MatchOptions.h"
+#include "talvex/display/CsvExport.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"
 
@@ -21,12 +22,15 @@ using namespace talvex;
 void usage() {
   std::fputs(
       ("usage: orvale export --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(21) +
-       "                     [--from N] [--to M] [--user NAME] [--date TEXT]\n"
+       "                     [--from N] [--to M] [--user NAME] [--date TEXT] [--csv]\n"
        "  Matches as \"orvale match\" does, then prints the text export of list positions N to M\n"
        "  (default: the whole list) with its header and closing lines, the lines joined with\n"
        "  CR LF and no line break after the last: byte for byte what the clipboard gets.\n"
        "  --user replaces the user name of the header (default: the settings' \"User Name\",\n"
        "  else the login name); --date replaces the date text (default: now), for scripts and tests.\n"
+       "  --csv prints the list as a CSV table instead: a header row, then one row per experiment\n"
+       "  (UTF-8, \".\" decimals, rows ended by CR LF), for spreadsheet programs and data tools;\n"
+       "  --from and --to choose its rows too.\n"
        "  Exit status: 0 exported, 1 the match found no experiments, 2 bad input.\n")
           .c_str(),
       stderr);
@@ -44,7 +48,7 @@ int runExport(const std::vector<std::string>& args) {
   int from = 0, to = 0;
   bool fromGiven = false, toGiven = false;
   std::string user, date;
-  bool userGiven = false, dateGiven = false;
+  bool userGiven = false, dateGiven = false, csv = false;
 
   const auto own = [&](OptionWalker& o, std::string& error) {
     std::string v;
@@ -61,6 +65,9 @@ int runExport(const std::vector<std::string>& args) {
       userGiven = true;
       if (o.value(user)) return OptionResult::Taken;
       error = "--user needs a name";
+    } else if (a == "--csv") {
+      csv = true;
+      return OptionResult::Taken;
     } else if (a == "--date") {
       dateGiven = true;
       if (o.value(date)) return OptionResult::Taken;
@@ -83,6 +90,15 @@ int runExport(const std::vector<std::string>& args) {
   if (from > count) return fail("--from " + std::to_string(from) + " lies beyond the list of " + std::to_string(count));
   if (to > count) to = count;
 
+  if (csv) {
+    std::string table, error;
+    if (!display::experimentListCsv(opened.database, q.experiments, from, to, opened.state.Edition, table, error)) {
+      std::fprintf(stderr, "orvale export: %s\n", error.c_str());
+      return 1;
+    }
+    std::fwrite(table.data(), 1, table.size(), stdout);
+    return 0;
+  }
   if (userGiven) opened.state.UserName = user;
   const display::ExportHeader header =
       display::exportHeader(opened.state, q, dateGiven ? date : display::currentDateText());

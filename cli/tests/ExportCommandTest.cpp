@@ -76,3 +76,43 @@ TEST_F(ExportCommand, ExitStatus) {
   for (const Case& c : cases) EXPECT_EQ(orvale(db() + c.args).status, c.status) << c.args;
   EXPECT_EQ(orvale("export --ligand 1").status, 2) << "no --db";
 }
+
+TEST_F(ExportCommand, CsvIsReadBackByPythonsCsvModule) {
+  const Output match = orvale("match --db " + start_.string() + " --ligand 1 --metal 14");
+  ASSERT_EQ(match.status, 0);
+  std::istringstream records(match.out);
+  std::vector<std::string> experiments;
+  for (std::string line; std::getline(records, line);)
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) experiments.push_back(line);
+  ASSERT_GE(experiments.size(), 2u);
+
+  const fs::path csv = start_ / "list.csv";
+  const Output table = orvale(db() + "--ligand 1 --metal 14 --csv");
+  ASSERT_EQ(table.status, 0);
+  std::ofstream(csv, std::ios::binary) << table.out;
+  // Python's csv module reads every row with the header's columns; the
+  // journal's commas stay inside their quoted field; numbers read as floats.
+  const std::string script =
+      "import csv,sys\n"
+      "rows=list(csv.DictReader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+      "print(len(rows))\n"
+      "print(' '.join(r['experiment'] for r in rows))\n"
+      "r=rows[1]\n"
+      "print(r['position'],r['ligand_short_name'],r['metal_ion'],float(r['log_K1'])>0,float(r['temperature_C']))\n"
+      "print(all(',' in r['journal'] for r in rows))\n";
+  const fs::path py = start_ / "read.py";
+  std::ofstream(py) << script;
+  std::FILE* pipe = ::popen(("python3 " + py.string() + " " + csv.string()).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ASSERT_EQ(::pclose(pipe), 0) << out;
+  std::string joined;
+  for (const auto& e : experiments) joined += (joined.empty() ? "" : " ") + e;
+  EXPECT_EQ(out, std::to_string(experiments.size()) + "\n" + joined + "\n2 Gly Mn2+ True 25.0\nTrue\n");
+  // --from and --to choose the rows; the positions stay those of the list.
+  const Output second = orvale(db() + "--ligand 1 --metal 14 --csv --from 2 --to 2");
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(second.out.substr(second.out.find("\r\n") + 2, 2), "2,");
+}

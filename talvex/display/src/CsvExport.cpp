@@ -1,5 +1,7 @@
 #include "talvex/display/CsvExport.h"
 
+#include <algorithm>
+
 #include "talvex/display/ExperimentRecord.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/spec/CleanText.h"
@@ -26,10 +28,9 @@ std::string quoted(const std::string& field) {
 }
 
 // The value of a stored constant or number as a plain number text ("." for
-// decimals), or empty when it holds none ("ca. 7.5" gives 7.5).
-std::string numberOf(std::string_view stored, bool constant) {
-  const std::string cleaned =
-      constant ? spec::CleanConstantText(stored) : trimmed(spec::CleanNumberText(std::string(stored)));
+// decimals), or empty when it holds none ("ca. 7.5" gives 7.5, "?" nothing).
+std::string numberOf(std::string_view stored) {
+  const std::string cleaned = spec::CleanConstantText(stored);
   double v = 0;
   return spec::isPlainNumberText(cleaned) && spec::readPlainNumber(cleaned, v) ? cleaned : std::string();
 }
@@ -82,8 +83,8 @@ const std::vector<std::string>& csvColumns(db::Edition edition) {
   return edition == db::Edition::Full ? full : mini;
 }
 
-bool experimentListCsv(db::Database& database, const match::ExperimentList& list, db::Edition edition, std::string& csv,
-                       std::string& error) {
+bool experimentListCsv(db::Database& database, const match::ExperimentList& list, int first, int last,
+                       db::Edition edition, std::string& csv, std::string& error) {
   const bool full = edition == db::Edition::Full;
   const auto& names = csvColumns(edition);
   csv.clear();
@@ -91,7 +92,7 @@ bool experimentListCsv(db::Database& database, const match::ExperimentList& list
   csv += "\r\n";
   ExperimentReader reader(database);
   ExperimentRecord e;
-  for (int position = 1; position <= list.count(); ++position) {
+  for (int position = std::max(first, 1); position <= std::min(last, list.count()); ++position) {
     if (!reader.read(list.entry(position), e)) {
       error = "Experiment " + std::to_string(list.entry(position)) + " cannot be read";
       return false;
@@ -116,13 +117,13 @@ bool experimentListCsv(db::Database& database, const match::ExperimentList& list
       row.push_back(methodTexts(e.METHOD).full);
     }
     row.push_back(mediumTexts(edition, e.MEDIUM).full);
-    row.push_back(numberOf(e.TEMP, false));
+    row.push_back(numberOf(e.TEMP));
     row.push_back(trimmed(e.TEMP));
-    row.push_back(numberOf(e.CONC, false));
+    row.push_back(numberOf(e.CONC));
     row.push_back(trimmed(e.CONC));
     if (full) row.push_back(trimmed(e.CALIB).empty() ? std::string() : calibrationWord(e.CALIB));
     for (const std::string* k : {&e.K1VAL, &e.K2VAL, &e.B2VAL}) {
-      row.push_back(numberOf(*k, true));
+      row.push_back(numberOf(*k));
       row.push_back(trimmed(*k));
     }
     for (const auto& beta : e.BETA) row.push_back(trimmed(beta));

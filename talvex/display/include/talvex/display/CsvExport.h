@@ -15,9 +15,9 @@ namespace talvex::display {
 // The column names of the header row.
 const std::vector<std::string>& csvColumns(db::Edition edition);
 
-// The whole table for positions 1 .. count of the list. False with a message
-// when an experiment cannot be read.
-[[nodiscard]] bool experimentListCsv(db::Database& database, const match::ExperimentList& list, db::Edition edition,
-                                     std::string& csv, std::string& error);
+// The table for list positions first .. last (kept within the list). False
+// with a message when an experiment cannot be read.
+[[nodiscard]] bool experimentListCsv(db::Database& database, const match::ExperimentList& list, int first, int last,
+                                     db::Edition edition, std::string& csv, std::string& error);
 
 }  // namespace talvex::display

@@ -1,17 +1,20 @@
 // The displays on the synthetic full-scale database: one full record with its
 // structure thumbnail and both dependence charts, drawn by the window and
 // rendered to an image (as the screen gets it); the record's pictures alone;
-// a condensed page of 30 blocks.
+// a condensed page of 30 blocks; 100 experiments printed to a PDF file
+// through the print control.
 //
 //   build/bench/bench_display            (ORVALE_BENCH_DB=START_DIR to use another database)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <filesystem>
 
 #include "BrowsePage.h"
 #include "CondDisplay.h"
 #include "FullDisplay.h"
+#include "PrintControl.h"
 #include "SyntheticDatabase.h"
 #include "Talvex1.h"
 #include "TalvexProgram.h"
@@ -100,6 +103,25 @@ void BM_CondensedPage(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(bands.experiments.size());
 }
 BENCHMARK(BM_CondensedPage)->Unit(benchmark::kMillisecond);
+
+// "Experiment Data to Printer" with the selection "1001-1100": the print
+// control's job, 100 condensed blocks on printer pages with the references and
+// notes, written to a PDF file.
+void BM_PrintHundredToPdf(benchmark::State& state) {
+  auto& p = *session().program;
+  const fs::path pdf = fs::temp_directory_path() / "orvale-bench-print.pdf";
+  p.printToFile = QString::fromStdString(pdf.string());
+  TMyCP_Dlg* dialog = p.printControl();
+  for (auto _ : state) {
+    dialog->openModeless();
+    dialog->findChild<QLineEdit*>(QStringLiteral("ExptFromTo"))->setText(QStringLiteral("1001-1100"));
+    dialog->DoCPClick();
+  }
+  state.counters["kB"] = static_cast<double>(fs::file_size(pdf)) / 1024;
+  p.printToFile.clear();
+  fs::remove(pdf);
+}
+BENCHMARK(BM_PrintHundredToPdf)->Unit(benchmark::kMillisecond);
 
 // "See constants for this ligand" from a ligand row of the browse grid to the
 // drawn condensed display; closing it (which puts the lists back) is not

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "BrowseCommand.h"
+#include "CompareCommand.h"
 #include "CorrectCommand.h"
 #include "ExportCommand.h"
 #include "HandoffCommand.h"
 #include "LibraryCommand.h"
 #include "LigandsCommand.h"
+#include "ListCommand.h"
 #include "MakeDbCommand.h"
 #include "MatchCommand.h"
 #include "MetalsCommand.h"
@@ -18,6 +20,7 @@
 #include "ReferencesCommand.h"
 #include "SpeciateCommand.h"
 #ifdef ORVALE_DRAWING
+#include "drawing/PrintCommand.h"
 #include "drawing/ShowCommand.h"
 #endif
 
@@ -32,12 +35,17 @@ void usage() {
       "         [--order NAME] [--locate TEXT] [--rows N]\n"
       "      the rows the \"Browse\" page's grid shows from the first position of the order or from\n"
       "      the record the locate box finds (orvale browse --help)\n"
+      "  compare --db START_DIR --metal A --metal B [--ligand NAME_OR_NUMBER ...] [--constant K1|K2|B2]\n"
+      "          [--output ratios|ratios-above-one|higher] [--medium aqueous|non-aqueous]\n"
+      "          [--user NAME] [--date TEXT]\n"
+      "      the metal comparison: ratios of two metals' constants in the same reference, or the ligands\n"
+      "      with higher constants for the first, as the clipboard gets it (orvale compare --help)\n"
       "  correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM] [--ligand-charge ZL]\n"
       "  correct temperature --lgk V --temp T --dh VALUE\n"
       "      lg K at fifteen ionic strengths (Davies) or at five temperatures (van't Hoff), the tables of\n"
       "      the query program's correction windows (orvale correct --help)\n"
       "  export --db START_DIR [--edition full|mini] [match options] [--from N --to M] [--user NAME]\n"
-      "         [--date TEXT]\n"
+      "         [--date TEXT] [--csv]\n"
       "      the text export of list positions N to M (default all) of the list the match options make,\n"
       "      joined with CR LF exactly as the clipboard gets it (orvale export --help)\n"
       "  handoff --db START_DIR [--edition full|mini] [match options] --position N\n"
@@ -49,6 +57,9 @@ void usage() {
       "  library list LIBRARY.sdf | library add LIBRARY.sdf MOLFILE [--record N] [--name NAME]\n"
       "  library remove LIBRARY.sdf (NAME | --record N)\n"
       "      the own structure library of the class/structure window (orvale library --help)\n"
+      "  list save|load|merge|sort|protonate --db START_DIR [--edition full|mini] ... FILE.lst\n"
+      "      list files with every specification: saving a matched list, reloading, merging, sorting in\n"
+      "      the six orders, protonating (orvale list --help)\n"
       "  makedb [--data DIR] [--no-structures] [--tiny] START_DIR\n"
       "      builds the demo databases of both editions from the source files in DIR\n"
       "      (default: the source tree's data/demo) into START_DIR/OrvaleQuery and\n"
@@ -72,6 +83,8 @@ void usage() {
       "  mol edit-script SCRIPT OUT.mol [--clipboard]\n"
       "      replays structure-editor operations (atoms, bonds, rings, chains, groups, charges, deletions,\n"
       "      undo) and writes the editor's molfile (orvale mol edit-script --help gives the syntax)\n"
+      "  print --db START_DIR [match options] [--select \"1-5,9\"] --pdf FILE [--user NAME] [--date TEXT]\n"
+      "      the list, or the positions selected, as the printed list on the pages of a PDF file\n"
       "  references --db START_DIR [--journal TEXT] [--author TEXT] [--short-ref TEXT] [--years LOW-HIGH]\n"
       "      the reference page's search (full edition), then the reference list\n"
       "  show --db START_DIR [match options] --position N --png FILE [--condensed]\n"
@@ -99,11 +112,21 @@ int main(int argc, char** argv) {
   if (command == "speciate") return orvale::runSpeciate(args);
   if (command == "match") return orvale::runMatch(args);
   if (command == "export") return orvale::runExport(args);
+  if (command == "compare") return orvale::runCompare(args);
+  if (command == "list") return orvale::runList(args);
   if (command == "correct") return orvale::runCorrect(args);
   if (command == "handoff") return orvale::runHandoff(args);
   if (command == "show") {
 #ifdef ORVALE_DRAWING
     return orvale::runShow(args);
+#else
+    std::fputs("orvale: this orvale was built without drawing\n", stderr);
+    return 2;
+#endif
+  }
+  if (command == "print") {
+#ifdef ORVALE_DRAWING
+    return orvale::runPrint(args);
 #else
     std::fputs("orvale: this orvale was built without drawing\n", stderr);
     return 2;

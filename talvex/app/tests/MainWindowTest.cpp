@@ -81,6 +81,9 @@ TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
   for (int r : {1, 2, 3}) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
   w.showPage(MainPage::ExperimentList);
   ASSERT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  // A control disabled before the match stays disabled after it.
+  QPushButton* metalClear = child<QPushButton>("MetSpecClr");
+  ASSERT_FALSE(metalClear->isEnabled());
   const int ligands = p.query.ligands.count();
   dialogs.answerYes(20);  // a refusal must not rest on a No to some question
 
@@ -125,7 +128,7 @@ TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
   EXPECT_TRUE(w.menuBar()->isEnabled());
   EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
   EXPECT_TRUE(child<QPushButton>("LigSpecClr")->isEnabled());
-  EXPECT_FALSE(child<QAction>("Open1")->isEnabled());  // not available yet, and still not
+  EXPECT_FALSE(metalClear->isEnabled());
   EXPECT_FALSE(child<QWidget>("PQuit_Btn")->isVisible());
 }
 

@@ -14,12 +14,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "BrowsePage.h"
+#include "Compare_Mets.h"
 #include "CondDisplay.h"
 #include "FullDisplay.h"
 #include "Ionic_St.h"
 #include "LoadMol.h"
+#include "PrintControl.h"
 #include "PrintStruc.h"
 #include "StrSrch.h"
 #include "StrucName.h"
@@ -184,6 +187,20 @@ int main(int argc, char** argv) {
       program.printToFile = prefix + QStringLiteral("condensed-print.pdf");
       cond->DoPrintScrClick();
     }
+    // The print control as "Experiment Data to Printer" opens it, then with a
+    // selection typed (its hint showing), printed to a PDF file.
+    if (!program.query.experiments.empty()) {
+      TMyCP_Dlg* print = program.printControl();
+      print->openModeless();
+      QApplication::processEvents();
+      print->grab().save(prefix + QStringLiteral("print-control.png"));
+      print->findChild<QLineEdit*>(QStringLiteral("ExptFromTo"))->setText(QStringLiteral("-2, 4, 6 -"));
+      QApplication::processEvents();
+      print->grab().save(prefix + QStringLiteral("print-control-selected.png"));
+      program.printToFile = prefix + QStringLiteral("print-control.pdf");
+      print->DoCPClick();
+      program.printToFile.clear();
+    }
 
     // The metal page after a name search added to the list (the question
     // whether to clear the list first is answered No).
@@ -300,6 +317,26 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     placement.grab().save(prefix + QStringLiteral("structure-placement.png"));
     placement.hide();
+
+    // The metal comparison (full edition): as opened, then with HIGHER
+    // chosen and copper(II) and nickel(II) picked in the two lists.
+    if (edition == talvex::db::Edition::Full) {
+      TCompareMets* compare = program.compareMetsWindow();
+      compare->open();
+      QApplication::processEvents();
+      compare->grab().save(prefix + QStringLiteral("compare-metals.png"));
+      compare->findChild<QAbstractButton*>(QStringLiteral("SelectOutput2"))->click();
+      for (const auto& [list, row] : {std::pair{"MetList1", 20}, std::pair{"MetList2", 18}}) {
+        auto* box = compare->findChild<QListWidget*>(QString::fromLatin1(list));
+        box->setCurrentRow(row);
+        box->scrollToItem(box->item(row));
+      }
+      compare->MetList1Click();
+      compare->MetList2Click();
+      QApplication::processEvents();
+      compare->grab().save(prefix + QStringLiteral("compare-metals-chosen.png"));
+      compare->close();
+    }
   }
   std::printf("pictures in %s (%d dpi)\n", qPrintable(out), dpi);
   std::error_code ignored;

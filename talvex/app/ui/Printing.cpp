@@ -2,15 +2,49 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 #include "TalvexProgram.h"
 #include "textkit/Text.h"
 
+namespace {
+
+// What "Printer Setup" chose, for the print jobs that follow.
+struct PrinterChoice {
+  QString printerName;
+  QPageLayout layout;
+};
+std::optional<PrinterChoice>& printerChoice() {
+  static std::optional<PrinterChoice> choice;
+  return choice;
+}
+
+}  // namespace
+
+void printerSetup(TalvexProgram& program, QWidget* parent) {
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    program.dialogs.inform("No printer is installed: printing goes to a PDF file you name when you print.");
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  if (const auto& chosen = printerChoice()) {
+    printer.setPrinterName(chosen->printerName);
+    printer.setPageLayout(chosen->layout);
+  }
+  QPageSetupDialog dialog(&printer, parent);
+  if (dialog.exec() == QDialog::Accepted) printerChoice() = PrinterChoice{printer.printerName(), printer.pageLayout()};
+}
+
 bool choosePrinter(TalvexProgram& program, QWidget* parent, QPrinter& printer) {
+  if (const auto& chosen = printerChoice()) {
+    printer.setPrinterName(chosen->printerName);
+    printer.setPageLayout(chosen->layout);
+  }
   QString file = program.printToFile;
   if (file.isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
     file = QFileDialog::getSaveFileName(parent, QStringLiteral("No printer is installed: print to a PDF file"),
@@ -37,6 +71,11 @@ std::vector<std::string> summaryLines(const std::string& summary) {
 
 bool printExperiments(TalvexProgram& program, QWidget* parent, int first, int last,
                       const talvex::render::PrintHeaders& headers) {
+  return printExperiments(program, parent, std::vector<talvex::display::PrintRange>{{first, last}}, headers);
+}
+
+bool printExperiments(TalvexProgram& program, QWidget* parent, const std::vector<talvex::display::PrintRange>& ranges,
+                      const talvex::render::PrintHeaders& headers) {
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(program, parent, printer)) return false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -51,7 +90,7 @@ bool printExperiments(TalvexProgram& program, QWidget* parent, int first, int la
     job.newPage = [&printer] { return printer.newPage(); };
     job.pageLimit = static_cast<int>(printer.pageRect(QPrinter::DevicePixel).height() / scale) * 17 / 20;
     job.font = {QString::fromStdString(program.state.PrintFont), program.state.PrintFontSize};
-    ok = talvex::render::printList(job, program.database, program.query.experiments, first, last, headers) > 0;
+    ok = talvex::render::printList(job, program.database, program.query.experiments, ranges, headers) > 0;
     ok = painter.end() && ok;
   }
   QApplication::restoreOverrideCursor();

@@ -22,8 +22,10 @@
 #include <QVBoxLayout>
 
 #include "BrowsePage.h"
+#include "Compare_Mets.h"
 #include "CondDisplay.h"
 #include "FullDisplay.h"
+#include "PrintControl.h"
 #include "TalvexExpDet.h"
 #include "TalvexLigands.h"
 #include "TalvexMetals.h"
@@ -108,6 +110,7 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   setCentralWidget(pages_);
   buildToolBar();
   buildMenus();
+  connectListCommands();
   qApp->installEventFilter(this);
   connect(pages_, &QTabWidget::currentChanged, this, &TTalvexFm1::pageChanged);
 
@@ -226,7 +229,8 @@ QWidget* TTalvexFm1::profilePage() {
   auto* row = new QHBoxLayout;
   const std::pair<const char*, const char*> buttons[] = {{"DoExtractProfile", "Match Specifications"},
                                                          {"DoCancelProfile", "Cancel Experiment List"},
-                                                         {"DoClearSpecification", "Cancel List/All Specifications"}};
+                                                         {"DoClearSpecification", "Cancel List/All Specifications"},
+                                                         {"DoProtProfile", "Protonate Experiment List"}};
   for (const auto& [name, caption] : buttons) {
     auto* b = new QPushButton(QString::fromLatin1(caption), page);
     b->setObjectName(QString::fromLatin1(name));
@@ -362,6 +366,10 @@ void TTalvexFm1::buildMenus() {
           [this] { listButtonClick(talvex::spec::ListKind::Metal, talvex::spec::ListOperation::ClearSpecification); })
       ->setObjectName(QStringLiteral("MetSpecClr1"));
   item(metals, QStringLiteral("Compare Constants ForTwo Metals"), "CompareMets1")->setVisible(full);
+  if (auto* compare = findChild<QAction*>(QStringLiteral("CompareMets1"))) {
+    compare->setEnabled(true);
+    connect(compare, &QAction::triggered, this, &TTalvexFm1::CompareMetsClick);
+  }
 
   QMenu* references = menuBar()->addMenu(QStringLiteral("&Reference List"));
   references->menuAction()->setVisible(full);
@@ -404,6 +412,7 @@ void TTalvexFm1::buildMenus() {
   item(list, QStringLiteral("&Experiment Data To Printer"), "PrintData1");
   item(list, QStringLiteral("Experiment Data To &Disk"), "SaveData1");
   item(list, QStringLiteral("Experiment Data to Clip&Board"), "ClipData1");
+  item(list, QStringLiteral("Experiment Data to &CSV File"), "SaveCsv1");
   list->addAction(QStringLiteral("Cancel E&xperiment List"), this, &TTalvexFm1::DoCancelProfileClick)
       ->setObjectName(QStringLiteral("DoCancelProfile1"));
   list->addAction(QStringLiteral("Cancel List / &All Specifications"), this, &TTalvexFm1::DoClearSpecificationClick)
@@ -568,10 +577,19 @@ void TTalvexFm1::updateCommands() {
   setEnabledByName("DoCancelProfile", c.CancelExperimentList);
   setEnabledByName("DoCancelProfile1", c.CancelExperimentList);
   setEnabledByName("newlist", c.CancelExperimentList);
-  // Reloading, saving, sorting, protonating, the displays and printing
-  // arrive with their windows; their items stay disabled until then.
-  setEnabledByName("Protonate1", false, c.ProtonateVisible);
-  if (auto* sort = findChild<QMenu*>(QStringLiteral("Sort1"))) sort->menuAction()->setVisible(c.SortVisible);
+  for (const char* name : {"Open1", "DoLoadProfile1", "loadlist"}) setEnabledByName(name, c.ReloadExperimentList);
+  for (const char* name : {"Save1", "DoSaveProfile1", "savelist"}) setEnabledByName(name, c.SaveExperimentList);
+  for (const char* name : {"SaveData1", "savedata", "SaveCsv1"}) setEnabledByName(name, c.ExperimentDataToDisk);
+  for (const char* name : {"ClipData1", "clipdata"}) setEnabledByName(name, c.ExperimentDataToClipboard);
+  for (const char* name : {"PrintData1", "printdata"}) setEnabledByName(name, c.ExperimentDataToPrinter);
+  // Sorting and protonating wait while the condensed display shows browsed constants.
+  setEnabledByName("Protonate1", c.ProtonateExperimentList && !browsing, c.ProtonateVisible);
+  setEnabledByName("DoProtProfile", c.ProtonateExperimentList && !browsing, c.ProtonateVisible);
+  if (auto* sort = findChild<QMenu*>(QStringLiteral("Sort1"))) {
+    sort->menuAction()->setVisible(c.SortVisible);
+    sort->menuAction()->setEnabled(c.SortExperimentList && !browsing);
+    for (QAction* a : sort->actions()) a->setEnabled(c.SortExperimentList && !browsing);
+  }
 }
 
 void TTalvexFm1::refreshAll() {
@@ -738,7 +756,11 @@ void TTalvexFm1::DoSeeCondDisplayClick() {
 }
 
 void TTalvexFm1::DoPrintDataClick() {
-  if (program_.query.listEmpty()) program_.dialogs.inform("No experiment list");
+  if (program_.query.listEmpty()) {
+    program_.dialogs.inform("No experiment list");
+    return;
+  }
+  program_.printControl()->openModal();
 }
 
 void TTalvexFm1::PQuit_BtnClick() {
@@ -813,6 +835,12 @@ void TTalvexFm1::gauge(std::int64_t position) {
 
 void TTalvexFm1::matchMessage(std::string_view text) { prfMsg_->setText(platform::fromStored(text)); }
 
+void TTalvexFm1::showProgressText(const QString& text) {
+  prfMsg_->setText(text);
+  prfMsg_->setVisible(!text.isEmpty());
+  if (!text.isEmpty()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TTalvexFm1::matchEnded() {
   for (QWidget* w : {static_cast<QWidget*>(prfMsg_), static_cast<QWidget*>(prfGauge_), static_cast<QWidget*>(pquit_)})
     w->hide();
@@ -847,6 +875,18 @@ void TTalvexFm1::calculatorClick() {
 void TTalvexFm1::SITBtnClick() {
   // The correction program is optional: nothing is shown when it is absent.
   platform::startProgram(QStringLiteral("ionvar"));
+}
+
+void TTalvexFm1::CompareMetsClick() {
+  auto& q = program_.query;
+  if (!q.database || busy()) return;
+  const auto start = talvex::calc::prepareComparison(q, program_.dialogs);
+  if (start != talvex::calc::CompareStart::Refused) {
+    if (start != talvex::calc::CompareStart::Open) expDet_->clearControls();
+    if (start == talvex::calc::CompareStart::ClearedAll) ligands_->allSpecificationsCleared();
+  }
+  refreshAll();
+  if (start != talvex::calc::CompareStart::Refused) program_.compareMetsWindow()->open();
 }
 
 void TTalvexFm1::closeEvent(QCloseEvent* event) {

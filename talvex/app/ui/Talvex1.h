@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <initializer_list>
 
+#include "talvex/match/ListOperations.h"
 #include "talvex/match/QueryState.h"
 
 class TalvexProgram;
@@ -46,6 +47,8 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void notepadClick();
   void calculatorClick();
   void SITBtnClick();
+  // "Compare Constants ForTwo Metals": the questions, then the comparison window.
+  void CompareMetsClick();
   void see_hintsClick();
   void DoExtractProfileClick();
   void DoCancelProfileClick();
@@ -53,6 +56,22 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void DoSeeFullDisplayClick();
   void DoSeeCondDisplayClick();
   void DoPrintDataClick();
+  // The list operations: list files, sorting, protonating, experiment data
+  // to a text file, a CSV file or the clipboard.
+  void DoSaveProfileClick();
+  void DoLoadProfileClick();
+  void sortClick(int order);  // LMR_sortClick ... K1_sortClick
+  void DoProtProfileClick();
+  void DoSaveDataClick();
+  void DoSaveCsvClick();
+  void DoClipDataClick();
+  // The file dialogs of the list operations; tests and scripts answer them
+  // through fileAnswer (an empty name: cancelled).
+  struct FileQuestion {
+    QString caption, filter, name, suffix;
+    bool save = false;
+  };
+  std::function<QString(const FileQuestion&)> fileAnswer;
   void PQuit_BtnClick();
   void listButtonClick(talvex::spec::ListKind kind, talvex::spec::ListOperation operation);
   // While a match or search runs only its Stop/Abort (and the progress shown
@@ -114,6 +133,14 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void endFirstUse();
   void refreshList(talvex::spec::ListKind kind);
   void updateCommands();
+  void connectListCommands();
+  QString chooseFile(const FileQuestion& question);
+  // The chosen file's folder becomes WorkPath (kept in the settings); false
+  // when it is to be written and cannot be.
+  bool takeWorkPath(const QString& file, bool writing);
+  talvex::match::SortFolderChooser sortFolderChooser();
+  bool exportLines(std::vector<std::string>& lines);
+  void showProgressText(const QString& text);
   QListWidget* listBox(talvex::spec::ListKind kind) const;
   void setEnabledByName(const char* name, bool enabled, bool visible = true);
 

@@ -35,6 +35,7 @@ class TMetalsPanel : public QWidget {
   // The controls mirror the page after the list changed elsewhere.
   void mirror();
   bool hasName() const { return !page_.sMetName.empty(); }
+  talvex::spec::MetalPage& page() { return page_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

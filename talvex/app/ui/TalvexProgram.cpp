@@ -6,10 +6,12 @@
 #include <QScreen>
 #include <cmath>
 
+#include "Compare_Mets.h"
 #include "CondDisplay.h"
 #include "FullDisplay.h"
 #include "Ionic_St.h"
 #include "LoadMol.h"
+#include "PrintControl.h"
 #include "SpeciationHandoff.h"
 #include "StrSrch.h"
 #include "Talvex1.h"
@@ -96,6 +98,11 @@ TTemperatureFm* TalvexProgram::temperatureWindow() {
   return temperature_.get();
 }
 
+TCompareMets* TalvexProgram::compareMetsWindow() {
+  if (!compareMets_) compareMets_ = std::make_unique<TCompareMets>(*this);
+  return compareMets_.get();
+}
+
 TSrch_Struc* TalvexProgram::classStructureWindow() {
   if (!classStructure_) {
     classStructure_ = std::make_unique<TSrch_Struc>(*this);
@@ -104,6 +111,11 @@ TSrch_Struc* TalvexProgram::classStructureWindow() {
             &TLigandsPanel::classStructureClosed);
   }
   return classStructure_.get();
+}
+
+TMyCP_Dlg* TalvexProgram::printControl() {
+  if (!printControl_) printControl_ = std::make_unique<TMyCP_Dlg>(*this, main_.get());
+  return printControl_.get();
 }
 
 double TalvexProgram::screenFactor() {

@@ -25,6 +25,8 @@ class TFormLoadMol;
 class TIonic_StrengthFm;
 class TTemperatureFm;
 class TSrch_Struc;
+class TCompareMets;
+class TMyCP_Dlg;
 
 class TalvexProgram : public QObject {
   Q_OBJECT
@@ -66,6 +68,12 @@ class TalvexProgram : public QObject {
   // The class/structure window of the ligand page, made when first used and
   // kept for the run.
   TSrch_Struc* classStructureWindow();
+  // The metal comparison, made when first used and kept for the run (its
+  // metal lists are filled once and its choices kept between openings).
+  TCompareMets* compareMetsWindow();
+  // The print control of "Experiment Data to Printer", made when first used
+  // and kept for the run (its selection text stays for the next print).
+  TMyCP_Dlg* printControl();
 
   // Ligand details, from a line of the ligand list or a row of the browse
   // grid: with structures shown, the structure viewer (modal) when the
@@ -124,5 +132,7 @@ class TalvexProgram : public QObject {
   std::unique_ptr<TIonic_StrengthFm> ionic_;
   std::unique_ptr<TTemperatureFm> temperature_;
   std::unique_ptr<TSrch_Struc> classStructure_;
+  std::unique_ptr<TCompareMets> compareMets_;
+  std::unique_ptr<TMyCP_Dlg> printControl_;
   bool ended_ = false;
 };

@@ -36,6 +36,7 @@ class TReferencesPanel : public QWidget {
   // The controls mirror the page after the search or a clear rewrote it.
   void mirror();
   talvex::spec::ReferenceButtons buttons() const;
+  talvex::spec::ReferencePage& page() { return page_; }
   TAuth_Wind* authorsWindow() const { return authorsWindow_; }
 
  protected:

@@ -89,7 +89,9 @@ TEST(BrowseSynthetic, LocateLandsOnTheFirstRowOfTheKeyOrTheNextPresent) {
     }
     ASSERT_GE(at, 0);
     EXPECT_GE(keys[static_cast<std::size_t>(at)], ligand);
-    if (at > 0) EXPECT_LT(keys[static_cast<std::size_t>(at) - 1], ligand);
+    if (at > 0) {
+      EXPECT_LT(keys[static_cast<std::size_t>(at) - 1], ligand);
+    }
   }
 }
 

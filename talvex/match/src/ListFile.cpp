@@ -186,29 +186,31 @@ std::vector<std::string> listFileLines(const QueryState& q, const ListFilePages&
   return lines;
 }
 
-bool writeListFile(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+bool writeTextFile(const std::string& path, std::string_view text, std::string& error) {
   const fs::path target(path);
   fs::path temporary = target;
   temporary += ".tmp";
+  bool ok = false;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (const auto& line : lines) out << line << "\r\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temporary, ec);
-      error = "Cannot write the list file " + path;
-      return false;
-    }
+    ok = static_cast<bool>(out);
   }
   std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) {
+  if (ok) fs::rename(temporary, target, ec);
+  if (!ok || ec) {
     fs::remove(temporary, ec);
-    error = "Cannot write the list file " + path;
+    error = "Cannot write the file " + path;
     return false;
   }
   return true;
+}
+
+bool writeListFile(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return writeTextFile(path, text, error);
 }
 
 bool directoryWritable(const std::string& folder) {

@@ -323,6 +323,11 @@ CondensedExperiments readCondensedPage(db::Database& database, const match::Expe
 
 int printList(PrintJob& job, db::Database& database, const match::ExperimentList& list, int first, int last,
               const PrintHeaders& headers) {
+  return printList(job, database, list, std::vector<display::PrintRange>{{first, last}}, headers);
+}
+
+int printList(PrintJob& job, db::Database& database, const match::ExperimentList& list,
+              const std::vector<display::PrintRange>& ranges, const PrintHeaders& headers) {
   const db::Edition edition = database.edition;
   RecordCanvas c(job.painter, true, job.font);
   c.setTextLog(job.log);
@@ -366,11 +371,13 @@ int printList(PrintJob& job, db::Database& database, const match::ExperimentList
     return true;
   };
   ExperimentRecord e;
-  for (int position = std::max(first, 1); position <= std::min(last, list.count()); ++position) {
-    if (!reader.read(list.entry(position), e)) return 0;
-    if (!headerPrinted) header();
-    drawCondensedBlock(c, e, position, state);
-    if (!breakPage()) return 0;
+  for (const display::PrintRange& range : ranges) {
+    for (int position = std::max(range.first, 1); position <= std::min(range.last, list.count()); ++position) {
+      if (!reader.read(list.entry(position), e)) return 0;
+      if (!headerPrinted) header();
+      drawCondensedBlock(c, e, position, state);
+      if (!breakPage()) return 0;
+    }
   }
   // The closing sections run on to further pages rather than off the bottom
   // of the page (the page limit leaves 3/20 of the page below it).

@@ -39,9 +39,10 @@ struct ListFileHeader {
 // the mini edition (without the reference lines).
 std::vector<std::string> listFileLines(const QueryState& q, const ListFilePages& pages, const ListFileHeader& header);
 
-// Writes the lines, each ended by CR LF, to a temporary file in the target's
-// folder renamed over the target, so that a failed write leaves an earlier
-// file whole. False with a message naming the file.
+// Writes a text to a temporary file in the target's folder renamed over the
+// target, so that a failed write leaves an earlier file whole. False with a
+// message naming the file. writeListFile() ends each line with CR LF.
+[[nodiscard]] bool writeTextFile(const std::string& path, std::string_view text, std::string& error);
 [[nodiscard]] bool writeListFile(const std::string& path, const std::vector<std::string>& lines, std::string& error);
 
 // "Cannot write this file (directory is read-only)" CR LF "Are you trying to

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "talvex/display/ExperimentRecord.h"
+#include "talvex/display/PrintSelection.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"
 #include "talvex/match/ExperimentList.h"
@@ -105,6 +106,12 @@ struct PrintJob {
 // Returns the number of pages printed; 0 when an experiment could not be read.
 int printList(PrintJob& job, db::Database& database, const match::ExperimentList& list, int first, int last,
               const PrintHeaders& headers);
+// The same for several ranges in turn, as one job: the page number, y, the
+// last ligand and the references and flags listed run on from range to range,
+// and the closing sections follow the last range only. Positions outside the
+// list are left out.
+int printList(PrintJob& job, db::Database& database, const match::ExperimentList& list,
+              const std::vector<display::PrintRange>& ranges, const PrintHeaders& headers);
 
 }  // namespace talvex::render
 

@@ -1,0 +1,181 @@
+// "orvale compare": two metals' stored constants compared as the query
+// program's "Compare Constants for Chosen Metals" compares them. The text is
+// printed byte for byte as the clipboard gets it (every line ended by CR LF).
+#include "CompareCommand.h"
+
+#include <cstdio>
+#include <string>
+
+#include "CliSession.h"
+#include "talvex/calc/CompareMets.h"
+#include "talvex/display/RecordTexts.h"
+#include "talvex/spec/Specifications.h"
+#include "textkit/Text.h"
+
+namespace orvale {
+
+namespace {
+
+using namespace talvex;
+
+void usage() {
+  std::fputs(
+      "usage: orvale compare --db START_DIR [--edition full|mini] --metal A --metal B [--ligand NAME_OR_NUMBER ...]\n"
+      "                      [--constant K1|K2|B2] [--output ratios|ratios-above-one|higher]\n"
+      "                      [--medium aqueous|non-aqueous] [--user NAME] [--date TEXT]\n"
+      "  Compares the stored constants of metal A (metal 1) and metal B (metal 2), named as the metal\n"
+      "  table writes them (\"Cu2+\"), over every ligand or only the ligands given (by short name or\n"
+      "  record number). ratios (the default): for every reference that reports the constant for a\n"
+      "  ligand with both metals, the ratio K(A)/K(B), largest first; ratios-above-one: only ratios of\n"
+      "  at least 1; higher: the ligands whose highest value for A exceeds the lowest for B in the\n"
+      "  medium (default aqueous). The constant defaults to K1.\n"
+      "  Prints the text the comparison puts on the clipboard, every line ended by CR LF.\n"
+      "  --user replaces the user name of the header (default: the settings' \"User Name\", else the\n"
+      "  login name); --date replaces the date text (default: now), for scripts and tests.\n"
+      "  Exit status: 0 results printed, 1 \"No ligands identified\", 2 bad input.\n",
+      stderr);
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "orvale compare: %s\n", message.c_str());
+  return 2;
+}
+
+// The metal number of a metal name (trimmed MFORM, case ignored when no exact match); -1 when unknown.
+int metalNumber(const std::vector<std::string>& names, const std::string& name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (textkit::lowerAscii(names[i]) == textkit::lowerAscii(name)) return static_cast<int>(i);
+  return -1;
+}
+
+// A ligand record by number or by short name (case ignored); 0 when unknown.
+std::int32_t ligandRecord(db::Database& d, const std::string& given) {
+  int number = 0;
+  if (toInt(given, number)) return number >= 1 && number <= d.ligands.recordCount() ? number : 0;
+  xbase::Table& t = d.ligands;
+  const int previous = t.order();
+  t.selectOrder(0);
+  const int pos = t.fieldPos("SH_NAME");
+  std::int32_t found = 0;
+  for (t.first(); !t.eof() && !found; t.skip())
+    if (textkit::lowerAscii(textkit::trimControlsAndBlanks(t.rawField(pos))) == textkit::lowerAscii(given))
+      found = t.recNo();
+  t.selectOrder(previous);
+  return found;
+}
+
+}  // namespace
+
+int runCompare(const std::vector<std::string>& args) {
+  DatabaseOptions database;
+  std::vector<std::string> metals, ligands;
+  calc::CompareChoices choices;
+  std::string user, date;
+  bool userGiven = false, dateGiven = false, mediumGiven = false;
+
+  const auto own = [&](OptionWalker& o, std::string& error) {
+    std::string v;
+    const std::string& a = o.option();
+    if (a == "--metal") {
+      if (o.value(v)) {
+        metals.push_back(v);
+        return OptionResult::Taken;
+      }
+      error = "--metal needs a metal name such as Cu2+";
+    } else if (a == "--ligand") {
+      if (o.value(v)) {
+        ligands.push_back(v);
+        return OptionResult::Taken;
+      }
+      error = "--ligand needs a short name or a record number";
+    } else if (a == "--constant") {
+      if (o.value(v)) {
+        const std::string k = textkit::upperAscii(v);
+        if (k == "K1" || k == "K2" || k == "B2" || k == "BETA2") {
+          choices.constant = k == "K1"   ? calc::CompareConstant::K1
+                             : k == "K2" ? calc::CompareConstant::K2
+                                         : calc::CompareConstant::B2;
+          return OptionResult::Taken;
+        }
+      }
+      error = "--constant is K1, K2 or B2";
+    } else if (a == "--output") {
+      if (o.value(v)) {
+        if (v == "ratios" || v == "ratios-above-one" || v == "higher") {
+          choices.output = v == "ratios"             ? calc::CompareOutput::Ratios
+                           : v == "ratios-above-one" ? calc::CompareOutput::RatiosAboveOne
+                                                     : calc::CompareOutput::Higher;
+          return OptionResult::Taken;
+        }
+      }
+      error = "--output is ratios, ratios-above-one or higher";
+    } else if (a == "--medium") {
+      mediumGiven = true;
+      if (o.value(v) && (v == "aqueous" || v == "non-aqueous")) {
+        choices.medium = v == "aqueous" ? calc::CompareMedium::Aqueous : calc::CompareMedium::NonAqueous;
+        return OptionResult::Taken;
+      }
+      error = "--medium is aqueous or non-aqueous";
+    } else if (a == "--user") {
+      userGiven = true;
+      if (o.value(user)) return OptionResult::Taken;
+      error = "--user needs a name";
+    } else if (a == "--date") {
+      dateGiven = true;
+      if (o.value(date)) return OptionResult::Taken;
+      error = "--date needs a text";
+    } else {
+      return OptionResult::NotMine;
+    }
+    return OptionResult::Bad;
+  };
+  if (const auto status = readCommandOptions(args, database, own, usage, fail)) return *status;
+  if (metals.size() != 2) return fail("give two metals: --metal A --metal B");
+  if (mediumGiven && choices.output != calc::CompareOutput::Higher) return fail("--medium is for --output higher only");
+
+  CliDialogs dialogs(CliDialogs::Stream::Error, "");
+  dialogs.answer = database.answer;
+  CliDatabase opened;
+  std::string error;
+  if (!opened.open(database.startDir, database.edition, dialogs, error)) return fail(error);
+  QueryState& q = opened.query;
+
+  const std::vector<std::string> names = calc::metalNames(opened.database, opened.state.MetalCount);
+  int numbers[2];
+  for (int i = 0; i < 2; ++i) {
+    numbers[i] = metalNumber(names, metals[i]);
+    if (numbers[i] < 0) return fail("no metal \"" + metals[i] + "\" in the metal table");
+  }
+  choices.metal1 = numbers[0], choices.name1 = names[numbers[0]];
+  choices.metal2 = numbers[1], choices.name2 = names[numbers[1]];
+  if (choices.metal1 == choices.metal2) return fail(std::string(calc::kSameMetalsText));
+
+  // The ligand list that restricts the comparison.
+  q.QuietMode = true;
+  for (const std::string& l : ligands) {
+    const std::int32_t record = ligandRecord(opened.database, l);
+    if (!record) return fail("no ligand \"" + l + "\" in the ligand table");
+    (void)spec::addLigandRecord(q, opened.database, record, dialogs);
+  }
+  q.QuietMode = false;
+  q.updateAllEmpty();
+
+  if (userGiven) opened.state.UserName = user;
+  calc::CompareStop stop;
+  calc::CompareProgress progress;
+  const calc::CompareResult r = calc::runComparison(
+      q, choices, {opened.state.UserName, dateGiven ? date : display::currentDateText()}, stop, progress, dialogs);
+  switch (r.outcome) {
+    case calc::CompareOutcome::Results: break;
+    case calc::CompareOutcome::NoResults: return 1;
+    case calc::CompareOutcome::SameMetals: return 2;
+    case calc::CompareOutcome::Cancelled:
+    case calc::CompareOutcome::Failed: return 1;
+  }
+  std::fwrite(r.clipboard.data(), 1, r.clipboard.size(), stdout);
+  return 0;
+}
+
+}  // namespace orvale

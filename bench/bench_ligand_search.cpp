@@ -1,4 +1,4 @@
-// The ligand page's search on the synthetic full-scale database (12,000
+// The ligand page's search on the synthetic full-scale database (9,999
 // ligands), end to end as the window runs it (boxes prepared, passes run,
 // list filled, summary written), each against SQLite answering the same
 // selection on the same rows: B-tree indexes for exact and start, LIKE for

@@ -1,4 +1,4 @@
-// Searching by structure on the synthetic full-scale database (12,000
+// Searching by structure on the synthetic full-scale database (9,999
 // ligands) as the windows run it:
 //  - ChooseAndSearch: a structure chosen in the class/structure window (a
 //    pre-drawn one, or a molfile holding one of bench_substructure's

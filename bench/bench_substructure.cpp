@@ -1,5 +1,5 @@
 // The sub-structure search over every ligand of the synthetic full-scale
-// database (12,000 structures) for a benzene ring, a carboxylate and an
+// database (9,999 structures) for a benzene ring, a carboxylate and an
 // ethylenediamine fragment:
 //  - SearchLigandTable: what "orvale mol search" does — open the ligand
 //    table, read ATOMS, BONDS and the STRUC memo of every record, read the
@@ -57,7 +57,7 @@ namespace {
 const fs::path& databaseFolder() {
   static const fs::path folder = [] {
     if (const char* env = std::getenv("ORVALE_BENCH_DB")) return fs::path(env) / "OrvaleQuery";
-    const fs::path db = fs::temp_directory_path() / "orvale-bench-seed1" / "OrvaleQuery";
+    const fs::path db = fs::temp_directory_path() / "orvale-bench-seed1-v2" / "OrvaleQuery";
     if (!fs::exists(db / talvex::db::ligandTableFile(talvex::db::Edition::Full, true))) {
       talvex::demodb::Dataset demo;
       std::string error;

@@ -13,17 +13,8 @@
 namespace {
 
 // The help file: "Equivane.html" (any case) in the help folder beside the
-// program, else in the help folder of the source tree.
-QString helpFile() {
-  const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")),
-                               QStringLiteral(ORVALE_HELP_DIR)};
-  for (const QString& folder : folders) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files))
-      if (name.compare(QStringLiteral("Equivane.html"), Qt::CaseInsensitive) == 0) return dir.filePath(name);
-  }
-  return {};
-}
+// program, in the installed package, else in the source tree.
+QString helpFile() { return platform::helpFile(QStringLiteral("Equivane.html"), QStringLiteral(ORVALE_HELP_DIR)); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 //   equivane --handoff FILE   takes the block from FILE (a desktop without a clipboard, tests)
 //   equivane FILE             opens the data file FILE
 //   equivane ... --print-grids   prints the grids after the start instead of showing the window
+//   equivane --check          starts, prints the help file it found, and ends (0 when it is there)
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 
 #include "StartArguments.h"
 #include "fmSpMain.h"
+#include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("equivane"));
 
-  const equivane::ui::StartRequest request = equivane::ui::parseStartArguments(app.arguments().mid(1));
+  QStringList arguments = app.arguments().mid(1);
+  const bool check = arguments.removeAll(QStringLiteral("--check")) > 0;
+  const equivane::ui::StartRequest request = equivane::ui::parseStartArguments(arguments);
   if (!request.error.isEmpty()) {
     std::fprintf(stderr, "equivane: %s\n%s\n", qPrintable(request.error), equivane::ui::kUsageText);
     return 2;
@@ -39,6 +43,11 @@ int main(int argc, char** argv) {
   window.checkDecimalSeparator(QLocale::system().decimalPoint());
   QLocale::setDefault(QLocale::c());
 
+  if (check) {
+    const QString help = platform::helpFile(QStringLiteral("Equivane.html"), QStringLiteral(ORVALE_HELP_DIR));
+    std::printf("help: %s\n", help.isEmpty() ? "(missing)" : qPrintable(help));
+    return help.isEmpty() ? 1 : 0;
+  }
   if (!request.handoffFile.isEmpty()) {
     window.startWithHandoffFile(request.handoffFile);
   } else if (!request.dataFile.isEmpty()) {

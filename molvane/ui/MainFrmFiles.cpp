@@ -33,16 +33,8 @@ QString findIgnoringCase(const QDir& folder, const QString& name) {
 }
 
 // The help file: "Molvane.html" (any case) in the help folder beside the
-// program, else in the help folder of the source tree.
-QString helpFile() {
-  const QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")),
-                               QStringLiteral(ORVALE_HELP_DIR)};
-  for (const QString& folder : folders) {
-    const QString file = findIgnoringCase(QDir(folder), QStringLiteral("Molvane.html"));
-    if (!file.isEmpty()) return file;
-  }
-  return {};
-}
+// program, in the installed package, else in the source tree.
+QString helpFile() { return platform::helpFile(QStringLiteral("Molvane.html"), QStringLiteral(ORVALE_HELP_DIR)); }
 
 }  // namespace
 

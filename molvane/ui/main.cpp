@@ -1,11 +1,15 @@
 // The structure editor's entry: the main window with its pickers, the
 // template file beside the program, the message loop.
+//
+//   molvane --check    starts, prints the help file it found, and ends (0 when it is there)
 #include <QApplication>
 #include <QDir>
 
 #include "MainFrm.h"
 #include "molvane/Templates.h"
+#include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include <cstdio>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -23,6 +27,11 @@ int main(int argc, char** argv) {
   platform::QtDialogs dialogs(QString::fromLatin1(TMainForm::kProgramTitle));
   TMainForm window(dialogs, templates);
   dialogs.setParent(&window);
+  if (app.arguments().contains(QStringLiteral("--check"))) {
+    const QString help = platform::helpFile(QStringLiteral("Molvane.html"), QStringLiteral(ORVALE_HELP_DIR));
+    std::printf("help: %s\n", help.isEmpty() ? "(missing)" : qPrintable(help));
+    return help.isEmpty() ? 1 : 0;
+  }
   window.show();
   return app.exec();
 }

@@ -10,6 +10,86 @@
 
 namespace platform {
 
+QString installedDataFolder() {
+  const QDir bin(QCoreApplication::applicationDirPath());
+  const QString share = QDir(bin.filePath(QStringLiteral("../share/orvale"))).absolutePath();
+  return QFileInfo(share).isDir() ? share : QString();
+}
+
+namespace {
+
+QString findIgnoringCase(const QDir& folder, const QString& name) {
+  for (const QString& entry : folder.entryList(QDir::Files))
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(entry);
+  return {};
+}
+
+QStringList helpFolders(const QString& sourceHelpFolder) {
+  QStringList folders = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"))};
+  const QString installed = installedDataFolder();
+  if (!installed.isEmpty()) folders << QDir(installed).filePath(QStringLiteral("help"));
+  if (!sourceHelpFolder.isEmpty()) folders << sourceHelpFolder;
+  return folders;
+}
+
+bool copyFolder(const QString& from, const QString& to) {
+  const QDir source(from);
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString target = QDir(to).filePath(entry.fileName());
+    if (entry.isDir()) {
+      if (!copyFolder(entry.filePath(), target)) return false;
+    } else if (!QFile::exists(target)) {
+      if (!QFile::copy(entry.filePath(), target)) return false;
+      QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+QString helpFile(const QString& name, const QString& sourceHelpFolder) {
+  for (const QString& folder : helpFolders(sourceHelpFolder)) {
+    const QString file = findIgnoringCase(QDir(folder), name);
+    if (!file.isEmpty()) return file;
+  }
+  return {};
+}
+
+QString helpFolder(const QString& sourceHelpFolder) {
+  for (const QString& folder : helpFolders(sourceHelpFolder))
+    if (QFileInfo(folder).isDir()) return folder;
+  return sourceHelpFolder;
+}
+
+QString databaseStartFolder(const QString& databaseFolder, const QString& buildDemoFolder, bool* copied) {
+  if (copied) *copied = false;
+  const QString current = QDir::currentPath();
+  if (QFileInfo(QDir(current).filePath(databaseFolder)).isDir()) return current;
+  const QString user =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("orvale"));
+  if (QFileInfo(QDir(user).filePath(databaseFolder)).isDir()) return user;
+  const QString installed = installedDataFolder();
+  const QString demo = installed.isEmpty() ? buildDemoFolder : QDir(installed).filePath(QStringLiteral("demo"));
+  const QString source = QDir(demo).filePath(databaseFolder);
+  if (demo.isEmpty() || !QFileInfo(source).isDir()) return current;
+  // Copied under a temporary name first, so that a copy cut short is never taken for a database.
+  const QString partial = QDir(user).filePath(databaseFolder + QStringLiteral(".partial"));
+  QDir(partial).removeRecursively();
+  if (!copyFolder(source, partial) || !QDir(user).rename(databaseFolder + QStringLiteral(".partial"), databaseFolder)) {
+    QDir(partial).removeRecursively();
+    return current;
+  }
+  // The files beside the database folders (the pre-drawn structures' templates.sdf).
+  for (const QFileInfo& file : QDir(demo).entryInfoList(QDir::Files)) {
+    const QString target = QDir(user).filePath(file.fileName());
+    if (!QFile::exists(target)) QFile::copy(file.filePath(), target);
+  }
+  if (copied) *copied = true;
+  return user;
+}
+
 bool startTextEditor(const QString& file) {
   QString path = file;
   if (path.isEmpty()) {

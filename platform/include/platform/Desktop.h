@@ -22,6 +22,28 @@ QString findCompanion(const QString& name, const QString& locatedDir, const QStr
 // The file exists and may be run.
 bool isRunnable(const QString& path);
 
+// The package's data: <prefix>/share/orvale when the program runs from
+// <prefix>/bin of an installed package, else empty (the build tree).
+QString installedDataFolder();
+// A help file (its name in any case): in the help folder beside the program,
+// in the installed package's help folder, else in `sourceHelpFolder` (the
+// source tree's help/, for programs run from the build tree); empty when it
+// is nowhere.
+QString helpFile(const QString& name, const QString& sourceHelpFolder);
+// The folder that holds help files, by the same search (for a program that
+// opens several of them).
+QString helpFolder(const QString& sourceHelpFolder);
+
+// The start folder of the query program: the folder that holds its database
+// folder (`databaseFolder`, "OrvaleQuery" or "Talvex"). The current folder
+// when it holds one; else the user's data folder ($XDG_DATA_HOME/orvale,
+// ~/.local/share/orvale), into which the demo database (installed, or
+// `buildDemoFolder` of the build tree) is copied on first use so that its
+// indexes can be written. The current folder when there is no database at
+// all ("Use Database" then says what is missing). `copied` tells whether the
+// demo database was copied just now.
+QString databaseStartFolder(const QString& databaseFolder, const QString& buildDemoFolder, bool* copied = nullptr);
+
 // Opens an HTML help file at a topic (its anchor) in the desktop's browser;
 // an empty topic opens the contents. Returns false when the file is missing.
 bool openHelp(const QString& htmlFile, const QString& topic = {});

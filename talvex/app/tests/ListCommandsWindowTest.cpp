@@ -134,6 +134,29 @@ TEST_F(ListCommandsWindow, SortFromTheMenuAndExperimentDataOut) {
   EXPECT_TRUE(dialogs.unexpected.empty());
 }
 
+TEST_F(ListCommandsWindow, AListFileGivenAtStartIsReloadedAfterUseDatabase) {
+  TalvexProgram& first = open(Edition::Full);
+  match();
+  const auto list = first.query.experiments.entries;
+  const auto file = start / "opened.lst";
+  answerFiles(file);
+  trigger("DoSaveProfile1");
+  program.reset();
+
+  // As a double-click on the file starts the program.
+  TalvexProgram::Options o;
+  o.edition = Edition::Full;
+  o.startDir = QString::fromStdString(start.string());
+  o.helpDir = QStringLiteral("help");
+  o.settingsPath = QString::fromStdString((start / "norwell.ini").string());
+  o.listFile = QString::fromStdString(file.string());
+  program = std::make_unique<TalvexProgram>(o, dialogs);
+  program->titlePage()->UseDatabaseClick();
+  EXPECT_EQ(program->query.experiments.entries, list);
+  EXPECT_TRUE(program->pendingListFile.isEmpty());
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
 TEST_F(ListCommandsWindow, MiniEditionHasNoSortingOrProtonating) {
   open(Edition::Mini);
   EXPECT_FALSE(child<QMenu>("Sort1")->menuAction()->isVisible());

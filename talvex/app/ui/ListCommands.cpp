@@ -144,11 +144,14 @@ void TTalvexFm1::DoSaveProfileClick() {
 }
 
 void TTalvexFm1::DoLoadProfileClick() {
-  auto& q = program_.query;
   if (busy()) return;
   const QString file = chooseFile({QStringLiteral("Reload experiment list"), QStringLiteral("Expt.list files (*.lst)"),
                                    QString(), QString(), false});
-  if (file.isEmpty()) return;
+  if (!file.isEmpty()) loadListFile(file);
+}
+
+void TTalvexFm1::loadListFile(const QString& file) {
+  auto& q = program_.query;
   endFirstUse();
   static_cast<void>(takeWorkPath(file, false));
   ListLoadMode mode = ListLoadMode::Reload;

@@ -513,6 +513,11 @@ void TTalvexFm1::openAfterUseDatabase() {
   show();
   raise();
   activateWindow();
+  if (!program_.pendingListFile.isEmpty()) {
+    const QString file = program_.pendingListFile;
+    program_.pendingListFile.clear();
+    loadListFile(file);
+  }
 }
 
 QListWidget* TTalvexFm1::listBox(talvex::spec::ListKind kind) const {

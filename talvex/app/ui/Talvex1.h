@@ -60,6 +60,8 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   // to a text file, a CSV file or the clipboard.
   void DoSaveProfileClick();
   void DoLoadProfileClick();
+  // Reloads (or, with a list present and the user's No, merges) a list file.
+  void loadListFile(const QString& file);
   void sortClick(int order);  // LMR_sortClick ... K1_sortClick
   void DoProtProfileClick();
   void DoSaveDataClick();

@@ -22,6 +22,7 @@
 
 TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d)
     : dialogs(d), equivaneBuildPath(o.equivaneBuildPath), molvaneBuildPath(o.molvaneBuildPath) {
+  pendingListFile = o.listFile;
   // The program's windows are laid out for its display font.
   QApplication::setFont(QFont(QString::fromStdString(state.DisplayFont), state.DisplayFontSize));
   talvex::session::initStartup(state, o.edition, o.startDir.toStdString(), o.helpDir.toStdString(),

@@ -39,6 +39,7 @@ class TalvexProgram : public QObject {
     bool randomMolecule = true;
     QString equivaneBuildPath;  // the speciation program as built beside the source tree
     QString molvaneBuildPath;   // the structure editor likewise
+    QString listFile;           // a list file to reload after the first "Use Database" (a double-click on it)
   };
 
   TalvexProgram(const Options& options, platform::Dialogs& dialogs);
@@ -96,6 +97,10 @@ class TalvexProgram : public QObject {
   // The ligand structure screen "Use Database" builds; the structure search
   // passes over ligands it rules out.
   talvex::db::LigandScreen ligandScreen;
+
+  // The list file the program was started with, reloaded (and forgotten)
+  // once "Use Database" has opened the database.
+  QString pendingListFile;
 
   // Printing goes to this PDF file without asking when set (tests, scripts).
   QString printToFile;

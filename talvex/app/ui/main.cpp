@@ -1,25 +1,22 @@
 // The query program's entry: splash, windows, message loop. ORVALE_FULL_EDITION
 // selects the edition of the executable.
+//
+//   orvalequery [FILE.lst]     a list file given (a double-click on it) is reloaded after "Use Database"
+//   orvalequery --check        starts, prints the help folder and the start folder it found, and ends
+//                              (0 when both are there): the check of an installed package
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "Picture.h"
 #include "TalvexProgram.h"
 #include "TitlePge.h"
+#include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
-
-namespace {
-
-QString helpFolder() {
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
-  return QFileInfo::exists(beside) ? beside : QStringLiteral(ORVALE_HELP_DIR);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -48,8 +45,15 @@ int main(int argc, char** argv) {
   platform::QtDialogs dialogs(name);
   TalvexProgram::Options options;
   options.edition = edition;
-  options.startDir = QDir::currentPath();
-  options.helpDir = helpFolder();
+  options.startDir = platform::databaseStartFolder(name, QStringLiteral(ORVALE_DEMO_DIR));
+  options.helpDir = platform::helpFolder(QStringLiteral(ORVALE_HELP_DIR));
+  bool check = false;
+  for (const QString& argument : app.arguments().mid(1)) {
+    if (argument == QStringLiteral("--check"))
+      check = true;
+    else if (argument.endsWith(QStringLiteral(".lst"), Qt::CaseInsensitive))
+      options.listFile = QFileInfo(argument).absoluteFilePath();
+  }
   options.equivaneBuildPath = QStringLiteral(ORVALE_EQUIVANE_PATH);
   options.molvaneBuildPath = QStringLiteral(ORVALE_MOLVANE_PATH);
   options.settingsPath = QString::fromStdString(talvex::session::defaultSettingsPath());
@@ -59,5 +63,12 @@ int main(int argc, char** argv) {
 
   splash.hide();
   program.titlePage()->show();
+  if (check) {
+    const QString help = QDir(options.helpDir).filePath(name + QStringLiteral(".html"));
+    const bool database = QFileInfo(QDir(options.startDir).filePath(name)).isDir();
+    std::printf("help: %s%s\nstart folder: %s%s\n", qPrintable(help), QFileInfo::exists(help) ? "" : " (missing)",
+                qPrintable(options.startDir), database ? "" : " (no database)");
+    return QFileInfo::exists(help) && database ? 0 : 1;
+  }
   return app.exec();
 }

@@ -161,7 +161,8 @@ const char* const kAlkyl[] = {"", "methyl", "ethyl", "propyl", "butyl", "pentyl"
 SyntheticSize syntheticSizeFor(int experiments) {
   SyntheticSize s;
   s.experiments = std::max(1, experiments);
-  s.ligands = std::max(1, experiments / 10);
+  // Ligand numbers are stored in 4 characters: at most 9,999 ligands.
+  s.ligands = std::clamp(experiments / 10, 1, 9999);
   s.references = std::max(1, experiments / 4);
   s.authors = std::max(2, experiments / 6);
   s.metals = 200;

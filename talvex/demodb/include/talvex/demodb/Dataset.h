@@ -75,7 +75,7 @@ Dataset firstLigands(const Dataset& full, int n);
 
 struct SyntheticSize {
   int experiments = 120000;
-  int ligands = 12000;
+  int ligands = 9999;  // the most a 4-character ligand number holds
   int metals = 200;
   int references = 30000;
   int authors = 20000;

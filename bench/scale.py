@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""How the query program's costs grow with the database.
+
+Builds the synthetic database at 120,000 experiments and at the largest size
+the table formats take (999,999 experiments: list files keep experiment
+numbers in 6 characters; ligand numbers take 4, so 9,999 ligands), runs the
+benchmarks against both (ORVALE_BENCH_DB), and prints one table: each
+measure at both sizes, its growth, and the growth of the experiment table.
+
+    python3 bench/scale.py [BUILD_DIR] [--work DIR] [--large N]
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+# (program, filter, what the row measures); the worst row of a filter is kept.
+MEASURES = [
+    ("bench_startup", "BM_FirstUseDatabase", "first \"Use Database\" (indexes built)"),
+    ("bench_startup", "BM_LaterStart", "a later start"),
+    ("bench_matching", "BM_Match/", "the worst matching case"),
+    ("bench_ligand_search", "BM_LigandSearch/.*[Aa]ny", "a ligand name search anywhere (worst)"),
+    ("bench_substructure", "BM_SearchLigandTableWithScreen", "the sub-structure search (worst query)"),
+    ("bench_browse", "BM_OpenFirstScreen", "opening the browse grid (worst table and order)"),
+    ("bench_export", "BM_Export4999Spread", "the text export of 4,999 experiments"),
+]
+
+
+def ensure_database(orvale, folder, experiments):
+    if os.path.exists(os.path.join(folder, "OrvaleQuery", "Expt32f.dbf")):
+        return
+    subprocess.run([orvale, "makedb", "--synthetic", "--seed", "1", "--experiments", str(experiments), folder],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def worst(build, program, filt, database):
+    env = dict(os.environ, ORVALE_BENCH_DB=database, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([os.path.join(build, "bench", program), "--benchmark_filter=" + filt,
+                          "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True).stdout
+    rows = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    return max(b["real_time"] * scale[b["time_unit"]] for b in rows)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("build", nargs="?", default="build")
+    p.add_argument("--work", default="/tmp/orvale-scale")
+    p.add_argument("--large", type=int, default=999999)
+    a = p.parse_args()
+    orvale = os.path.join(a.build, "cli", "orvale")
+    sizes = [120000, a.large]
+    folders = [os.path.join(a.work, str(n)) for n in sizes]
+    for folder, n in zip(folders, sizes):
+        ensure_database(orvale, folder, n)
+    print("| measure | %s experiments | %s experiments | growth |" % tuple(f"{n:,}" for n in sizes))
+    print("|---|---|---|---|")
+    for program, filt, what in MEASURES:
+        t = [worst(a.build, program, filt, f) for f in folders]
+        print(f"| {what} | {t[0]:.3g} ms | {t[1]:.3g} ms | x{t[1] / t[0]:.2f} |")
+        sys.stdout.flush()
+    print(f"| the experiment table | {sizes[0]:,} | {sizes[1]:,} | x{sizes[1] / sizes[0]:.2f} |")
+
+
+if __name__ == "__main__":
+    main()

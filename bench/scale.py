@@ -2,10 +2,14 @@
 """How the query program's costs grow with the database.
 
 Builds the synthetic database at 120,000 experiments and at the largest size
-the table formats take (999,999 experiments: list files keep experiment
-numbers in 6 characters; ligand numbers take 4, so 9,999 ligands), runs the
-benchmarks against both (ORVALE_BENCH_DB), and prints one table: each
-measure at both sizes, its growth, and the growth of the experiment table.
+the table formats take, runs the benchmarks against both (ORVALE_BENCH_DB),
+and prints one table: each measure at both sizes, its growth, and the growth
+of the experiment table.
+
+The largest size: ligand numbers are 4 characters (9,999 ligands) and a
+metal's count of experiments (COUNT_M) 5 digits; hydrogen carries some 30 % of
+the synthetic experiments, so 330,000 experiments is the most whose metal
+table can be written (at 360,000 H+ would count 108,875).
 
     python3 bench/scale.py [BUILD_DIR] [--work DIR] [--large N]
 """
@@ -47,7 +51,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("build", nargs="?", default="build")
     p.add_argument("--work", default="/tmp/orvale-scale")
-    p.add_argument("--large", type=int, default=999999)
+    p.add_argument("--large", type=int, default=330000)
     a = p.parse_args()
     orvale = os.path.join(a.build, "cli", "orvale")
     sizes = [120000, a.large]

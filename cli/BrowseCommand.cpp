@@ -8,7 +8,9 @@
 #include <string>
 
 #include "CliSession.h"
+#include "Json.h"
 #include "talvex/browse/BrowseView.h"
+#include "textkit/Text.h"
 
 namespace orvale {
 
@@ -16,16 +18,22 @@ namespace {
 
 using talvex::browse::BrowseKind;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale browse --db START_DIR [--edition full|mini]\n"
       "                     --table experiments|ligands|metals|references|publications|authors\n"
-      "                     [--order NAME] [--locate TEXT] [--rows N]\n"
+      "                     [--order NAME] [--locate TEXT] [--rows N] [--json]\n"
       "  orders: experiments ligand|metal|year, ligands formula|short-name|long-name,\n"
       "  references year|reference|publications (also 1, 2, 3); metals and authors have one order.\n"
       "  --locate types TEXT into the locate box and presses Enter; --rows (default 30) is the\n"
-      "  number of rows printed from the current record.\n",
-      stderr);
+      "  number of rows printed from the current record.\n"
+      "  Prints the column titles, then one line per row, cells separated by tabs. --json prints\n"
+      "  {\"columns\": [TITLE, ...], \"rows\": [[CELL, ...], ...], \"message\": TEXT} instead, every cell\n"
+      "  the text the grid shows without its padding blanks (a string); \"message\" is the locate box's message or "
+      "null.\n"
+      "  Exit status: 0 rows printed, 1 the locate text was not found (the rows are printed from\n"
+      "  where the grid stays), 2 bad input.\n",
+      out);
 }
 
 int fail(const std::string& message) {
@@ -71,12 +79,16 @@ int orderOf(BrowseKind kind, const std::string& name) {
 int runBrowse(const std::vector<std::string>& args) {
   DatabaseOptions options;
   std::string table, orderName, locate;
-  bool locating = false;
+  bool locating = false, json = false;
   int rows = 30;
   const auto end = readCommandOptions(
       args, options,
       [&](OptionWalker& o, std::string& error) {
         const std::string name = o.option();
+        if (name == "--json") {
+          json = true;
+          return OptionResult::Taken;
+        }
         if (name != "--table" && name != "--order" && name != "--locate" && name != "--rows") {
           return OptionResult::NotMine;
         }
@@ -113,10 +125,27 @@ int runBrowse(const std::vector<std::string>& args) {
   talvex::browse::BrowseView view(opened.state);
   if (!view.openKind(kind, error)) return fail(unixLines(error));
   if (order != view.order() && !view.selectOrder(order, error)) return fail(unixLines(error));
-  if (locating) {
-    const auto r = view.enter(locate);
-    if (!r.message.empty()) std::printf("message: %s\n", r.message.c_str());
+  std::string message;
+  if (locating) message = view.enter(locate).message;
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("columns").beginArray();
+    for (const auto& c : view.columns()) w.text(c.title);
+    w.endArray().key("rows").beginArray();
+    for (const auto& row : view.rowsFromCurrent(rows)) {
+      w.beginArray();
+      for (const std::string& cell : row) w.text(textkit::trimBlanks(cell));
+      w.endArray();
+    }
+    w.endArray().key("message");
+    if (message.empty())
+      w.null();
+    else
+      w.text(message);
+    w.endObject().print();
+    return message.empty() ? 0 : 1;
   }
+  if (!message.empty()) std::printf("message: %s\n", message.c_str());
   std::string titles;
   for (const auto& c : view.columns()) titles += (titles.empty() ? "" : "\t") + c.title;
   std::printf("%s\n", titles.c_str());
@@ -125,7 +154,7 @@ int runBrowse(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
     std::printf("%s\n", line.c_str());
   }
-  return 0;
+  return message.empty() ? 0 : 1;
 }
 
 }  // namespace orvale

@@ -87,12 +87,12 @@ OptionResult databaseOption(OptionWalker& o, DatabaseOptions& d, std::string& er
 
 std::optional<int> readCommandOptions(const std::vector<std::string>& args, DatabaseOptions& database,
                                       const std::function<OptionResult(OptionWalker&, std::string&)>& own,
-                                      const std::function<void()>& usage,
+                                      const std::function<void(std::FILE*)>& usage,
                                       const std::function<int(const std::string&)>& fail) {
   OptionWalker o(args);
   while (o.next()) {
     if (o.option() == "--help" || o.option() == "-h") {
-      usage();
+      usage(stdout);
       return 0;
     }
     std::string error;
@@ -100,12 +100,12 @@ std::optional<int> readCommandOptions(const std::vector<std::string>& args, Data
     if (r == OptionResult::NotMine) r = own(o, error);
     if (r == OptionResult::Bad) return fail(error);
     if (r == OptionResult::NotMine) {
-      usage();
+      usage(stderr);
       return fail("unknown option \"" + o.option() + "\"");
     }
   }
   if (database.startDir.empty()) {
-    usage();
+    usage(stderr);
     return fail("--db START_DIR is required");
   }
   return std::nullopt;

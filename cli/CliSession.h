@@ -3,6 +3,7 @@
 // parsing of option values.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,12 +86,13 @@ struct DatabaseOptions {
 OptionResult databaseOption(OptionWalker& options, DatabaseOptions& database, std::string& error);
 
 // The options of a command that takes the database options and its own
-// (read by `own`): --help prints the usage and ends with 0; a bad or unknown
-// option, or no --db, is reported through fail (which gives the status, 2).
+// (read by `own`): --help prints the usage on standard output and ends with 0;
+// a bad or unknown option, or no --db, is reported through fail (which gives
+// the status, 2) after the usage on standard error.
 // Returns the status to end with, or nothing when every option was read.
 std::optional<int> readCommandOptions(const std::vector<std::string>& args, DatabaseOptions& database,
                                       const std::function<OptionResult(OptionWalker&, std::string&)>& own,
-                                      const std::function<void()>& usage,
+                                      const std::function<void(std::FILE*)>& usage,
                                       const std::function<int(const std::string&)>& fail);
 
 // Option values.

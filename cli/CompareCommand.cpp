@@ -3,10 +3,13 @@
 // printed byte for byte as the clipboard gets it (every line ended by CR LF).
 #include "CompareCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "CliSession.h"
+#include "Json.h"
 #include "talvex/calc/CompareMets.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/spec/Specifications.h"
@@ -18,11 +21,11 @@ namespace {
 
 using namespace talvex;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale compare --db START_DIR [--edition full|mini] --metal A --metal B [--ligand NAME_OR_NUMBER ...]\n"
       "                      [--constant K1|K2|B2] [--output ratios|ratios-above-one|higher]\n"
-      "                      [--medium aqueous|non-aqueous] [--user NAME] [--date TEXT]\n"
+      "                      [--medium aqueous|non-aqueous] [--user NAME] [--date TEXT] [--json]\n"
       "  Compares the stored constants of metal A (metal 1) and metal B (metal 2), named as the metal\n"
       "  table writes them (\"Cu2+\"), over every ligand or only the ligands given (by short name or\n"
       "  record number). ratios (the default): for every reference that reports the constant for a\n"
@@ -32,8 +35,13 @@ void usage() {
       "  Prints the text the comparison puts on the clipboard, every line ended by CR LF.\n"
       "  --user replaces the user name of the header (default: the settings' \"User Name\", else the\n"
       "  login name); --date replaces the date text (default: now), for scripts and tests.\n"
-      "  Exit status: 0 results printed, 1 \"No ligands identified\", 2 bad input.\n",
-      stderr);
+      "  --json prints {\"output\": ratios|ratios-above-one|higher, \"header\": [LINE, ...],\n"
+      "  \"results\": [RESULT, ...]} instead: the header lines as printed, and for each result line\n"
+      "  {\"line\": TEXT, \"ratio\": NUMBER (ratios only), \"reference\": TEXT or null, \"lg_k_metal1\": NUMBER,\n"
+      "  \"lg_k_metal2\": NUMBER, \"formula\": TEXT, \"ligand\": TEXT} (a value that is no plain number\n"
+      "  stays a text).\n"
+      "  Exit status: 0 results printed, 1 \"No ligands identified\" (or the run failed), 2 bad input.\n",
+      out);
 }
 
 int fail(const std::string& message) {
@@ -66,6 +74,58 @@ std::int32_t ligandRecord(db::Database& d, const std::string& given) {
   return found;
 }
 
+std::string trimmed(const std::string& s) { return std::string(textkit::trimBlanks(s)); }
+
+// The comparison's text as JSON: the lines before the results are the header;
+// each result line is split into its columns. A "higher" line holds the two
+// values in its first 21 characters, the reference shared by both in the next
+// 8 (blank when none), then the formula and the name; a ratio line holds the
+// ratio, the reference, the two values, the formula and the name.
+void writeCompareJson(const calc::CompareResult& r, calc::CompareOutput output) {
+  std::vector<std::string> lines;
+  const std::string& text = r.clipboard;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  const std::size_t results = std::min(lines.size(), static_cast<std::size_t>(std::max(r.count, 0)));
+  const std::size_t header = lines.size() - results;
+  json::Writer w;
+  w.beginObject().key("output").text(output == calc::CompareOutput::Ratios           ? "ratios"
+                                     : output == calc::CompareOutput::RatiosAboveOne ? "ratios-above-one"
+                                                                                     : "higher");
+  w.key("header").texts(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(header)));
+  w.key("results").beginArray();
+  for (std::size_t i = header; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::string ratio, reference, k1, k2, formula, name;
+    if (output == calc::CompareOutput::Higher) {
+      std::istringstream values(line.substr(0, 21));
+      values >> k1 >> k2;
+      reference = trimmed(line.substr(std::min<std::size_t>(21, line.size()), 8));
+      std::istringstream rest(line.size() > 29 ? line.substr(29) : std::string());
+      rest >> formula;
+      std::getline(rest, name);
+    } else {
+      std::istringstream words(line);
+      words >> ratio >> reference >> k1 >> k2 >> formula;
+      std::getline(words, name);
+    }
+    w.beginObject().key("line").text(line);
+    if (output != calc::CompareOutput::Higher) w.key("ratio").numberOrText(ratio);
+    w.key("reference");
+    if (reference.empty())
+      w.null();
+    else
+      w.text(reference);
+    w.key("lg_k_metal1").numberOrText(k1).key("lg_k_metal2").numberOrText(k2);
+    w.key("formula").text(formula).key("ligand").text(trimmed(name)).endObject();
+  }
+  w.endArray().endObject().print();
+}
+
 }  // namespace
 
 int runCompare(const std::vector<std::string>& args) {
@@ -73,7 +133,7 @@ int runCompare(const std::vector<std::string>& args) {
   std::vector<std::string> metals, ligands;
   calc::CompareChoices choices;
   std::string user, date;
-  bool userGiven = false, dateGiven = false, mediumGiven = false;
+  bool userGiven = false, dateGiven = false, mediumGiven = false, json = false;
 
   const auto own = [&](OptionWalker& o, std::string& error) {
     std::string v;
@@ -122,6 +182,9 @@ int runCompare(const std::vector<std::string>& args) {
       userGiven = true;
       if (o.value(user)) return OptionResult::Taken;
       error = "--user needs a name";
+    } else if (a == "--json") {
+      json = true;
+      return OptionResult::Taken;
     } else if (a == "--date") {
       dateGiven = true;
       if (o.value(date)) return OptionResult::Taken;
@@ -174,7 +237,10 @@ int runCompare(const std::vector<std::string>& args) {
     case calc::CompareOutcome::Cancelled:
     case calc::CompareOutcome::Failed: return 1;
   }
-  std::fwrite(r.clipboard.data(), 1, r.clipboard.size(), stdout);
+  if (json)
+    writeCompareJson(r, choices.output);
+  else
+    std::fwrite(r.clipboard.data(), 1, r.clipboard.size(), stdout);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "Json.h"
 #include "platform/Dialogs.h"
 #include "talvex/calc/IonicStrength.h"
 #include "talvex/calc/TemperatureCorrection.h"
@@ -21,17 +22,23 @@ namespace {
 
 namespace calc = talvex::calc;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM]\n"
-      "                            [--ligand-charge ZL]\n"
-      "       orvale correct temperature --lgk V --temp T --dh VALUE\n"
+      "                            [--ligand-charge ZL] [--json]\n"
+      "       orvale correct temperature --lgk V --temp T --dh VALUE [--json]\n"
       "  ionic:       lg K at 15 ionic strengths from 1e-8 to 1 M by the Davies equation, from lg K at\n"
       "               ionic strength I (M, at most 0.301) and T (deg C); constant type N 1..13 (default 1:\n"
       "               K1), metal charge 1..4 (default 2), ligand charge -6..2 (default -1)\n"
       "  temperature: lg K at T-30 .. T+30 deg C by the van't Hoff equation, from lg K at T and DH (kJ/mol)\n"
-      "  Values are plain decimal numbers with \".\"; an option left out counts as an empty box.\n",
-      stderr);
+      "  Values are plain decimal numbers with \".\"; an option left out counts as an empty box.\n"
+      "  Prints the table as the window shows it, one line per row. --json prints\n"
+      "  {\"correction\": \"ionic\", \"rows\": [{\"ionic_strength_M\": NUMBER, \"lg_k\": NUMBER, \"line\": TEXT}, "
+      "...]}\n"
+      "  or {\"correction\": \"temperature\", \"rows\": [{\"temperature_C\": NUMBER, \"lg_k\": NUMBER,\n"
+      "  \"line\": TEXT}, ...]} instead, the numbers as the table shows them.\n"
+      "  Exit status: 0 table printed, 2 bad input (the window's message on standard error).\n",
+      out);
 }
 
 int fail(const std::string& message) {
@@ -91,12 +98,36 @@ bool spinValue(const std::map<std::string, std::string>& values, const std::stri
   return true;
 }
 
+// The table's rows as JSON: each line holds the ionic strength (with " M") or
+// the temperature (with "°C") and then lg K.
+void writeTableJson(const char* correction, const char* column, const std::string& unit,
+                    const std::vector<std::string>& lines) {
+  json::Writer w;
+  w.beginObject().key("correction").text(correction).key("rows").beginArray();
+  for (const std::string& line : lines) {
+    const std::size_t at = line.find(unit);
+    const std::string condition = line.substr(0, at);
+    const std::string lgk = at == std::string::npos ? std::string() : line.substr(at + unit.size());
+    w.beginObject().key(column).numberOrText(condition).key("lg_k").numberOrText(lgk).key("line").text(line);
+    w.endObject();
+  }
+  w.endArray().endObject().print();
+}
+
+// Takes --json out of the arguments; true when it was there.
+bool takeJson(std::vector<std::string>& args) {
+  const std::size_t before = args.size();
+  std::erase(args, std::string("--json"));
+  return args.size() != before;
+}
+
 std::string valueOf(const std::map<std::string, std::string>& values, const std::string& option) {
   const auto found = values.find(option);
   return found == values.end() ? std::string() : found->second;
 }
 
-int runIonic(const std::vector<std::string>& args) {
+int runIonic(std::vector<std::string> args) {
+  const bool json = takeJson(args);
   std::map<std::string, std::string> values;
   if (!readOptions(args, 1, {"--lgk", "--temp", "--strength", "--type", "--metal-charge", "--ligand-charge"}, values))
     return usage(), 2;
@@ -110,11 +141,16 @@ int runIonic(const std::vector<std::string>& args) {
     return 2;
   ErrorStreamDialogs dialogs;
   if (!calc::calculateIonicStrength(form, dialogs)) return 2;
+  if (json) {
+    writeTableJson("ionic", "ionic_strength_M", " M", form.Memo3);
+    return 0;
+  }
   for (const std::string& line : form.Memo3) std::printf("%s\n", line.c_str());
   return 0;
 }
 
-int runTemperature(const std::vector<std::string>& args) {
+int runTemperature(std::vector<std::string> args) {
+  const bool json = takeJson(args);
   std::map<std::string, std::string> values;
   if (!readOptions(args, 1, {"--lgk", "--temp", "--dh"}, values)) return usage(), 2;
   calc::TemperatureForm form;
@@ -123,6 +159,10 @@ int runTemperature(const std::vector<std::string>& args) {
   form.DHEdit = valueOf(values, "--dh");
   ErrorStreamDialogs dialogs;
   if (calc::calculateTemperature(form, dialogs) != calc::TemperatureFocus::Unchanged) return 2;
+  if (json) {
+    writeTableJson("temperature", "temperature_C", "\u00B0C", form.Memo1);
+    return 0;
+  }
   for (const std::string& line : form.Memo1) std::printf("%s\n", line.c_str());
   return 0;
 }
@@ -131,7 +171,8 @@ int runTemperature(const std::vector<std::string>& args) {
 
 int runCorrect(const std::vector<std::string>& args) {
   if (args.empty()) return usage(), 2;
-  if (args[0] == "--help" || args[0] == "-h") return usage(), 0;
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return usage(stdout), 0;
   if (args[0] == "ionic") return runIonic(args);
   if (args[0] == "temperature") return runTemperature(args);
   fail("unknown correction \"" + args[0] + "\"");

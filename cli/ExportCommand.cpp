@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CliSession.h"
+#include "Json.h"
 #include "MatchOptions.h"
 #include "talvex/display/CsvExport.h"
 #include "talvex/display/RecordTexts.h"
@@ -19,10 +20,10 @@ namespace {
 
 using namespace talvex;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       ("usage: orvale export --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(21) +
-       "                     [--from N] [--to M] [--user NAME] [--date TEXT] [--csv]\n"
+       "                     [--from N] [--to M] [--user NAME] [--date TEXT] [--csv | --json]\n"
        "  Matches as \"orvale match\" does, then prints the text export of list positions N to M\n"
        "  (default: the whole list) with its header and closing lines, the lines joined with\n"
        "  CR LF and no line break after the last: byte for byte what the clipboard gets.\n"
@@ -31,14 +32,43 @@ void usage() {
        "  --csv prints the list as a CSV table instead: a header row, then one row per experiment\n"
        "  (UTF-8, \".\" decimals, rows ended by CR LF), for spreadsheet programs and data tools;\n"
        "  --from and --to choose its rows too.\n"
+       "  --json prints the same table as {\"columns\": [NAME, ...], \"experiments\": [{NAME: VALUE, ...}, ...]}:\n"
+       "  the CSV's column names as keys; position, experiment, ligand, metal, year, temperature_C,\n"
+       "  ionic_strength_M, log_K1, log_K2 and log_beta2 are numbers (null when the experiment has none),\n"
+       "  every other value a text as the CSV holds it.\n"
        "  Exit status: 0 exported, 1 the match found no experiments, 2 bad input.\n")
           .c_str(),
-      stderr);
+      out);
 }
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "orvale export: %s\n", message.c_str());
   return 2;
+}
+
+bool isNumberColumn(const std::string& name) {
+  for (const char* n : {"position", "experiment", "ligand", "metal", "year", "temperature_C", "ionic_strength_M",
+                        "log_K1", "log_K2", "log_beta2"})
+    if (name == n) return true;
+  return false;
+}
+
+void writeExportJson(const std::string& csv) {
+  const auto rows = json::csvRows(csv);
+  json::Writer w;
+  w.beginObject().key("columns").texts(rows.front()).key("experiments").beginArray();
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    w.beginObject();
+    for (std::size_t c = 0; c < rows.front().size() && c < rows[r].size(); ++c) {
+      w.key(rows.front()[c]);
+      if (isNumberColumn(rows.front()[c]))
+        w.numberOrText(rows[r][c]);
+      else
+        w.text(rows[r][c]);
+    }
+    w.endObject();
+  }
+  w.endArray().endObject().print();
 }
 
 }  // namespace
@@ -48,7 +78,7 @@ int runExport(const std::vector<std::string>& args) {
   int from = 0, to = 0;
   bool fromGiven = false, toGiven = false;
   std::string user, date;
-  bool userGiven = false, dateGiven = false, csv = false;
+  bool userGiven = false, dateGiven = false, csv = false, json = false;
 
   const auto own = [&](OptionWalker& o, std::string& error) {
     std::string v;
@@ -68,6 +98,9 @@ int runExport(const std::vector<std::string>& args) {
     } else if (a == "--csv") {
       csv = true;
       return OptionResult::Taken;
+    } else if (a == "--json") {
+      json = true;
+      return OptionResult::Taken;
     } else if (a == "--date") {
       dateGiven = true;
       if (o.value(date)) return OptionResult::Taken;
@@ -79,6 +112,7 @@ int runExport(const std::vector<std::string>& args) {
   };
   if (const auto status = readCommandOptions(args, options.database, own, usage, fail)) return *status;
   if (fromGiven && toGiven && from > to) return fail("--from must not lie after --to");
+  if (csv && json) return fail("--csv and --json exclude each other");
 
   CliDialogs dialogs(CliDialogs::Stream::Error, "");
   CliDatabase opened;
@@ -90,13 +124,16 @@ int runExport(const std::vector<std::string>& args) {
   if (from > count) return fail("--from " + std::to_string(from) + " lies beyond the list of " + std::to_string(count));
   if (to > count) to = count;
 
-  if (csv) {
+  if (csv || json) {
     std::string table, error;
     if (!display::experimentListCsv(opened.database, q.experiments, from, to, opened.state.Edition, table, error)) {
       std::fprintf(stderr, "orvale export: %s\n", error.c_str());
       return 1;
     }
-    std::fwrite(table.data(), 1, table.size(), stdout);
+    if (json)
+      writeExportJson(table);
+    else
+      std::fwrite(table.data(), 1, table.size(), stdout);
     return 0;
   }
   if (userGiven) opened.state.UserName = user;

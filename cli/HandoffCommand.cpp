@@ -13,16 +13,17 @@ namespace orvale {
 
 namespace {
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       ("usage: orvale handoff --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(22) +
        "                      --position N\n"
        "  Matches as \"orvale match\" does, then prints the speciation hand-off block of list\n"
        "  position N (11 or 20 lines, each ended by CR LF), as the full display's \"Speciation\"\n"
-       "  button puts it on the clipboard; its messages go to standard error.\n"
+       "  button puts it on the clipboard; its messages go to standard error. The block is a document,\n"
+       "  so there is no --json.\n"
        "  Exit status: 0 printed, 1 the match found no experiments, 2 bad input.\n")
           .c_str(),
-      stderr);
+      out);
 }
 
 int fail(const std::string& message) {

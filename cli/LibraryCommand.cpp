@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CliSession.h"
+#include "Json.h"
 #include "chemcore/SdfMol.h"
 #include "talvex/spec/StructureLibrary.h"
 
@@ -17,17 +18,22 @@ namespace {
 
 using namespace talvex::spec;
 
-int usage() {
+int usage(std::FILE* out = stderr) {
   std::fputs(
-      "usage: orvale library list LIBRARY.sdf\n"
+      "usage: orvale library list LIBRARY.sdf [--json]\n"
       "       orvale library add LIBRARY.sdf MOLFILE [--record N] [--name NAME]\n"
       "       orvale library remove LIBRARY.sdf (NAME | --record N)\n"
       "  list prints one line per listed entry (at most 99, sorted by name): list position, record\n"
       "  number, first line and name, tab-separated. add appends record N (default 1) of a molfile or\n"
       "  SD file under NAME (default: the structure's own name); remove erases an entry by its name\n"
-      "  or record number. Messages are printed as \"message: ...\".\n",
-      stderr);
-  return 2;
+      "  or record number. Messages are printed as \"message: ...\".\n"
+      "  list --json prints {\"entries\": [{\"position\": N (from 0), \"record\": N, \"first_line\": N, \"name\": "
+      "TEXT},\n"
+      "  ...], \"messages\": [TEXT, ...]} instead. add and remove change the file and have no --json.\n"
+      "  Exit status: 0 done, 1 refused (no such library, no structure in the molfile, a name or entry\n"
+      "  refused, the file not written), 2 bad input.\n",
+      out);
+  return out == stdout ? 0 : 2;
 }
 
 int fail(const std::string& message) {
@@ -37,9 +43,29 @@ int fail(const std::string& message) {
 
 void message(const std::string& text) { std::printf("message: %s\n", text.c_str()); }
 
-int list(const std::string& library) {
+int list(const std::string& library, bool json) {
   const LibraryListing l = listLibrary(library);
   if (!l.found) return fail("no structure library " + library);
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("entries").beginArray();
+    for (const LibraryEntry& e : l.entries)
+      w.beginObject()
+          .key("position")
+          .integer(e.position)
+          .key("record")
+          .integer(e.record)
+          .key("first_line")
+          .integer(e.firstLine)
+          .key("name")
+          .text(e.name)
+          .endObject();
+    w.endArray().key("messages").beginArray();
+    if (l.damaged) w.text(l.message);
+    if (l.more) w.text(libraryTooLongText());
+    w.endArray().endObject().print();
+    return 0;
+  }
   for (const LibraryEntry& e : l.entries)
     std::printf("%d\t%d\t%d\t%s\n", e.position, e.record, e.firstLine, e.name.c_str());
   if (l.damaged) message(l.message);
@@ -109,14 +135,13 @@ int remove(const std::string& library, const std::vector<std::string>& args) {
 }  // namespace
 
 int runLibrary(const std::vector<std::string>& args) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    usage();
-    return 0;
-  }
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return usage(stdout);
   if (args.size() < 2) return usage();
   const std::string& library = args[1];
   const std::vector<std::string> rest(args.begin() + 2, args.end());
-  if (args[0] == "list" && rest.empty()) return list(library);
+  if (args[0] == "list" && rest.empty()) return list(library, false);
+  if (args[0] == "list" && rest.size() == 1 && rest[0] == "--json") return list(library, true);
   if (args[0] == "add") return add(library, rest);
   if (args[0] == "remove") return remove(library, rest);
   return usage();

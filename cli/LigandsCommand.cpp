@@ -5,6 +5,7 @@
 #include "LigandsCommand.h"
 
 #include "CliSession.h"
+#include "Json.h"
 #include "PageOptions.h"
 
 #include <cstdio>
@@ -23,19 +24,21 @@ namespace {
 
 using namespace talvex;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
       "                      [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
-      "                      [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]]\n"
+      "                      [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]] [--json]\n"
       "  searches the ligand table as the page \"Specify Ligands\" does; --class takes a class code\n"
       "  (3-9, A-Y). --structure chooses record 1 of a molfile as the search structure, as the\n"
       "  class/structure window's \"Load Structure From .mol File\" does (any bond type, or the exact\n"
       "  bond type with --exact-bonds). --ligand lists ligand records before the search, as the browse\n"
-      "  view does, so that --answer answers the questions about the filled list. Prints each message as \"message: "
-      "...\", then the summary,\n"
-      "  then the list lines.\n",
-      stderr);
+      "  view does, so that --answer answers the questions about the filled list. Prints each message as\n"
+      "  \"message: ...\", then the summary, then the list lines.\n"
+      "  --json prints {\"summary\": TEXT, \"ligands\": [{\"record\": N, \"line\": TEXT}, ...]} instead and\n"
+      "  writes the messages to standard error.\n"
+      "  Exit status: 0 ligands listed, 1 the list stays empty (or the search failed), 2 bad input.\n",
+      out);
 }
 
 int fail(const std::string& message) {
@@ -49,7 +52,7 @@ int runLigands(const std::vector<std::string>& args) {
   DatabaseOptions options;
   LigandPageOptions page;
   std::string structure;
-  bool exactBonds = false;
+  bool exactBonds = false, json = false;
   std::vector<int> listed;
   const auto end = readCommandOptions(
       args, options,
@@ -61,6 +64,10 @@ int runLigands(const std::vector<std::string>& args) {
         }
         if (o.option() == "--exact-bonds") {
           exactBonds = true;
+          return OptionResult::Taken;
+        }
+        if (o.option() == "--json") {
+          json = true;
           return OptionResult::Taken;
         }
         if (o.option() == "--ligand") {
@@ -78,7 +85,7 @@ int runLigands(const std::vector<std::string>& args) {
   if (end) return *end;
   if (!structure.empty() && !page.page.ClassCodes.empty()) return fail("--class and --structure exclude each other");
   if (exactBonds && structure.empty()) return fail("--exact-bonds goes with --structure");
-  CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
+  CliDialogs dialogs(json ? CliDialogs::Stream::Error : CliDialogs::Stream::Output, "message: ");
   dialogs.answer = options.answer;
   CliDatabase opened;
   std::string error;
@@ -106,10 +113,18 @@ int runLigands(const std::vector<std::string>& args) {
     spec::DatabaseStructureTest test(*mol, p.classStructure.bondTypeMatching, &screen);
     if (spec::LigDoNewClick(q, opened.database, p, dialogs, {&test}) == spec::LigandSearchResult::Failed) return 1;
   }
-  std::fputs(unixLines(q.ligands.summaryText).c_str(), stdout);
-  std::fputs("\n", stdout);
-  for (const std::string& line : q.ligands.lines()) std::printf("%s\n", line.c_str());
-  return 0;
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("summary").text(unixLines(q.ligands.summaryText)).key("ligands").beginArray();
+    for (int i = 0; i < q.ligands.count(); ++i)
+      w.beginObject().key("record").integer(q.ligands.entries()[i]).key("line").text(q.ligands.lines()[i]).endObject();
+    w.endArray().endObject().print();
+  } else {
+    std::fputs(unixLines(q.ligands.summaryText).c_str(), stdout);
+    std::fputs("\n", stdout);
+    for (const std::string& line : q.ligands.lines()) std::printf("%s\n", line.c_str());
+  }
+  return q.ligands.empty() ? 1 : 0;
 }
 
 }  // namespace orvale

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "CliSession.h"
+#include "Json.h"
 #include "MatchOptions.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/match/ListOperations.h"
@@ -22,17 +23,17 @@ namespace {
 using namespace talvex;
 namespace fs = std::filesystem;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(("usage: orvale list save --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" +
               matchOptionsUsage(18) +
-              "                  --out FILE.lst [--user NAME] [--date TEXT]\n"
-              "       orvale list load --db START_DIR [--edition full|mini] FILE.lst [--out FILE.lst]\n"
+              "                  --out FILE.lst [--user NAME] [--date TEXT] [--json]\n"
+              "       orvale list load --db START_DIR [--edition full|mini] FILE.lst [--out FILE.lst] [--json]\n"
               "       orvale list merge --db START_DIR [--edition full|mini] [--answer yes|no] FILE.lst FILE.lst...\n"
-              "                  [--out FILE.lst]\n"
+              "                  [--out FILE.lst] [--json]\n"
               "       orvale list sort --db START_DIR [--edition full|mini] [--answer yes|no] FILE.lst\n"
-              "                  --order lmr|mlr|lrm|rlm|rml|k1|1-6 [--out FILE.lst]\n"
+              "                  --order lmr|mlr|lrm|rlm|rml|k1|1-6 [--out FILE.lst] [--json]\n"
               "       orvale list protonate --db START_DIR [--edition full|mini] [--answer yes|no] FILE.lst\n"
-              "                  [--out FILE.lst]\n"
+              "                  [--out FILE.lst] [--json]\n"
               "  save: matches as \"orvale match\" does and writes the list with every specification.\n"
               "  load: reloads a list file as \"Reload Experiment List\" does; merge: reloads the first file\n"
               "  and merges the others into it, then sorts in the last chosen order; sort: sorts in one of\n"
@@ -41,10 +42,11 @@ void usage() {
               "  Each prints the specification summary, then the experiment record numbers in list order;\n"
               "  --out writes the result as a list file. A list of more than 1000 experiments is sorted\n"
               "  only with --answer yes.\n"
+              "  --json (every action) prints {\"summary\": TEXT, \"experiments\": [RECORD, ...]} instead.\n"
               "  Exit status: 0 done, 1 refused (a damaged or foreign list file, nothing matched),\n"
               "  2 bad input.\n")
                  .c_str(),
-             stderr);
+             out);
 }
 
 int fail(const std::string& message) {
@@ -60,7 +62,14 @@ int orderOf(const std::string& text) {
   return toInt(text, n) && n >= 1 && n <= 6 ? n : 0;
 }
 
-void printList(const QueryState& q) {
+void printList(const QueryState& q, bool json) {
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("summary").text(unixLines(q.SpecSummary)).key("experiments").beginArray();
+    for (const auto e : q.experiments.entries) w.integer(e);
+    w.endArray().endObject().print();
+    return;
+  }
   std::printf("%s\n", unixLines(q.SpecSummary).c_str());
   for (const auto e : q.experiments.entries) std::printf("%d\n", static_cast<int>(e));
 }
@@ -79,7 +88,7 @@ struct WorkFolder {
 
 int runList(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    usage();
+    usage(args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
   const std::string action = args[0];
@@ -92,8 +101,13 @@ int runList(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   std::string out, user, date, orderText;
   const bool save = action == "save";
+  bool json = false;
   const auto own = [&](OptionWalker& o, std::string& error) {
     const std::string& a = o.option();
+    if (a == "--json") {
+      json = true;
+      return OptionResult::Taken;
+    }
     if (a == "--out") {
       if (o.value(out)) return OptionResult::Taken;
       error = "--out needs a file";
@@ -163,7 +177,7 @@ int runList(const std::vector<std::string>& args) {
       return 1;
     }
   }
-  printList(q);
+  printList(q, json);
   return 0;
 }
 

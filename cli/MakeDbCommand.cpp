@@ -16,6 +16,40 @@ using talvex::db::Edition;
 
 namespace {
 
+void usage(std::FILE* out = stderr) {
+  std::fputs(
+      "usage: orvale makedb [--data DIR] [--no-structures] [--tiny] START_DIR\n"
+      "       orvale makedb --synthetic [--seed S] [--experiments N] [--data DIR] [--no-structures] START_DIR\n"
+      "  builds the demo databases of both editions from the source files in DIR (default: the installed\n"
+      "  package's share/orvale/data, else the source tree's data/demo) into START_DIR/OrvaleQuery and\n"
+      "  START_DIR/Talvex, with the class/structure window's templates.sdf beside them; --tiny takes\n"
+      "  the first few ligands only (for tests);\n"
+      "  --no-structures leaves the structure fields out. --synthetic builds a full-scale full-edition\n"
+      "  database into START_DIR/OrvaleQuery (default 120000 experiments, 9999 ligands, 200 metals,\n"
+      "  30000 references). Prints one line per database written; makes files, so it has no --json.\n"
+      "  Exit status: 0 written, 1 the data cannot be read or a table cannot be written, 2 bad input.\n",
+      out);
+}
+
+// The demo data: those of the installed package (<prefix>/share/orvale/data
+// beside <prefix>/bin/orvale), else the source tree's.
+std::string defaultDataFolder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto installed = self.parent_path().parent_path() / "share" / "orvale" / "data";
+    if (std::filesystem::exists(installed / "ligands.tsv", ec)) return installed.string();
+  }
+  return ORVALE_DEMO_DATA_DIR;
+}
+
+// Bad input: the usage, then the message.
+int bad(const std::string& message) {
+  usage();
+  std::fprintf(stderr, "orvale makedb: %s\n", message.c_str());
+  return 2;
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "orvale makedb: %s\n", message.c_str());
   return 1;
@@ -30,13 +64,17 @@ bool parseNumber(const std::string& s, long long& v) {
 }  // namespace
 
 int runMakeDb(const std::vector<std::string>& args) {
-  std::string dataDir = ORVALE_DEMO_DATA_DIR;
+  std::string dataDir = defaultDataFolder();
   std::string out;
   bool synthetic = false, tiny = false, structures = true;
   long long seed = 1, experiments = 120000;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const auto value = [&](long long& v) { return i + 1 < args.size() && parseNumber(args[++i], v); };
+    if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    }
     if (a == "--synthetic")
       synthetic = true;
     else if (a == "--tiny")
@@ -46,18 +84,18 @@ int runMakeDb(const std::vector<std::string>& args) {
     else if (a == "--data" && i + 1 < args.size())
       dataDir = args[++i];
     else if (a == "--seed") {
-      if (!value(seed)) return fail("--seed needs a number");
+      if (!value(seed)) return bad("--seed needs a number");
     } else if (a == "--experiments") {
       if (!value(experiments) || experiments < 1 || experiments > 999999)
-        return fail("--experiments needs a number from 1 to 999999");
+        return bad("--experiments needs a number from 1 to 999999");
     } else if (!a.empty() && a[0] == '-')
-      return fail("unknown option " + a);
+      return bad("unknown option " + a);
     else if (out.empty())
       out = a;
     else
-      return fail("more than one start folder given");
+      return bad("more than one start folder given");
   }
-  if (out.empty()) return fail("no start folder given");
+  if (out.empty()) return bad("no start folder given");
 
   Dataset demo;
   std::string error;

@@ -5,6 +5,7 @@
 #include "MatchCommand.h"
 
 #include "CliSession.h"
+#include "Json.h"
 #include "MatchOptions.h"
 
 #include <cstdio>
@@ -16,13 +17,15 @@ namespace {
 
 using namespace talvex;
 
-void usage() {
-  std::fputs(
-      ("usage: orvale match --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(20) +
-       "  Prints the specification summary with the predicted list length, then the\n"
-       "  experiment record numbers in list order, one per line.\n")
-          .c_str(),
-      stderr);
+void usage(std::FILE* out = stderr) {
+  std::fputs(("usage: orvale match --db START_DIR [--edition full|mini] [--answer yes|no|cancel] [--json]\n" +
+              matchOptionsUsage(20) +
+              "  Prints the specification summary with the predicted list length, then the\n"
+              "  experiment record numbers in list order, one per line.\n"
+              "  --json prints {\"summary\": TEXT, \"experiments\": [RECORD, ...]} instead.\n"
+              "  Exit status: 0 experiments found, 1 none found (or a search failed), 2 bad input.\n")
+                 .c_str(),
+             out);
 }
 
 int fail(const std::string& message) {
@@ -34,6 +37,7 @@ int fail(const std::string& message) {
 
 int runMatch(const std::vector<std::string>& args) {
   MatchOptions options;
+  bool json = false;
   OptionWalker o(args);
   while (o.next()) {
     const std::string& a = o.option();
@@ -42,8 +46,12 @@ int runMatch(const std::vector<std::string>& args) {
     if (r == OptionResult::Bad) return fail(error);
     if (r == OptionResult::Taken) continue;
     if (a == "--help" || a == "-h") {
-      usage();
+      usage(stdout);
       return 0;
+    }
+    if (a == "--json") {
+      json = true;
+      continue;
     }
     usage();
     return fail("unknown option \"" + a + "\"");
@@ -60,13 +68,22 @@ int runMatch(const std::vector<std::string>& args) {
   if (!opened.open(options.database.startDir, options.database.edition, dialogs, error)) return fail(error);
 
   match::MatchResult result{};
-  switch (runMatchOptions(opened, options, dialogs, error, result, stdout)) {
+  std::string summary;
+  switch (runMatchOptions(opened, options, dialogs, error, result, json ? nullptr : stdout, &summary)) {
     case MatchRun::BadInput: return fail(error);
     case MatchRun::Failed: return 1;
     case MatchRun::Matched: break;
   }
-  for (const auto e : opened.query.experiments.entries) std::printf("%d\n", static_cast<int>(e));
-  return 0;
+  const auto& entries = opened.query.experiments.entries;
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("summary").text(summary).key("experiments").beginArray();
+    for (const auto e : entries) w.integer(e);
+    w.endArray().endObject().print();
+  } else {
+    for (const auto e : entries) std::printf("%d\n", static_cast<int>(e));
+  }
+  return entries.empty() ? 1 : 0;
 }
 
 }  // namespace orvale

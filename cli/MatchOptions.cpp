@@ -155,7 +155,7 @@ bool checkMatchOptions(const MatchOptions& m, std::string& error) {
 }
 
 MatchRun runMatchOptions(CliDatabase& opened, const MatchOptions& m, CliDialogs& dialogs, std::string& error,
-                         match::MatchResult& result, std::FILE* summary) {
+                         match::MatchResult& result, std::FILE* summary, std::string* summaryText) {
   const session::StartupState& state = opened.state;
   db::Database& database = opened.database;
   const db::Edition edition = state.Edition;
@@ -209,6 +209,7 @@ MatchRun runMatchOptions(CliDatabase& opened, const MatchOptions& m, CliDialogs&
     std::fputs(unixLines(q.SpecSummary).c_str(), summary);
     std::fputs("\n", summary);
   }
+  if (summaryText) *summaryText = unixLines(q.SpecSummary);
 
   result = match::matchSpecifications(q, dialogs);
   return result == match::MatchResult::Failed ? MatchRun::Failed : MatchRun::Matched;

@@ -49,9 +49,11 @@ enum class MatchRun {
 
 // Fills the specifications of the opened database's query state from the options, as the pages would, and runs
 // the matcher into its experiment list. When `summary` is given, the specification summary with the predicted
-// list length is written to it before matching (with "\n" line ends).
+// list length is written to it before matching (with "\n" line ends); when `summaryText` is given, it gets the
+// same text (without the closing line break).
 MatchRun runMatchOptions(CliDatabase& opened, const MatchOptions& match, CliDialogs& dialogs, std::string& error,
-                         talvex::match::MatchResult& result, std::FILE* summary = nullptr);
+                         talvex::match::MatchResult& result, std::FILE* summary = nullptr,
+                         std::string* summaryText = nullptr);
 
 // For the commands that work on the matched list (export, show): checks the
 // options, opens the database and runs the match into `opened`. Returns the

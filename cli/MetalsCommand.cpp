@@ -6,6 +6,7 @@
 #include "MetalsCommand.h"
 
 #include "CliSession.h"
+#include "Json.h"
 #include "PageOptions.h"
 
 #include <cstdio>
@@ -19,16 +20,19 @@ namespace {
 
 using namespace talvex;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale metals --db START_DIR [--edition full|mini] [--names \"Cu,Zn\"]\n"
       "                     [--group hd|lanthanides|alkali|alkaline-earths|own|any] [--own-group CODES]\n"
-      "                     [--answer yes|no]\n"
+      "                     [--answer yes|no] [--json]\n"
       "  --group may be given more than once; groups and names are applied in the order given.\n"
       "  --own-group sets the own metal group (two-character metal codes, optionally between\n"
       "  slashes as the settings file keeps them); --answer answers the page's questions.\n"
-      "  Prints every message as \"message: ...\", then the summary, then the metal list's lines.\n",
-      stderr);
+      "  Prints every message as \"message: ...\", then the summary, then the metal list's lines.\n"
+      "  --json prints {\"summary\": TEXT, \"metals\": [{\"metal\": NUMBER, \"line\": TEXT}, ...]} instead\n"
+      "  and writes the messages to standard error.\n"
+      "  Exit status: 0 metals listed, 1 the list stays empty (or the search failed), 2 bad input.\n",
+      out);
 }
 
 int fail(const std::string& message) {
@@ -41,9 +45,14 @@ int fail(const std::string& message) {
 int runMetals(const std::vector<std::string>& args) {
   DatabaseOptions options;
   MetalPageOptions page;
+  bool json = false;
   const auto end = readCommandOptions(
       args, options,
       [&](OptionWalker& o, std::string& error) {
+        if (o.option() == "--json") {
+          json = true;
+          return OptionResult::Taken;
+        }
         return pageOption(
             o, "", kMetalOptionNames,
             [&](std::string_view name, const std::string& v, std::string& e) { return metalOption(name, v, page, e); },
@@ -54,7 +63,7 @@ int runMetals(const std::vector<std::string>& args) {
   // The metal page asks only Yes/No questions.
   if (options.answer == platform::Answer::Cancel) return fail("--answer is yes or no");
   if (page.steps.empty()) return fail("give --names or --group");
-  CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
+  CliDialogs dialogs(json ? CliDialogs::Stream::Error : CliDialogs::Stream::Output, "message: ");
   dialogs.answer = options.answer;
 
   CliDialogs openDialogs(CliDialogs::Stream::Error, "");
@@ -63,9 +72,17 @@ int runMetals(const std::vector<std::string>& args) {
   if (!opened.open(options.startDir, options.edition, openDialogs, error)) return fail(error);
   QueryState& q = opened.query;
   if (!runMetalPage(q, opened.database, page, dialogs)) return 1;
-  std::printf("%s\n", unixLines(q.metals.summaryText).c_str());
-  for (const std::string& line : q.metals.lines()) std::printf("%s\n", line.c_str());
-  return 0;
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("summary").text(unixLines(q.metals.summaryText)).key("metals").beginArray();
+    for (int i = 0; i < q.metals.count(); ++i)
+      w.beginObject().key("metal").integer(q.metals.entries()[i]).key("line").text(q.metals.lines()[i]).endObject();
+    w.endArray().endObject().print();
+  } else {
+    std::printf("%s\n", unixLines(q.metals.summaryText).c_str());
+    for (const std::string& line : q.metals.lines()) std::printf("%s\n", line.c_str());
+  }
+  return q.metals.empty() && !q.AnyMetalIon ? 1 : 0;
 }
 
 }  // namespace orvale

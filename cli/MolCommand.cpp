@@ -1,7 +1,10 @@
 #include "MolCommand.h"
+
+#include "Json.h"
 #include "MolEditCommands.h"
 #include "textkit/Text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,16 +29,34 @@ namespace orvale {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orvale mol info FILE [--record N]\n"
-    "       orvale mol match QUERY TARGET [--exact-bonds]\n"
-    "       orvale mol search QUERY --db DIR [--exact-bonds]\n"
+    "usage: orvale mol info FILE [--record N] [--json]\n"
+    "       orvale mol match QUERY TARGET [--exact-bonds] [--json]\n"
+    "       orvale mol search QUERY --db DIR [--exact-bonds] [--json]\n"
     "       orvale mol draw FILE|--db DIR --ligand N --png|--svg|--pdf OUT (orvale mol draw --help)\n"
-    "       orvale mol write IN.mol OUT.mol [--record N]\n"
-    "       orvale mol edit-script SCRIPT OUT.mol [--clipboard] (orvale mol edit-script --help)\n";
+    "       orvale mol write IN.mol OUT.mol [--record N] (orvale mol write --help)\n"
+    "       orvale mol edit-script SCRIPT OUT.mol [--clipboard] (orvale mol edit-script --help)\n"
+    "  info: what the molfile reader makes of record N (default 1): name, counts, elements, molecular\n"
+    "  weight and the atoms; match: whether QUERY is a sub-structure of TARGET: YES, NO, OVER (too many\n"
+    "  candidates to decide) or ERR;\n"
+    "  search: the ligands of the table in DIR (a database or start folder) that hold QUERY.\n"
+    "  --json prints instead: info {\"name\": TEXT, \"atoms\": N, \"bonds\": N, \"elements\": [{\"symbol\": TEXT,\n"
+    "  \"count\": N}, ...], \"molecular_weight\": NUMBER, \"atom_list\": [{\"atom\": N, \"symbol\": TEXT,\n"
+    "  \"charge\": N, \"hydrogens\": N}, ...], \"message\": TEXT or null}; match {\"result\": TEXT,\n"
+    "  \"match\": true|false}; search {\"hits\": [{\"record\": N, \"id\": TEXT, \"short_name\": TEXT}, ...],\n"
+    "  \"searched\": N, \"milliseconds\": NUMBER}. draw and write make files and have no --json.\n"
+    "  Exit status: 0 done (info read, YES, ligands found), 1 a result that says no (NO, OVER, ERR,\n"
+    "  no ligand found, a file that cannot be read or is refused as a query), 2 bad input.\n";
 
-int usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
+int usage(std::FILE* out = stderr) {
+  std::fputs(kUsage, out);
+  return out == stdout ? 0 : 2;
+}
+
+// Takes --json out of the arguments; true when it was there.
+bool takeJson(std::vector<std::string>& args) {
+  const std::size_t before = args.size();
+  std::erase(args, std::string("--json"));
+  return args.size() != before;
 }
 
 // What the query structure is read for: a structure too large to search for
@@ -44,21 +65,51 @@ enum class QueryUse { Show, Search };
 
 // Reads a molfile as the query structure; prints the reader's message, on
 // stderr when the read fails or the search is refused.
-bool readQuery(chemcore::SdfMol& mol, const std::string& path, int record, QueryUse use) {
+// With `message` given, a usable read's message goes there rather than to standard output.
+bool readQuery(chemcore::SdfMol& mol, const std::string& path, int record, QueryUse use,
+               std::string* message = nullptr) {
   const chemcore::ReadResult r = chemcore::ReadSdfRecord(mol, path, record);
   const bool usable = r.ok && (use == QueryUse::Show || mol.searchRefusal.empty());
-  if (!r.message.empty()) std::fprintf(usable ? stdout : stderr, "%s\n", r.message.c_str());
+  if (usable && message)
+    *message = r.message;
+  else if (!r.message.empty())
+    std::fprintf(usable ? stdout : stderr, "%s\n", r.message.c_str());
   if (!r.ok && r.message.empty()) std::fprintf(stderr, "%s: no structure in record %d\n", path.c_str(), record);
   return usable;
 }
 
-int info(const std::vector<std::string>& args) {
+int info(std::vector<std::string> args) {
+  const bool json = takeJson(args);
   if (args.size() != 2 && !(args.size() == 4 && args[2] == "--record")) return usage();
   int record = 1;
   if (args.size() == 4 && (!chemcore::FieldInteger(args[3], record) || record < 1)) return usage();
   auto mol = std::make_unique<chemcore::SdfMol>();
-  if (!readQuery(*mol, args[1], record, QueryUse::Show)) return 1;
+  std::string message;
+  if (!readQuery(*mol, args[1], record, QueryUse::Show, json ? &message : nullptr)) return 1;
   const chemcore::Structure& s = mol->CurrentStructure;
+  if (json) {
+    // The weight as the text form shows it, to four decimals.
+    char weightText[32];
+    std::snprintf(weightText, sizeof weightText, "%.4f", s.MolecularWeight);
+    json::Writer w;
+    w.beginObject().key("name").text(s.StructureName).key("atoms").integer(s.A).key("bonds").integer(s.B);
+    w.key("elements").beginArray();
+    for (const auto& e : s.ElementList)
+      w.beginObject().key("symbol").text(e.symbol).key("count").integer(e.count).endObject();
+    w.endArray().key("molecular_weight").numberOrText(weightText).key("atom_list").beginArray();
+    for (int i = 1; i <= s.A; ++i) {
+      const auto& a = s.atoms[static_cast<std::size_t>(i)];
+      w.beginObject().key("atom").integer(i).key("symbol").text(a.symbol).key("charge").integer(a.charge);
+      w.key("hydrogens").integer(a.hydrogens).endObject();
+    }
+    w.endArray().key("message");
+    if (message.empty())
+      w.null();
+    else
+      w.text(message);
+    w.endObject().print();
+    return 0;
+  }
   std::printf("name: %s\n", s.StructureName.c_str());
   std::printf("atoms: %d\nbonds: %d\n", s.A, s.B);
   std::printf("elements:");
@@ -72,11 +123,15 @@ int info(const std::vector<std::string>& args) {
   return 0;
 }
 
-int match(const std::vector<std::string>& args) {
+int match(std::vector<std::string> args) {
+  const bool json = takeJson(args);
   if (args.size() != 3 && !(args.size() == 4 && args[3] == "--exact-bonds")) return usage();
   const auto bonds = args.size() == 4 ? chemcore::BondTypeMatching::Exact : chemcore::BondTypeMatching::Any;
   auto mol = std::make_unique<chemcore::SdfMol>();
-  if (!readQuery(*mol, args[1], 1, QueryUse::Search)) return 1;
+  // With --json the reader's note goes to standard error, beside the document.
+  std::string message;
+  if (!readQuery(*mol, args[1], 1, QueryUse::Search, json ? &message : nullptr)) return 1;
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
 
   // The target's connection table as the database stores it.
   std::ifstream in(args[2], std::ios::binary);
@@ -102,8 +157,13 @@ int match(const std::vector<std::string>& args) {
   }
   auto work = std::make_unique<chemcore::SearchWorkspace>();
   const auto result = chemcore::SubstructureMatch(mol->QueryConnectionTable, mol->LigandConnectionTable, bonds, *work);
-  std::printf("%s\n", std::string(chemcore::ResultWord(result)).c_str());
-  return 0;
+  const std::string word(chemcore::ResultWord(result));
+  const bool matched = result == chemcore::SubstructureResult::Yes;
+  if (json)
+    json::Writer().beginObject().key("result").text(word).key("match").boolean(matched).endObject().print();
+  else
+    std::printf("%s\n", word.c_str());
+  return matched ? 0 : 1;
 }
 
 // The structure-bearing ligand table in DIR itself or in the edition folder
@@ -119,7 +179,8 @@ std::string findLigandTable(const std::string& dir) {
   return {};
 }
 
-int search(const std::vector<std::string>& args) {
+int search(std::vector<std::string> args) {
+  const bool json = takeJson(args);
   std::string query, dir;
   auto bonds = chemcore::BondTypeMatching::Any;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -134,7 +195,10 @@ int search(const std::vector<std::string>& args) {
   }
   if (query.empty() || dir.empty()) return usage();
   auto mol = std::make_unique<chemcore::SdfMol>();
-  if (!readQuery(*mol, query, 1, QueryUse::Search)) return 1;
+  // With --json the reader's note goes to standard error, beside the document.
+  std::string message;
+  if (!readQuery(*mol, query, 1, QueryUse::Search, json ? &message : nullptr)) return 1;
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   const std::string path = findLigandTable(dir);
   if (path.empty()) {
     std::fprintf(stderr, "No ligand table with structures in %s\n", dir.c_str());
@@ -161,19 +225,33 @@ int search(const std::vector<std::string>& args) {
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
+  json::Writer w;
+  w.beginObject().key("hits").beginArray();
   for (std::int32_t rec : found) {
     table.go(rec);
-    std::printf("%6d  %-6s  %s\n", rec, std::string(textkit::trimBlanks(table.field("OLDLIGID"))).c_str(),
-                std::string(textkit::trimBlanks(table.field("SH_NAME"))).c_str());
+    const std::string id(textkit::trimBlanks(table.field("OLDLIGID")));
+    const std::string name(textkit::trimBlanks(table.field("SH_NAME")));
+    if (json)
+      w.beginObject().key("record").integer(rec).key("id").text(id).key("short_name").text(name).endObject();
+    else
+      std::printf("%6d  %-6s  %s\n", rec, id.c_str(), name.c_str());
   }
-  std::printf("%zu of %d ligands match (%.2f ms)\n", found.size(), visited, ms);
-  return 0;
+  if (json)
+    w.endArray().key("searched").integer(visited).key("milliseconds").real(ms).endObject().print();
+  else
+    std::printf("%zu of %d ligands match (%.2f ms)\n", found.size(), visited, ms);
+  return found.empty() ? 1 : 0;
 }
 
 }  // namespace
 
 int runMol(const std::vector<std::string>& args) {
   if (args.empty()) return usage();
+  if (args[0] == "--help" || args[0] == "-h") return usage(stdout);
+  // "orvale mol info --help" and its like: the usage of every mol command.
+  if ((args[0] == "info" || args[0] == "match" || args[0] == "search") &&
+      std::find(args.begin(), args.end(), "--help") != args.end())
+    return usage(stdout);
   if (args[0] == "info") return info(args);
   if (args[0] == "match") return match(args);
   if (args[0] == "search") return search(args);

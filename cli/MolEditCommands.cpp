@@ -76,7 +76,11 @@ constexpr std::string_view kScriptHelp =
     "\n"
     "Example (acetic acid):\n"
     "  atom 200 200\n"
-    "  group carboxyl at 1\n";
+    "  group carboxyl at 1\n"
+    "\n"
+    "It writes a file and prints a summary of the structure; there is no --json.\n"
+    "Exit status: 0 written, 1 refused (a script that cannot be read, a line that fails, no structure,\n"
+    "a file that cannot be written), 2 bad input.\n";
 
 std::string readFile(const std::string& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
@@ -292,7 +296,9 @@ int runMolWrite(const std::vector<std::string>& args) {
         "Reads record N (default 1) of a molfile or SD file as the query program reads a structure query,\n"
         "places it as the structure editor places an opened file and writes the editor's molfile text\n"
         "(as saved to a file) to OUT.mol through a temporary file. The query program's reader takes the\n"
-        "charges of the atom block only; it does not read property lines such as \"M  CHG\".\n",
+        "charges of the atom block only; it does not read property lines such as \"M  CHG\".\n"
+        "It writes a file and prints a summary of the structure; there is no --json.\n"
+        "Exit status: 0 written, 1 no structure read or the file cannot be written, 2 bad input.\n",
         stdout);
     return 0;
   }

@@ -5,6 +5,7 @@
 #include "ReferencesCommand.h"
 
 #include "CliSession.h"
+#include "Json.h"
 #include "PageOptions.h"
 
 #include <cstdio>
@@ -20,16 +21,21 @@ namespace {
 
 using namespace talvex;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale references --db START_DIR [--edition full] [--journal TEXT] [--author TEXT]\n"
       "                         [--short-ref TEXT] [--years LOW-HIGH] [--method exact|start|any]\n"
-      "                         [--answer yes|no]\n"
+      "                         [--answer yes|no] [--json]\n"
       "  the full edition's reference search as the \"Specify References\" page runs it;\n"
       "  years in any form the page's year box takes (1990, 1990-94, 1990~5, 1990+-5, -1960, 1995-).\n"
       "  Prints each message as \"message: TEXT\", the authors the author window offers as\n"
-      "  \"author: LINE\" (all of them are accepted), then the summary and the list lines.\n",
-      stderr);
+      "  \"author: LINE\" (all of them are accepted), then the summary and the list lines.\n"
+      "  --json prints {\"summary\": TEXT, \"references\": [{\"record\": N, \"line\": TEXT}, ...]} instead\n"
+      "  and writes the messages and author lines to standard error.\n"
+      "  Exit status: 0 references listed (or a year range set), 1 the list stays empty (or the search\n"
+      "  failed), 2 bad input\n"
+      "  (also nothing to search for).\n",
+      out);
 }
 
 int fail(const std::string& message) {
@@ -42,9 +48,14 @@ int fail(const std::string& message) {
 int runReferences(const std::vector<std::string>& args) {
   DatabaseOptions options;
   ReferencePageOptions page;
+  bool json = false;
   const auto end = readCommandOptions(
       args, options,
       [&](OptionWalker& o, std::string& error) {
+        if (o.option() == "--json") {
+          json = true;
+          return OptionResult::Taken;
+        }
         return pageOption(
             o, "", kReferenceOptionNames,
             [&](std::string_view name, const std::string& v, std::string& e) {
@@ -55,7 +66,7 @@ int runReferences(const std::vector<std::string>& args) {
       usage, fail);
   if (end) return *end;
   if (options.edition == db::Edition::Mini) return fail("the mini edition has no references");
-  CliDialogs dialogs(CliDialogs::Stream::Output, "message: ");
+  CliDialogs dialogs(json ? CliDialogs::Stream::Error : CliDialogs::Stream::Output, "message: ");
   dialogs.answer = options.answer;
   CliDatabase opened;
   std::string error;
@@ -66,15 +77,28 @@ int runReferences(const std::vector<std::string>& args) {
   }
   QueryState& q = opened.query;
   page.given = true;  // an empty page says so itself
-  switch (runReferencePage(q, opened.database, page, dialogs, stdout)) {
+  switch (runReferencePage(q, opened.database, page, dialogs, json ? stderr : stdout)) {
     case ReferencePageResult::NothingToMatch: return 2;
     case ReferencePageResult::Failed: return 1;
     case ReferencePageResult::NotGiven:
     case ReferencePageResult::Searched: break;
   }
-  std::printf("%s\n", unixLines(q.references.summaryText).c_str());
-  for (const auto& line : q.references.lines()) std::printf("%s\n", line.c_str());
-  return 0;
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("summary").text(unixLines(q.references.summaryText)).key("references").beginArray();
+    for (int i = 0; i < q.references.count(); ++i)
+      w.beginObject()
+          .key("record")
+          .integer(q.references.entries()[i])
+          .key("line")
+          .text(q.references.lines()[i])
+          .endObject();
+    w.endArray().endObject().print();
+  } else {
+    std::printf("%s\n", unixLines(q.references.summaryText).c_str());
+    for (const auto& line : q.references.lines()) std::printf("%s\n", line.c_str());
+  }
+  return q.references.empty() && !q.yearRange.active ? 1 : 0;
 }
 
 }  // namespace orvale

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Json.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/SpecSubs.h"
 #ifdef ORVALE_DRAWING
@@ -21,11 +22,12 @@ namespace {
 
 using namespace equivane;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201\n"
       "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n"
       "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs] [--size WxH]]\n"
+      "                       [--json]\n"
       "  ph:    pH from X to Y\n"
       "  px:    pX of reactant K from X to Y at pH P (default 7.0)\n"
       "  total: total of reactant R from 0 to Y mmol/L at pH P (default 7.0)\n"
@@ -33,8 +35,14 @@ void usage() {
       "  --table prints that table's result text; with --csv or --plot it may be left out\n"
       "  --csv:  writes the table (default percent) as comma-separated values, UTF-8, \".\" decimals\n"
       "  --plot: draws the percentage (default), lg or lg S graph, 800x600 unless --size is given\n"
-      "  Exit status: 0 done, 1 a file that cannot be written, 2 bad input.\n",
-      stderr);
+      "  --json prints the --table table (default percent) as {\"table\": percent|actual|lg, \"columns\": [TITLE, "
+      "...],\n"
+      "  \"rows\": [[VALUE, ...], ...]} instead of its result text: the columns of the CSV (the x column,\n"
+      "  the reactants, the species, the solids, lg S where the table has it, the point's status), one row\n"
+      "  per point, every value a number (null where the CSV cell is empty) but the status, a text.\n"
+      "  Exit status: 0 done, 1 a problem file that cannot be read or is refused, or a file that cannot\n"
+      "  be written, 2 bad input.\n",
+      out);
 }
 
 int fail(const std::string& message) {
@@ -76,6 +84,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 int runSpeciate(const std::vector<std::string>& args) {
   std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
+  bool json = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -108,14 +117,17 @@ int runSpeciate(const std::vector<std::string>& args) {
       ok = value(graph);
     else if (a == "--size")
       ok = value(size);
+    else if (a == "--json")
+      json = true;
     else if (a == "--help" || a == "-h")
-      return usage(), 0;
+      return usage(stdout), 0;
     else if (!a.empty() && a[0] != '-' && file.empty())
       file = a;
     else
       ok = false;
     if (!ok) return usage(), 2;
   }
+  if (json && table.empty()) table = "percent";
   const bool tableOptional = !csv.empty() || !plot.empty();
   if (file.empty() || (mode != "ph" && mode != "px" && mode != "total") || to.empty() ||
       (mode != "total" && from.empty()) || (points != "101" && points != "201") || ref.empty() ||
@@ -135,8 +147,9 @@ int runSpeciate(const std::vector<std::string>& args) {
 
   // The problem, with its numbers established as when the grids are read.
   SpeciationProblem problem;
-  if (const ReadOutcome read = readFile(problem, file); !read.ok) return fail(read.message);
-  if (std::string message = establishValues(problem); !message.empty()) return fail(message);
+  // A problem file that cannot be read or holds values the grids refuse is a refused file: status 1.
+  if (const ReadOutcome read = readFile(problem, file); !read.ok) return fail(read.message), 1;
+  if (std::string message = establishValues(problem); !message.empty()) return fail(message), 1;
 
   SweepSettings settings;
   settings.points = points == "101" ? 101 : 201;
@@ -195,6 +208,25 @@ int runSpeciate(const std::vector<std::string>& args) {
   }
 #endif
   if (table.empty()) return 0;
+  if (json) {
+    const CsvTable which = table == "actual" ? CsvTable::Actual : table == "lg" ? CsvTable::Lg : CsvTable::Percent;
+    const auto rows = json::csvRows(resultCsv(problem, settings, *solver, which, reference));
+    json::Writer w;
+    w.beginObject().key("table").text(table).key("columns").texts(rows.empty() ? std::vector<std::string>() : rows[0]);
+    w.key("rows").beginArray();
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      w.beginArray();
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        if (c + 1 == rows[r].size())
+          w.text(rows[r][c]);
+        else
+          w.numberOrText(rows[r][c]);
+      }
+      w.endArray();
+    }
+    w.endArray().endObject().print();
+    return 0;
+  }
 
   auto derived = std::make_unique<DerivedTable>();
   NumberFormat format = NumberFormat::Fixed;

@@ -1,6 +1,7 @@
 // orvale: the command-line tool. The same engines as the programs, without
 // windows, for scripting and testing.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,55 +27,57 @@
 
 namespace {
 
-void usage() {
-  std::puts(
+void usage(std::FILE* out) {
+  std::fputs(
       "usage: orvale COMMAND [options]\n"
       "\n"
       "commands:\n"
       "  browse --db START_DIR [--edition full|mini] --table experiments|ligands|metals|references|authors\n"
-      "         [--order NAME] [--locate TEXT] [--rows N]\n"
+      "         [--order NAME] [--locate TEXT] [--rows N] [--json]\n"
       "      the rows the \"Browse\" page's grid shows from the first position of the order or from\n"
       "      the record the locate box finds (orvale browse --help)\n"
       "  compare --db START_DIR --metal A --metal B [--ligand NAME_OR_NUMBER ...] [--constant K1|K2|B2]\n"
       "          [--output ratios|ratios-above-one|higher] [--medium aqueous|non-aqueous]\n"
-      "          [--user NAME] [--date TEXT]\n"
+      "          [--user NAME] [--date TEXT] [--json]\n"
       "      the metal comparison: ratios of two metals' constants in the same reference, or the ligands\n"
       "      with higher constants for the first, as the clipboard gets it (orvale compare --help)\n"
       "  correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM] [--ligand-charge ZL]\n"
-      "  correct temperature --lgk V --temp T --dh VALUE\n"
+      "                [--json]\n"
+      "  correct temperature --lgk V --temp T --dh VALUE [--json]\n"
       "      lg K at fifteen ionic strengths (Davies) or at five temperatures (van't Hoff), the tables of\n"
       "      the query program's correction windows (orvale correct --help)\n"
       "  export --db START_DIR [--edition full|mini] [match options] [--from N --to M] [--user NAME]\n"
-      "         [--date TEXT] [--csv]\n"
+      "         [--date TEXT] [--csv | --json]\n"
       "      the text export of list positions N to M (default all) of the list the match options make,\n"
       "      joined with CR LF exactly as the clipboard gets it (orvale export --help)\n"
       "  handoff --db START_DIR [--edition full|mini] [match options] --position N\n"
       "      the speciation hand-off block of list position N, as the full display's \"Speciation\" writes it\n"
+      "      (orvale handoff --help)\n"
       "  ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
       "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
-      "          [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]]\n"
+      "          [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]] [--json]\n"
       "      the ligand page's search, then the ligand list\n"
-      "  library list LIBRARY.sdf | library add LIBRARY.sdf MOLFILE [--record N] [--name NAME]\n"
+      "  library list LIBRARY.sdf [--json] | library add LIBRARY.sdf MOLFILE [--record N] [--name NAME]\n"
       "  library remove LIBRARY.sdf (NAME | --record N)\n"
       "      the own structure library of the class/structure window (orvale library --help)\n"
-      "  list save|load|merge|sort|protonate --db START_DIR [--edition full|mini] ... FILE.lst\n"
+      "  list save|load|merge|sort|protonate --db START_DIR [--edition full|mini] ... FILE.lst [--json]\n"
       "      list files with every specification: saving a matched list, reloading, merging, sorting in\n"
       "      the six orders, protonating (orvale list --help)\n"
       "  makedb [--data DIR] [--no-structures] [--tiny] START_DIR\n"
       "      builds the demo databases of both editions from the source files in DIR\n"
-      "      (default: the source tree's data/demo) into START_DIR/OrvaleQuery and\n"
+      "      (default: the installed demo data, else the source tree's data/demo) into START_DIR/OrvaleQuery and\n"
       "      START_DIR/Talvex\n"
       "  makedb --synthetic [--seed S] [--experiments N] [--data DIR] START_DIR\n"
       "      builds a full-scale full-edition database into START_DIR/OrvaleQuery\n"
-      "      (default 120000 experiments, 12000 ligands, 200 metals, 30000 references)\n"
-      "  match --db START_DIR [--edition full|mini] [--ligand N,..] [--metal N,.. | --any-metal] ...\n"
+      "      (default 120000 experiments, 9999 ligands, 200 metals, 30000 references)\n"
+      "  match --db START_DIR [--edition full|mini] [--ligand N,..] [--metal N,.. | --any-metal] ... [--json]\n"
       "      matches specifications against the experiment table as the query program does\n"
       "      (orvale match --help lists every option)\n"
       "  metals --db START_DIR [--edition full|mini] [--names \"Cu,Zn\"]\n"
-      "         [--group hd|lanthanides|alkali|alkaline-earths|own|any] [--own-group CODES]\n"
+      "         [--group hd|lanthanides|alkali|alkaline-earths|own|any] [--own-group CODES] [--json]\n"
       "      the metal page: groups and the metal name search, then the metal list\n"
-      "  mol info FILE [--record N] | mol match QUERY TARGET [--exact-bonds]\n"
-      "  mol search QUERY --db DIR [--exact-bonds]\n"
+      "  mol info FILE [--record N] [--json] | mol match QUERY TARGET [--exact-bonds] [--json]\n"
+      "  mol search QUERY --db DIR [--exact-bonds] [--json]\n"
       "  mol draw FILE.mol [--record N] | mol draw --db START_DIR [--edition full|mini] --ligand N\n"
       "           --png|--svg|--pdf OUT [--angle DEG] [--size WxH]\n"
       "      molfile reading, one sub-structure test, the search over a ligand table, the structure drawing\n"
@@ -86,56 +89,84 @@ void usage() {
       "  print --db START_DIR [match options] [--select \"1-5,9\"] --pdf FILE [--user NAME] [--date TEXT]\n"
       "      the list, or the positions selected, as the printed list on the pages of a PDF file\n"
       "  references --db START_DIR [--journal TEXT] [--author TEXT] [--short-ref TEXT] [--years LOW-HIGH]\n"
+      "             [--json]\n"
       "      the reference page's search (full edition), then the reference list\n"
       "  show --db START_DIR [match options] --position N --png FILE [--condensed]\n"
       "      the full display's record of list position N, or the condensed page from N, as a PNG\n"
       "  speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201 --ref R\n"
       "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
-      "           [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs]]\n"
-      "      a sweep of the speciation engine: its result text, a table as CSV, a graph");
+      "           [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs]] [--json]\n"
+      "      a sweep of the speciation engine: its result text, a table as CSV, a graph\n"
+      "\n"
+      "orvale help COMMAND (or orvale COMMAND --help) prints a command's usage.\n"
+      "\n"
+      "--json: browse, compare, correct, export, ligands, library list, list, match, metals, mol info,\n"
+      "mol match, mol search, references and speciate print their lists and tables as one JSON document\n"
+      "on standard output instead (UTF-8, one line; numbers as numbers, texts as strings; the shape is in\n"
+      "each command's help); their messages then go to standard error. handoff, makedb, mol draw, mol\n"
+      "write, mol edit-script, print, show, library add and remove, and the text form of export write\n"
+      "documents or files and have no --json.\n"
+      "\n"
+      "Exit status: 0 success; 1 a result that says no (no match, nothing found, a refused or\n"
+      "unwritable file); 2 bad input (an unknown command or option, a bad value, a missing argument).\n",
+      out);
+}
+
+#ifndef ORVALE_DRAWING
+// The drawing commands are left out of an orvale built without drawing.
+int withoutDrawing() {
+  std::fputs("orvale: this orvale was built without drawing\n", stderr);
+  return 2;
+}
+#endif
+
+// Runs one command; nothing when there is no such command.
+std::optional<int> run(const std::string& command, const std::vector<std::string>& args) {
+  if (command == "browse") return orvale::runBrowse(args);
+  if (command == "compare") return orvale::runCompare(args);
+  if (command == "correct") return orvale::runCorrect(args);
+  if (command == "export") return orvale::runExport(args);
+  if (command == "handoff") return orvale::runHandoff(args);
+  if (command == "library") return orvale::runLibrary(args);
+  if (command == "ligands") return orvale::runLigands(args);
+  if (command == "list") return orvale::runList(args);
+  if (command == "makedb") return orvale::runMakeDb(args);
+  if (command == "match") return orvale::runMatch(args);
+  if (command == "metals") return orvale::runMetals(args);
+  if (command == "mol") return orvale::runMol(args);
+  if (command == "references") return orvale::runReferences(args);
+  if (command == "speciate") return orvale::runSpeciate(args);
+#ifdef ORVALE_DRAWING
+  if (command == "print") return orvale::runPrint(args);
+  if (command == "show") return orvale::runShow(args);
+#else
+  if (command == "print" || command == "show") return withoutDrawing();
+#endif
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    usage();
-    return args.empty() ? 2 : 0;
+  if (args.empty()) {
+    usage(stderr);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
+    usage(stdout);
+    return 0;
+  }
+  // "orvale help COMMAND [SUBCOMMAND]" is "orvale COMMAND [SUBCOMMAND] --help".
+  const bool help = args[0] == "help";
+  if (help) {
+    args.erase(args.begin());
+    args.push_back("--help");
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  if (command == "makedb") return orvale::runMakeDb(args);
-  if (command == "ligands") return orvale::runLigands(args);
-  if (command == "library") return orvale::runLibrary(args);
-  if (command == "mol") return orvale::runMol(args);
-  if (command == "speciate") return orvale::runSpeciate(args);
-  if (command == "match") return orvale::runMatch(args);
-  if (command == "export") return orvale::runExport(args);
-  if (command == "compare") return orvale::runCompare(args);
-  if (command == "list") return orvale::runList(args);
-  if (command == "correct") return orvale::runCorrect(args);
-  if (command == "handoff") return orvale::runHandoff(args);
-  if (command == "show") {
-#ifdef ORVALE_DRAWING
-    return orvale::runShow(args);
-#else
-    std::fputs("orvale: this orvale was built without drawing\n", stderr);
-    return 2;
-#endif
-  }
-  if (command == "print") {
-#ifdef ORVALE_DRAWING
-    return orvale::runPrint(args);
-#else
-    std::fputs("orvale: this orvale was built without drawing\n", stderr);
-    return 2;
-#endif
-  }
-  if (command == "metals") return orvale::runMetals(args);
-  if (command == "browse") return orvale::runBrowse(args);
-  if (command == "references") return orvale::runReferences(args);
+  if (const std::optional<int> status = run(command, args)) return *status;
   std::fprintf(stderr, "orvale: unknown command \"%s\"\n", command.c_str());
-  usage();
+  usage(stderr);
   return 2;
 }

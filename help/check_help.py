@@ -1,5 +1,8 @@
 #!/usr/bin/python3
-"""Check the help files: required topic anchors present, no anchor id used twice."""
+"""Check the help files: required topic anchors present, no anchor id used twice,
+every topic the programs' code opens present in the help file it opens, and
+every command of the orvale tool described in the query program's help."""
+import re
 import sys
 from html.parser import HTMLParser
 from pathlib import Path
@@ -10,7 +13,7 @@ REQUIRED = {
                          "Specifying_References", "Experimental_Details", "Experiment_List",
                          "Stored_Values", "Codes_and_Flags", "Displays", "Browsing",
                          "Printing_and_Export", "List_Files", "Ionic_Strength_Corrections",
-                         "Temperature_Corrections", "Speciation_Hand_off"],
+                         "Temperature_Corrections", "Speciation_Hand_off", "Command_Line_Tool"],
     "Talvex.html": ["Contents", "Overview_of_Mini_Orvale", "Getting_started", "Metal_Comparison",
                     "Sub_structure_Searching", "Specifying_Ligands", "Specifying_Metals",
                     "Experimental_Details", "Experiment_List", "Stored_Values", "Displays",
@@ -38,9 +41,32 @@ class Anchors(HTMLParser):
             self.links.append(a["href"][1:])
 
 
+def opened_topics(root):
+    """The help topics the code opens: (topic, help files it may be opened in)."""
+    query = ["OrvaleQuery.html", "Talvex.html"]
+    found = []
+    for source in list(root.glob("talvex/**/*.cpp")) + list(root.glob("talvex/**/*.h")):
+        text = source.read_text(encoding="utf-8", errors="replace")
+        for m in re.finditer(r'k\w*HelpTopic\s*=\s*"(\w+)"', text):
+            found.append((m.group(1), query, source.name))
+        for m in re.finditer(r'openHelp\([^;]*?QStringLiteral\("(\w+)"\)', text):
+            found.append((m.group(1), query, source.name))
+        for m in re.finditer(r'OverviewTopic\s*=[^;]*?"(\w+)"\s*:\s*"(\w+)"', text):
+            found.append((m.group(1), ["OrvaleQuery.html"], source.name))
+            found.append((m.group(2), ["Talvex.html"], source.name))
+    return found
+
+
+def orvale_commands(root):
+    text = (root / "cli" / "main.cpp").read_text(encoding="utf-8")
+    return sorted(set(re.findall(r'command == "([a-z]+)"', text)) - {"help"})
+
+
 def main():
     here = Path(__file__).resolve().parent
+    root = here.parent
     errors = []
+    ids_of = {}
     for name, required in REQUIRED.items():
         p = Anchors()
         p.feed((here / name).read_text(encoding="utf-8"))
@@ -52,6 +78,22 @@ def main():
             seen.add(i)
         errors += [f"{name}: anchor '{r}' missing" for r in required if r not in seen]
         errors += [f"{name}: link to missing anchor '#{l}'" for l in p.links if l not in seen]
+        ids_of[name] = seen
+    topics = opened_topics(root)
+    if not topics:
+        errors.append("no help topics found in the code (the search patterns need updating)")
+    for topic, files, source in topics:
+        for f in files:
+            if topic not in ids_of.get(f, set()):
+                errors.append(f"{f}: topic '{topic}' opened by {source} missing")
+    # The command-line tool: every command has a line in the query program's help.
+    section = (here / "OrvaleQuery.html").read_text(encoding="utf-8").split('id="Command_Line_Tool"')
+    if len(section) < 2:
+        errors.append("OrvaleQuery.html: section 'Command_Line_Tool' missing")
+    else:
+        described = section[1].split("<h2")[0]
+        errors += [f"OrvaleQuery.html: orvale command '{c}' not described" for c in orvale_commands(root)
+                   if f"orvale {c}" not in described]
     for e in errors:
         print(e)
     print("help files OK" if not errors else f"{len(errors)} problem(s)")

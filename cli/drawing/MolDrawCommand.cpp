@@ -30,7 +30,9 @@ constexpr const char* kUsage =
     "usage: orvale mol draw FILE [--record N] --png|--svg|--pdf OUT [--angle DEG] [--size WxH]\n"
     "       orvale mol draw --db DIR [--edition full|mini] --ligand N --png|--svg|--pdf OUT [--angle DEG]\n"
     "                       [--size WxH]\n"
-    "   draws the structure as the structure viewer's large picture does; DEG turns it clockwise\n";
+    "   draws the structure as the structure viewer's large picture does; DEG turns it clockwise.\n"
+    "   It makes a picture, so it has no --json.\n"
+    "   Exit status: 0 drawn, 1 no structure (or the file cannot be read or written), 2 bad input.\n";
 
 constexpr const char* kNoStructure = "Structure data not available";
 

@@ -20,16 +20,17 @@ namespace {
 
 using namespace talvex;
 
-void usage() {
+void usage(std::FILE* out = stderr) {
   std::fputs(
       ("usage: orvale show --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(19) +
        "                   --position N --png FILE [--condensed]\n"
        "  Matches as \"orvale match\" does, then draws the full display's record of list position N\n"
        "  (with --condensed: the condensed page that begins at N) to a PNG file, as on screen.\n"
+       "  It makes a picture, so it has no --json.\n"
        "  Exit status: 0 drawn, 1 the match found no experiments or the file cannot be written,\n"
        "  2 bad input.\n")
           .c_str(),
-      stderr);
+      out);
 }
 
 int fail(const std::string& message) {

@@ -66,7 +66,7 @@ TEST_F(BrowseCommand, PrintsTitlesAndTheRowsFromTheLocatedRecord) {
 
 TEST_F(BrowseCommand, FormulaLocateThatFindsNothingSaysSo) {
   const auto r = browse("--table ligands --order formula --locate Xq --rows 1");
-  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.status, 1) << "nothing found";
   EXPECT_EQ(lines(r.out).at(0), "message: No empirical formulae match Xq");
 }
 

@@ -55,7 +55,7 @@ TEST_F(LigandsCommand, PrintsMessagesThenTheSummaryThenTheList) {
 
 TEST_F(LigandsCommand, NothingToSearchAndBadOptions) {
   const Output nothing = orvale(db() + "--name '**'");
-  EXPECT_EQ(nothing.status, 0);
+  EXPECT_EQ(nothing.status, 1) << "the list stays empty";
   EXPECT_EQ(nothing.out, "message: No ligand specification to match !\n\n") << "the summary is left as it was";
   for (const char* bad : {"--method fuzzy", "--class Z", "--class AB", "--edition huge", "--answer maybe", "--formula"})
     EXPECT_EQ(orvale(db() + bad).status, 2) << bad;
@@ -93,7 +93,7 @@ TEST_F(LigandsCommand, SearchesByAStructureFromAMolfile) {
   EXPECT_TRUE(lists(any, "L-histidine")) << any.out;
   // Drawn aromatic, the ring of histidine is stored in single and double bonds.
   const Output exact = orvale(db() + structure + " --exact-bonds");
-  ASSERT_EQ(exact.status, 0);
+  ASSERT_EQ(exact.status, 1) << "no ligand found";
   EXPECT_EQ(exact.out,
             "message: No ligands were added to the list for  struc : imidazole ring\n"
             "List contains no ligands for  struc : imidazole ring\n");

@@ -35,12 +35,13 @@ TEST_F(MetalsCommand, PrintsMessagesSummaryAndListLines) {
   struct Case {
     const char* options;
     std::string out;
+    int status = 0;  // 1 when the list stays empty
   };
   const Case cases[] = {
       {"--names cu", "List contains 2 metals for name : cu\n" + line("Cu+") + line("Cu2+")},
       {"--names 'Cu,,Zn'", "message: No metal specification to match !\nList contains 2 metals for name : Cu,,Zn\n" +
                                line("Cu+") + line("Cu2+")},
-      {"--names Xe", "message: No metals were added to the list\nList contains no metals for name : Xe\n"},
+      {"--names Xe", "message: No metals were added to the list\nList contains no metals for name : Xe\n", 1},
       {"--group hd --names Zn",
        "message: Clear metal list ? Confirm by clicking Yes now ...\n"
        // The group's description has no leading blank: the memo reads "forgroup".
@@ -51,12 +52,12 @@ TEST_F(MetalsCommand, PrintsMessagesSummaryAndListLines) {
            line("Zn2+")},
       {"--group own --own-group '/C1Zn/'",
        "2 metals in list matching : group : Own Metals\n" + line("Cu+") + line("Zn2+")},
-      {"--group own --own-group '/C1Z/'", "message: Your own metal group is empty\n\n"},
+      {"--group own --own-group '/C1Z/'", "message: Your own metal group is empty\n\n", 1},
       {"--group any", "You have selected all metal ions\n"},
   };
   for (const Case& c : cases) {
     const Output r = metals(c.options);
-    EXPECT_EQ(r.status, 0) << c.options;
+    EXPECT_EQ(r.status, c.status) << c.options;
     EXPECT_EQ(r.out, c.out) << c.options;
   }
 }

@@ -40,9 +40,12 @@ def ensure_database(orvale, folder, experiments):
 
 def worst(build, program, filt, database):
     env = dict(os.environ, ORVALE_BENCH_DB=database, QT_QPA_PLATFORM="offscreen")
-    out = subprocess.run([os.path.join(build, "bench", program), "--benchmark_filter=" + filt,
-                          "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True).stdout
-    rows = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+    out = os.path.join(database, program + ".json")
+    subprocess.run([os.path.join(build, "bench", program), "--benchmark_filter=" + filt,
+                    "--benchmark_out=" + out, "--benchmark_out_format=json"], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        rows = [b for b in json.load(f)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     return max(b["real_time"] * scale[b["time_unit"]] for b in rows)
 

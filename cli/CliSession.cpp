@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "talvex/session/UseDatabase.h"
+#include "talvex/display/RecordTexts.h"
 
 namespace orvale {
 
@@ -109,6 +110,20 @@ std::optional<int> readCommandOptions(const std::vector<std::string>& args, Data
     return fail("--db START_DIR is required");
   }
   return std::nullopt;
+}
+
+std::string HeaderOptions::dateText() const { return date ? *date : talvex::display::currentDateText(); }
+
+OptionResult headerOption(OptionWalker& options, HeaderOptions& header, std::string& error) {
+  const bool user = options.option() == "--user";
+  if (!user && options.option() != "--date") return OptionResult::NotMine;
+  std::string value;
+  if (!options.value(value)) {
+    error = user ? "--user needs a name" : "--date needs a text";
+    return OptionResult::Bad;
+  }
+  (user ? header.user : header.date) = value;
+  return OptionResult::Taken;
 }
 
 bool toInt(const std::string& text, int& value) {

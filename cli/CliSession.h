@@ -95,6 +95,16 @@ std::optional<int> readCommandOptions(const std::vector<std::string>& args, Data
                                       const std::function<void(std::FILE*)>& usage,
                                       const std::function<int(const std::string&)>& fail);
 
+// --user NAME and --date TEXT: the user name and the date text of a header
+// (exports, printed lists, list files, comparisons), given by scripts and
+// tests in place of the settings' user name and the time now.
+struct HeaderOptions {
+  std::optional<std::string> user, date;
+  std::string userName(const std::string& settings) const { return user.value_or(settings); }
+  std::string dateText() const;
+};
+OptionResult headerOption(OptionWalker& options, HeaderOptions& header, std::string& error);
+
 // Option values.
 [[nodiscard]] bool toInt(const std::string& text, int& value);
 // "1,5,9" as numbers; false when any part is not a whole number.

@@ -132,8 +132,8 @@ int runCompare(const std::vector<std::string>& args) {
   DatabaseOptions database;
   std::vector<std::string> metals, ligands;
   calc::CompareChoices choices;
-  std::string user, date;
-  bool userGiven = false, dateGiven = false, mediumGiven = false, json = false;
+  HeaderOptions header;
+  bool mediumGiven = false, json = false;
 
   const auto own = [&](OptionWalker& o, std::string& error) {
     std::string v;
@@ -178,17 +178,11 @@ int runCompare(const std::vector<std::string>& args) {
         return OptionResult::Taken;
       }
       error = "--medium is aqueous or non-aqueous";
-    } else if (a == "--user") {
-      userGiven = true;
-      if (o.value(user)) return OptionResult::Taken;
-      error = "--user needs a name";
+    } else if (const auto r = headerOption(o, header, error); r != OptionResult::NotMine) {
+      return r;
     } else if (a == "--json") {
       json = true;
       return OptionResult::Taken;
-    } else if (a == "--date") {
-      dateGiven = true;
-      if (o.value(date)) return OptionResult::Taken;
-      error = "--date needs a text";
     } else {
       return OptionResult::NotMine;
     }
@@ -225,11 +219,11 @@ int runCompare(const std::vector<std::string>& args) {
   q.QuietMode = false;
   q.updateAllEmpty();
 
-  if (userGiven) opened.state.UserName = user;
+  opened.state.UserName = header.userName(opened.state.UserName);
   calc::CompareStop stop;
   calc::CompareProgress progress;
-  const calc::CompareResult r = calc::runComparison(
-      q, choices, {opened.state.UserName, dateGiven ? date : display::currentDateText()}, stop, progress, dialogs);
+  const calc::CompareResult r =
+      calc::runComparison(q, choices, {opened.state.UserName, header.dateText()}, stop, progress, dialogs);
   switch (r.outcome) {
     case calc::CompareOutcome::Results: break;
     case calc::CompareOutcome::NoResults: return 1;

@@ -77,8 +77,8 @@ int runExport(const std::vector<std::string>& args) {
   MatchOptions options;
   int from = 0, to = 0;
   bool fromGiven = false, toGiven = false;
-  std::string user, date;
-  bool userGiven = false, dateGiven = false, csv = false, json = false;
+  HeaderOptions headerOptions;
+  bool csv = false, json = false;
 
   const auto own = [&](OptionWalker& o, std::string& error) {
     std::string v;
@@ -91,20 +91,14 @@ int runExport(const std::vector<std::string>& args) {
       toGiven = true;
       if (o.value(v) && toInt(v, to) && to >= 1) return OptionResult::Taken;
       error = "--to needs a list position from 1";
-    } else if (a == "--user") {
-      userGiven = true;
-      if (o.value(user)) return OptionResult::Taken;
-      error = "--user needs a name";
+    } else if (const auto r = headerOption(o, headerOptions, error); r != OptionResult::NotMine) {
+      return r;
     } else if (a == "--csv") {
       csv = true;
       return OptionResult::Taken;
     } else if (a == "--json") {
       json = true;
       return OptionResult::Taken;
-    } else if (a == "--date") {
-      dateGiven = true;
-      if (o.value(date)) return OptionResult::Taken;
-      error = "--date needs a text";
     } else {
       return matchOption(o, options, error);
     }
@@ -136,9 +130,8 @@ int runExport(const std::vector<std::string>& args) {
       std::fwrite(table.data(), 1, table.size(), stdout);
     return 0;
   }
-  if (userGiven) opened.state.UserName = user;
-  const display::ExportHeader header =
-      display::exportHeader(opened.state, q, dateGiven ? date : display::currentDateText());
+  opened.state.UserName = headerOptions.userName(opened.state.UserName);
+  const display::ExportHeader header = display::exportHeader(opened.state, q, headerOptions.dateText());
   std::vector<std::string> lines;
   std::string error;
   if (!display::exportRange(q, from, to, header, lines, error)) {

@@ -4,33 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "textkit/Text.h"
+
 namespace orvale::json {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes it leaves undefined.
-constexpr char16_t kWindows1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The length of the valid UTF-8 sequence at text[i] (2 to 4), or 0.
 std::size_t utf8Length(std::string_view text, std::size_t i) {
@@ -88,8 +66,7 @@ std::string quoted(std::string_view text) {
       i += n;
       continue;
     }
-    const char32_t c = b >= 0xA0 ? b : kWindows1252[b - 0x80];
-    appendUtf8(out, c ? c : 0xFFFD);
+    textkit::appendUtf8(out, textkit::windows1252CodePoint(b));
     ++i;
   }
   return out + "\"";

@@ -99,7 +99,8 @@ int runList(const std::vector<std::string>& args) {
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   MatchOptions options;
   std::vector<std::string> files;
-  std::string out, user, date, orderText;
+  std::string out, orderText;
+  HeaderOptions headerOptions;
   const bool save = action == "save";
   bool json = false;
   const auto own = [&](OptionWalker& o, std::string& error) {
@@ -111,12 +112,8 @@ int runList(const std::vector<std::string>& args) {
     if (a == "--out") {
       if (o.value(out)) return OptionResult::Taken;
       error = "--out needs a file";
-    } else if (a == "--user" && save) {
-      if (o.value(user)) return OptionResult::Taken;
-      error = "--user needs a name";
-    } else if (a == "--date" && save) {
-      if (o.value(date)) return OptionResult::Taken;
-      error = "--date needs a text";
+    } else if (save && (a == "--user" || a == "--date")) {
+      return headerOption(o, headerOptions, error);
     } else if (a == "--order" && action == "sort") {
       if (o.value(orderText)) return OptionResult::Taken;
       error = "--order needs an order";
@@ -168,9 +165,9 @@ int runList(const std::vector<std::string>& args) {
 
   if (!out.empty()) {
     match::ListFileHeader header;
-    header.dateText = date.empty() ? display::currentDateText() : date;
+    header.dateText = headerOptions.dateText();
     header.versionLine = opened.state.VersionLine;
-    header.user = user.empty() ? opened.state.UserName : user;
+    header.user = headerOptions.userName(opened.state.UserName);
     std::string error;
     if (!match::writeListFile(out, match::listFileLines(q, pages, header), error)) {
       std::fprintf(stderr, "orvale list: %s\n", error.c_str());

@@ -56,8 +56,9 @@ std::vector<std::string> summaryLines(const std::string& summary) {
 
 int runPrint(const std::vector<std::string>& args) {
   MatchOptions options;
-  std::string pdf, select, user, date;
-  bool selectGiven = false, userGiven = false, dateGiven = false;
+  std::string pdf, select;
+  bool selectGiven = false;
+  HeaderOptions header;
   const auto own = [&](OptionWalker& o, std::string& error) {
     const std::string& a = o.option();
     if (a == "--pdf") {
@@ -67,14 +68,8 @@ int runPrint(const std::vector<std::string>& args) {
       selectGiven = true;
       if (o.value(select)) return OptionResult::Taken;
       error = "--select needs list positions, e.g. \"-5, 6-8, 11, 15 -\"";
-    } else if (a == "--user") {
-      userGiven = true;
-      if (o.value(user)) return OptionResult::Taken;
-      error = "--user needs a name";
-    } else if (a == "--date") {
-      dateGiven = true;
-      if (o.value(date)) return OptionResult::Taken;
-      error = "--date needs a text";
+    } else if (const auto r = headerOption(o, header, error); r != OptionResult::NotMine) {
+      return r;
     } else {
       return matchOption(o, options, error);
     }
@@ -98,9 +93,8 @@ int runPrint(const std::vector<std::string>& args) {
   }
 
   const auto& s = opened.state;
-  const auto texts =
-      display::printHeaderTexts(s.Edition, userGiven ? user : s.UserName, dateGiven ? date : display::currentDateText(),
-                                selectGiven ? &selection : nullptr);
+  const auto texts = display::printHeaderTexts(s.Edition, header.userName(s.UserName), header.dateText(),
+                                               selectGiven ? &selection : nullptr);
   render::PrintHeaders headers;
   headers.first = texts.first;
   headers.second = texts.second;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Bytes.h"
 #include "Files.h"
@@ -93,6 +94,12 @@ bool Table::Impl::openMemo(bool writable) {
     const std::uint64_t blocks = (memo.size + kHeaderSize - 1) / kHeaderSize;
     if (memo.nextFree < blocks) memo.nextFree = static_cast<std::uint32_t>(blocks);
   }
+  // The header's next free block lies past the end of the file (the last
+  // block may be short): the file was cut short, and memos past its end are
+  // lost. Refused, so that the table is not read as if its memos were empty.
+  if (memo.nextFree > 0 && static_cast<std::uint64_t>(memo.nextFree - 1) * memo.blockSize > memo.size)
+    return fail("Memo file is damaged (cut short: it ends before its block " + std::to_string(memo.nextFree - 1) +
+                ").\rFile: " + mp);
   return true;
 }
 

@@ -430,10 +430,16 @@ TEST_F(PrepareComparison, QuestionSequence) {
     SCOPED_TRACE(c.name);
     q.attach(demo().state, demo().database);
     platform::ScriptedDialogs d;
-    if (c.ligands) ASSERT_TRUE(spec::addLigandRecord(q, demo().database, kGly, d));
-    if (c.metals) ASSERT_TRUE(spec::addMetalRecord(q, demo().database, kCu));
+    if (c.ligands) {
+      ASSERT_TRUE(spec::addLigandRecord(q, demo().database, kGly, d));
+    }
+    if (c.metals) {
+      ASSERT_TRUE(spec::addMetalRecord(q, demo().database, kCu));
+    }
     q.updateAllEmpty();
-    if (c.list) ASSERT_EQ(match::runMatcher(q, d), match::MatchResult::Complete);
+    if (c.list) {
+      ASSERT_EQ(match::runMatcher(q, d), match::MatchResult::Complete);
+    }
     for (auto a : c.answers) d.answer(a);
 
     EXPECT_EQ(prepareComparison(q, d), c.start);

@@ -93,7 +93,9 @@ TEST(Handoff, BlocksOfProtonationAndMetalExperimentsInBothEditions) {
     EXPECT_EQ(block.lines[0], c.edition == Edition::Full ? "FullOrvale" : "MiniOrvale") << c.name;
     EXPECT_EQ(trimmed(block.lines[1]), "2-aminoethanoic acid  glycine") << c.name;
     EXPECT_EQ(block.lines[1].size(), 75u) << c.name;
-    if (*c.metal) EXPECT_EQ(trimmed(block.lines[2]), c.metal) << c.name;
+    if (*c.metal) {
+      EXPECT_EQ(trimmed(block.lines[2]), c.metal) << c.name;
+    }
     EXPECT_EQ(block.lines[3], c.k1) << c.name;
     EXPECT_EQ(trimmed(block.lines[4]), c.b2) << c.name;
     EXPECT_EQ(block.lines[4].size(), 6u) << c.name;  // as stored, padded to the field

@@ -13,10 +13,10 @@ namespace talvex::demodb {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+bool readFile(const std::string& dir, const std::string& name, std::string& text, std::string& error) {
+  std::ifstream in(dir + name, std::ios::binary);
   if (!in) {
-    error = "Cannot read " + path;
+    error = name + ": cannot read " + dir + name + " (missing or unreadable)";
     return false;
   }
   std::ostringstream s;
@@ -25,23 +25,29 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
   return true;
 }
 
-// A tab-separated file with a header row; rows as maps from column name.
+// A tab-separated file with a header row. Every message names the file, the
+// line and, for a cell, its column by number (from 1) and header name.
 struct Tsv {
-  std::string path;
+  std::string name;  // the file name, as messages give it
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
   std::vector<int> lineNumbers;
 
-  int column(const std::string& name) const {
-    const auto it = std::find(header.begin(), header.end(), name);
+  int column(const std::string& col) const {
+    const auto it = std::find(header.begin(), header.end(), col);
     return it == header.end() ? -1 : static_cast<int>(it - header.begin());
+  }
+  std::string where(std::size_t row) const { return name + ": line " + std::to_string(lineNumbers[row]); }
+  std::string where(std::size_t row, const std::string& col) const {
+    return where(row) + ", column " + std::to_string(column(col) + 1) + " (" + col + ")";
   }
 };
 
-bool readTsv(const std::string& path, const std::vector<std::string>& required, Tsv& tsv, std::string& error) {
+bool readTsv(const std::string& dir, const std::string& name, const std::vector<std::string>& required, Tsv& tsv,
+             std::string& error) {
   std::string text;
-  if (!readFile(path, text, error)) return false;
-  tsv.path = path;
+  if (!readFile(dir, name, text, error)) return false;
+  tsv.name = name;
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -55,18 +61,29 @@ bool readTsv(const std::string& path, const std::vector<std::string>& required, 
       tsv.header = cells;
       for (const auto& r : required)
         if (tsv.column(r) < 0) {
-          error = path + ": no column \"" + r + "\"";
+          error = name + ": line " + std::to_string(lineNo) + ": the header has no column \"" + r + "\"";
           return false;
         }
       continue;
     }
-    if (cells.size() != tsv.header.size()) {
-      error = path + ": line " + std::to_string(lineNo) + " has " + std::to_string(cells.size()) + " cells, expected " +
-              std::to_string(tsv.header.size());
+    const std::string at = name + ": line " + std::to_string(lineNo) + ", column ";
+    const std::string counts = " (the line has " + std::to_string(cells.size()) + " cells, the header " +
+                               std::to_string(tsv.header.size()) + ")";
+    if (cells.size() < tsv.header.size()) {
+      const std::size_t missing = cells.size();
+      error = at + std::to_string(missing + 1) + " (" + tsv.header[missing] + "): missing" + counts;
+      return false;
+    }
+    if (cells.size() > tsv.header.size()) {
+      error = at + std::to_string(tsv.header.size() + 1) + ": a cell beyond the header's columns" + counts;
       return false;
     }
     tsv.rows.push_back(std::move(cells));
     tsv.lineNumbers.push_back(lineNo);
+  }
+  if (tsv.header.empty()) {
+    error = name + ": empty file (no header line)";
+    return false;
   }
   return true;
 }
@@ -91,6 +108,76 @@ std::vector<std::string> splitAuthors(const std::string& s) {
   return out;
 }
 
+// The checks of one row's cells; the first failure is kept.
+class RowCheck {
+ public:
+  RowCheck(const Tsv& tsv, std::size_t row, std::string& error) : tsv_(tsv), row_(row), error_(error) {}
+
+  const std::string& cell(const std::string& col) const { return tsv_.rows[row_][tsv_.column(col)]; }
+  bool fail(const std::string& col, const std::string& what) {
+    if (ok_) error_ = tsv_.where(row_, col) + ": " + what;
+    ok_ = false;
+    return false;
+  }
+  bool ok() const { return ok_; }
+
+  // At most width characters; required: not empty.
+  bool width(const std::string& col, std::size_t width, bool required = false) {
+    const std::string& v = cell(col);
+    if (required && v.empty()) return fail(col, "empty");
+    if (v.size() > width)
+      return fail(col, "\"" + v + "\" is " + std::to_string(v.size()) + " characters long, at most " +
+                           std::to_string(width) + " fit");
+    return true;
+  }
+  // Empty or one of the letters in allowed.
+  bool letter(const std::string& col, std::string_view allowed, bool emptyAllowed, const char* meaning) {
+    const std::string& v = cell(col);
+    if (v.empty() && emptyAllowed) return true;
+    if (v.size() != 1 || allowed.find(v[0]) == std::string_view::npos)
+      return fail(col, std::string("\"") + v + "\" is not " + meaning);
+    return true;
+  }
+  bool flag01(const std::string& col) { return letter(col, "01", true, "0 or 1"); }
+
+ private:
+  const Tsv& tsv_;
+  std::size_t row_;
+  std::string& error_;
+  bool ok_ = true;
+};
+
+// The records of ligands.sdf with the line each starts on, split at "$$$$".
+struct SdfChunk {
+  int firstLine = 1;
+  std::string text;
+};
+
+std::vector<SdfChunk> sdfChunks(const std::string& text) {
+  std::vector<SdfChunk> chunks;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  SdfChunk current;
+  bool any = false;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!any) current.firstLine = lineNo;
+    any = true;
+    current.text += line + "\n";
+    std::string_view l(line);
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.remove_suffix(1);
+    if (l == "$$$$") {
+      chunks.push_back(std::move(current));
+      current = SdfChunk{};
+      any = false;
+    }
+  }
+  // Text after the last separator that is more than blank lines is a record too.
+  if (any && current.text.find_first_not_of(" \t\r\n") != std::string::npos) chunks.push_back(std::move(current));
+  return chunks;
+}
+
 }  // namespace
 
 bool readDemoData(const std::string& folder, Dataset& data, std::string& error) {
@@ -98,117 +185,157 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
   const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 
   Tsv lig;
-  if (!readTsv(dir + "ligands.tsv",
+  if (!readTsv(dir, "ligands.tsv",
                {"key", "sh_name", "full_name", "acid_form", "empform", "cas", "class", "oldligid", "mini"}, lig, error))
     return false;
   std::map<std::string, int> ligandNumber;
   for (std::size_t i = 0; i < lig.rows.size(); ++i) {
-    const auto& r = lig.rows[i];
+    RowCheck c(lig, i, error);
+    c.width("key", 40, true);
+    c.width("sh_name", 15, true);
+    c.width("full_name", 96, true);
+    c.width("acid_form", 3, true);
+    c.width("empform", 30, true);
+    c.width("cas", talvex::db::kCasWidth);
+    c.width("class", 2, true);
+    c.width("oldligid", 6);
+    c.flag01("mini");
+    if (!c.ok()) return false;
     Ligand l;
-    l.key = r[lig.column("key")];
-    l.shortName = r[lig.column("sh_name")];
-    l.fullName = r[lig.column("full_name")];
-    l.acidForm = r[lig.column("acid_form")];
-    l.empForm = r[lig.column("empform")];
-    l.cas = r[lig.column("cas")];
-    l.classCodes = r[lig.column("class")];
-    l.oldLigId = r[lig.column("oldligid")];
-    l.mini = r[lig.column("mini")] == "1";
-    if (!ligandNumber.emplace(l.key, static_cast<int>(i) + 1).second) {
-      error = lig.path + ": line " + std::to_string(lig.lineNumbers[i]) + ": ligand key \"" + l.key + "\" repeated";
-      return false;
-    }
+    l.key = c.cell("key");
+    l.shortName = c.cell("sh_name");
+    l.fullName = c.cell("full_name");
+    l.acidForm = c.cell("acid_form");
+    l.empForm = c.cell("empform");
+    l.cas = c.cell("cas");
+    l.classCodes = c.cell("class");
+    l.oldLigId = c.cell("oldligid");
+    l.mini = c.cell("mini") == "1";
+    if (!ligandNumber.emplace(l.key, static_cast<int>(i) + 1).second)
+      return c.fail("key", "duplicate key \"" + l.key + "\"");
     data.ligands.push_back(std::move(l));
   }
 
   std::string sdf;
-  if (!readFile(dir + "ligands.sdf", sdf, error)) return false;
-  std::vector<chemcore::MolRecord> mols;
-  if (!chemcore::splitSdRecords(sdf, mols, error)) {
-    error = dir + "ligands.sdf: " + error;
-    return false;
-  }
-  for (auto& m : mols) {
+  if (!readFile(dir, "ligands.sdf", sdf, error)) return false;
+  for (const SdfChunk& chunk : sdfChunks(sdf)) {
+    const std::string at = "ligands.sdf: line " + std::to_string(chunk.firstLine);
+    std::vector<chemcore::MolRecord> mols;
+    std::string message;
+    if (!chemcore::splitSdRecords(chunk.text, mols, message) || mols.size() != 1) {
+      error = at + ": bad structure record: " + (message.empty() ? "not one molfile record" : message);
+      return false;
+    }
+    chemcore::MolRecord& m = mols.front();
+    chemcore::ConnectionTable ct;
+    if (!chemcore::buildConnectionTable(m, ct, message)) {
+      error = at + ": bad structure record: " + message;
+      return false;
+    }
     const auto it = ligandNumber.find(m.name);
     if (it == ligandNumber.end()) {
-      error = dir + "ligands.sdf: structure \"" + m.name + "\" names no ligand of ligands.tsv";
+      error = at + ": structure \"" + m.name + "\" names no ligand key of ligands.tsv";
       return false;
     }
     Ligand& l = data.ligands[it->second - 1];
+    if (l.hasStructure) {
+      error = at + ": a second structure for ligand \"" + m.name + "\"";
+      return false;
+    }
     l.structure = std::move(m);
     l.hasStructure = true;
   }
 
   Tsv met;
-  if (!readTsv(dir + "metals.tsv", {"number", "mcode", "mform"}, met, error)) return false;
+  if (!readTsv(dir, "metals.tsv", {"number", "mcode", "mform"}, met, error)) return false;
+  int realMetals = 0;  // rows with a number; the closing rows follow them
   for (std::size_t i = 0; i < met.rows.size(); ++i) {
-    const auto& r = met.rows[i];
-    const std::string& number = r[met.column("number")];
+    RowCheck c(met, i, error);
+    const std::string& number = c.cell("number");
     int n = -1;
-    if (!number.empty() && (!toInt(number, n) || n != static_cast<int>(data.metals.size()))) {
-      error =
-          met.path + ": line " + std::to_string(met.lineNumbers[i]) + ": metal numbers must run 0, 1, 2 ... in order";
-      return false;
+    if (!number.empty()) {
+      if (!toInt(number, n) || n != static_cast<int>(data.metals.size()) ||
+          realMetals != static_cast<int>(data.metals.size()))
+        return c.fail("number",
+                      "\"" + number + "\": metal numbers must run 0, 1, 2 ... in order, before the closing rows");
+      if (c.cell("mcode").size() != 2) return c.fail("mcode", "\"" + c.cell("mcode") + "\" is not two characters");
+      for (const auto& m : data.metals)
+        if (m.code == c.cell("mcode")) return c.fail("mcode", "duplicate key \"" + c.cell("mcode") + "\"");
+      ++realMetals;
+    } else if (c.cell("mform") != "_Spare" && c.cell("mform").rfind("_Vn ", 0) != 0) {
+      return c.fail("number", "empty, but the row is neither \"_Spare\" nor \"_Vn ...\"");
     }
-    data.metals.push_back({r[met.column("mcode")], r[met.column("mform")]});
+    if (!c.width("mform", 20, true)) return false;
+    data.metals.push_back({c.cell("mcode"), c.cell("mform")});
   }
 
   Tsv ref;
-  if (!readTsv(dir + "references.tsv", {"year", "initials", "journal", "authors"}, ref, error)) return false;
+  if (!readTsv(dir, "references.tsv", {"year", "initials", "journal", "authors"}, ref, error)) return false;
   std::set<std::string> shortRefs;
   for (std::size_t i = 0; i < ref.rows.size(); ++i) {
-    const auto& r = ref.rows[i];
-    Reference x{r[ref.column("year")], r[ref.column("initials")], r[ref.column("journal")],
-                splitAuthors(r[ref.column("authors")])};
-    if (x.year.size() != 4 || x.initials.size() != 3 || !shortRefs.insert(x.year + x.initials).second) {
-      error = ref.path + ": line " + std::to_string(ref.lineNumbers[i]) + ": bad or repeated short reference " +
-              x.year + x.initials;
-      return false;
-    }
+    RowCheck c(ref, i, error);
+    const std::string& year = c.cell("year");
+    int y = 0;
+    if (year.size() != 4 || !toInt(year, y)) return c.fail("year", "\"" + year + "\" is not a 4-digit year");
+    if (c.cell("initials").size() != 3)
+      return c.fail("initials", "\"" + c.cell("initials") + "\" is not 3 characters (two letters and a, b, ...)");
+    if (!c.width("journal", 40, true) || !c.width("authors", 100, true)) return false;
+    Reference x{year, c.cell("initials"), c.cell("journal"), splitAuthors(c.cell("authors"))};
+    for (const auto& a : x.authors)
+      if (a.size() > 30) return c.fail("authors", "author \"" + a + "\" is longer than 30 characters");
+    if (!shortRefs.insert(x.year + x.initials).second)
+      return c.fail("initials", "duplicate key \"" + x.year + x.initials + "\"");
     data.references.push_back(std::move(x));
   }
 
   Tsv exp;
-  if (!readTsv(dir + "experiments.tsv",
+  if (!readTsv(dir, "experiments.tsv",
                {"ligand", "metal", "year",  "initials", "method", "medium", "temp",  "conc",  "calib", "k1",  "k2",
                 "b2",     "beta1", "beta2", "beta3",    "beta4",  "comm1",  "comm2", "flags", "iupac", "mini"},
                exp, error))
     return false;
   for (std::size_t i = 0; i < exp.rows.size(); ++i) {
-    const auto& r = exp.rows[i];
-    const auto cell = [&](const char* name) -> const std::string& { return r[exp.column(name)]; };
-    const auto fail = [&](const std::string& what) {
-      error = exp.path + ": line " + std::to_string(exp.lineNumbers[i]) + ": " + what;
-      return false;
-    };
+    RowCheck c(exp, i, error);
     Experiment e;
-    const auto lit = ligandNumber.find(cell("ligand"));
-    if (lit == ligandNumber.end()) return fail("unknown ligand \"" + cell("ligand") + "\"");
+    const auto lit = ligandNumber.find(c.cell("ligand"));
+    if (lit == ligandNumber.end()) return c.fail("ligand", "unknown ligand key \"" + c.cell("ligand") + "\"");
     e.ligand = lit->second;
-    if (!toInt(cell("metal"), e.metal) || e.metal < 0 || e.metal >= static_cast<int>(data.metals.size()))
-      return fail("unknown metal \"" + cell("metal") + "\"");
-    e.year = cell("year");
-    e.initials = cell("initials");
-    if (!shortRefs.count(e.year + e.initials)) return fail("unknown reference " + e.year + e.initials);
-    if (cell("method").size() != 1 || cell("medium").size() != 1) return fail("method and medium are one letter each");
-    e.method = cell("method")[0];
-    e.medium = cell("medium")[0];
-    e.temp = cell("temp");
-    e.conc = cell("conc");
-    e.calib = cell("calib").empty() ? 'U' : cell("calib")[0];
-    e.k1 = cell("k1");
-    e.k2 = cell("k2");
-    e.b2 = cell("b2");
-    for (int k = 0; k < 4; ++k) e.beta[k] = cell(("beta" + std::to_string(k + 1)).c_str());
-    e.comm1 = cell("comm1");
-    e.comm2 = cell("comm2");
-    for (char f : cell("flags")) {
+    if (!toInt(c.cell("metal"), e.metal) || e.metal < 0 || e.metal >= realMetals)
+      return c.fail("metal", "unknown metal \"" + c.cell("metal") + "\"");
+    e.year = c.cell("year");
+    e.initials = c.cell("initials");
+    if (!shortRefs.count(e.year + e.initials))
+      return c.fail("initials", "unknown reference \"" + e.year + e.initials + "\" (year and initials)");
+    c.letter("method", "ABCDEFGHIJKLM", false, "a method letter A-M");
+    c.letter("medium", "ABCDEFGHIJKL", false, "a medium letter A-L");
+    c.width("temp", 5);
+    c.width("conc", 6);
+    c.letter("calib", "UCMA", true, "a calibration letter U, C, M or A");
+    for (const char* k : {"k1", "k2", "b2"}) c.width(k, 6);
+    for (const char* b : {"beta1", "beta2", "beta3", "beta4"}) c.width(b, 30);
+    c.width("comm1", 76);
+    c.width("comm2", 76);
+    c.letter("iupac", "RTP#", true, "an evaluation R, T, P or #");
+    c.flag01("mini");
+    if (!c.ok()) return false;
+    e.method = c.cell("method")[0];
+    e.medium = c.cell("medium")[0];
+    e.temp = c.cell("temp");
+    e.conc = c.cell("conc");
+    e.calib = c.cell("calib").empty() ? 'U' : c.cell("calib")[0];
+    e.k1 = c.cell("k1");
+    e.k2 = c.cell("k2");
+    e.b2 = c.cell("b2");
+    for (int k = 0; k < 4; ++k) e.beta[k] = c.cell("beta" + std::to_string(k + 1));
+    e.comm1 = c.cell("comm1");
+    e.comm2 = c.cell("comm2");
+    for (char f : c.cell("flags")) {
       const auto pos = std::string_view("TIHM").find(f);
-      if (pos == std::string_view::npos) return fail(std::string("unknown data flag '") + f + "'");
+      if (pos == std::string_view::npos) return c.fail("flags", std::string("unknown data flag '") + f + "'");
       e.flags[pos] = true;
     }
-    e.iupac = cell("iupac").empty() ? ' ' : cell("iupac")[0];
-    e.mini = cell("mini") == "1";
+    e.iupac = c.cell("iupac").empty() ? ' ' : c.cell("iupac")[0];
+    e.mini = c.cell("mini") == "1";
     data.experiments.push_back(std::move(e));
   }
   return true;

@@ -189,7 +189,7 @@ TEST(PrintedList, BreaksPagesRepeatsTheHeaderAndClosesWithReferencesAndNotes) {
   };
   const auto references = at("REFERENCES"), notes = at("EXPLANATORY NOTES"),
              end = at("END   " + QString::fromStdString(headers.first));
-  const auto last = static_cast<decltype(references)>(log.size());
+  const auto last = static_cast<std::ptrdiff_t>(log.size());
   EXPECT_LT(references, notes);
   EXPECT_LT(notes, end);
   EXPECT_LT(end, last);

@@ -56,7 +56,9 @@ TEST(Thumbnail, DamagedOrMissingStructuresDrawNothingAndNeverFail) {
   for (const auto& [ligand, drawn] : cases) {
     QImage image;
     EXPECT_EQ(drawLigandThumbnail(database, ligand, {}, QSize(96, 84), 1, image), drawn) << ligand;
-    if (drawn) EXPECT_TRUE(hasInk(image)) << ligand;
+    if (drawn) {
+      EXPECT_TRUE(hasInk(image)) << ligand;
+    }
   }
   database.closeAll();
   std::filesystem::remove_all(start);

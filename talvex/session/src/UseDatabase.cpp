@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "talvex/db/LigandScreen.h"
+#include "xbase/Fts.h"
 #include "textkit/Text.h"
 
 namespace talvex::session {
@@ -24,8 +25,17 @@ class Builder {
   bool missing(const std::string& file) const { return rebuildAll_ || !xbase::fileExists(db_.dir + file); }
 
   // False only when a table cannot be opened for building; the message is shown.
+  // A text index that is there but does not fit its table (damaged, or
+  // another table's or field's file copied over it) is built again, and the
+  // user is told which file it was.
   bool build(const db::IndexFile& f) {
-    if (!missing(f.file)) return true;
+    if (!missing(f.file)) {
+      if (f.kind != db::IndexKind::Text || textIndexFits(f)) return true;
+      dialogs_.inform("The index file " + db_.path(f.file) +
+                          " does not belong to its table (damaged, or another index file copied over it); it is "
+                          "built again.",
+                      platform::Severity::Warning);
+    }
     ensureBegun();
     std::string error;
     if (db::buildIndexFile(db_, f, progress_, dialogs_, error)) return true;
@@ -56,6 +66,26 @@ class Builder {
   db::IndexProgress& progress() { return progress_; }
 
  private:
+  // One entry per record shown by the table, and the letter case the
+  // catalogue asks for.
+  bool textIndexFits(const db::IndexFile& f) {
+    xbase::Table& t = db_.table(f.table);
+    if (!t.isOpen()) return true;  // nothing to compare with; the build reports the table
+    const int h = xbase::FtsOpen(db_.path(f.file).c_str(), 16, 3);
+    if (h <= 0) return false;
+    const int entries = xbase::FtsCount(h);
+    const bool ignoresCase = xbase::FtsVerify(h, "A", "a", 1) == 1;
+    (void)xbase::FtsClose(h);  // opened to look: only the handle goes
+    if (ignoresCase != (f.caseFold != 0)) return false;
+    if (entries == t.recordCount()) return true;
+    // Deleted records have no entry: count the records shown.
+    int shown = 0;
+    t.selectOrder(0);
+    for (t.first(); !t.eof(); t.skip()) ++shown;
+    t.first();
+    return entries == shown;
+  }
+
   db::Database& db_;
   db::IndexProgress& progress_;
   platform::Dialogs& dialogs_;

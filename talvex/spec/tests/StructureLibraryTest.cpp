@@ -155,6 +155,23 @@ TEST_F(StructureLibraryTest, AddedStructuresAreListedSortedAndReadBackByRecord) 
   EXPECT_EQ(mol->CurrentStructure.bonds[1].type, 2);
 }
 
+TEST_F(StructureLibraryTest, BlankLinesAfterTheLastRecordDoNotHideTheNextOne) {
+  // An editor saved the library with empty lines at its end; a library of
+  // blank lines only is taken as empty.
+  for (const char* tail : {"\r\n\r\n", "\n  \n"}) {
+    SCOPED_TRACE(tail);
+    fs::remove(libraryFilePath(folder));
+    ASSERT_EQ(add(kWater, "Water"), LibraryAdd::Added);
+    std::ofstream(libraryFilePath(folder), std::ios::app | std::ios::binary) << tail;
+    ASSERT_EQ(add(benzene(), "benzene ring"), LibraryAdd::Added);
+    EXPECT_EQ(names(), (std::vector<std::string>{"benzene ring", "Water"}));
+    EXPECT_FALSE(listLibrary(libraryFilePath(folder)).damaged);
+  }
+  std::ofstream(libraryFilePath(folder), std::ios::trunc | std::ios::binary) << "\r\n\r\n";
+  ASSERT_EQ(add(kWater, "Water"), LibraryAdd::Added);
+  EXPECT_EQ(names(), std::vector<std::string>{"Water"});
+}
+
 TEST_F(StructureLibraryTest, ANameContainedInALibraryNameIsRefused) {
   ASSERT_EQ(add(benzene(), "benzene ring"), LibraryAdd::Added);
   const std::string before = fileText(libraryFilePath(folder));

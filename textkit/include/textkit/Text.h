@@ -1,4 +1,5 @@
-// The engines' one text toolkit: trimming, ASCII case folding and splitting.
+// The engines' one text toolkit: trimming, ASCII case folding, splitting, and
+// Windows-1252 bytes as UTF-8.
 // Every name says what it strips or folds. Table bytes are Windows-1252, so
 // case folding touches ASCII letters only and never depends on the locale.
 #pragma once
@@ -87,6 +88,36 @@ inline std::vector<std::string_view> splitFields(std::string_view line, char sep
     if (end == std::string_view::npos) return fields;
     start = end + 1;
   }
+}
+
+// The UTF-8 bytes of a code point, appended to out.
+inline void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The code point of a byte of text stored as Windows-1252 (the tables' code
+// page); U+FFFD for the five bytes it leaves undefined.
+constexpr char32_t windows1252CodePoint(unsigned char b) {
+  constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  if (b < 0x80 || b >= 0xA0) return b;
+  return kHigh[b - 0x80] ? kHigh[b - 0x80] : 0xFFFD;
 }
 
 }  // namespace textkit

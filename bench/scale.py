@@ -2,7 +2,7 @@
 """How the query program's costs grow with the database.
 
 Builds the synthetic database at 120,000 experiments and at the largest size
-the table formats take, runs the benchmarks against both (ORVALE_BENCH_DB),
+the table formats take, runs the benchmarks against both (ORVALE_BENCH_DB, the median of three repetitions),
 and prints one table: each measure at both sizes, its growth, and the growth
 of the experiment table.
 
@@ -42,10 +42,11 @@ def worst(build, program, filt, database):
     env = dict(os.environ, ORVALE_BENCH_DB=database, QT_QPA_PLATFORM="offscreen")
     out = os.path.join(database, program + ".json")
     subprocess.run([os.path.join(build, "bench", program), "--benchmark_filter=" + filt,
-                    "--benchmark_out=" + out, "--benchmark_out_format=json"], env=env, check=True,
-                   stdout=subprocess.DEVNULL)
+                    "--benchmark_repetitions=3", "--benchmark_out=" + out, "--benchmark_out_format=json"],
+                   env=env, check=True, stdout=subprocess.DEVNULL)
     with open(out) as f:
-        rows = [b for b in json.load(f)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+        # The median of three repetitions: one start can be twice another on a busy machine.
+        rows = [b for b in json.load(f)["benchmarks"] if b.get("aggregate_name") == "median"]
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     return max(b["real_time"] * scale[b["time_unit"]] for b in rows)
 

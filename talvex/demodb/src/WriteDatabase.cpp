@@ -267,6 +267,16 @@ void removeDerivedFiles(const fs::path& dir) {
 }  // namespace
 
 bool writeDatabase(const Dataset& data, const std::string& folder, const WriteOptions& options, std::string& error) {
+  // Ligand numbers are stored in 4 characters and metal numbers in 3: a
+  // larger data set would be written with numbers cut short.
+  if (data.ligands.size() > 9999) {
+    error = "Too many ligands (" + std::to_string(data.ligands.size()) + "): a database holds at most 9999";
+    return false;
+  }
+  if (data.metals.size() > 1000) {
+    error = "Too many metals (" + std::to_string(data.metals.size()) + "): a database holds at most 1000";
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {

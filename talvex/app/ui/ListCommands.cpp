@@ -230,55 +230,57 @@ void TTalvexFm1::DoProtProfileClick() {
 
 // ---- experiment data ----------------------------------------------------------------------
 
-bool TTalvexFm1::exportLines(std::vector<std::string>& lines) {
+bool TTalvexFm1::exportLines(std::vector<std::string>& lines, std::string& error) {
   auto& q = program_.query;
   const auto header = talvex::display::exportHeader(program_.state, q, talvex::display::currentDateText());
-  std::string error;
-  if (talvex::display::exportRange(q, 1, q.experiments.count(), header, lines, error)) return true;
-  program_.dialogs.inform(error, platform::Severity::Error);
-  return false;
+  return talvex::display::exportRange(q, 1, q.experiments.count(), header, lines, error);
+}
+
+// The experiment data to a file: the text export or the CSV table, made by
+// `render` once the file is chosen and its folder can be written.
+void TTalvexFm1::saveDataFile(const FileQuestion& question,
+                              const std::function<bool(std::string& text, std::string& error)>& render) {
+  if (program_.query.listEmpty()) {
+    program_.dialogs.inform("No experiment list to record the data to disk");
+    return;
+  }
+  const QString file = chooseFile(question);
+  if (file.isEmpty() || !takeWorkPath(file, true)) return;
+  std::string text, error;
+  if (!render(text, error) || !talvex::match::writeTextFile(file.toStdString(), text, error))
+    program_.dialogs.inform(error, platform::Severity::Error);
 }
 
 void TTalvexFm1::DoSaveDataClick() {
-  auto& q = program_.query;
-  if (q.listEmpty()) {
-    program_.dialogs.inform("No experiment list to record the data to disk");
-    return;
-  }
-  const QString file = chooseFile({QStringLiteral("Experiment data to disk"), QStringLiteral("Text files (*.txt)"),
-                                   QString(), QStringLiteral("txt"), true});
-  if (file.isEmpty() || !takeWorkPath(file, true)) return;
-  std::vector<std::string> lines;
-  if (!exportLines(lines)) return;
-  std::string error;
-  if (!talvex::match::writeTextFile(file.toStdString(), talvex::display::terminatedLines(lines, "\r\n"), error))
-    program_.dialogs.inform(error, platform::Severity::Error);
+  saveDataFile({QStringLiteral("Experiment data to disk"), QStringLiteral("Text files (*.txt)"), QString(),
+                QStringLiteral("txt"), true},
+               [this](std::string& text, std::string& error) {
+                 std::vector<std::string> lines;
+                 if (!exportLines(lines, error)) return false;
+                 text = talvex::display::terminatedLines(lines, "\r\n");
+                 return true;
+               });
 }
 
 void TTalvexFm1::DoSaveCsvClick() {
-  auto& q = program_.query;
-  if (q.listEmpty()) {
-    program_.dialogs.inform("No experiment list to record the data to disk");
-    return;
-  }
-  const QString file = chooseFile({QStringLiteral("Experiment data to a CSV file"), QStringLiteral("CSV files (*.csv)"),
-                                   QString(), QStringLiteral("csv"), true});
-  if (file.isEmpty() || !takeWorkPath(file, true)) return;
-  std::string csv, error;
-  if (!talvex::display::experimentListCsv(*q.database, q.experiments, 1, q.experiments.count(), program_.state.Edition,
-                                          csv, error)) {
-    program_.dialogs.inform(error, platform::Severity::Error);
-    return;
-  }
-  if (!talvex::match::writeTextFile(file.toStdString(), csv, error))
-    program_.dialogs.inform(error, platform::Severity::Error);
+  saveDataFile({QStringLiteral("Experiment data to a CSV file"), QStringLiteral("CSV files (*.csv)"), QString(),
+                QStringLiteral("csv"), true},
+               [this](std::string& text, std::string& error) {
+                 auto& q = program_.query;
+                 return talvex::display::experimentListCsv(*q.database, q.experiments, 1, q.experiments.count(),
+                                                           program_.state.Edition, text, error);
+               });
 }
 
 void TTalvexFm1::DoClipDataClick() {
   auto& q = program_.query;
   if (q.listEmpty()) return;
   std::vector<std::string> lines;
-  if (!exportLines(lines)) return;
+  std::string error;
+  if (!exportLines(lines, error)) {
+    program_.dialogs.inform(error, platform::Severity::Error);
+    return;
+  }
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) {
     program_.dialogs.inform("The clipboard is not available", platform::Severity::Error);

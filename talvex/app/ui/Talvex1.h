@@ -141,7 +141,9 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   // when it is to be written and cannot be.
   bool takeWorkPath(const QString& file, bool writing);
   talvex::match::SortFolderChooser sortFolderChooser();
-  bool exportLines(std::vector<std::string>& lines);
+  bool exportLines(std::vector<std::string>& lines, std::string& error);
+  void saveDataFile(const FileQuestion& question,
+                    const std::function<bool(std::string& text, std::string& error)>& render);
   void showProgressText(const QString& text);
   QListWidget* listBox(talvex::spec::ListKind kind) const;
   void setEnabledByName(const char* name, bool enabled, bool visible = true);

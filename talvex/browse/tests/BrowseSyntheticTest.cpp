@@ -19,7 +19,7 @@ using browsetest::Fixture;
 namespace fs = std::filesystem;
 
 Fixture& synthetic() {
-  static Fixture f(fs::temp_directory_path() / ("orvale-browse-synthetic-" + std::to_string(::getpid())),
+  static Fixture f("orvale-browse-synthetic",
                    demodb::syntheticData(3, demodb::syntheticSizeFor(12345), testsupport::demoData().ligands));
   return f;
 }

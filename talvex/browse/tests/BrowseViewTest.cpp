@@ -303,7 +303,7 @@ TEST(BrowseEdges, EmptyTableAndTableOfOneRecord) {
 }
 
 TEST(BrowseEdges, MissingIndexFileIsNamedWithTheRemedy) {
-  Fixture own(testsupport::freshTestFolder("orvale-browse"));
+  Fixture own("orvale-browse-missing-index");
   fs::remove(own.start / "OrvaleQuery" / "index_ml.nsx");
   BrowseView v(own.state);
   std::string error;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "talvex/demodb/WriteDatabase.h"
+#include "talvex/session/OpenedDatabase.h"
 #include "talvex/session/UseDatabase.h"
 
 namespace browsetest {
@@ -58,30 +59,19 @@ inline demodb::Dataset smallData() {
   return d;
 }
 
-struct Fixture {
-  fs::path start;
-  session::StartupState state;
-  db::Database database;
-  platform::SilentDialogs silent;
-  explicit Fixture(const fs::path& folder, const demodb::Dataset& data = smallData()) : start(folder) {
-    std::string error;
+// The small database written and opened (without structures).
+struct Fixture : testsupport::OpenedDatabase {
+  explicit Fixture(const std::string& name, const demodb::Dataset& data = smallData())
+      : testsupport::OpenedDatabase(name, data, withoutStructures()) {}
+  static demodb::WriteOptions withoutStructures() {
     demodb::WriteOptions options;
     options.withStructures = false;
-    EXPECT_TRUE(demodb::writeDatabase(data, (start / "OrvaleQuery").string(), options, error)) << error;
-    db::SilentIndexProgress progress;
-    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", (start / "norwell.ini").string(),
-                         silent);
-    EXPECT_EQ(session::useDatabase(state, database, progress, silent, session::SystemLocale{}),
-              session::UseDatabaseResult::Ready);
-  }
-  ~Fixture() {
-    database.closeAll();
-    fs::remove_all(start);
+    return options;
   }
 };
 
 inline Fixture& small() {
-  static Fixture f(fs::temp_directory_path() / ("orvale-browse-" + std::to_string(::getpid())));
+  static Fixture f("orvale-browse");
   return f;
 }
 

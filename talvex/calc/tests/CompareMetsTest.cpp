@@ -14,6 +14,7 @@
 
 #include "platform/ScriptedDialogs.h"
 #include "talvex/demodb/TestSupport.h"
+#include "talvex/session/OpenedDatabase.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/session/TalvexSubs.h"
@@ -41,29 +42,8 @@ const std::string kAhaEmp = "C2H5NO2                       ";
 const std::string kAhaName = "N-hydroxyethanamide; acetohydroxamic aci";
 
 // The full demo database, written and opened once.
-struct Demo {
-  fs::path start;
-  session::StartupState state;
-  db::Database database;
-  platform::SilentDialogs silent;
-  Demo() {
-    start = fs::temp_directory_path() / ("orvale-compare-" + std::to_string(::getpid()));
-    fs::remove_all(start);
-    std::string error;
-    EXPECT_TRUE(demodb::writeDatabase(testsupport::demoData(), (start / "OrvaleQuery").string(), {}, error)) << error;
-    db::SilentIndexProgress progress;
-    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", (start / "norwell.ini").string(),
-                         silent);
-    EXPECT_EQ(session::useDatabase(state, database, progress, silent, {}), session::UseDatabaseResult::Ready);
-  }
-  ~Demo() {
-    database.closeAll();
-    fs::remove_all(start);
-  }
-};
-
-Demo& demo() {
-  static Demo d;
+testsupport::OpenedDatabase& demo() {
+  static testsupport::OpenedDatabase d("orvale-compare", testsupport::demoData());
   return d;
 }
 

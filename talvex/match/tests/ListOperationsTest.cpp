@@ -14,7 +14,7 @@
 #include "talvex/demodb/TestSupport.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "talvex/match/Prf_Code.h"
-#include "talvex/session/UseDatabase.h"
+#include "talvex/session/OpenedDatabase.h"
 #include "talvex/spec/CleanText.h"
 #include "textkit/Text.h"
 
@@ -27,29 +27,20 @@ namespace {
 
 // One edition's demo database opened as "Use Database" opens it, with a
 // query state bound to it and WorkPath in the test's folder.
-struct Opened {
-  fs::path start;
-  session::StartupState state;
-  db::Database database;
+struct Opened : testsupport::OpenedDatabase {
   QueryState q;
   platform::ScriptedDialogs dialogs;
 
-  Opened(Edition e, const demodb::Dataset& data)
-      : start(testsupport::freshTestFolder(std::string("orvale-lists-") + db::editionInfo(e).programName)) {
-    std::string error;
-    demodb::WriteOptions o;
-    o.edition = e;
-    o.withStructures = false;
-    EXPECT_TRUE(demodb::writeDatabase(data, (start / db::editionInfo(e).programName).string(), o, error)) << error;
-    db::SilentIndexProgress progress;
-    session::initStartup(state, e, start.string() + "/", "help", (start / "norwell.ini").string(), dialogs);
-    EXPECT_EQ(session::useDatabase(state, database, progress, dialogs, {}), session::UseDatabaseResult::Ready);
+  Opened(Edition e, const demodb::Dataset& data, const std::string& name = "orvale-lists")
+      : testsupport::OpenedDatabase(name + "-" + db::editionInfo(e).programName, data, options(e)) {
     state.WorkPath = start.string() + "/";
     q.attach(state, database);
   }
-  ~Opened() {
-    database.closeAll();
-    fs::remove_all(start);
+  static demodb::WriteOptions options(Edition e) {
+    demodb::WriteOptions o;
+    o.edition = e;
+    o.withStructures = false;
+    return o;
   }
   std::string file(const char* name) const { return (start / name).string(); }
   std::string field(std::int32_t experiment, const char* name) {
@@ -358,7 +349,8 @@ TEST(ListSort, EveryOrderHoldsAndTheWorkFilesGo) {
 }
 
 TEST(ListSort, AListOfMoreThanAThousandAsksFirst) {
-  Opened big(Edition::Full, demodb::syntheticData(5, demodb::syntheticSizeFor(3000), testsupport::demoData().ligands));
+  Opened big(Edition::Full, demodb::syntheticData(5, demodb::syntheticSizeFor(3000), testsupport::demoData().ligands),
+             "orvale-lists-big");
   auto& q = big.q;
   for (std::int32_t e = 1; e <= 1001; ++e) q.experiments.entries.push_back(e);
   const auto before = q.experiments.entries;

@@ -6,12 +6,11 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "talvex/demodb/TestSupport.h"
-#include "talvex/demodb/WriteDatabase.h"
 #include "talvex/render/RecordPainter.h"
-#include "talvex/session/TalvexSubs.h"
-#include "talvex/session/UseDatabase.h"
+#include "talvex/session/OpenedDatabase.h"
 
 namespace talvex::render {
 namespace {
@@ -21,22 +20,10 @@ namespace fs = std::filesystem;
 class PrintRanges : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    start_ = fs::temp_directory_path() / ("orvale-print-ranges-" + std::to_string(::getpid()));
-    fs::remove_all(start_);
-    std::string error;
-    ASSERT_TRUE(demodb::writeDatabase(testsupport::demoData(), (start_ / "OrvaleQuery").string(), {}, error)) << error;
-    db::SilentIndexProgress progress;
-    platform::SilentDialogs silent;
-    session::initStartup(state_, db::Edition::Full, start_.string() + "/", "help", (start_ / "norwell.ini").string(),
-                         silent);
-    ASSERT_EQ(session::useDatabase(state_, database_, progress, silent, session::SystemLocale{}),
-              session::UseDatabaseResult::Ready);
+    demo_ = std::make_unique<testsupport::OpenedDatabase>("orvale-print-ranges", testsupport::demoData());
     for (int r = 1; r <= 12; ++r) list_.entries.push_back(r);
   }
-  static void TearDownTestSuite() {
-    database_.closeAll();
-    fs::remove_all(start_);
-  }
+  static void TearDownTestSuite() { demo_.reset(); }
 
   // The texts printed for `ranges`, with the number of pages.
   struct Printed {
@@ -64,13 +51,11 @@ class PrintRanges : public ::testing::Test {
     };
     job.pageLimit = pageLimit;
     job.log = &printed.log;
-    printed.pages = printList(job, database_, list_, ranges, headers_);
+    printed.pages = printList(job, demo_->database, list_, ranges, headers_);
     return printed;
   }
 
-  static inline fs::path start_;
-  static inline session::StartupState state_;
-  static inline db::Database database_;
+  static inline std::unique_ptr<testsupport::OpenedDatabase> demo_;
   static inline match::ExperimentList list_;
   static inline const PrintHeaders headers_{"Selected experiments printed for Tester",
                                             " (selection = 2,4) from Orvale on Sunday, 13 December, 2026",

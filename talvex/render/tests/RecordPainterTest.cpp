@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "talvex/demodb/TestSupport.h"
+#include "talvex/session/OpenedDatabase.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "talvex/session/TalvexSubs.h"
 #include "talvex/session/UseDatabase.h"
@@ -18,30 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The full demo database, written and opened once for the binary.
-struct DemoDatabase {
-  fs::path start;
-  session::StartupState state;
-  db::Database database;
-  platform::SilentDialogs silent;
-  DemoDatabase() {
-    start = fs::temp_directory_path() / ("orvale-render-" + std::to_string(::getpid()));
-    fs::remove_all(start);
-    std::string error;
-    EXPECT_TRUE(demodb::writeDatabase(testsupport::demoData(), (start / "OrvaleQuery").string(), {}, error)) << error;
-    db::SilentIndexProgress progress;
-    session::initStartup(state, db::Edition::Full, start.string() + "/", "help", (start / "norwell.ini").string(),
-                         silent);
-    EXPECT_EQ(session::useDatabase(state, database, progress, silent, session::SystemLocale{}),
-              session::UseDatabaseResult::Ready);
-  }
-  ~DemoDatabase() {
-    database.closeAll();
-    fs::remove_all(start);
-  }
-};
-
-DemoDatabase& demo() {
-  static DemoDatabase d;
+testsupport::OpenedDatabase& demo() {
+  static testsupport::OpenedDatabase d("orvale-render", testsupport::demoData());
   return d;
 }
 

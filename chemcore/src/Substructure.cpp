@@ -344,6 +344,12 @@ class Search {
   Level stackExtensions(Index l, std::int32_t q, std::int32_t& top) {
     const std::int32_t from = w_.levelNbrEnd[l - 1] + 1, to = w_.levelNbrEnd[l];
     const std::int32_t k = to - from + 1;
+    // A query whose bonds are listed on one side only can leave an extension
+    // level without mapped neighbours, or name one that no earlier level
+    // mapped: there is no image to extend from.
+    if (k < 1) return Level::Err;
+    for (std::int32_t i = from; i <= to; ++i)
+      if (image(i) < 1) return Level::Err;
     // Candidates come from the image with the fewest neighbours.
     std::int32_t pivot = from;
     for (std::int32_t i = from + 1; i <= to; ++i)

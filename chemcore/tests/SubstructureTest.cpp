@@ -131,6 +131,32 @@ TEST(SubstructureMatch, CandidateStackOverflowAndInconsistentTables) {
   lopsided.AdjBond = {0, 1, 1, 1};
   ConnectionTable ethane = star(1);
   EXPECT_EQ(SubstructureMatch(ethane, lopsided, kAny, *work), SubstructureResult::Err);
+
+  // A stored table that lists its bonds on one side only, searched in
+  // itself: a level whose neighbour no earlier level mapped gives Err instead
+  // of reading before the tables (found by fuzzing the stored tables).
+  const std::string stored("2,1\n1,1,,\n2,}\x02\x00\x00,!1,", 20);
+  ConnectionTable fuzzed;
+  ASSERT_TRUE(ReadLigandConnectionTable(fuzzed, stored, 0, 0));
+  ASSERT_TRUE(ConnectionTableConsistent(fuzzed));
+  // The queries of the ligand search: a benzene ring, a carboxylate, one atom.
+  auto fresh = std::make_unique<SearchWorkspace>();
+  const char* const queries[] = {
+      "ring\n\n\n  6  6\n"
+      "         0         0         0 C\n         0         0         0 C\n         0         0         0 C\n"
+      "         0         0         0 C\n         0         0         0 C\n         0         0         0 C\n"
+      "  1  2  4\n  2  3  4\n  3  4  4\n  4  5  4\n  5  6  4\n  6  1  4\n",
+      "carboxylate\n\n\n  3  2\n"
+      "         0         0         0 C\n         0         0         0 O\n         0         0         0 O\n"
+      "  1  2  2\n  1  3  1\n",
+      "single\n\n\n  1  0\n         0         0         0 C\n"};
+  for (const char* text : queries) {
+    auto mol = std::make_unique<chemcore::SdfMol>();
+    ASSERT_TRUE(chemcore::ReadSdfText(*mol, "q.mol", text, 1, chemcore::SdfSource::File).ok);
+    for (const BondTypeMatching bonds : {kAny, kExact})
+      EXPECT_NE(SubstructureMatch(mol->QueryConnectionTable, fuzzed, bonds, *fresh), SubstructureResult::Yes) << text;
+  }
+  static_cast<void>(SubstructureMatch(fuzzed, fuzzed, kExact, *fresh));
 }
 
 TEST(LigandMatches, ClassCodesAndStructureFields) {

@@ -222,10 +222,11 @@ LibraryAdd addToLibrary(const std::string& library, const chemcore::Structure& s
         message = kAlreadyContainsText + std::string(name);
         return LibraryAdd::AlreadyThere;
       }
-    // Blank lines after the last record (an editor's last empty line) would
-    // stand between it and the new one and end the listing there: cut.
+    // Blank lines after the last record (an editor's last empty line, or
+    // control characters the listing passes over as blank) would stand
+    // between it and the new one and end the listing there: cut.
     const std::size_t end = scan.records.empty() ? 0 : scan.records.back().end;
-    if (text.find_first_not_of(" \t\r\n", end) == std::string::npos) text.resize(end);
+    if (textkit::trimControlsAndBlanks(std::string_view(text).substr(end)).empty()) text.resize(end);
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
   }
   text += libraryRecordText(s, name);

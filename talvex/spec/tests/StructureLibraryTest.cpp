@@ -158,7 +158,7 @@ TEST_F(StructureLibraryTest, AddedStructuresAreListedSortedAndReadBackByRecord) 
 TEST_F(StructureLibraryTest, BlankLinesAfterTheLastRecordDoNotHideTheNextOne) {
   // An editor saved the library with empty lines at its end; a library of
   // blank lines only is taken as empty.
-  for (const char* tail : {"\r\n\r\n", "\n  \n"}) {
+  for (const char* tail : {"\r\n\r\n", "\n  \n", "\x01"}) {
     SCOPED_TRACE(tail);
     fs::remove(libraryFilePath(folder));
     ASSERT_EQ(add(kWater, "Water"), LibraryAdd::Added);
@@ -167,9 +167,11 @@ TEST_F(StructureLibraryTest, BlankLinesAfterTheLastRecordDoNotHideTheNextOne) {
     EXPECT_EQ(names(), (std::vector<std::string>{"benzene ring", "Water"}));
     EXPECT_FALSE(listLibrary(libraryFilePath(folder)).damaged);
   }
-  std::ofstream(libraryFilePath(folder), std::ios::trunc | std::ios::binary) << "\r\n\r\n";
-  ASSERT_EQ(add(kWater, "Water"), LibraryAdd::Added);
-  EXPECT_EQ(names(), std::vector<std::string>{"Water"});
+  for (const char* only : {"\r\n\r\n", "\x01"}) {  // found by fuzzing
+    std::ofstream(libraryFilePath(folder), std::ios::trunc | std::ios::binary) << only;
+    ASSERT_EQ(add(kWater, "Water"), LibraryAdd::Added);
+    EXPECT_EQ(names(), std::vector<std::string>{"Water"});
+  }
 }
 
 TEST_F(StructureLibraryTest, ANameContainedInALibraryNameIsRefused) {

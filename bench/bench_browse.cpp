@@ -131,7 +131,7 @@ void BM_NextPage(benchmark::State& state) {
 BENCHMARK(BM_NextPage)->Unit(benchmark::kMicrosecond);
 
 // The grid scrolled by dragging its thumb: 30 rows at a far position, reached
-// by skipping from the nearest known record.
+// directly by its place in the order.
 void BM_FarPage(benchmark::State& state) {
   open(BrowseKind::Experiments, 1);
   const std::int32_t n = view().rowCount();

@@ -194,8 +194,8 @@ bool writeTextFile(const std::string& path, std::string_view text, std::string& 
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    ok = static_cast<bool>(out);
+    out.close();  // a full disk may show only when the last block is written
+    ok = !out.fail();
   }
   std::error_code ec;
   if (ok) fs::rename(temporary, target, ec);

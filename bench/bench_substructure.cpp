@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "SyntheticDatabase.h"
 #include "chemcore/SdfMol.h"
 #include "chemcore/StructureScreen.h"
 #include "chemcore/Substructure.h"
@@ -55,22 +56,7 @@ using chemcore::BondTypeMatching;
 namespace {
 
 const fs::path& databaseFolder() {
-  static const fs::path folder = [] {
-    if (const char* env = std::getenv("ORVALE_BENCH_DB")) return fs::path(env) / "OrvaleQuery";
-    const fs::path db = fs::temp_directory_path() / "orvale-bench-seed1-v2" / "OrvaleQuery";
-    if (!fs::exists(db / talvex::db::ligandTableFile(talvex::db::Edition::Full, true))) {
-      talvex::demodb::Dataset demo;
-      std::string error;
-      if (!talvex::demodb::readDemoData(ORVALE_DEMO_DATA_DIR, demo, error)) std::abort();
-      const auto data = talvex::demodb::syntheticData(1, talvex::demodb::syntheticSizeFor(120000), demo.ligands);
-      talvex::demodb::WriteOptions o;
-      if (!talvex::demodb::writeDatabase(data, db.string(), o, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-      }
-    }
-    return db;
-  }();
+  static const fs::path folder = bench::syntheticStartFolder() / "OrvaleQuery";
   return folder;
 }
 

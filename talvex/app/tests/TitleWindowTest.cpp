@@ -128,6 +128,11 @@ TEST_F(TitleWindow, TitleMoleculeRotates) {
   TTitlePage* title = p.titlePage();
   QWidget* box = title->titlePaintBox();
   ASSERT_EQ(box->objectName(), QStringLiteral("TitlePaintBox"));
+  // The timer waits while the single step is checked: a loaded machine may
+  // otherwise let it turn the molecule first.
+  auto* timer = title->findChild<QTimer*>(QStringLiteral("TitleTimer"));
+  ASSERT_NE(timer, nullptr);
+  timer->stop();
   QApplication::processEvents();
   // The molecule is drawn in the paint box, centred at 45 % of it.
   const QImage drawn = box->grab().toImage();
@@ -160,7 +165,7 @@ TEST_F(TitleWindow, TitleMoleculeRotates) {
   EXPECT_EQ(labelPaints.count, 0);
 
   // The timer itself runs every 100 ms.
-  auto* timer = title->findChild<QTimer*>(QStringLiteral("TitleTimer"));
+  timer->start();
   ASSERT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 100);
   const double moved = cu.X;

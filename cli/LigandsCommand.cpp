@@ -37,7 +37,8 @@ void usage(std::FILE* out = stderr) {
       "  \"message: ...\", then the summary, then the list lines.\n"
       "  --json prints {\"summary\": TEXT, \"ligands\": [{\"record\": N, \"line\": TEXT}, ...]} instead and\n"
       "  writes the messages to standard error.\n"
-      "  Exit status: 0 ligands listed, 1 the list stays empty (or the search failed), 2 bad input.\n",
+      "  Exit status: 0 ligands listed, 1 the list stays empty (or the search failed), 2 bad input\n"
+      "  (also nothing to search for).\n",
       out);
 }
 
@@ -97,8 +98,11 @@ int runLigands(const std::vector<std::string>& args) {
       return fail("ligand " + std::to_string(r) + " cannot be listed");
   q.QuietMode = false;
   page.given = true;  // an empty page says so itself
+  bool nothingToMatch = false;
   if (structure.empty()) {
-    if (!runLigandPage(q, opened.database, page, dialogs)) return 1;
+    const spec::LigandSearchResult searched = spec::LigDoNewClick(q, opened.database, page.page, dialogs);
+    if (searched == spec::LigandSearchResult::Failed) return 1;
+    nothingToMatch = searched == spec::LigandSearchResult::NothingToMatch;
   } else {
     // The class/structure window: the molfile chosen, the bond type set, the
     // window closed; then "Search" with the structure test (and the screen
@@ -124,7 +128,8 @@ int runLigands(const std::vector<std::string>& args) {
     std::fputs("\n", stdout);
     for (const std::string& line : q.ligands.lines()) std::printf("%s\n", line.c_str());
   }
-  return q.ligands.empty() ? 1 : 0;
+  if (!q.ligands.empty()) return 0;
+  return nothingToMatch ? 2 : 1;
 }
 
 }  // namespace orvale

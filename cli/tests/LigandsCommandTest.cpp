@@ -55,7 +55,7 @@ TEST_F(LigandsCommand, PrintsMessagesThenTheSummaryThenTheList) {
 
 TEST_F(LigandsCommand, NothingToSearchAndBadOptions) {
   const Output nothing = orvale(db() + "--name '**'");
-  EXPECT_EQ(nothing.status, 1) << "the list stays empty";
+  EXPECT_EQ(nothing.status, 2) << "nothing to search for is bad input, as for references";
   EXPECT_EQ(nothing.out, "message: No ligand specification to match !\n\n") << "the summary is left as it was";
   for (const char* bad : {"--method fuzzy", "--class Z", "--class AB", "--edition huge", "--answer maybe", "--formula"})
     EXPECT_EQ(orvale(db() + bad).status, 2) << bad;

@@ -107,15 +107,12 @@ bool Table::Impl::loadIndexFile(const std::string& file, std::string_view shownN
   std::string shown(shownName);
   int fdi = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fdi < 0) return fail("Index file does not exist" + reindexHint(shown));
-  std::string bytes, why;
-  bool read = detail::readWholeFile(fdi, bytes, why);
-  ::close(fdi);
-  if (!read) return fail("Cannot read the index file (" + why + ")" + reindexHint(shown));
   auto f = std::make_unique<IndexFile>();
   f->path = file;
-  if (!detail::parseIndex(bytes, f->tags, why)) return fail("Index file is damaged (" + why + ")" + reindexHint(shown));
-  bytes.clear();
-  bytes.shrink_to_fit();
+  std::string why;
+  const bool read = detail::readIndex(fdi, count, f->tags, why);
+  ::close(fdi);
+  if (!read) return fail("Index file is damaged (" + why + ")" + reindexHint(shown));
   for (auto& tp : f->tags) {
     Tag& t = *tp;
     std::string err;
@@ -128,18 +125,6 @@ bool Table::Impl::loadIndexFile(const std::string& file, std::string_view shownN
       t.condExpr.emplace();
       if (!t.condExpr->compile(t.cond, fields, err) || t.condExpr->type() != detail::VType::Bool)
         return fail("Index file does not fit this table (condition of tag " + t.name + ")" + reindexHint(shown));
-    }
-    bool unique = (t.flags & detail::kUnique) != 0;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-      if (t.recs[i] < 1 || t.recs[i] > count)
-        return fail("Index file is damaged (record number out of range in tag " + t.name + ")" + reindexHint(shown));
-      if (i > 0) {
-        const std::uint8_t* a = t.keyAt(i - 1);
-        const std::uint8_t* b = t.keyAt(i);
-        bool ordered = entryLess(t, a, t.recs[i - 1], b, t.recs[i]);
-        if (!ordered || (unique && std::memcmp(a, b, static_cast<std::size_t>(t.width)) == 0))
-          return fail("Index file is damaged (entries out of order in tag " + t.name + ")" + reindexHint(shown));
-      }
     }
   }
   IndexFile* raw = f.get();
@@ -495,13 +480,11 @@ bool Table::createTag(std::string_view pathArg, std::string_view tagName, std::s
     out.path = file;
     if (fileExists(file)) {
       int fdi = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-      std::string bytes, why;
       if (fdi >= 0) {
-        if (detail::readWholeFile(fdi, bytes, why)) {
-          std::vector<std::unique_ptr<Tag>> old;
-          // A damaged file is rebuilt with the new tag only.
-          if (detail::parseIndex(bytes, old, why)) out.tags = std::move(old);
-        }
+        std::vector<std::unique_ptr<Tag>> old;
+        std::string why;
+        // A damaged file is rebuilt with the new tag only.
+        if (detail::readIndex(fdi, d->count, old, why)) out.tags = std::move(old);
         ::close(fdi);
       }
     }

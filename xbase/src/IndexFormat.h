@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Expression.h"
@@ -19,14 +20,35 @@ enum TagFlags : std::uint32_t { kUnique = 1, kDescending = 2, kNumeric = 4 };
 // The widest key a tag can hold, in bytes.
 constexpr int kMaxKeyWidth = 4096;
 
+// Leaves new elements uninitialised: the arrays of a tag are grown just
+// before a file's bytes are read over them.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct Tag {
   std::string name;
   std::string expr;
   std::string cond;
   int width = 0;
   std::uint32_t flags = 0;
-  std::vector<std::uint8_t> keys;  // count * width bytes, in index order
-  std::vector<std::int32_t> recs;  // parallel record numbers
+  std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> keys;  // count * width bytes, in index order
+  std::vector<std::int32_t, UninitializedAllocator<std::int32_t>> recs;  // parallel record numbers
   KeyExpr key;
   std::optional<Expr> condExpr;
 
@@ -41,9 +63,11 @@ struct IndexFile {
   bool dirty = false;
 };
 
-// Serialises / parses the index file format (see IndexFormat.cpp).
+// Serialises the index file format (see IndexFormat.cpp).
 std::string serializeIndex(const IndexFile& f);
-// Parses file bytes into tags (keys not compiled). why gets the reason.
-bool parseIndex(std::string_view bytes, std::vector<std::unique_ptr<Tag>>& tags, std::string& why);
+// Reads an index file into tags (keys not compiled), checking every tag's
+// entries against a table of recordCount records: record numbers in range,
+// entries in order, no equal keys in a unique tag. why gets the reason.
+bool readIndex(int fd, std::int32_t recordCount, std::vector<std::unique_ptr<Tag>>& tags, std::string& why);
 
 }  // namespace xbase::detail

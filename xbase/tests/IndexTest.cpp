@@ -2,6 +2,9 @@
 // index maintenance on commit and damaged index files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 
 #include "Helpers.h"
@@ -365,6 +368,164 @@ TEST_F(IndexTest, IndexFileNamesIgnoreCase) {
   ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   EXPECT_TRUE(t.openIndex(dir.file("INDEXPRI.NSX")));
   EXPECT_EQ(t.orderCount(), 1);
+}
+
+namespace {
+
+// The one tag of an index file as the format documents it: where its keys
+// start, their width and count (the record numbers follow the keys).
+struct OneTagFile {
+  std::string bytes;
+  std::size_t keysAt = 0, width = 0, count = 0;
+
+  explicit OneTagFile(std::string file) : bytes(std::move(file)) {
+    std::size_t at = 32;
+    for (int text = 0; text < 3; ++text) at += 2 + le(at, 2);
+    width = le(at, 2);
+    count = le(at + 6, 4);
+    keysAt = at + 10;
+  }
+  std::uint64_t le(std::size_t at, int n) const {
+    std::uint64_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+    return v;
+  }
+  std::size_t recAt(std::size_t i) const { return keysAt + count * width + 4 * i; }
+  void swapKeys(std::size_t i, std::size_t j) {
+    for (std::size_t k = 0; k < width; ++k) std::swap(bytes[keysAt + i * width + k], bytes[keysAt + j * width + k]);
+  }
+  void swapRecords(std::size_t i, std::size_t j) {
+    for (std::size_t k = 0; k < 4; ++k) std::swap(bytes[recAt(i) + k], bytes[recAt(j) + k]);
+  }
+  void setRecord(std::size_t i, std::uint32_t r) {
+    for (std::size_t k = 0; k < 4; ++k) bytes[recAt(i) + k] = static_cast<char>((r >> (8 * k)) & 0xFF);
+  }
+  // The file with its checksum made good again (four lanes of FNV-1a words).
+  std::string summed() const {
+    std::string out = bytes.substr(0, bytes.size() - 8);
+    std::uint64_t h[4] = {1469598103934665603ULL, 1469598103934665603ULL ^ 1, 1469598103934665603ULL ^ 2,
+                          1469598103934665603ULL ^ 3};
+    std::size_t i = 0;
+    for (; i + 32 <= out.size(); i += 32)
+      for (int k = 0; k < 4; ++k) mix(h[k], word(out, i + 8 * static_cast<std::size_t>(k)));
+    for (int k = 1; k < 4; ++k) mix(h[0], h[k]);
+    return withSum(out, tail(h[0], out, i));
+  }
+  // The file as the earlier format held it: (key, record number) pairs,
+  // version 1, summed over one lane.
+  std::string asPairsVersion() const {
+    std::string out = bytes.substr(0, keysAt);
+    for (std::size_t i = 0; i < count; ++i) out += bytes.substr(keysAt + i * width, width) + bytes.substr(recAt(i), 4);
+    out[8] = 1;
+    std::uint64_t h = 1469598103934665603ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= out.size(); i += 8) mix(h, word(out, i));
+    return withSum(out, tail(h, out, i));
+  }
+
+ private:
+  static std::uint64_t word(const std::string& s, std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + at, 8);
+    return w;
+  }
+  static void mix(std::uint64_t& h, std::uint64_t w) {
+    h = (h ^ w) * 1099511628211ULL;
+    h ^= h >> 29;
+  }
+  static std::uint64_t tail(std::uint64_t h, const std::string& s, std::size_t from) {
+    for (std::size_t i = from; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ULL;
+    return h;
+  }
+  static std::string withSum(std::string s, std::uint64_t h) {
+    for (int k = 0; k < 8; ++k) s.push_back(static_cast<char>((h >> (8 * k)) & 0xFF));
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST_F(IndexTest, IndexFilesOfTheEarlierFormatOpenAndAreWrittenAnew) {
+  openExclusive();
+  ASSERT_TRUE(t.createIndex(dir.file("lm.nsx"), "LIGANDID+METALNUM"));
+  ASSERT_TRUE(t.createIndex(dir.file("ri.nsx"), "Descend(REFYR)+REFIN", {.unique = true}));
+  ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
+  const OneTagFile lm(readBytes(dir.file("lm.nsx")));
+  ASSERT_EQ(lm.bytes[8], 2);
+  // Records 1, 3 and 5 share the key "  12  3": the entries 2 to 4.
+  OneTagFile tiesOutOfOrder = lm;
+  tiesOutOfOrder.swapRecords(2, 4);
+  writeBytes(dir.file("bad.nsx"), tiesOutOfOrder.asPairsVersion());
+  EXPECT_FALSE(t.openIndex(dir.file("bad.nsx")));
+  EXPECT_NE(t.lastError().find("entries out of order"), std::string::npos) << t.lastError();
+  writeBytes(dir.file("lm.nsx"), lm.asPairsVersion());
+  writeBytes(dir.file("ri.nsx"), OneTagFile(readBytes(dir.file("ri.nsx"))).asPairsVersion());
+  ASSERT_TRUE(t.openIndex(dir.file("lm.nsx"))) << t.lastError();
+  EXPECT_EQ(walk(t), (std::vector<int>{4, 2, 1, 3, 5}));
+  ASSERT_TRUE(t.openIndex(dir.file("ri.nsx"))) << t.lastError();
+  const std::vector<int> byYear = walk(t);
+  // A change writes the file in the present format, read back the same.
+  t.go(1);
+  ASSERT_TRUE(t.replace("LIGANDID", "   1"));
+  ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
+  EXPECT_EQ(readBytes(dir.file("lm.nsx"))[8], 2);
+  ASSERT_TRUE(t.openIndex(dir.file("lm.nsx"))) << t.lastError();
+  EXPECT_EQ(walk(t), (std::vector<int>{1, 4, 2, 3, 5}));
+  ASSERT_TRUE(t.openIndex(dir.file("ri.nsx"))) << t.lastError();
+  EXPECT_EQ(walk(t), byYear);
+}
+
+// Index files are read a block at a time (256 KiB): entries are checked
+// across the blocks' edges, for the keys and for the record numbers.
+TEST_F(IndexTest, EntriesAreCheckedAcrossReadBlocks) {
+  const std::string big = dir.file("big.dbf");
+  makeTable(big, {{"V", 'C', 8}}, {});
+  xbase::Table b;
+  ASSERT_TRUE(b.open(big, Share::Exclusive, Access::ReadWrite));
+  constexpr int kRecords = 70000;  // keys over three blocks, record numbers over two
+  for (int i = 0; i < kRecords; ++i) {
+    char v[9];
+    std::snprintf(v, sizeof v, "%08d", (i * 7919) % 70001);
+    ASSERT_TRUE(b.appendBlank());
+    ASSERT_TRUE(b.replace(1, v));
+  }
+  ASSERT_TRUE(b.commit());
+  ASSERT_TRUE(b.createIndex(dir.file("big.nsx"), "V"));
+  ASSERT_TRUE(b.closeAllIndexes()) << b.lastError();
+  const OneTagFile good(readBytes(dir.file("big.nsx")));
+  ASSERT_EQ(good.width, 8u);
+  ASSERT_EQ(good.count, static_cast<std::size_t>(kRecords));
+
+  ASSERT_TRUE(b.openIndex(dir.file("big.nsx"))) << b.lastError();
+  std::vector<int> walked = walk(b);
+  ASSERT_EQ(walked.size(), static_cast<std::size_t>(kRecords));
+  auto key = [](int rec) { return (static_cast<long long>(rec - 1) * 7919) % 70001; };
+  for (std::size_t i = 1; i < walked.size(); ++i) ASSERT_LT(key(walked[i - 1]), key(walked[i])) << i;
+  ASSERT_TRUE(b.closeAllIndexes());
+
+  struct Case {
+    const char* what;
+    std::function<void(OneTagFile&)> damage;
+    const char* reason;
+  } cases[] = {
+      {"keys swapped over the first block edge", [](OneTagFile& f) { f.swapKeys(32767, 32768); },
+       "entries out of order"},
+      {"keys swapped at the last block's start", [](OneTagFile& f) { f.swapKeys(65535, 65537); },
+       "entries out of order"},
+      {"a record number beyond the table at the second block's start",
+       [](OneTagFile& f) { f.setRecord(65536, kRecords + 1); }, "record number out of range"},
+      {"record number 0 as the very last", [](OneTagFile& f) { f.setRecord(kRecords - 1, 0); },
+       "record number out of range"},
+  };
+  for (const auto& c : cases) {
+    OneTagFile damaged = good;
+    c.damage(damaged);
+    writeBytes(dir.file("bad.nsx"), damaged.summed());
+    EXPECT_FALSE(b.openIndex(dir.file("bad.nsx"))) << c.what;
+    EXPECT_NE(b.lastError().find(c.reason), std::string::npos) << c.what << ": " << b.lastError();
+  }
+  // The checksum recomputed over an untouched file is the one stored.
+  EXPECT_EQ(good.summed(), good.bytes);
 }
 
 TEST_F(IndexTest, DamagedIndexFilesFailWithReindexHint) {

@@ -130,26 +130,6 @@ std::uint64_t getU(const std::uint8_t* p, int n) {
   return v;
 }
 
-// memcmp of two keys of a tag, inline: a word at a time, most significant
-// byte first, the last word overlapping the one before it.
-int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::size_t w) {
-  if (w < 8) {
-    for (std::size_t i = 0; i < w; ++i)
-      if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-    return 0;
-  }
-  auto differ = [](std::uint64_t x, std::uint64_t y) {
-    if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x), y = __builtin_bswap64(y);
-    return x < y ? -1 : 1;
-  };
-  for (std::size_t i = 0; i + 8 < w; i += 8) {
-    const std::uint64_t x = loadWord(a + i), y = loadWord(b + i);
-    if (x != y) return differ(x, y);
-  }
-  const std::uint64_t x = loadWord(a + w - 8), y = loadWord(b + w - 8);
-  return x == y ? 0 : differ(x, y);
-}
-
 __extension__ typedef unsigned __int128 Wide;  // GCC and Clang both have it
 
 // The checks of a tag's entries, run over the keys and then over the record
@@ -180,7 +160,7 @@ class EntryCheck {
       case 7: return narrow<7>(from, to, why);
       default: break;
     }
-    return keysWith(from, to, why, [w](const std::uint8_t* a, const std::uint8_t* b) { return compareKeys(a, b, w); });
+    return keysWith(from, to, why, [w](const std::uint8_t* a, const std::uint8_t* b) { return std::memcmp(a, b, w); });
   }
   // Record numbers [from, to) have arrived (with every one before them).
   bool records(std::size_t from, std::size_t to, std::string& why) const {

@@ -479,13 +479,16 @@ TEST_F(IndexTest, IndexFilesOfTheEarlierFormatOpenAndAreWrittenAnew) {
 // across the blocks' edges, for the keys and for the record numbers.
 TEST_F(IndexTest, EntriesAreCheckedAcrossReadBlocks) {
   const std::string big = dir.file("big.dbf");
-  makeTable(big, {{"V", 'C', 8}}, {});
+  makeTable(big, {{"V", 'C', 12}}, {});
   xbase::Table b;
   ASSERT_TRUE(b.open(big, Share::Exclusive, Access::ReadWrite));
-  constexpr int kRecords = 70000;  // keys over three blocks, record numbers over two
+  // Keys of 12 bytes (compared as two overlapping words) over four blocks,
+  // record numbers over two.
+  constexpr int kRecords = 70000;
+  constexpr std::size_t kKeysPerBlock = 262144 / 12;
   for (int i = 0; i < kRecords; ++i) {
-    char v[9];
-    std::snprintf(v, sizeof v, "%08d", (i * 7919) % 70001);
+    char v[13];
+    std::snprintf(v, sizeof v, "%012d", (i * 7919) % 70001);
     ASSERT_TRUE(b.appendBlank());
     ASSERT_TRUE(b.replace(1, v));
   }
@@ -493,7 +496,7 @@ TEST_F(IndexTest, EntriesAreCheckedAcrossReadBlocks) {
   ASSERT_TRUE(b.createIndex(dir.file("big.nsx"), "V"));
   ASSERT_TRUE(b.closeAllIndexes()) << b.lastError();
   const OneTagFile good(readBytes(dir.file("big.nsx")));
-  ASSERT_EQ(good.width, 8u);
+  ASSERT_EQ(good.width, 12u);
   ASSERT_EQ(good.count, static_cast<std::size_t>(kRecords));
 
   ASSERT_TRUE(b.openIndex(dir.file("big.nsx"))) << b.lastError();
@@ -508,10 +511,11 @@ TEST_F(IndexTest, EntriesAreCheckedAcrossReadBlocks) {
     std::function<void(OneTagFile&)> damage;
     const char* reason;
   } cases[] = {
-      {"keys swapped over the first block edge", [](OneTagFile& f) { f.swapKeys(32767, 32768); },
-       "entries out of order"},
-      {"keys swapped at the last block's start", [](OneTagFile& f) { f.swapKeys(65535, 65537); },
-       "entries out of order"},
+      // Neighbours differ in their last bytes only: the overlapping word decides.
+      {"neighbours swapped over the first block edge",
+       [](OneTagFile& f) { f.swapKeys(kKeysPerBlock - 1, kKeysPerBlock); }, "entries out of order"},
+      {"keys swapped at the last block's start",
+       [](OneTagFile& f) { f.swapKeys(3 * kKeysPerBlock, 3 * kKeysPerBlock + 2); }, "entries out of order"},
       {"a record number beyond the table at the second block's start",
        [](OneTagFile& f) { f.setRecord(65536, kRecords + 1); }, "record number out of range"},
       {"record number 0 as the very last", [](OneTagFile& f) { f.setRecord(kRecords - 1, 0); },

@@ -148,14 +148,23 @@ TEST_F(DamagedDatabaseCommand, EveryCaseNamesTheFileAndNeverCrashes) {
   }
 }
 
+// A read-only database folder: the index file that cannot be written is
+// named. Root writes anywhere, so as root the tool runs as the user nobody.
 TEST_F(DamagedDatabaseCommand, AReadOnlyDatabaseFolderNamesTheIndexItCannotWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a folder's permissions do not stop root from writing";
   fs::remove(inFolder(dir, "IndExpF3.nsx"));
   fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  const Result r = shell(match());
+  std::string as;
+  if (::geteuid() == 0) {
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const std::string table = inFolder(dir, "Expt32f.dbf").string();
+    if (shell(as + "test -r " + table + " && " + as + "ORVALE help > /dev/null").status != 0)
+      GTEST_SKIP() << "running as root, and the user nobody cannot run the tool on the test folder " << dir;
+  }
+  const Result r = shell(as + match());
   EXPECT_NE(r.status, -1);
   EXPECT_NE(r.text.find("IndExpF3.nsx"), std::string::npos) << r.text;
+  EXPECT_FALSE(fs::exists(dir / "IndExpF3.nsx"));
 }
 
 // A full disk (a small file size limit, SIGXFSZ ignored) while the index

@@ -4,6 +4,7 @@
 // folder that cannot be written and a full disk. Each ends with a message
 // naming the file, loses nothing the user wrote and does not crash.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -87,6 +88,39 @@ class DamagedDatabase : public ::testing::Test {
     r.result = session::useDatabase(state, database, progress, dialogs, {});
     r.shown = dialogs.shown;
     database.closeAll();
+    return r;
+  }
+
+  // run() in a child process after prepare() there; ran is false when
+  // prepare() failed. The report holds the messages shown, one per line.
+  struct ChildRun {
+    bool ran = false;
+    std::string report;
+  };
+  ChildRun runInChild(const std::function<bool()>& prepare) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      if (!prepare()) ::_exit(3);
+      std::string out;
+      for (const auto& s : run().shown) out += s + "\n";
+      (void)!::write(pipeEnds[1], out.data(), out.size());
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    ChildRun r;
+    char buffer[4096];
+    for (ssize_t n; child > 0 && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+      r.report.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    EXPECT_GT(child, 0) << "fork failed";
+    if (child > 0 && ::waitpid(child, &status, 0) == child) {
+      EXPECT_FALSE(WIFSIGNALED(status)) << "the child ended by signal " << WTERMSIG(status);
+      r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     return r;
   }
 
@@ -236,13 +270,26 @@ TEST_F(DamagedDatabase, ASettingsFileOfGarbageIsNamedAndLeftAlone) {
   EXPECT_EQ(readBytes(settings), garbage);
 }
 
+// A read-only database folder: the index file that cannot be written is
+// named. Root writes anywhere, so as root the start runs in a child process
+// as the user nobody.
 TEST_F(DamagedDatabase, AReadOnlyDatabaseFolderNamesTheIndexItCannotWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a folder's permissions do not stop root from writing";
   fs::remove(inFolder(dir, "IndExpF3.nsx"));
   fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  const Outcome r = run();
-  EXPECT_TRUE(mentions(r.shown, "IndExpF3.nsx")) << joined(r.shown);
+  std::string shown;
+  if (::geteuid() != 0) {
+    shown = joined(run().shown);
+  } else {
+    const ChildRun child = runInChild([&] {
+      constexpr id_t kNobody = 65534;
+      return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
+             ::access(inFolder(dir, "Expt32f.dbf").c_str(), R_OK) == 0;
+    });
+    if (!child.ran) GTEST_SKIP() << "running as root, and the user nobody cannot read the test folder " << dir;
+    shown = child.report;
+  }
+  EXPECT_NE(shown.find("IndExpF3.nsx"), std::string::npos) << shown;
   EXPECT_FALSE(fs::exists(dir / "IndExpF3.nsx"));
   EXPECT_EQ(readBytes(settings), kSettingsText);
 }
@@ -252,30 +299,13 @@ TEST_F(DamagedDatabase, AReadOnlyDatabaseFolderNamesTheIndexItCannotWrite) {
 // half-written under its name, and a later start with room builds the rest.
 TEST_F(DamagedDatabase, AFullDiskLeavesNoHalfWrittenIndex) {
   for (const auto& f : db::indexFiles(Edition::Full, true)) fs::remove(inFolder(dir, f.file));
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipeEnds[0]);
+  const ChildRun child = runInChild([] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{2048, 2048};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const Outcome r = run();
-    std::string out = std::to_string(static_cast<int>(r.result)) + "\n";
-    for (const auto& s : r.shown) out += s + "\n";
-    (void)!::write(pipeEnds[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(pipeEnds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  });
+  ASSERT_TRUE(child.ran);
+  const std::string& report = child.report;
   // Some index file was named as not written.
   bool named = false;
   for (const auto& f : db::indexFiles(Edition::Full, true))

@@ -115,61 +115,30 @@ bool pwriteAll(int fd, const void* buf, std::size_t n, std::uint64_t off) {
   return true;
 }
 
-namespace {
-
-// Reads the file whole into the buffer get(size) gives; the count read, or -1.
-template <typename Buffer>
-std::int64_t readWhole(int fd, Buffer get, std::string& why) {
+bool readWholeFile(int fd, std::string& out, std::string& why) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = systemError();
-    return -1;
+    return false;
   }
   if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > (1ULL << 32)) {
     why = "file too large";
-    return -1;
+    return false;
   }
-  const auto size = static_cast<std::size_t>(st.st_size);
-  char* buf = get(size);
+  out.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(fd, buf + done, size - done, static_cast<off_t>(done));
+  while (done < out.size()) {
+    ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       why = systemError();
-      return -1;
+      return false;
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
-  return static_cast<std::int64_t>(done);
-}
-
-}  // namespace
-
-bool readWholeFile(int fd, std::string& out, std::string& why) {
-  const std::int64_t n = readWhole(
-      fd,
-      [&](std::size_t size) {
-        out.resize(size);
-        return out.data();
-      },
-      why);
-  if (n < 0) return false;
-  out.resize(static_cast<std::size_t>(n));
+  out.resize(done);
   return true;
-}
-
-bool readWholeFile(int fd, FileBytes& out, std::string& why) {
-  const std::int64_t n = readWhole(
-      fd,
-      [&](std::size_t size) {
-        out.data.reset(new char[size]);  // not cleared: every byte is read over
-        return out.data.get();
-      },
-      why);
-  out.size = n < 0 ? 0 : static_cast<std::size_t>(n);
-  return n >= 0;
 }
 
 // ------------------------------------------------------------ replacement

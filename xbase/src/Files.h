@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,14 +12,6 @@ namespace xbase::detail {
 // Whole-file read (with the size limit of a std::string); false on failure,
 // with the reason in why.
 bool readWholeFile(int fd, std::string& out, std::string& why);
-// The same into a buffer that is not cleared first, for files read whole at
-// every open (indexes), where clearing would cost as much as the read.
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
-};
-bool readWholeFile(int fd, FileBytes& out, std::string& why);
 // Reads or writes n bytes at offset off, retrying partial transfers; false on
 // an error or an early end of file (errno tells which error).
 bool preadAll(int fd, void* buf, std::size_t n, std::uint64_t off);

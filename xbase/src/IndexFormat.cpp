@@ -297,10 +297,10 @@ bool readTagV2(BodyReader& in, std::int32_t recordCount, Tag& t, std::string& wh
 // Version 1 files, read whole.
 bool readPairsVersion(int fd, std::size_t size, std::uint64_t tagCount, std::int32_t recordCount,
                       std::vector<std::unique_ptr<Tag>>& tags, std::string& why) {
-  FileBytes file;
+  std::string file;
   if (!readWholeFile(fd, file, why)) return false;
-  if (file.size != size) return why = "file changed while read", false;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data.get());
+  if (file.size() != size) return why = "file changed while read", false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
   const std::size_t body = size - 8;
   if (!checksumMatches(getU(bytes + body, 8), checksumOneLane(bytes, body))) return why = "checksum mismatch", false;
   std::size_t at = kHeaderSize;

@@ -28,12 +28,12 @@
 
 #include "chemcore/Rotation.h"
 #include "chemcore/SdfMol.h"
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 #include "talvex/session/TitleMolecules.h"
 
 namespace fs = std::filesystem;
-using talvex::render::MoleculePainter;
-using talvex::render::PictureKind;
+using chemdraw::MoleculePainter;
+using chemdraw::PictureKind;
 
 namespace {
 

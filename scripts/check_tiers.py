@@ -18,9 +18,11 @@ FOLDERS = [
     ("platform/include/platform/QtDialogs.h", "desktop"),
     ("platform/include/platform/Desktop.h", "desktop"),
     ("platform/src/", "desktop"),
+    ("platform/testing/", "desktop"),
     ("platform/", "dialogs"),
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
+    ("chemdraw/", "chemdraw"),
     ("equivane/engine/", "equivane_engine"),
     ("equivane/ui/", "equivane_ui"),
     ("molvane/model/", "molvane_model"),
@@ -48,6 +50,7 @@ INCLUDES = [
     ("platform/", "dialogs"),
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
+    ("chemdraw/", "chemdraw"),
     ("equivane/", "equivane_engine"),
     ("molvane/", "molvane_model"),
     ("talvex/db/", "talvex_db"),
@@ -65,7 +68,7 @@ ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvan
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
          "talvex_calc", "talvex_browse"}
 # Drawing logic: QtCore and QtGui, never Qt Widgets.
-GUI_LOGIC = {"talvex_render"}
+GUI_LOGIC = {"chemdraw", "talvex_render"}
 WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
 
 ALLOWED = {
@@ -83,16 +86,17 @@ ALLOWED = {
     "talvex_display": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec",
                        "talvex_match"},
     "desktop": {"dialogs"},
+    "chemdraw": {"textkit", "chemcore"},
 }
 ALLOWED["talvex_calc"] = ALLOWED["talvex_display"] | {"talvex_display"}
-ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display"}
+ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display", "chemdraw"}
 ALLOWED["talvex_browse"] = ALLOWED["talvex_display"] | {"talvex_display"}
 # The speciation program knows nothing of the query program: they meet only
 # through the hand-off block.
 ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
-# The structure editor draws with the query program's molecule painter and
-# meets the query program only through molfile text.
-ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "molvane_model", "talvex_render"}
+# The structure editor draws with the molecule painter and meets the query
+# program only through molfile text.
+ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "chemdraw", "molvane_model"}
 ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
                                              "molvane_model", "talvex_browse"}
 ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}

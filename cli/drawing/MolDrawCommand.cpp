@@ -19,7 +19,7 @@
 #include "chemcore/SdfMol.h"
 #include "talvex/db/LigandStructure.h"
 #include "talvex/db/Tables.h"
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 #include "xbase/Table.h"
 
 namespace orvale {
@@ -187,8 +187,8 @@ void rotate(chemcore::Structure& s, double degrees) {
 // The picture on a white ground.
 void paint(QPainter& painter, const chemcore::Structure& s, const QRect& rect) {
   painter.fillRect(rect, Qt::white);
-  talvex::render::MoleculePainter molecule;
-  molecule.MoleculeDraw(painter, s, talvex::render::PictureKind::MainView, rect);
+  chemdraw::MoleculePainter molecule;
+  molecule.MoleculeDraw(painter, s, chemdraw::PictureKind::MainView, rect);
 }
 
 // Writes the picture through a temporary file renamed over OUT.

@@ -8,9 +8,9 @@
 
 namespace molvane::ui {
 
-using talvex::render::HydrogenMode;
-using talvex::render::MoleculePainter;
-using talvex::render::StructureSlots;
+using chemdraw::HydrogenMode;
+using chemdraw::MoleculePainter;
+using chemdraw::StructureSlots;
 
 namespace {
 
@@ -39,7 +39,7 @@ EditorPicture::EditorPicture() = default;
 
 void EditorPicture::applySettings(MoleculePainter& painter, const molvane::Editor& editor) const {
   const molvane::DisplaySettings& d = editor.display();
-  talvex::render::ViewSettings& v = painter.settings;
+  chemdraw::ViewSettings& v = painter.settings;
   v.hydrogenMode = editor.hydrogenModeForDrawing() == 1 ? HydrogenMode::Labels : HydrogenMode::Off;
   v.colourAtoms = d.atomColours;
   v.atomNumbering = d.atomNumbers;

@@ -11,7 +11,7 @@
 
 #include "chemcore/Structure.h"
 #include "molvane/Editor.h"
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 
 class QPainter;
 
@@ -49,18 +49,18 @@ class EditorPicture {
   static void drawOverlay(QPainter& painter, const molvane::Editor& editor);
 
   // The painters (tests read their text logs).
-  talvex::render::MoleculePainter& structurePainter() { return structure_; }
-  talvex::render::MoleculePainter& templatePainter() { return template_; }
+  chemdraw::MoleculePainter& structurePainter() { return structure_; }
+  chemdraw::MoleculePainter& templatePainter() { return template_; }
 
  private:
-  void applySettings(talvex::render::MoleculePainter& painter, const molvane::Editor& editor) const;
+  void applySettings(chemdraw::MoleculePainter& painter, const molvane::Editor& editor) const;
   // The atoms and bonds of s in the painter's slots: each atom at its screen
   // position. Bonds of skipAtom are left out (the atom being dragged). Template
   // bonds to structure atoms end at an unlabelled point at that atom.
-  talvex::render::StructureSlots fill(const molvane::EditorStructure& s, int skipAtom,
-                                      const molvane::EditorStructure* structure);
+  chemdraw::StructureSlots fill(const molvane::EditorStructure& s, int skipAtom,
+                                const molvane::EditorStructure* structure);
 
-  talvex::render::MoleculePainter structure_, template_;
+  chemdraw::MoleculePainter structure_, template_;
   std::vector<chemcore::StructureAtom> atoms_;
   std::vector<chemcore::StructureBond> bonds_;
   std::vector<int> ghosts_;  // structure atom -> its slot in a template's drawing

@@ -10,8 +10,8 @@
 #include "EditorPicture.h"
 #include "molvane/Editor.h"
 
+using chemdraw::DrawnText;
 using molvane::ui::EditorPicture;
-using talvex::render::DrawnText;
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "talvex/demodb/WriteDatabase.h"
 
 namespace fs = std::filesystem;
+using chemdraw::HydrogenMode;
 using talvex::db::Edition;
-using talvex::render::HydrogenMode;
 
 namespace {
 

@@ -39,8 +39,8 @@
 #include "talvex/display/RecordTexts.h"
 #include "textkit/Text.h"
 
-using talvex::render::HydrogenMode;
-using talvex::render::PictureKind;
+using chemdraw::HydrogenMode;
+using chemdraw::PictureKind;
 
 namespace {
 
@@ -354,7 +354,7 @@ void TFormLoadMol::build() {
 }
 
 const chemcore::Structure& TFormLoadMol::CurrentStructure() const { return mol_->CurrentStructure; }
-talvex::render::ViewSettings& TFormLoadMol::view() { return program_.structureView; }
+chemdraw::ViewSettings& TFormLoadMol::view() { return program_.structureView; }
 const QImage& TFormLoadMol::viewImage() const { return view_->image; }
 const QImage& TFormLoadMol::thumbImage() const { return thumb_->image; }
 
@@ -491,7 +491,7 @@ void TFormLoadMol::redrawThumb() {
 }
 
 void TFormLoadMol::mirrorSettings() {
-  const talvex::render::ViewSettings& v = view();
+  const chemdraw::ViewSettings& v = view();
   const QSignalBlocker b1(hydrogenOn_), b2(hydrogenOff_), b3(colourOn_), b4(colourOff_), b5(numbering_), b6(spinDT_),
       b7(spinSB_);
   if (v.hydrogenMode == HydrogenMode::Labels) hydrogenOn_->setChecked(true);
@@ -527,7 +527,7 @@ void TFormLoadMol::CheckBoxAtomNumerationClick() {
 }
 
 void TFormLoadMol::SpinEditDTChange(int value) {
-  view().DT = talvex::render::clampDT(value);
+  view().DT = chemdraw::clampDT(value);
   if (spinDT_->value() != view().DT) {
     const QSignalBlocker block(spinDT_);
     spinDT_->setValue(view().DT);
@@ -536,7 +536,7 @@ void TFormLoadMol::SpinEditDTChange(int value) {
 }
 
 void TFormLoadMol::SpinEditSBChange(int value) {
-  view().SB = talvex::render::clampSB(value);
+  view().SB = chemdraw::clampSB(value);
   if (spinSB_->value() != view().SB) {
     const QSignalBlocker block(spinSB_);
     spinSB_->setValue(view().SB);
@@ -582,7 +582,7 @@ bool TFormLoadMol::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TFormLoadMol::BitBtnFontClick() {
-  talvex::render::ViewSettings& v = view();
+  chemdraw::ViewSettings& v = view();
   QFont current(v.labelFontName, v.labelFontSize);
   std::optional<QFont> chosen;
   if (answers.font) {
@@ -628,13 +628,13 @@ void TFormLoadMol::BitBtnPrintClick() {
   program_.dialogs.inform("Your structure has been sent to the printer");
 }
 
-void TFormLoadMol::MoleculePrint(QPrinter& printer, const talvex::render::PrintRectangle& rect) {
+void TFormLoadMol::MoleculePrint(QPrinter& printer, const chemdraw::PrintRectangle& rect) {
   QPainter p;
   if (!p.begin(&printer)) {
     program_.dialogs.inform("The printer cannot be started", platform::Severity::Error);
     return;
   }
-  talvex::render::MoleculePainter printing;
+  chemdraw::MoleculePainter printing;
   printing.settings = view();
   printing.setPrintRectangle(rect);
   printing.MoleculeDraw(p, mol_->CurrentStructure, PictureKind::Printer, p.viewport());

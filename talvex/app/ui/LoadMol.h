@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 
 namespace chemcore {
 struct SdfMol;
@@ -50,12 +50,12 @@ class TFormLoadMol : public QDialog {
   chemcore::SdfMol& sdfMol() { return *mol_; }
   const chemcore::Structure& CurrentStructure() const;
   // The program's view settings of the structure pictures.
-  talvex::render::ViewSettings& viewSettings() { return view(); }
+  chemdraw::ViewSettings& viewSettings() { return view(); }
   int ligandRecord() const { return ligandRecord_; }
   // The large picture and the thumbnail as drawn.
   const QImage& viewImage() const;
   const QImage& thumbImage() const;
-  const talvex::render::MoleculePainter& painter() const { return painter_; }
+  const chemdraw::MoleculePainter& painter() const { return painter_; }
 
   // The modal dialogs the viewer opens itself; tests and scripts answer them
   // here. An empty member opens the real dialog.
@@ -93,7 +93,7 @@ class TFormLoadMol : public QDialog {
 
   // The steps behind the handlers.
   void DrawStruc();
-  void MoleculePrint(QPrinter& printer, const talvex::render::PrintRectangle& rect);
+  void MoleculePrint(QPrinter& printer, const chemdraw::PrintRectangle& rect);
 
   // Whether the installation's owner may use the maintenance check (the
   // "Owner" key of the settings file contains "Bristow Pipelines").
@@ -110,7 +110,7 @@ class TFormLoadMol : public QDialog {
 
  private:
   void build();
-  talvex::render::ViewSettings& view();
+  chemdraw::ViewSettings& view();
   void loadStructure();
   void redrawView();
   void redrawThumb();
@@ -122,8 +122,8 @@ class TFormLoadMol : public QDialog {
 
   TalvexProgram& program_;
   std::unique_ptr<chemcore::SdfMol> mol_;
-  talvex::render::MoleculePainter painter_;
-  talvex::render::MoleculePainter thumbPainter_;
+  chemdraw::MoleculePainter painter_;
+  chemdraw::MoleculePainter thumbPainter_;
   int ligandRecord_ = 0;
   bool rotateRight_ = true;
   bool closing_ = false;

@@ -172,7 +172,7 @@ void TPrint_Struc::QuitBitBtnClick() {
 
 void TPrint_Struc::HelpBitBtnClick() { dialogs_.inform("Help will be available here eventually (sorry !)"); }
 
-talvex::render::PrintRectangle TPrint_Struc::printRectangle() const {
+chemdraw::PrintRectangle TPrint_Struc::printRectangle() const {
   if (f_ <= 0) return {};
   return {static_cast<int>(rect_.left() / f_), static_cast<int>(rect_.top() / f_), static_cast<int>(rect_.width() / f_),
           static_cast<int>(rect_.height() / f_)};

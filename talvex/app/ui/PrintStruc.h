@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPoint>
 
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 
 namespace platform {
 struct Dialogs;
@@ -41,7 +41,7 @@ class TPrint_Struc : public QDialog {
   bool cancelled() const { return quit_ || !completed_; }
   // The print rectangle in printer pixels (valid when not cancelled). A
   // rectangle dragged up or to the left is taken with its corners swapped.
-  talvex::render::PrintRectangle printRectangle() const;
+  chemdraw::PrintRectangle printRectangle() const;
   const QImage& picture() const { return image_; }
 
  protected:

@@ -33,7 +33,7 @@
 #include "platform/QtDialogs.h"
 
 namespace spec = talvex::spec;
-using talvex::render::PictureKind;
+using chemdraw::PictureKind;
 
 namespace {
 
@@ -129,7 +129,7 @@ class WindowNames : public spec::LibraryNameDialog {
 
 // ---- the small picture ----------------------------------------------------------
 
-StructureThumb::StructureThumb(const char* name, const talvex::render::ViewSettings& settings, QWidget* parent)
+StructureThumb::StructureThumb(const char* name, const chemdraw::ViewSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings) {
   setObjectName(QString::fromLatin1(name));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -347,7 +347,7 @@ void TSrch_Struc::drawPreDrawnButtons() {
   const auto& s = program_.state;
   if (!s.TemplatesExists) return;
   chemcore::SdfMol templ;
-  talvex::render::MoleculePainter painter;
+  chemdraw::MoleculePainter painter;
   painter.settings = program_.structureView;
   const qreal dpr = qApp->devicePixelRatio();
   for (int n = 1; n <= 10; ++n) {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 #include "talvex/spec/ClassStructure.h"
 
 class QButtonGroup;
@@ -38,7 +38,7 @@ struct SdfMol;
 // while the program's structure record holds other ligands.
 class StructureThumb : public QWidget {
  public:
-  StructureThumb(const char* name, const talvex::render::ViewSettings& settings, QWidget* parent = nullptr);
+  StructureThumb(const char* name, const chemdraw::ViewSettings& settings, QWidget* parent = nullptr);
   ~StructureThumb() override;
 
   void setStructure(const chemcore::Structure& s);
@@ -50,9 +50,9 @@ class StructureThumb : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const talvex::render::ViewSettings& settings_;
+  const chemdraw::ViewSettings& settings_;
   std::unique_ptr<chemcore::Structure> structure_;
-  talvex::render::MoleculePainter painter_;
+  chemdraw::MoleculePainter painter_;
 };
 
 // The structure editor: found in the folder the user located it in, beside

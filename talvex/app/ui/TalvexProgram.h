@@ -12,7 +12,7 @@
 #include "talvex/db/Database.h"
 #include "talvex/db/LigandScreen.h"
 #include "talvex/match/QueryState.h"
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 #include "talvex/spec/LigandSearch.h"
 
 class TTitlePage;
@@ -83,7 +83,7 @@ class TalvexProgram : public QObject {
 
   // The view settings of every structure picture (the structure viewer's
   // controls change them).
-  talvex::render::ViewSettings structureView;
+  chemdraw::ViewSettings structureView;
 
   // The speciation program: the folder the user located it in (empty until
   // then), where the build put it, and a file the hand-off block also goes

@@ -427,7 +427,7 @@ void TTitlePage::MoleculeDraw(QPainter& painter, const QRect& rect) {
   painter.fillRect(rect, Qt::white);
   const chemcore::Structure& s = titleStructure_->CurrentStructure;
   if (s.NoStructure) return;
-  titlePainter_.MoleculeDraw(painter, s, talvex::render::PictureKind::Title, rect);
+  titlePainter_.MoleculeDraw(painter, s, chemdraw::PictureKind::Title, rect);
 }
 
 void TTitlePage::stopRotation() {

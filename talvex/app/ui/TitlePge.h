@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "talvex/db/Database.h"
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 #include "talvex/session/TitleMolecules.h"
 
 class TalvexProgram;
@@ -69,7 +69,7 @@ class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   const talvex::session::TitleMolecule& titleMolecule() const { return *titleMolecule_; }
   const chemcore::SdfMol& titleStructure() const { return *titleStructure_; }
   QWidget* titlePaintBox() const { return paintBox_; }
-  const talvex::render::MoleculePainter& titlePainter() const { return titlePainter_; }
+  const chemdraw::MoleculePainter& titlePainter() const { return titlePainter_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -94,5 +94,5 @@ class TTitlePage : public QMainWindow, public talvex::db::IndexProgress {
   bool cursorSet_ = false;
   const talvex::session::TitleMolecule* titleMolecule_ = nullptr;
   std::unique_ptr<chemcore::SdfMol> titleStructure_;
-  talvex::render::MoleculePainter titlePainter_;  // default view settings
+  chemdraw::MoleculePainter titlePainter_;  // default view settings
 };

@@ -7,7 +7,7 @@
 
 namespace talvex::render {
 
-bool drawLigandThumbnail(db::Database& database, int ligandRecord, const ViewSettings& settings, QSize size,
+bool drawLigandThumbnail(db::Database& database, int ligandRecord, const chemdraw::ViewSettings& settings, QSize size,
                          qreal devicePixelRatio, QImage& image) {
   xbase::Table& ligands = database.ligands;
   if (!ligands.isOpen() || !ligands.go(ligandRecord)) return false;
@@ -24,9 +24,9 @@ bool drawLigandThumbnail(db::Database& database, int ligandRecord, const ViewSet
   image.setDevicePixelRatio(devicePixelRatio);
   image.fill(Qt::white);
   QPainter p(&image);
-  static MoleculePainter painter;
+  static chemdraw::MoleculePainter painter;
   painter.settings = settings;
-  painter.MoleculeDraw(p, s, PictureKind::SmallPicture, QRect(QPoint(0, 0), size));
+  painter.MoleculeDraw(p, s, chemdraw::PictureKind::SmallPicture, QRect(QPoint(0, 0), size));
   return true;
 }
 

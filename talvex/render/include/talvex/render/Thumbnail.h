@@ -6,13 +6,13 @@
 #include <QSize>
 
 #include "talvex/db/Database.h"
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 
 namespace talvex::render {
 
 // Draws ligand `ligandRecord`'s stored structure; false (nothing drawn) when
 // the ligand table holds no structures or the ligand has no usable one.
-bool drawLigandThumbnail(db::Database& database, int ligandRecord, const ViewSettings& settings, QSize size,
+bool drawLigandThumbnail(db::Database& database, int ligandRecord, const chemdraw::ViewSettings& settings, QSize size,
                          qreal devicePixelRatio, QImage& image);
 
 }  // namespace talvex::render

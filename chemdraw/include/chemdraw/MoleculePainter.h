@@ -23,7 +23,7 @@
 class QPainter;
 class QPaintDevice;
 
-namespace talvex::render {
+namespace chemdraw {
 
 // The pictures a structure is drawn on.
 enum class PictureKind {
@@ -195,4 +195,4 @@ class MoleculePainter {
   std::vector<DrawnText>* log_ = nullptr;
 };
 
-}  // namespace talvex::render
+}  // namespace chemdraw

@@ -1,4 +1,4 @@
-// The window tests run on the offscreen platform unless told otherwise.
+// Window tests run on the offscreen platform unless told otherwise.
 #include <gtest/gtest.h>
 
 #include <QApplication>

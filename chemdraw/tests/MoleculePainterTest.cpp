@@ -9,9 +9,9 @@
 #include <initializer_list>
 
 #include "chemcore/Structure.h"
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 
-using namespace talvex::render;
+using namespace chemdraw;
 using chemcore::Structure;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "talvex/render/MoleculePainter.h"
+#include "chemdraw/MoleculePainter.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-namespace talvex::render {
+namespace chemdraw {
 
 using chemcore::Structure;
 using chemcore::StructureAtom;
@@ -515,4 +515,4 @@ void MoleculePainter::atomNumeration(QPainter& painter, const StructureSlots& s)
             QString::number(i), kPurple, Background::Transparent);
 }
 
-}  // namespace talvex::render
+}  // namespace chemdraw

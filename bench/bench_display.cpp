@@ -11,14 +11,14 @@
 #include <QLineEdit>
 #include <filesystem>
 
-#include "BrowsePage.h"
-#include "CondDisplay.h"
-#include "FullDisplay.h"
-#include "PrintControl.h"
+#include "pages/BrowsePage.h"
+#include "displays/CondDisplay.h"
+#include "displays/FullDisplay.h"
+#include "displays/PrintControl.h"
 #include "SyntheticDatabase.h"
-#include "Talvex1.h"
-#include "TalvexProgram.h"
-#include "TitlePge.h"
+#include "main/Talvex1.h"
+#include "program/TalvexProgram.h"
+#include "program/TitlePge.h"
 #include "platform/Dialogs.h"
 #include "talvex/render/RecordPainter.h"
 #include "talvex/render/Thumbnail.h"

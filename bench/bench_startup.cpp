@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "SyntheticDatabase.h"
-#include "Talvex1.h"
-#include "TalvexProgram.h"
-#include "TitlePge.h"
+#include "main/Talvex1.h"
+#include "program/TalvexProgram.h"
+#include "program/TitlePge.h"
 #include "platform/QtDialogs.h"
 
 namespace fs = std::filesystem;

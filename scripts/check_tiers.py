@@ -36,7 +36,7 @@ FOLDERS = [
     ("talvex/browse/", "talvex_browse"),
     ("talvex/calc/", "talvex_calc"),
     ("talvex/render/", "talvex_render"),
-    ("talvex/app/", "talvex_app"),
+    ("talvex/ui/", "talvex_ui"),
     ("cli/", "cli"),
     ("bench/", "tools"),
     ("fuzz/", "tools"),
@@ -99,8 +99,8 @@ ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
 ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "chemdraw", "molvane_model"}
 ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
                                              "molvane_model", "talvex_browse"}
-ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}
-ALLOWED["tools"] = ALLOWED["talvex_app"]
+ALLOWED["talvex_ui"] = ALLOWED["cli"] | {"desktop"}
+ALLOWED["tools"] = ALLOWED["talvex_ui"]
 # Tests may write their fixtures with the demo database writer.
 TEST_EXTRA = {"talvex_demodb"}
 

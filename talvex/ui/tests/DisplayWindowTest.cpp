@@ -1,0 +1,167 @@
+// The full and condensed displays: opened by a match, navigation kept within
+// the list, the double-click from a condensed block, copying, printing, and
+// discarding the list.
+#include <QApplication>
+#include <QChartView>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "displays/CondDisplay.h"
+#include "displays/FullDisplay.h"
+#include "MainWindowFixture.h"
+#include "talvex/spec/Specifications.h"
+
+namespace {
+
+class DisplayWindows : public MainWindow {
+ protected:
+  // Matches ligand records with metal numbers (or any metal) from the main window.
+  void match(std::initializer_list<int> ligands, std::initializer_list<int> metals) {
+    auto& p = *program;
+    for (int r : ligands) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
+    for (int m : metals) ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, m));
+    p.mainWindow()->DoExtractProfileClick();
+    ASSERT_FALSE(p.query.experiments.empty());
+  }
+  template <class T>
+  static T* in(QWidget* w, const char* name) {
+    return w->findChild<T*>(QString::fromLatin1(name));
+  }
+  static QString text(QWidget* w, const char* name) { return in<QLabel>(w, name)->text(); }
+};
+
+TEST_F(DisplayWindows, AMatchOpensBothAtTheFirstExperimentAndStepsStayInTheList) {
+  open(Edition::Full);
+  match({1}, {0});  // glycine with H+: nine experiments
+  const int length = program->query.experiments.count();
+  ASSERT_EQ(length, 9);
+  TPrf_FullDisp* full = program->existingFullDisplay();
+  TCondDisplay* cond = program->existingCondDisplay();
+  ASSERT_TRUE(full && cond);
+  EXPECT_TRUE(full->isVisible());
+  EXPECT_TRUE(cond->isVisible());
+  EXPECT_EQ(text(full, "PrfNumTxt"), QStringLiteral("  No. 1 of 9 in list "));
+  EXPECT_EQ(text(full, "ExpNumTxt"), QStringLiteral("  Experiment no. %1  ").arg(program->query.experiments.entry(1)));
+  EXPECT_EQ(text(cond, "PrfNumTxt"), QStringLiteral("  Nos. 1 to 9 of 9 in list  "));
+  EXPECT_EQ(text(full, "MLRLabel"), QStringLiteral("Metal Ion, Reference and Ligand"));
+  // More than five experiments: the scroll bar; fewer than 31: no paging of the condensed page.
+  EXPECT_FALSE(in<QScrollBar>(full, "FProfScrollBar")->isHidden());
+  EXPECT_TRUE(in<QPushButton>(cond, "NextBtn")->isHidden());
+  // The first experiment gives the enthalpy of K1 at ionic strength 0: both previews.
+  EXPECT_FALSE(in<QChartView>(full, "KvT_Chart")->isHidden());
+  EXPECT_FALSE(in<QChartView>(full, "KvI_Chart")->isHidden());
+
+  full->PrevBtnClick();
+  EXPECT_EQ(full->position(), 1);
+  for (int i = 0; i < length + 2; ++i) full->NextBtnClick();
+  EXPECT_EQ(full->position(), length);
+  EXPECT_EQ(text(full, "PrfNumTxt"), QStringLiteral("  No. 9 of 9 in list "));
+  EXPECT_EQ(text(full, "MLRLabel"), QStringLiteral("Metal Ion, Reference and Ligand (continued)"));
+  EXPECT_EQ(full->currentRecord(), program->query.experiments.entry(length));
+  // The keys step as the buttons do.
+  QTest::keyClick(full, Qt::Key_Home);
+  EXPECT_EQ(full->position(), 1);
+  QTest::keyClick(full, Qt::Key_Right);
+  EXPECT_EQ(full->position(), 2);
+  QTest::keyClick(full, Qt::Key_End);
+  EXPECT_EQ(full->position(), length);
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+TEST_F(DisplayWindows, AListOfOneHasNoStepping) {
+  open(Edition::Full);
+  match({25}, {18});  // picolinate with nickel: one experiment
+  ASSERT_EQ(program->query.experiments.count(), 1);
+  TPrf_FullDisp* full = program->existingFullDisplay();
+  EXPECT_TRUE(in<QPushButton>(full, "PrevBtn")->isHidden());
+  EXPECT_TRUE(in<QPushButton>(full, "NextBtn")->isHidden());
+  EXPECT_TRUE(in<QScrollBar>(full, "FProfScrollBar")->isHidden());
+  full->NextBtnClick();
+  EXPECT_EQ(full->position(), 1);
+  EXPECT_EQ(text(program->existingCondDisplay(), "PrfNumTxt"), QStringLiteral("  Nos. 1 to 1 of 1 in list  "));
+}
+
+TEST_F(DisplayWindows, ADoubleClickOpensTheFullDisplayAtTheBlockClicked) {
+  open(Edition::Full);
+  match({1}, {0});
+  TCondDisplay* cond = program->existingCondDisplay();
+  const auto& bands = cond->bands();
+  ASSERT_EQ(bands.experiments.size(), 9u);
+  const auto& third = bands.experiments[2];
+  cond->CondDispImageDblClick((third.top + third.bottom) / 2);
+  EXPECT_EQ(program->existingFullDisplay()->position(), 3);
+  // Below the last block: the last experiment.
+  cond->CondDispImageDblClick(bands.experiments.back().bottom + 50);
+  EXPECT_EQ(program->existingFullDisplay()->position(), 9);
+  // On the ligand's heading: a message, the full display stays.
+  const auto& heading = bands.ligands.front();
+  cond->CondDispImageDblClick((heading.top + heading.bottom) / 2);
+  EXPECT_EQ(program->existingFullDisplay()->position(), 9);
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.back(), "You have clicked on a ligand ...");
+  // "See Full Display": the page's first experiment.
+  cond->DoSeeFullClick();
+  EXPECT_EQ(program->existingFullDisplay()->position(), 1);
+}
+
+TEST_F(DisplayWindows, CopyButtonsPutTheTextExportOnTheClipboard) {
+  open(Edition::Full);
+  match({1}, {0});
+  program->existingFullDisplay()->DoCopyClipClick();
+  const QString single = QApplication::clipboard()->text();
+  EXPECT_TRUE(single.startsWith(QString(77, '*') + "\r\n")) << single.toStdString();
+  EXPECT_FALSE(single.contains(QStringLiteral("START")));
+  EXPECT_EQ(dialogs.shown.back(),
+            "The data for this experiment are now on the ClipBoard\r\n\r\nRemember they may be overwritten (e.g. by "
+            "Speciation)");
+  program->existingCondDisplay()->DoCopyClipClick();
+  const QString page = QApplication::clipboard()->text();
+  EXPECT_TRUE(page.startsWith(QStringLiteral("START Experiments recorded for "))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("REFERENCES")));
+  EXPECT_EQ(dialogs.shown.back().substr(0, 43), "The data for the current screen are now on ");
+}
+
+TEST_F(DisplayWindows, ScreenToPrinterWritesThePageToPdf) {
+  open(Edition::Mini);
+  match({1}, {0});
+  const QString pdf = QString::fromStdString((start / "page.pdf").string());
+  program->printToFile = pdf;
+  program->existingCondDisplay()->DoPrintScrClick();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5) == "%PDF-");
+  EXPECT_GT(file.size(), 2000);
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+TEST_F(DisplayWindows, DiscardingTheListHidesBothAndTheHooksWaitForTheirWindows) {
+  open(Edition::Full);
+  match({1}, {0});
+  TPrf_FullDisp* full = program->existingFullDisplay();
+  // A display whose hand-overs have no window behind them keeps their buttons disabled.
+  TPrf_FullDisp bare(*program);
+  for (const char* name : {"DoSpeciation", "DoIonic", "DoTempDep"})
+    EXPECT_FALSE(in<QPushButton>(&bare, name)->isEnabled()) << name;
+  int enlarged = 0;
+  TFullDisplay::Hooks hooks;
+  hooks.enlarge = [&](int ligand) { enlarged = ligand; };
+  hooks.ionic = [](const talvex::display::ExperimentRecord&) {};
+  full->setHooks(hooks);
+  EXPECT_TRUE(in<QPushButton>(full, "DoIonic")->isEnabled());
+  full->Struct_btnClick();
+  EXPECT_EQ(enlarged, 1);
+
+  dialogs.answerYes();
+  program->mainWindow()->DoCancelProfileClick();
+  EXPECT_TRUE(program->query.experiments.empty());
+  EXPECT_FALSE(full->isVisible());
+  EXPECT_FALSE(program->existingCondDisplay()->isVisible());
+  program->mainWindow()->DoSeeFullDisplayClick();
+  EXPECT_EQ(dialogs.shown.back(), "No experiment list to display");
+}
+
+}  // namespace

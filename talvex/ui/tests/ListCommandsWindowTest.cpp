@@ -1,0 +1,167 @@
+// The main window's list operations: saving and reloading a list file
+// through the menu with the pages brought back, refusing a foreign file,
+// sorting from the menu, experiment data to the clipboard and a CSV file.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "displays/CondDisplay.h"
+#include "MainWindowFixture.h"
+#include "pages/TalvexMetals.h"
+#include "talvex/spec/Specifications.h"
+
+namespace {
+
+class ListCommandsWindow : public MainWindow {
+ protected:
+  // Glycine and alanine with Cu2+ and Ni2+, matched from the main window.
+  void match() {
+    auto& p = *program;
+    for (int r : {1, 2}) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
+    for (int m : {20, 18}) ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, m));
+    p.mainWindow()->DoExtractProfileClick();
+    ASSERT_GT(p.query.experiments.count(), 3);
+  }
+  // The file dialogs answer with this file.
+  void answerFiles(const std::filesystem::path& file) {
+    program->mainWindow()->fileAnswer = [file](const TTalvexFm1::FileQuestion&) {
+      return QString::fromStdString(file.string());
+    };
+  }
+  void trigger(const char* action) {
+    QAction* a = child<QAction>(action);
+    ASSERT_NE(a, nullptr) << action;
+    ASSERT_TRUE(a->isEnabled()) << action;
+    a->trigger();
+  }
+};
+
+TEST_F(ListCommandsWindow, SaveThenReloadBringsBackTheListAndThePages) {
+  TalvexProgram& p = open(Edition::Full);
+  EXPECT_FALSE(child<QAction>("DoSaveProfile1")->isEnabled()) << "nothing to save yet";
+  EXPECT_TRUE(child<QAction>("DoLoadProfile1")->isEnabled());
+  match();
+  child<QLineEdit>("sMetName")->setText(QStringLiteral("Cu, Ni"));
+  p.mainWindow()->metalsPanel()->page().sMetName = "Cu, Ni";
+  const auto list = p.query.experiments.entries;
+  const auto file = start / "work" / "copper.lst";
+  std::filesystem::create_directories(file.parent_path());
+  answerFiles(file);
+  trigger("DoSaveProfile1");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(p.state.WorkPath, (start / "work").string() + "/") << "the file's folder becomes the work folder";
+
+  // A fresh start: clear everything, then reload.
+  p.query.NoConfirm = true;
+  p.mainWindow()->DoClearSpecificationClick();
+  p.query.NoConfirm = false;
+  ASSERT_TRUE(p.query.experiments.empty());
+  child<QLineEdit>("sMetName")->clear();
+  p.mainWindow()->metalsPanel()->page().sMetName.clear();
+  trigger("DoLoadProfile1");
+  EXPECT_EQ(p.query.experiments.entries, list);
+  EXPECT_EQ(p.query.ligands.entries(), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(p.query.metals.entries(), (std::vector<std::int32_t>{18, 20}));
+  EXPECT_EQ(child<QLineEdit>("sMetName")->text(), QStringLiteral("Cu, Ni"));
+  EXPECT_TRUE(p.existingCondDisplay() && p.existingCondDisplay()->isVisible()) << "the displays open on the list";
+
+  // With a list present the question decides: No merges (nothing new here,
+  // and the merged list is sorted in the last chosen order).
+  dialogs.answerNo();
+  trigger("DoLoadProfile1");
+  auto merged = p.query.experiments.entries, sorted = list;
+  std::sort(merged.begin(), merged.end());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(merged, sorted);
+  EXPECT_EQ(p.query.experiments.ListOrder, 1);
+  EXPECT_EQ(dialogs.asked.back(), talvex::match::kReplaceListQuestion);
+  const auto before = p.query.experiments.entries;
+
+  // A file for another database is refused with its name; the list stays.
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      << "List written on x\r\nv\r\nUser identifier :\r\nOrvaleQuery contained 7 experiments\r\n";
+  dialogs.answerYes();
+  trigger("DoLoadProfile1");
+  EXPECT_EQ(p.query.experiments.entries, before);
+  EXPECT_NE(dialogs.shown.back().find("(experiment totals differ)"), std::string::npos) << dialogs.shown.back();
+  EXPECT_NE(dialogs.shown.back().find(file.string()), std::string::npos);
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+TEST_F(ListCommandsWindow, SortFromTheMenuAndExperimentDataOut) {
+  TalvexProgram& p = open(Edition::Full);
+  match();
+  QMenu* sort = child<QMenu>("Sort1");
+  ASSERT_TRUE(sort->menuAction()->isEnabled());
+  trigger("K1_sort");
+  EXPECT_EQ(p.query.experiments.ListOrder, 6);
+  trigger("K1_sort");
+  EXPECT_EQ(dialogs.shown.back(), talvex::match::kAlreadyInOrderText);
+
+  trigger("ClipData1");
+  const QString text = QApplication::clipboard()->text();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("START "))) << text.left(80).toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+  EXPECT_EQ(dialogs.shown.back(), talvex::session::kClipboardNotice);
+
+  const auto csv = start / "list.csv";
+  answerFiles(csv);
+  trigger("SaveCsv1");
+  std::ifstream in(csv, std::ios::binary);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header.rfind("position,experiment,ligand,", 0), 0u) << header;
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) ++rows;
+  EXPECT_EQ(rows, p.query.experiments.count());
+
+  const auto txt = start / "list.txt";
+  answerFiles(txt);
+  trigger("SaveData1");
+  EXPECT_GT(std::filesystem::file_size(txt), 100u);
+
+  // A folder that cannot be written: nothing is written, the user is told.
+  const auto blocked = start / "list.txt" / "data.txt";  // below a plain file
+  answerFiles(blocked);
+  trigger("SaveData1");
+  EXPECT_EQ(dialogs.shown.back(), talvex::match::kReadOnlyDirectoryText);
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+TEST_F(ListCommandsWindow, AListFileGivenAtStartIsReloadedAfterUseDatabase) {
+  TalvexProgram& first = open(Edition::Full);
+  match();
+  const auto list = first.query.experiments.entries;
+  const auto file = start / "opened.lst";
+  answerFiles(file);
+  trigger("DoSaveProfile1");
+  program.reset();
+
+  // As a double-click on the file starts the program.
+  TalvexProgram::Options o;
+  o.edition = Edition::Full;
+  o.startDir = QString::fromStdString(start.string());
+  o.helpDir = QStringLiteral("help");
+  o.settingsPath = QString::fromStdString((start / "norwell.ini").string());
+  o.listFile = QString::fromStdString(file.string());
+  program = std::make_unique<TalvexProgram>(o, dialogs);
+  program->titlePage()->UseDatabaseClick();
+  EXPECT_EQ(program->query.experiments.entries, list);
+  EXPECT_TRUE(program->pendingListFile.isEmpty());
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+TEST_F(ListCommandsWindow, MiniEditionHasNoSortingOrProtonating) {
+  open(Edition::Mini);
+  EXPECT_FALSE(child<QMenu>("Sort1")->menuAction()->isVisible());
+  EXPECT_FALSE(child<QAction>("Protonate1")->isVisible());
+  EXPECT_TRUE(child<QPushButton>("DoProtProfile")->isHidden());
+}
+
+}  // namespace

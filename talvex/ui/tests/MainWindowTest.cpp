@@ -1,0 +1,304 @@
+// The main window driven from its buttons: matching, the summary memo and the
+// list commands, the hint switch, the list operations.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+#include "main/Talvex1.h"
+#include "pages/TalvexExpDet.h"
+#include "program/TalvexProgram.h"
+#include "program/TitlePge.h"
+#include "talvex/demodb/Dataset.h"
+#include "talvex/demodb/WriteDatabase.h"
+#include "platform/ScriptedDialogs.h"
+#include "talvex/demodb/TestSupport.h"
+#include "talvex/match/Prf_Code.h"
+#include "talvex/spec/Specifications.h"
+
+using talvex::db::Edition;
+using talvex::spec::ListKind;
+
+TEST_F(MainWindow, MatchingFillsTheSummaryAndEnablesTheListCommands) {
+  TalvexProgram& p = open(Edition::Full);
+  ASSERT_TRUE(p.mainWindow()->isVisible());
+  EXPECT_TRUE(
+      child<QPlainTextEdit>("PrfMemo")->toPlainText().startsWith(QStringLiteral("Current specifications are :")));
+  EXPECT_FALSE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  EXPECT_FALSE(child<QPushButton>("DoCancelProfile")->isEnabled());
+
+  // Glycine and copper(II), as the ligand and metal searches would add them.
+  p.mainWindow()->pages()->setCurrentIndex(0);
+  ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, 1, dialogs));
+  p.mainWindow()->pages()->setCurrentIndex(1);
+  ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, 0));
+  p.mainWindow()->pages()->setCurrentIndex(5);
+  EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  EXPECT_TRUE(
+      child<QPlainTextEdit>("PrfMemo")->toPlainText().startsWith(QStringLiteral("Current specifications are :")));
+
+  child<QPushButton>("DoExtractProfile")->click();
+  EXPECT_TRUE(dialogs.unexpected.empty());
+  ASSERT_GT(p.query.experiments.count(), 0);
+  const QString memo = child<QPlainTextEdit>("PrfMemo")->toPlainText();
+  EXPECT_TRUE(
+      memo.startsWith(QStringLiteral("Experiment list contains %1 experiments for ").arg(p.query.experiments.count())))
+      << memo.toStdString();
+  EXPECT_TRUE(memo.contains(QStringLiteral(" Ligand : "))) << memo.toStdString();
+  EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());  // matching again replaces the list
+  EXPECT_TRUE(child<QPushButton>("DoCancelProfile")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>("DoClearSpecification")->isEnabled());
+  EXPECT_FALSE(child<QWidget>("PQuit_Btn")->isVisible());
+
+  // Cancelling the list keeps the specifications.
+  dialogs.answerYes();
+  child<QPushButton>("DoCancelProfile")->click();
+  EXPECT_EQ(p.query.experiments.count(), 0);
+  EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  EXPECT_EQ(p.query.ligands.count(), 1);
+}
+
+// A match yields to the window after every record. Whatever the user reaches
+// then (buttons, menu items, the handlers behind them, closing the window),
+// only Stop acts; the lists the matcher walks stay as they are.
+TEST_F(MainWindow, OnlyStopActsWhileAMatchRuns) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  w.showPage(MainPage::Ligands);
+  for (int r : {1, 2, 3}) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
+  w.showPage(MainPage::ExperimentList);
+  ASSERT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  // A control disabled before the match stays disabled after it.
+  QPushButton* metalClear = child<QPushButton>("MetSpecClr");
+  ASSERT_FALSE(metalClear->isEnabled());
+  const int ligands = p.query.ligands.count();
+  dialogs.answerYes(20);  // a refusal must not rest on a No to some question
+
+  int yieldsSeen = 0;
+  dialogs.onYield = [&] {
+    if (++yieldsSeen != 2) return;
+    EXPECT_TRUE(p.query.busy);
+    for (const char* name : {"DoExtractProfile", "DoClearSpecification", "DoCancelProfile", "LigSpecClr", "LigListSel",
+                             "LigListSelAll", "LigListInvert"}) {
+      auto* b = child<QPushButton>(name);
+      ASSERT_NE(b, nullptr) << name;
+      EXPECT_FALSE(b->isEnabled()) << name;
+      b->click();
+    }
+    EXPECT_FALSE(w.menuBar()->isEnabled());
+    EXPECT_FALSE(child<QToolButton>("Brows")->isEnabled());
+    EXPECT_FALSE(w.pages()->tabBar()->isEnabled());
+    for (const char* name : {"New1", "LigSpecClr1", "ExpSpecClr1", "DoExtractProfile1"})
+      child<QAction>(name)->trigger();
+    w.DoExtractProfileClick();
+    w.DoClearSpecificationClick();
+    w.DoCancelProfileClick();
+    w.listButtonClick(ListKind::Ligand, talvex::spec::ListOperation::ClearSpecification);
+    EXPECT_EQ(talvex::match::matchSpecifications(p.query, dialogs), talvex::match::MatchResult::Busy);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(p.query.ligands.count(), ligands);
+    auto* stop = child<QPushButton>("PQuit_Btn");
+    EXPECT_TRUE(stop->isVisible() && stop->isEnabled());
+    stop->click();
+  };
+  child<QPushButton>("DoExtractProfile")->click();
+  dialogs.onYield = nullptr;
+
+  EXPECT_GE(yieldsSeen, 2);
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_FALSE(p.query.busy);
+  EXPECT_EQ(p.query.ligands.count(), ligands);
+  EXPECT_GT(p.query.experiments.count(), 0);  // the partial list is kept
+  EXPECT_LT(yieldsSeen, 10);                  // Stop ended the match
+  // Everything is given back as it was.
+  EXPECT_TRUE(w.menuBar()->isEnabled());
+  EXPECT_TRUE(child<QPushButton>("DoExtractProfile")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>("LigSpecClr")->isEnabled());
+  EXPECT_FALSE(metalClear->isEnabled());
+  EXPECT_FALSE(child<QWidget>("PQuit_Btn")->isVisible());
+}
+
+// The details page: a method chosen by double-click, an approximate
+// temperature rearranged on the page, the specification derived when the page
+// is left, and the clear button resetting both.
+TEST_F(MainWindow, DetailsPageIsDerivedWhenLeftAndCleared) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  w.showPage(MainPage::Details);
+  TExpDetPage* d = w.detailsPage();
+  EXPECT_FALSE(child<QPushButton>("Clear_ExpDet")->isEnabled());
+  auto* methods = child<QListWidget>("MtdListBox");
+  d->MtdListBoxDblClick(methods->item(1));
+  EXPECT_EQ(child<QLabel>("MtdMsg")->text(), QStringLiteral("Glass Electrode"));
+  child<QLineEdit>("enter_lo_temp")->setText(QStringLiteral("20"));
+  child<QLineEdit>("enter_hi_temp")->setText(QStringLiteral("30"));
+  child<QAbstractButton>("Temperature_Range_2")->click();  // Approx Temp
+  EXPECT_EQ(child<QLineEdit>("enter_lo_temp")->text(), QStringLiteral("25"));
+  EXPECT_EQ(child<QLineEdit>("enter_hi_temp")->text(), QStringLiteral("5"));
+  EXPECT_EQ(child<QLabel>("hi_temp_msg")->text(), QStringLiteral("+/-"));
+  EXPECT_TRUE(child<QPushButton>("Clear_ExpDet")->isEnabled());
+
+  // A constant range without a name: K1 is chosen and the user told.
+  child<QAbstractButton>("Constant_Range_1")->click();
+  EXPECT_EQ(dialogs.shown.back(), talvex::spec::kNoConstantNameText);
+  EXPECT_TRUE(child<QAbstractButton>("Constant_Name_1")->isChecked());
+
+  w.showPage(MainPage::ExperimentList);
+  EXPECT_FALSE(p.query.details.empty);
+  EXPECT_EQ(p.query.details.method, "A");
+  EXPECT_EQ(p.query.details.tempLow, 20);
+  EXPECT_EQ(p.query.details.tempHigh, 30);
+  EXPECT_EQ(p.query.details.constantName, "K1");
+  EXPECT_TRUE(child<QPlainTextEdit>("PrfMemo")->toPlainText().contains(
+      QStringLiteral("Experimental details : Mtd=gl (A) // 20<=Tmp<=30")))
+      << child<QPlainTextEdit>("PrfMemo")->toPlainText().toStdString();
+
+  w.showPage(MainPage::Details);
+  child<QPushButton>("Clear_ExpDet")->click();
+  EXPECT_TRUE(p.query.details.empty);
+  EXPECT_EQ(child<QLabel>("MtdMsg")->text(), QString());
+  EXPECT_EQ(child<QLineEdit>("enter_lo_temp")->text(), QString());
+  EXPECT_FALSE(child<QPushButton>("Clear_ExpDet")->isEnabled());
+}
+
+// The metal page typed into and searched: names matched at the start of the
+// formula, a group ticked, the clear button following the name box, then a
+// match over the metals found.
+// "Record Own Metal Group" keeps the listed metals' codes in the settings
+// file; a later program ticks the group and gets the same metals.
+TEST_F(MainWindow, OwnMetalGroupIsKeptInTheSettings) {
+  TalvexProgram& p = open(Edition::Full);
+  p.mainWindow()->showPage(MainPage::Metals);
+  child<QCheckBox>("MetGrpHD")->click();
+  ASSERT_EQ(p.query.metals.count(), 2);
+  child<QPushButton>("DoOwnMetGrp")->click();
+  ASSERT_FALSE(p.state.OwnMetalGroup.empty());
+  std::ifstream in(start / "norwell.ini");
+  const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("Metals=/" + p.state.OwnMetalGroup + "/"), std::string::npos) << settings;
+
+  TalvexProgram& again = open(Edition::Full);
+  again.mainWindow()->showPage(MainPage::Metals);
+  child<QCheckBox>("MetGrpOwn")->click();
+  EXPECT_TRUE(again.query.metals.contains(0) && again.query.metals.contains(1));
+  EXPECT_EQ(again.query.metals.count(), 2);
+}
+
+TEST_F(MainWindow, MetalPageSearchesAndTicksGroups) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  w.showPage(MainPage::Metals);
+  auto* name = child<QLineEdit>("sMetName");
+  EXPECT_FALSE(child<QPushButton>("MetSpecClr")->isEnabled());
+  QTest::keyClicks(name, QStringLiteral("cu#"));  // "#" is not accepted
+  EXPECT_EQ(name->text(), QStringLiteral("cu"));
+  EXPECT_TRUE(child<QPushButton>("MetSpecClr")->isEnabled());
+  child<QPushButton>("MetDoNew")->click();
+  auto* list = child<QListWidget>("MetList");
+  ASSERT_GT(list->count(), 0);
+  for (int i = 0; i < list->count(); ++i) EXPECT_TRUE(list->item(i)->text().startsWith(QStringLiteral("Cu"))) << i;
+  EXPECT_TRUE(child<QPlainTextEdit>("MetTotal")->toPlainText().contains(QStringLiteral(" name : cu")))
+      << child<QPlainTextEdit>("MetTotal")->toPlainText().toStdString();
+  const int copper = list->count();
+
+  child<QCheckBox>("MetGrpHD")->click();
+  EXPECT_EQ(list->count(), copper + 2);
+  EXPECT_TRUE(p.query.metals.contains(0) && p.query.metals.contains(1));
+  EXPECT_TRUE(dialogs.unexpected.empty());
+
+  w.showPage(MainPage::ExperimentList);
+  child<QPushButton>("DoExtractProfile")->click();
+  EXPECT_GT(p.query.experiments.count(), 0);
+
+  // Clearing asks, then empties the name box and unticks the groups.
+  w.showPage(MainPage::Metals);
+  dialogs.answerYes();
+  child<QPushButton>("MetSpecClr")->click();
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(name->text(), QString());
+  EXPECT_FALSE(child<QCheckBox>("MetGrpHD")->isChecked());
+}
+
+TEST_F(MainWindow, ListBoxesMirrorTheListsAndTheirOperations) {
+  TalvexProgram& p = open(Edition::Full);
+  p.mainWindow()->pages()->setCurrentIndex(0);
+  for (int r : {5, 2, 9}) talvex::spec::addLigandRecord(p.query, p.database, r, dialogs);
+  p.mainWindow()->refreshAll();
+  auto* box = child<QListWidget>("LigList");
+  ASSERT_EQ(box->count(), 3);
+  EXPECT_TRUE(child<QPushButton>("LigListSel")->isEnabled());
+  EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+  box->item(1)->setSelected(true);  // record 5
+  EXPECT_TRUE(p.query.ligands.highlighted(2));
+  child<QPushButton>("LigListSel")->click();
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(p.query.ligands.entry(1), 5);
+  EXPECT_EQ(child<QPlainTextEdit>("LigTotal")->toPlainText(), QStringLiteral("List contains 1 selected ligand"));
+  // Clearing asks, and No keeps the list.
+  dialogs.answerNo();
+  child<QPushButton>("LigSpecClr")->click();
+  EXPECT_EQ(box->count(), 1);
+  dialogs.answerYes();
+  child<QPushButton>("LigSpecClr")->click();
+  EXPECT_EQ(box->count(), 0);
+  EXPECT_FALSE(child<QPushButton>("LigListSel")->isEnabled());
+  // A press on the empty list says there is nothing to show.
+  QTest::mouseClick(box->viewport(), Qt::RightButton);
+  EXPECT_EQ(dialogs.shown.back(), "No ligands for which to show details");
+}
+
+TEST_F(MainWindow, HintSwitchHidesAndRestoresTheHelpMemos) {
+  TalvexProgram& p = open(Edition::Full);
+  p.mainWindow()->pages()->setCurrentIndex(1);
+  p.mainWindow()->see_hintsClick();
+  for (const char* memo : TTalvexFm1::kHelpMemos) EXPECT_TRUE(child<QWidget>(memo)->isHidden()) << memo;
+  EXPECT_EQ(child<QAction>("SuppressHints1")->text(), QStringLiteral("&See Hints"));
+  p.mainWindow()->see_hintsClick();
+  for (const char* memo : TTalvexFm1::kHelpMemos) EXPECT_FALSE(child<QWidget>(memo)->isHidden()) << memo;
+  EXPECT_EQ(p.mainWindow()->pages()->currentIndex(), 1);
+}
+
+TEST_F(MainWindow, EditionsAndWidth) {
+  TalvexProgram& p = open(Edition::Mini);
+  EXPECT_EQ(p.mainWindow()->windowTitle(), QStringLiteral("Main Window  :  Talvex"));
+  EXPECT_FALSE(p.mainWindow()->pages()->isTabVisible(2));
+  EXPECT_FALSE(child<QAction>("CompareMets1")->isVisible());
+  EXPECT_FALSE(child<QAction>("Protonate1")->isVisible());
+  p.mainWindow()->resize(400, 420);
+  EXPECT_GE(p.mainWindow()->width(), 635);
+  // Matching with nothing specified is refused by the command table.
+  EXPECT_FALSE(child<QPushButton>("DoExtractProfile")->isEnabled());
+}
+
+TEST_F(MainWindow, ClosingAsksAboutTheListOrTheSpecifications) {
+  TalvexProgram& p = open(Edition::Full);
+  p.mainWindow()->pages()->setCurrentIndex(0);
+  talvex::spec::addLigandRecord(p.query, p.database, 1, dialogs);
+  p.mainWindow()->pages()->setCurrentIndex(5);
+  dialogs.answerNo();
+  p.mainWindow()->close();
+  EXPECT_EQ(dialogs.asked.back(), "Do you really want to quit these specifications ? Confirm by clicking Yes now ...");
+  EXPECT_FALSE(p.ended());
+  EXPECT_TRUE(p.mainWindow()->isVisible());
+
+  child<QPushButton>("DoExtractProfile")->click();
+  ASSERT_GT(p.query.experiments.count(), 0);
+  dialogs.answerYes();
+  p.mainWindow()->close();
+  EXPECT_EQ(dialogs.asked.back(), "Do you really want to quit this experiment list ? Confirm by clicking Yes now ...");
+  EXPECT_TRUE(p.ended());
+}

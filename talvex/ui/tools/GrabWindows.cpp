@@ -1,0 +1,345 @@
+// Development tool: writes PNG pictures of the query program's windows, for
+// looking at them. Usage: grab_windows OUT_FOLDER (set QT_FONT_DPI=120 for a
+// 120 dots-per-inch screen).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QDir>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include "pages/BrowsePage.h"
+#include "calc/Compare_Mets.h"
+#include "displays/CondDisplay.h"
+#include "displays/FullDisplay.h"
+#include "calc/Ionic_St.h"
+#include "structures/LoadMol.h"
+#include "displays/PrintControl.h"
+#include "structures/PrintStruc.h"
+#include "structures/StrSrch.h"
+#include "structures/StrucName.h"
+#include "main/Talvex1.h"
+#include "pages/TalvexExpDet.h"
+#include "pages/TalvexLigands.h"
+#include "pages/TalvexMetals.h"
+#include "program/TalvexProgram.h"
+#include "pages/TalvexReferences.h"
+#include "calc/Temperature.h"
+#include "program/TitlePge.h"
+#include "talvex/demodb/Dataset.h"
+#include "talvex/demodb/WriteDatabase.h"
+#include "talvex/spec/ClassStructure.h"
+#include "talvex/spec/Specifications.h"
+
+namespace {
+
+// Silent dialogs that run one action from inside the first yield of a loop.
+struct GrabbingDialogs : platform::SilentDialogs {
+  std::function<void()> onFirstYield;
+  void yieldToUi() override {
+    if (!onFirstYield) return;
+    const auto action = std::move(onFirstYield);
+    onFirstYield = nullptr;
+    action();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  QDir().mkpath(out);
+  // Qt scales windows by the device pixel ratio; the physical dots per inch
+  // are the logical ones times that ratio.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int dpi = static_cast<int>(screen->logicalDotsPerInch() * screen->devicePixelRatio() + 0.5);
+
+  talvex::demodb::Dataset demo;
+  std::string error;
+  if (!talvex::demodb::readDemoData(ORVALE_DEMO_DATA_DIR, demo, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  // A folder of this run's own, so that two runs at once do not meet.
+  const std::filesystem::path start =
+      std::filesystem::temp_directory_path() / ("orvale-grab-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(start);
+  std::filesystem::create_directories(start);
+  // The pre-drawn structures of the class/structure window.
+  if (!talvex::spec::writeTemplatesFile((start / "templates.sdf").string(), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  for (const auto edition : {talvex::db::Edition::Full, talvex::db::Edition::Mini}) {
+    const auto& info = talvex::db::editionInfo(edition);
+    talvex::demodb::WriteOptions o;
+    o.edition = edition;
+    o.fullForCrossReference = &demo;
+    const auto data = edition == talvex::db::Edition::Full ? demo : talvex::demodb::miniSubset(demo);
+    if (!talvex::demodb::writeDatabase(data, (start / info.programName).string(), o, error)) return 1;
+
+    GrabbingDialogs dialogs;
+    TalvexProgram::Options options;
+    options.edition = edition;
+    options.startDir = QString::fromStdString(start.string());
+    options.helpDir = QStringLiteral("help");
+    options.settingsPath = QString::fromStdString((start / "norwell.ini").string());
+    TalvexProgram program(options, dialogs);
+    const QString prefix = QStringLiteral("%1/%2-%3dpi-").arg(out, QString::fromLatin1(info.programName)).arg(dpi);
+    TTitlePage* title = program.titlePage();
+    title->show();
+    for (int page = 0; page < title->pages()->count(); ++page) {
+      title->pages()->setCurrentIndex(page);
+      QApplication::processEvents();
+      title->grab().save(prefix + QStringLiteral("title-%1.png").arg(page));
+    }
+    title->pages()->setCurrentIndex(0);
+    title->UseDatabaseClick();
+    QApplication::processEvents();
+    program.mainWindow()->grab().save(prefix + QStringLiteral("main.png"));
+    // A small match: three ligands with hydrogen and copper(II).
+    TTalvexFm1* main = program.mainWindow();
+    main->pages()->setCurrentIndex(0);
+    for (int record : {1, 2, 3}) talvex::spec::addLigandRecord(program.query, program.database, record, dialogs);
+    main->pages()->setCurrentIndex(1);
+    talvex::spec::addMetalRecord(program.query, program.database, 0);
+    main->pages()->setCurrentIndex(0);
+    main->refreshAll();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-ligands.png"));
+    // The details page, filled in: a method, a medium, an approximate
+    // temperature and a constant range.
+    main->showPage(MainPage::Details);
+    TExpDetPage* details = main->detailsPage();
+    auto* methods = details->findChild<QListWidget*>(QStringLiteral("MtdListBox"));
+    details->MtdListBoxDblClick(methods->item(1));
+    auto* media = details->findChild<QListWidget*>(QStringLiteral("TalvexMdmListBox"));
+    details->TalvexMdmListBoxDblClick(media->item(1));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_conc"))->setText(QStringLiteral("0.1"));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_temp"))->setText(QStringLiteral("20"));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_hi_temp"))->setText(QStringLiteral("30"));
+    details->findChild<QAbstractButton*>(QStringLiteral("Temperature_Range_2"))->click();
+    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Name_1"))->click();
+    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Range_3"))->click();
+    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_const"))->setText(QStringLiteral("8.5"));
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-details.png"));
+    details->clearControls();
+    main->showPage(MainPage::ExperimentList);
+
+    // One picture from inside the match, where only Stop may act.
+    dialogs.onFirstYield = [&] {
+      QApplication::processEvents();
+      main->grab().save(prefix + QStringLiteral("main-matching.png"));
+    };
+    main->DoExtractProfileClick();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-matched.png"));
+    // The displays the match opened, the full one at its second experiment.
+    if (auto* full = program.existingFullDisplay()) {
+      full->NextBtnClick();
+      QApplication::processEvents();
+      full->grab().save(prefix + QStringLiteral("full-display.png"));
+      // The two corrections of that experiment, opened by the full display's
+      // buttons, then their help and picture panels.
+      full->findChild<QAbstractButton*>(QStringLiteral("DoIonic"))->click();
+      if (TIonic_StrengthFm* ionic = program.ionicStrengthWindow()) {
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength.png"));
+        ionic->IonicHelpBtnClick();
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength-help.png"));
+        ionic->HelpCancelBtnClick();
+        ionic->BitBtn2Click();
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength-davies.png"));
+        ionic->BitBtn1Click();
+        ionic->BitBtn3Click();
+        QApplication::processEvents();
+        ionic->grab().save(prefix + QStringLiteral("ionic-strength-definitions.png"));
+        ionic->BitBtn4Click();
+        ionic->close();
+      }
+      full->findChild<QAbstractButton*>(QStringLiteral("DoTempDep"))->click();
+      if (TTemperatureFm* temperature = program.temperatureWindow()) {
+        QApplication::processEvents();
+        temperature->grab().save(prefix + QStringLiteral("temperature.png"));
+        temperature->DefnBtnClick();
+        QApplication::processEvents();
+        temperature->grab().save(prefix + QStringLiteral("temperature-definitions.png"));
+        temperature->HideDefnsBtnClick();
+        temperature->close();
+      }
+    }
+    if (auto* cond = program.existingCondDisplay()) {
+      QApplication::processEvents();
+      cond->grab().save(prefix + QStringLiteral("condensed-display.png"));
+      program.printToFile = prefix + QStringLiteral("condensed-print.pdf");
+      cond->DoPrintScrClick();
+    }
+    // The print control as "Experiment Data to Printer" opens it, then with a
+    // selection typed (its hint showing), printed to a PDF file.
+    if (!program.query.experiments.empty()) {
+      TMyCP_Dlg* print = program.printControl();
+      print->openModeless();
+      QApplication::processEvents();
+      print->grab().save(prefix + QStringLiteral("print-control.png"));
+      print->findChild<QLineEdit*>(QStringLiteral("ExptFromTo"))->setText(QStringLiteral("-2, 4, 6 -"));
+      QApplication::processEvents();
+      print->grab().save(prefix + QStringLiteral("print-control-selected.png"));
+      program.printToFile = prefix + QStringLiteral("print-control.pdf");
+      print->DoCPClick();
+      program.printToFile.clear();
+    }
+
+    // The metal page after a name search added to the list (the question
+    // whether to clear the list first is answered No).
+    main->showPage(MainPage::Metals);
+    main->findChild<QLineEdit*>(QStringLiteral("sMetName"))->setText(QStringLiteral("Cu, Zn"));
+    main->metalsPanel()->MetDoNewClick();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-metals.png"));
+
+    // The full edition's reference page after a journal search within a year
+    // range, and the author window a search by author opens.
+    if (edition == talvex::db::Edition::Full) {
+      main->showPage(MainPage::References);
+      main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->setText(QStringLiteral("helv"));
+      main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->setText(QStringLiteral("1955-65"));
+      main->referencesPanel()->RefDoNewClick();
+      QApplication::processEvents();
+      main->grab().save(prefix + QStringLiteral("main-references.png"));
+      main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->clear();
+      main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->clear();
+      main->findChild<QLineEdit*>(QStringLiteral("sAuthor"))->setText(QStringLiteral("s"));
+      QTimer::singleShot(0, [&] {
+        QWidget* authors = QApplication::activeModalWidget();
+        if (!authors) return;
+        authors->grab().save(prefix + QStringLiteral("authors.png"));
+        authors->close();
+      });
+      main->referencesPanel()->RefDoNewClick();
+    }
+
+    // The browse page over each table the edition browses.
+    {
+      using talvex::browse::BrowseKind;
+      const std::pair<BrowseKind, const char*> kinds[] = {{BrowseKind::Experiments, "expt"},
+                                                          {BrowseKind::Ligands, "lig"},
+                                                          {BrowseKind::Metals, "met"},
+                                                          {BrowseKind::References, "ref"},
+                                                          {BrowseKind::Authors, "auth"}};
+      main->showPage(MainPage::Browse);
+      for (const auto& [kind, name] : kinds) {
+        if (edition != talvex::db::Edition::Full && (kind == BrowseKind::References || kind == BrowseKind::Authors))
+          continue;
+        main->browsePage()->openKind(kind);
+        QApplication::processEvents();
+        main->grab().save(prefix + QStringLiteral("main-browse-%1.png").arg(QString::fromLatin1(name)));
+      }
+    }
+
+    // The ligand page before and after an exact formula search, typed in
+    // lower case.
+    main->showPage(MainPage::Ligands);
+    main->findChild<QLineEdit*>(QStringLiteral("sEmpFrm"))->setText(QStringLiteral("c2h5NO2"));
+    main->findChild<QAbstractButton*>(QStringLiteral("MatchMethodExact"))->click();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-ligands-typed.png"));
+    main->ligandsPanel()->LigDoNewClick();
+    QApplication::processEvents();
+    main->grab().save(prefix + QStringLiteral("main-ligands.png"));
+
+    // The class/structure window: a class chosen; the pre-drawn amino acid
+    // chosen; that structure added to a library, which is then listed; the
+    // name dialog; the main window with the structure chosen.
+    {
+      TSrch_Struc* classes = program.classStructureWindow();
+      talvex::spec::LigandPage& page = main->ligandsPanel()->page();
+      const std::string library = (start / "library").string() + "/";
+      std::filesystem::create_directories(library);
+      classes->answers.libraryFile = [&](bool, const std::string&) {
+        return std::optional<std::string>(library + talvex::spec::kLibraryFile);
+      };
+      classes->answers.libraryName = [](const std::string& proposal) { return std::optional<std::string>(proposal); };
+      classes->openWindow(page);
+      classes->LigClassBtnClick();
+      classes->LClListBoxDblClick(14);
+      QApplication::processEvents();
+      classes->grab().save(prefix + QStringLiteral("class-structure-class.png"));
+      classes->LigStrucBtnClick();
+      classes->SearchButtonClick(4);
+      QApplication::processEvents();
+      classes->grab().save(prefix + QStringLiteral("class-structure-structure.png"));
+      classes->StrucSaveBitBtnClick();
+      classes->SearchButtonClick(8);
+      classes->StrucSaveBitBtnClick();
+      classes->OwnStrucBitBtnClick();
+      QApplication::processEvents();
+      classes->grab().save(prefix + QStringLiteral("class-structure-library.png"));
+      classes->ssCloseBitBtnClick();
+      QApplication::processEvents();
+      main->grab().save(prefix + QStringLiteral("main-ligands-structure.png"));
+      TStruc_Name names(dialogs);
+      names.begin("Amino acid");
+      QApplication::processEvents();
+      names.grab().save(prefix + QStringLiteral("structure-name.png"));
+      names.hide();
+    }
+
+    // The structure viewer: EDTA (full) or the first mini ligand as opened,
+    // then turned 30 degrees with the atoms numbered; the placement window
+    // with a rectangle dragged on an A4 page at 600 dpi.
+    TFormLoadMol* viewer = program.structureViewer();
+    viewer->openStructureViewer(edition == talvex::db::Edition::Full ? 11 : 1);
+    QApplication::processEvents();
+    viewer->grab().save(prefix + QStringLiteral("structure-viewer.png"));
+    viewer->findChild<QAbstractButton*>(QStringLiteral("CheckBoxAtomNumeration"))->click();
+    for (int i = 0; i < 30; ++i) viewer->FormKeyDown(Qt::Key_R, Qt::ControlModifier);
+    QApplication::processEvents();
+    viewer->grab().save(prefix + QStringLiteral("structure-viewer-turned.png"));
+    viewer->BitBtnExitClick();
+    TPrint_Struc placement(dialogs);
+    placement.setPage(4960, 7016);
+    placement.show();
+    placement.PrintStrucImageMouseDown({30, 40});
+    placement.PrintStrucImageMouseUp({170, 160});
+    QApplication::processEvents();
+    placement.grab().save(prefix + QStringLiteral("structure-placement.png"));
+    placement.hide();
+
+    // The metal comparison (full edition): as opened, then with HIGHER
+    // chosen and copper(II) and nickel(II) picked in the two lists.
+    if (edition == talvex::db::Edition::Full) {
+      TCompareMets* compare = program.compareMetsWindow();
+      compare->open();
+      QApplication::processEvents();
+      compare->grab().save(prefix + QStringLiteral("compare-metals.png"));
+      compare->findChild<QAbstractButton*>(QStringLiteral("SelectOutput2"))->click();
+      for (const auto& [list, row] : {std::pair{"MetList1", 20}, std::pair{"MetList2", 18}}) {
+        auto* box = compare->findChild<QListWidget*>(QString::fromLatin1(list));
+        box->setCurrentRow(row);
+        box->scrollToItem(box->item(row));
+      }
+      compare->MetList1Click();
+      compare->MetList2Click();
+      QApplication::processEvents();
+      compare->grab().save(prefix + QStringLiteral("compare-metals-chosen.png"));
+      compare->close();
+    }
+  }
+  std::printf("pictures in %s (%d dpi)\n", qPrintable(out), dpi);
+  std::error_code ignored;
+  std::filesystem::remove_all(start, ignored);
+  return 0;
+}

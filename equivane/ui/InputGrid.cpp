@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "InputRules.h"
-#include "ScreenFactor.h"
+#include "platform/Controls.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void InputGrid::setTextGrid(const equivane::TextGrid& grid) {
   setColumnCount(grid.colCount);
   const QBrush fixed = palette().button();
   const QFontMetrics metrics = fontMetrics();
-  const double f = equivane::ui::screenFactor();
+  const double f = platform::screenFactor();
   for (int c = 0; c < grid.colCount; ++c) {
     int width = static_cast<int>(grid.colWidths[static_cast<std::size_t>(c)] * f);
     for (int r = 0; r < grid.rowCount; ++r) {

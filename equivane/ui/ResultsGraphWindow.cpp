@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "equivane/ResultCsv.h"
+#include "platform/Controls.h"
 
 using namespace equivane::ui;
 
@@ -43,12 +44,6 @@ constexpr const char* kZoomText =
 constexpr const char* kPrintNote =
     "Drag a rectangle on the printer page to place the graph, then click \"Print Graphs\". "
     "For the best quality copy the graph to the clipboard as a meta file and paste it into your document.";
-
-QPushButton* button(QWidget* parent, const QString& text, const QString& name) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  return b;
-}
 
 QFrame* panel(QWidget* parent, const QString& name) {
   auto* f = new QFrame(parent);
@@ -214,7 +209,8 @@ void TResultGraphWindow::buildZoomPanel() {
   auto* box = new QVBoxLayout(zoomPanel_);
   auto* text = new QLabel(QString::fromLatin1(kZoomText), zoomPanel_);
   box->addWidget(text);
-  QPushButton* cancel = button(zoomPanel_, QStringLiteral("Cancel"), QStringLiteral("CancelInst"));
+  QPushButton* cancel =
+      platform::namedButton(zoomPanel_, "CancelInst", QStringLiteral("Cancel"), platform::ReturnPresses::AsQtDecides);
   box->addWidget(cancel, 0, Qt::AlignRight);
   connect(cancel, &QPushButton::clicked, this, [this] { CancelInstClick(); });
 }
@@ -287,8 +283,10 @@ void TResultGraphWindow::buildClipPanel() {
   whichBox->addWidget(pieChart_);
   box->addWidget(which);
   auto* buttons = new QHBoxLayout;
-  QPushButton* copy = button(clipPanel_, QStringLiteral("Copy"), QStringLiteral("ClipCopyBtn"));
-  QPushButton* cancel = button(clipPanel_, QStringLiteral("Cancel"), QStringLiteral("ClipCancelBtn"));
+  QPushButton* copy =
+      platform::namedButton(clipPanel_, "ClipCopyBtn", QStringLiteral("Copy"), platform::ReturnPresses::AsQtDecides);
+  QPushButton* cancel = platform::namedButton(clipPanel_, "ClipCancelBtn", QStringLiteral("Cancel"),
+                                              platform::ReturnPresses::AsQtDecides);
   buttons->addWidget(copy);
   buttons->addWidget(cancel);
   box->addLayout(buttons);
@@ -359,8 +357,10 @@ void TResultGraphWindow::buildPrintPanel() {
   printLegend_->setChecked(true);
   side->addWidget(printLegend_);
   side->addStretch();
-  printGraphs_ = button(printPanel_, QStringLiteral("Print Graphs"), QStringLiteral("PrintGraphsBtn"));
-  QPushButton* cancel = button(printPanel_, QStringLiteral("Cancel"), QStringLiteral("CancelBtn"));
+  printGraphs_ = platform::namedButton(printPanel_, "PrintGraphsBtn", QStringLiteral("Print Graphs"),
+                                       platform::ReturnPresses::AsQtDecides);
+  QPushButton* cancel =
+      platform::namedButton(printPanel_, "CancelBtn", QStringLiteral("Cancel"), platform::ReturnPresses::AsQtDecides);
   side->addWidget(printGraphs_);
   side->addWidget(cancel);
   row->addLayout(side);

@@ -14,7 +14,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
-#include "ScreenFactor.h"
+#include "platform/Controls.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/ResultWindowText.h"
 
@@ -31,7 +31,7 @@ QString xPrefix(CalculationMode mode, const QString& ph, const QString& px, cons
 }
 
 void placeWindow(QWidget& w, int width, int height) {
-  const double f = screenFactor();
+  const double f = platform::screenFactor();
   w.resize(static_cast<int>(width * f), static_cast<int>(height * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     w.move(screen->availableGeometry().center() - QPoint(w.width() / 2, w.height() / 2 + 10));

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ScreenFactor.h"
+#include "platform/Controls.h"
 #include "equivane/ResultCsv.h"
 
 using namespace equivane;
@@ -148,7 +148,7 @@ TNewGraphs::TNewGraphs(ResultsEnvironment& env)
   panel->hide();
 
   // FormCreate: 740 x 560, centred 10 pixels above the centre.
-  const double f = screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(740 * f), static_cast<int>(560 * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();

@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <memory>
 
-#include "ScreenFactor.h"
+#include "platform/Controls.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/ResultWindowText.h"
 
@@ -74,7 +74,7 @@ TResultTextWindow::TResultTextWindow(ResultsEnvironment& env, const QString& nam
     });
   }
   // FormCreate: 330 x 300, centred.
-  const double f = equivane::ui::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(330 * f), static_cast<int>(300 * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -130,7 +130,7 @@ TOtherData::TOtherData(ResultsEnvironment& env)
     : TResultTextWindow(env, QStringLiteral("OtherData"), QStringLiteral("Speciation - additional data"),
                         QStringLiteral("extradata"), false) {
   // 620 x 170, centred horizontally, 130 pixels below the vertical centre.
-  const double f = equivane::ui::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(620 * f), static_cast<int>(170 * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();

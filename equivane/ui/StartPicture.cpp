@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "ScreenFactor.h"
+#include "platform/Controls.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ StartPicture::StartPicture(QWidget* parent) : QFrame(parent) {
 }
 
 QSize StartPicture::sizeHint() const {
-  const double f = equivane::ui::screenFactor();
+  const double f = platform::screenFactor();
   return {static_cast<int>(425 * f), static_cast<int>(260 * f)};
 }
 

@@ -30,7 +30,7 @@
 #include "InputGrid.h"
 #include "InputRules.h"
 #include "ResultWindows.h"
-#include "ScreenFactor.h"
+#include "platform/Controls.h"
 #include "StartPicture.h"
 #include "ToolIcons.h"
 #include "platform/Desktop.h"
@@ -45,12 +45,6 @@ QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr) 
   auto* l = new QLabel(text, parent);
   if (name) l->setObjectName(QString::fromLatin1(name));
   return l;
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
 }
 
 QComboBox* list(const char* name, QWidget* parent, const QStringList& items = {}, const char* tip = nullptr) {
@@ -159,7 +153,7 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
     w->installEventFilter(this);
   }
 
-  const double f = equivane::ui::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(700 * f), static_cast<int>(500 * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect r = screen->availableGeometry();
@@ -325,11 +319,19 @@ QWidget* TSpMain::buildInputPages() {
     v->addWidget(removeNote(p.noteText, p.note, page));
     v->addWidget(grid, 1);
     auto* buttons = new QGridLayout;
-    buttons->addWidget(button(QString::fromLatin1(p.addCaption), p.add, page), 0, 0);
-    buttons->addWidget(button(QString::fromLatin1(p.removeCaption), p.remove, page), 0, 1);
+    buttons->addWidget(
+        platform::namedButton(page, p.add, QString::fromLatin1(p.addCaption), platform::ReturnPresses::AsQtDecides), 0,
+        0);
+    buttons->addWidget(platform::namedButton(page, p.remove, QString::fromLatin1(p.removeCaption),
+                                             platform::ReturnPresses::AsQtDecides),
+                       0, 1);
     if (p.kind == equivane::GridKind::Solub) {
-      buttons->addWidget(button(QStringLiteral("Include Solubility"), "SolubilBtn", page), 1, 0);
-      buttons->addWidget(button(QStringLiteral("Help on solubility products"), "SolHelp", page), 1, 1);
+      buttons->addWidget(platform::namedButton(page, "SolubilBtn", QStringLiteral("Include Solubility"),
+                                               platform::ReturnPresses::AsQtDecides),
+                         1, 0);
+      buttons->addWidget(platform::namedButton(page, "SolHelp", QStringLiteral("Help on solubility products"),
+                                               platform::ReturnPresses::AsQtDecides),
+                         1, 1);
     }
     buttons->setColumnStretch(2, 1);
     v->addLayout(buttons);
@@ -388,9 +390,10 @@ QWidget* TSpMain::buildModeArea() {
   auto* modes = new QGridLayout(modeRow_);
   modes->setContentsMargins(0, 0, 0, 0);
   modes->addWidget(label(QStringLiteral("Calculate as a function of:"), modeRow_, "ModeLabel"), 0, 0, 1, 5);
-  auto* calcPh = button(QStringLiteral("pH"), "CalcpH", modeRow_);
-  auto* pxButton = button(QStringLiteral("pX"), "pXBtn", modeRow_);
-  auto* calcReact = button(QStringLiteral("Reactant conc."), "CalcReact", modeRow_);
+  auto* calcPh = platform::namedButton(modeRow_, "CalcpH", QStringLiteral("pH"), platform::ReturnPresses::AsQtDecides);
+  auto* pxButton = platform::namedButton(modeRow_, "pXBtn", QStringLiteral("pX"), platform::ReturnPresses::AsQtDecides);
+  auto* calcReact = platform::namedButton(modeRow_, "CalcReact", QStringLiteral("Reactant conc."),
+                                          platform::ReturnPresses::AsQtDecides);
   modes->addWidget(calcPh, 1, 0);
   modes->addWidget(label(QStringLiteral(","), modeRow_), 1, 1);
   modes->addWidget(pxButton, 1, 2);
@@ -420,8 +423,10 @@ QWidget* TSpMain::buildModeArea() {
   v->addWidget(instructions_);
   v->addStretch(1);
 
-  auto* showGraphs = button(QStringLiteral("Display &Graphs"), "ShowGraphs", area);
-  auto* addndata = button(QStringLiteral("Show &Additional data"), "Addndata", area);
+  auto* showGraphs = platform::namedButton(area, "ShowGraphs", QStringLiteral("Display &Graphs"),
+                                           platform::ReturnPresses::AsQtDecides);
+  auto* addndata = platform::namedButton(area, "Addndata", QStringLiteral("Show &Additional data"),
+                                         platform::ReturnPresses::AsQtDecides);
   addndata->setToolTip(QStringLiteral("Display additional data from database"));
   connect(showGraphs, &QPushButton::clicked, this, &TSpMain::ShowGraphsClick);
   connect(addndata, &QPushButton::clicked, this, &TSpMain::AddndataClick);
@@ -453,8 +458,10 @@ QFrame* TSpMain::buildPhPanel() {
   g->addWidget(pHfbox_, 0, 3);
   g->addWidget(label(QStringLiteral("Reactant\n to Plot"), p), 1, 0);
   g->addWidget(specListpH_, 1, 1, 1, 3);
-  auto* calculate = button(QStringLiteral("Calculate"), "pHRangeBtn", p);
-  auto* cancel = button(QStringLiteral("Cancel"), "pHRangeCancelBtn", p);
+  auto* calculate =
+      platform::namedButton(p, "pHRangeBtn", QStringLiteral("Calculate"), platform::ReturnPresses::AsQtDecides);
+  auto* cancel =
+      platform::namedButton(p, "pHRangeCancelBtn", QStringLiteral("Cancel"), platform::ReturnPresses::AsQtDecides);
   auto* row = new QHBoxLayout;
   row->addWidget(calculate);
   row->addWidget(cancel);
@@ -483,8 +490,8 @@ QFrame* TSpMain::buildPxPanel() {
   edit2_ = phEdit("Edit2", p);
   edit2_->installEventFilter(this);
   g->addWidget(edit2_, 2, 1, Qt::AlignLeft);
-  auto* ok = button(QStringLiteral("OK"), "pXaccept", p);
-  auto* cancel = button(QStringLiteral("Cancel"), "PXcancel", p);
+  auto* ok = platform::namedButton(p, "pXaccept", QStringLiteral("OK"), platform::ReturnPresses::AsQtDecides);
+  auto* cancel = platform::namedButton(p, "PXcancel", QStringLiteral("Cancel"), platform::ReturnPresses::AsQtDecides);
   auto* row = new QHBoxLayout;
   row->addWidget(ok);
   row->addWidget(cancel);
@@ -512,8 +519,10 @@ QFrame* TSpMain::buildConcPanel() {
        QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("500"), QStringLiteral("1000")});
   g->addWidget(concbox_, 2, 1);
   g->addWidget(label(QStringLiteral("mM dm-3"), p), 2, 2);
-  auto* calculate = button(QStringLiteral("Calculate"), "pXCalcBtn", p);
-  auto* cancel = button(QStringLiteral("Cancel"), "pXCancelBtn", p);
+  auto* calculate =
+      platform::namedButton(p, "pXCalcBtn", QStringLiteral("Calculate"), platform::ReturnPresses::AsQtDecides);
+  auto* cancel =
+      platform::namedButton(p, "pXCancelBtn", QStringLiteral("Cancel"), platform::ReturnPresses::AsQtDecides);
   auto* row = new QHBoxLayout;
   row->addWidget(calculate);
   row->addWidget(cancel);
@@ -544,7 +553,8 @@ QFrame* TSpMain::buildPrecisionPanel() {
   auto* note =
       label(QStringLiteral("Select:\n101: faster calculations.\n201: for higher precision."), p, "PrecisionNote");
   right->addWidget(note);
-  auto* close = button(QStringLiteral("&Close"), "PrecisionBtn", p);
+  auto* close =
+      platform::namedButton(p, "PrecisionBtn", QStringLiteral("&Close"), platform::ReturnPresses::AsQtDecides);
   connect(close, &QPushButton::clicked, this, &TSpMain::PrecisionBtnClick);
   right->addWidget(close);
   h->addLayout(right);

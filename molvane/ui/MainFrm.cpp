@@ -25,7 +25,7 @@
 #include "AboutMolvane.h"
 #include "AtomName.h"
 #include "BondName.h"
-#include "ScreenFactor.h"
+#include "platform/Controls.h"
 #include "molvane/Pickers.h"
 #include "platform/Desktop.h"
 
@@ -176,7 +176,7 @@ TMainForm::TMainForm(platform::Dialogs& dialogs, const QString& templateFile, QW
   buildMenus();
   atomPicker_ = new TFormAtom(this);
   bondPicker_ = new TFormBond(this);
-  const double factor = molvane::ui::screenFactor();
+  const double factor = platform::screenFactor();
   resize(static_cast<int>(std::lround(kDesignedWidth * factor)),
          static_cast<int>(std::lround(kDesignedHeight * factor)));
   start();

@@ -18,6 +18,7 @@
 #include "main/Talvex1.h"
 #include "pages/TalvexExpDet.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 #include "talvex/match/Prf_Code.h"
@@ -176,10 +177,8 @@ TCompareMets::TCompareMets(TalvexProgram& program) : program_(program) {
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this](const char* name, const char* text, const char* icon) {
-    auto* b = new QPushButton(QString::fromLatin1(text), this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = platform::namedButton(this, name, QString::fromLatin1(text));
     b->setIcon(platform::themeIcon(QString::fromLatin1(icon)));
-    b->setAutoDefault(false);
     return b;
   };
   go_ = button("BitBtnGo", "Go", "media-playback-start");
@@ -206,7 +205,7 @@ TCompareMets::TCompareMets(TalvexProgram& program) : program_(program) {
 }
 
 void TCompareMets::FormCreate() {
-  const double factor = TalvexProgram::screenFactor();
+  const double factor = platform::screenFactor();
   resize(static_cast<int>(kDesignWidth * factor), static_cast<int>(kDesignHeight * factor));
 }
 

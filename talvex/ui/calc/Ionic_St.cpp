@@ -18,6 +18,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "platform/Controls.h"
 #include "program/TalvexProgram.h"
 #include "textkit/Text.h"
 
@@ -114,17 +115,11 @@ TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program)
   auto* top = new QHBoxLayout;
   auto* buttons = new QVBoxLayout;
   buttons->setSpacing(3);
-  const auto button = [this](const char* name, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  calc_ = button("CalcI0", "Ca&lculate ");
-  auto* close = button("ISCloseBtn", "&Close");
-  auto* helpBtn = button("IonicHelpBtn", "&Help");
-  auto* daviesBtn = button("BitBtn2", "&Davies Eqtn.");
-  auto* definitionsBtn = button("BitBtn3", "De&finitions");
+  calc_ = platform::namedButton(this, "CalcI0", QStringLiteral("Ca&lculate "));
+  auto* close = platform::namedButton(this, "ISCloseBtn", QStringLiteral("&Close"));
+  auto* helpBtn = platform::namedButton(this, "IonicHelpBtn", QStringLiteral("&Help"));
+  auto* daviesBtn = platform::namedButton(this, "BitBtn2", QStringLiteral("&Davies Eqtn."));
+  auto* definitionsBtn = platform::namedButton(this, "BitBtn3", QStringLiteral("De&finitions"));
   for (QPushButton* b : {calc_, close, helpBtn, daviesBtn, definitionsBtn}) buttons->addWidget(b);
   buttons->addSpacing(6);
   auto* dz = new QHBoxLayout;
@@ -300,7 +295,7 @@ TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program)
   connect(definitions_.cancel, &QPushButton::clicked, this, &TIonic_StrengthFm::BitBtn4Click);
 
   // FormCreate: the design size, at 120 pixels per inch 787 × 500; centred on the screen.
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   const QSize design = f > 1 ? QSize(787, 500) : QSize(630, 400);
   setMinimumSize(design);
   resize(design);
@@ -426,7 +421,7 @@ void TIonic_StrengthFm::FormResize() {
   layout()->activate();
   // The help note lies over the chart; the picture panels cover the top of the window.
   help_->setGeometry(chartBox_->geometry());
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   davies_.frame->setGeometry(0, 0, width(), std::min(height(), static_cast<int>(std::lround(360 * f))));
   definitions_.frame->setGeometry(0, 0, width(), std::min(height(), static_cast<int>(std::lround(368 * f))));
 }

@@ -15,6 +15,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "platform/Controls.h"
 #include "program/TalvexProgram.h"
 
 namespace calc = talvex::calc;
@@ -82,13 +83,7 @@ TTemperatureFm::TTemperatureFm(TalvexProgram& program) : program_(program) {
     edits->addWidget(rows[i].edit, i, 1);
   }
   left->addLayout(edits);
-  const auto button = [this](const char* name, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  calc_ = button("CalcDH", "Ca&lculate ");
+  calc_ = platform::namedButton(this, "CalcDH", QStringLiteral("Ca&lculate "));
   left->addWidget(calc_);
   left->addSpacing(4);
   left->addWidget(new QLabel(QStringLiteral("Calculated values:"), this));
@@ -98,8 +93,8 @@ TTemperatureFm::TTemperatureFm(TalvexProgram& program) : program_(program) {
   memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   left->addWidget(memo1_);
   left->addStretch(1);
-  close_ = button("CloseBtn", "&Close");
-  auto* defn = button("DefnBtn", "&Definitions");
+  close_ = platform::namedButton(this, "CloseBtn", QStringLiteral("&Close"));
+  auto* defn = platform::namedButton(this, "DefnBtn", QStringLiteral("&Definitions"));
   left->addWidget(defn);
   left->addWidget(close_);
   main->addLayout(left);
@@ -149,7 +144,7 @@ TTemperatureFm::TTemperatureFm(TalvexProgram& program) : program_(program) {
   connect(definitions_.cancel, &QPushButton::clicked, this, &TTemperatureFm::HideDefnsBtnClick);
 
   // FormCreate: the design size, at 120 pixels per inch 675 × 437.
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   const QSize design = f > 1 ? QSize(675, 437) : QSize(540, 350);
   setMinimumSize(design);
   resize(design);
@@ -258,7 +253,7 @@ void TTemperatureFm::FormResize() {
   // The chart takes 70 % of the window's width and 65 % of its height.
   chartBox_->setFixedSize(static_cast<int>(0.7 * width()), static_cast<int>(0.65 * height()));
   // The definitions panel covers the top of the window.
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   definitions_.frame->setGeometry(0, 0, width(), std::min(height(), static_cast<int>(std::lround(272 * f))));
 }
 

@@ -18,6 +18,7 @@
 #include "displays/FullDisplay.h"
 #include "displays/Printing.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 #include "talvex/display/Navigation.h"
 #include "talvex/display/RecordTexts.h"
@@ -30,13 +31,13 @@ TCondDisplay::TCondDisplay(TalvexProgram& program) : program_(program) {
   setObjectName(QStringLiteral("CondDisplay"));
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Condensed Display of Data for Experiments in List"));
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(std::lround(630 * f)) + 4, static_cast<int>(std::lround(452 * f)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   auto* top = new QGridLayout;
   const auto button = [this](const char* name, const char* caption) {
-    return displayButton(name, QString::fromLatin1(caption), this);
+    return platform::namedButton(this, name, QString::fromLatin1(caption));
   };
   scrollBar_ = new QScrollBar(Qt::Horizontal, this);
   scrollBar_->setObjectName(QStringLiteral("CProfScrollBar"));

@@ -8,13 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-inline QPushButton* displayButton(const char* name, const QString& caption, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
 // "Step Size" with "Near" (id 0, checked), "Mid" and "Far"; the radio
 // buttons join `group`.
 inline QGroupBox* stepSizeGroup(const char* name, QButtonGroup* group, QWidget* parent) {

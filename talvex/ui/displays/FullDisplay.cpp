@@ -23,6 +23,7 @@
 
 #include "displays/DisplayControls.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 #include "talvex/display/Previews.h"
 #include "talvex/display/TextExport.h"
@@ -143,7 +144,7 @@ void RecordPicture::mouseDoubleClickEvent(QMouseEvent* event) {
 
 TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(program), browse_(browse) {
   setWindowFlag(Qt::Window);
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(std::lround(634 * f)) + 4, static_cast<int>(std::lround(457 * f)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -242,7 +243,7 @@ TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(progr
 }
 
 QPushButton* TFullDisplay::button(const char* name, const QString& caption) {
-  return displayButton(name, caption, this);
+  return platform::namedButton(this, name, caption);
 }
 
 void TFullDisplay::setHooks(Hooks hooks) {

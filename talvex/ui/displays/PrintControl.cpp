@@ -13,6 +13,7 @@
 #include "kit/HintLabel.h"
 #include "displays/Printing.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 #include "talvex/display/PrintSelection.h"
 #include "talvex/display/RecordTexts.h"
@@ -65,10 +66,7 @@ TMyCP_Dlg::TMyCP_Dlg(TalvexProgram& program, QWidget* parent) : QDialog(parent),
 
   auto* buttons = new QHBoxLayout;
   const auto button = [&](const char* name, const char* caption, void (TMyCP_Dlg::*handler)()) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, handler);
+    auto* b = platform::namedButton(this, name, QString::fromLatin1(caption), handler);
     buttons->addWidget(b);
     return b;
   };
@@ -84,7 +82,7 @@ TMyCP_Dlg::TMyCP_Dlg(TalvexProgram& program, QWidget* parent) : QDialog(parent),
   all_->setChecked(true);
   Print_SelectionClick();
 
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(400 * f) + (f > 1 ? 4 : 0), static_cast<int>(250 * f));
 }
 

@@ -32,6 +32,7 @@
 #include "program/TalvexProgram.h"
 #include "pages/TalvexReferences.h"
 #include "program/TitlePge.h"
+#include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 #include "talvex/match/Prf_Code.h"
@@ -115,7 +116,7 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   connect(pages_, &QTabWidget::currentChanged, this, &TTalvexFm1::pageChanged);
 
   // 639 x 420 at the screen factor, wider when the page captions need it.
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   resize(std::max(static_cast<int>(639 * f), pages_->tabBar()->sizeHint().width() + 16), static_cast<int>(420 * f));
   setMinimumWidth(635);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

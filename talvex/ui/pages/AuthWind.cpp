@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 
 TAuth_Wind::TAuth_Wind(TalvexProgram& program, QWidget* parent) : QDialog(parent), program_(program) {
@@ -38,28 +39,24 @@ TAuth_Wind::TAuth_Wind(TalvexProgram& program, QWidget* parent) : QDialog(parent
       state_->highlighted[static_cast<std::size_t>(i)] = list_->item(i)->isSelected() ? 1 : 0;
   });
 
-  const auto button = [this](const char* name, const char* caption, void (TAuth_Wind::*handler)()) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, handler);
-    return b;
-  };
   auto* picks = new QHBoxLayout;
-  reject_ = button("AuthListSel", "Reject non-Highlighted Authors", &TAuth_Wind::RejectClick);
-  all_ = button("AuthListSelAll", "Highlight All", &TAuth_Wind::HighlightAllClick);
-  none_ = button("AuthListSelNone", "Highlight None", &TAuth_Wind::HighlightNoneClick);
-  invert_ = button("AuthListInvert", "Invert Highlights", &TAuth_Wind::InvertClick);
+  reject_ = platform::namedButton(this, "AuthListSel", QStringLiteral("Reject non-Highlighted Authors"),
+                                  &TAuth_Wind::RejectClick);
+  all_ = platform::namedButton(this, "AuthListSelAll", QStringLiteral("Highlight All"), &TAuth_Wind::HighlightAllClick);
+  none_ =
+      platform::namedButton(this, "AuthListSelNone", QStringLiteral("Highlight None"), &TAuth_Wind::HighlightNoneClick);
+  invert_ =
+      platform::namedButton(this, "AuthListInvert", QStringLiteral("Invert Highlights"), &TAuth_Wind::InvertClick);
   for (QPushButton* b : {reject_, all_, none_, invert_}) picks->addWidget(b);
   picks->addStretch(1);
   layout->addLayout(picks);
   auto* ends = new QHBoxLayout;
   ends->addStretch(1);
-  ends->addWidget(button("AuthCancel", "Cancel ", &TAuth_Wind::CancelClick));
-  ends->addWidget(button("AuthAccept", "Accept", &TAuth_Wind::AcceptClick));
+  ends->addWidget(platform::namedButton(this, "AuthCancel", QStringLiteral("Cancel "), &TAuth_Wind::CancelClick));
+  ends->addWidget(platform::namedButton(this, "AuthAccept", QStringLiteral("Accept"), &TAuth_Wind::AcceptClick));
   layout->addLayout(ends);
 
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(560 * f), static_cast<int>(340 * f));
 }
 

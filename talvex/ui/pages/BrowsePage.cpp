@@ -20,6 +20,7 @@
 #include "displays/FullDisplay.h"
 #include "main/Talvex1.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 
 using talvex::browse::BrowseKind;
@@ -376,19 +377,9 @@ void TBrowsePage::locate() {
 bool TBrowsePage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == nextN_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    char c = 0;
-    switch (key->key()) {
-      case Qt::Key_Backspace: c = talvex::browse::kBackspaceKey; break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter: c = talvex::browse::kEnterKey; break;
-      case Qt::Key_Escape: c = talvex::browse::kEscapeKey; break;
-      default: {
-        const QString text = key->text();
-        if (text.isEmpty()) return false;  // cursor keys and the like
-        if (text.size() == 1 && text[0].unicode() < 128) c = static_cast<char>(text[0].unicode());
-        break;
-      }
-    }
+    const platform::TypedKey typed = platform::typedKey(*key);
+    if (typed.kind == platform::TypedKey::Kind::NoText) return false;  // cursor keys and the like
+    const char c = typed.character;
     if (c == 0 || !BrowseView::acceptsKey(c, platform::toStored(nextN_->text()))) return true;
     if (c == talvex::browse::kEnterKey) {
       locate();

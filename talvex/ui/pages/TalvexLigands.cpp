@@ -23,6 +23,7 @@
 #include "main/Talvex1.h"
 #include "program/TalvexProgram.h"
 #include "chemcore/SdfMol.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 #include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/StructureSearch.h"
@@ -186,20 +187,16 @@ bool TLigandsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TLigandsPanel::boxKey(LigandBox b, const QKeyEvent& key) {
-  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-  const QString text = key.text();
-  const bool control = text.size() == 1 && (text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f);
+  using Kind = platform::TypedKey::Kind;
+  const platform::TypedKey typed = platform::typedKey(key);
+  const bool enter = typed.kind == Kind::Enter;
   char c = 0;  // a character no box accepts
-  if (enter)
-    c = talvex::spec::kEnterKey;
-  else if (key.key() == Qt::Key_Escape)
-    c = talvex::spec::kEscapeKey;
-  else if (key.key() == Qt::Key_Backspace)
-    c = talvex::spec::kBackspaceKey;
-  else if (text.isEmpty() || control || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+  if (enter || typed.kind == Kind::Escape || typed.kind == Kind::Backspace)
+    c = typed.character;
+  else if (typed.kind == Kind::NoText || typed.kind == Kind::Control || typed.withControlOrAlt)
     return false;  // cursor keys, Tab, Delete and shortcuts such as paste act as usual
-  else if (text.size() == 1 && text.at(0).unicode() < 0x80)
-    c = static_cast<char>(text.at(0).unicode());
+  else if (typed.kind == Kind::Printable)
+    c = typed.character;
   readBoxes();
   const bool accepted = talvex::spec::ligandBoxKey(page_, b, c);
   search_->setEnabled(page_.searchEnabled);

@@ -13,6 +13,7 @@
 
 #include "main/Talvex1.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 #include "talvex/session/TalvexSubs.h"
 
@@ -114,19 +115,11 @@ bool TMetalsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched != name_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return QWidget::eventFilter(watched, event);
-  char c = 0;
-  if (key->key() == Qt::Key_Escape)
-    c = talvex::spec::kEscapeKey;
-  else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-    c = talvex::spec::kEnterKey;
-  else if (key->key() == Qt::Key_Backspace)
-    c = talvex::spec::kBackspaceKey;
-  else if (key->text().size() == 1 && key->text().at(0).unicode() < 128)
-    c = static_cast<char>(key->text().at(0).unicode());
-  else if (!key->text().isEmpty())
-    return true;  // no other character goes in
-  else
+  const platform::TypedKey typed = platform::typedKey(*key);
+  if (typed.kind == platform::TypedKey::Kind::Foreign) return true;  // no other character goes in
+  if (typed.kind == platform::TypedKey::Kind::NoText)
     return QWidget::eventFilter(watched, event);  // cursor keys and the like
+  const char c = typed.character;
   readName();
   search_->setEnabled(true);
   switch (talvex::spec::metalNameKeyPress(page_, c)) {

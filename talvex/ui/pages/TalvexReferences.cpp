@@ -19,6 +19,7 @@
 #include "pages/AuthWind.h"
 #include "main/Talvex1.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 
 using talvex::spec::MatchMethod;
@@ -166,19 +167,13 @@ bool TReferencesPanel::eventFilter(QObject* watched, QEvent* event) {
 
 // The key rules of the four boxes; true when the key is taken here.
 bool TReferencesPanel::boxKeyPress(QLineEdit* box, ReferenceBox kind, const QKeyEvent& key) {
-  char c = 0;
-  if (key.key() == Qt::Key_Escape)
-    c = talvex::spec::kEscapeKey;
-  else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-    c = talvex::spec::kEnterKey;
-  else if (key.key() == Qt::Key_Backspace)
-    c = talvex::spec::kBackspaceKey;
-  else if (key.text().size() == 1 && key.text().at(0).unicode() >= 32 && key.text().at(0).unicode() < 128)
-    c = static_cast<char>(key.text().at(0).unicode());
-  else if (!key.text().isEmpty() && key.text().at(0).isPrint())
-    return true;  // no other character goes in
-  else
-    return false;  // cursor keys and the like
+  using Kind = platform::TypedKey::Kind;
+  const platform::TypedKey typed = platform::typedKey(key);
+  const bool rule = typed.kind == Kind::Escape || typed.kind == Kind::Enter || typed.kind == Kind::Backspace ||
+                    typed.kind == Kind::Printable || (typed.kind == Kind::Control && typed.character == '\x7f');
+  if (typed.kind == Kind::Foreign && typed.printable) return true;  // no other character goes in
+  if (!rule) return false;                                          // cursor keys and the like
+  const char c = typed.character;
   setSearchEnabled(true);
   if (kind == ReferenceBox::ShortRef) {
     shrefHint_->hide();

@@ -119,11 +119,6 @@ TMyCP_Dlg* TalvexProgram::printControl() {
   return printControl_.get();
 }
 
-double TalvexProgram::screenFactor() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen && std::lround(screen->logicalDotsPerInch()) == 120 ? 1.25 : 1.0;
-}
-
 void TalvexProgram::clearAllSpecifications() {
   if (!query.database) return;
   talvex::match::discardExperimentList(query);

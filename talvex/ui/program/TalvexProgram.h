@@ -105,9 +105,6 @@ class TalvexProgram : public QObject {
   // Printing goes to this PDF file without asking when set (tests, scripts).
   QString printToFile;
 
-  // The screen factor: 1.25 on a screen of 120 pixels per inch, else 1.0.
-  static double screenFactor();
-
   // True when an experiment list or any specification exists (filled in by
   // the specification pages).
   bool hasExperimentList() const { return !query.experiments.empty(); }

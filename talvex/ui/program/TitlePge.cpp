@@ -19,6 +19,7 @@
 #include "main/Talvex1.h"
 #include "pages/TalvexLigands.h"
 #include "program/TalvexProgram.h"
+#include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 #include "chemcore/Rotation.h"
@@ -36,9 +37,8 @@ QLabel* label(const QString& text, const char* name, QWidget* parent) {
   return l;
 }
 
-QPushButton* button(const QString& text, const char* name, const QString& hint, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::fromLatin1(name));
+QPushButton* hintedButton(const QString& text, const char* name, const QString& hint, QWidget* parent) {
+  auto* b = platform::namedButton(parent, name, text, platform::ReturnPresses::AsQtDecides);
   b->setToolTip(hint);
   return b;
 }
@@ -129,21 +129,21 @@ TTitlePage::TTitlePage(TalvexProgram& program, bool randomMolecule) : program_(p
   // The button row under the pages.
   const QString name = QString::fromStdString(s.ProgramName);
   auto* row = new QHBoxLayout;
-  auto* use = button(QStringLiteral("Use Database"), "UseDatabaseBtn",
-                     QStringLiteral("Open the database and the main window"), central);
-  auto* overview = button(QStringLiteral("Overview"), "OverviewBtn",
-                          full ? QStringLiteral("Overview of OrvaleQuery and Orvale")
-                               : QStringLiteral("Overview of Talvex and Mini-Orvale"),
-                          central);
-  auto* started = button(QStringLiteral("Getting Started"), "GettingStartedBtn",
-                         QStringLiteral("Help on Getting Started In ") + name, central);
-  auto* background = button(QStringLiteral("Background"), "BackgroundBtn",
-                            QStringLiteral("Background help on stability constants"), central);
-  auto* help = button(name + QStringLiteral(" Help"), "HelpBtn",
-                      full ? QStringLiteral("Help on Using OrvaleQuery and Orvale")
-                           : QStringLiteral("Help on Using Talvex and Mini-Orvale"),
-                      central);
-  auto* exit = button(QStringLiteral("Close ") + name, "ExitBtn", QStringLiteral("Close ") + name, central);
+  auto* use = hintedButton(QStringLiteral("Use Database"), "UseDatabaseBtn",
+                           QStringLiteral("Open the database and the main window"), central);
+  auto* overview = hintedButton(QStringLiteral("Overview"), "OverviewBtn",
+                                full ? QStringLiteral("Overview of OrvaleQuery and Orvale")
+                                     : QStringLiteral("Overview of Talvex and Mini-Orvale"),
+                                central);
+  auto* started = hintedButton(QStringLiteral("Getting Started"), "GettingStartedBtn",
+                               QStringLiteral("Help on Getting Started In ") + name, central);
+  auto* background = hintedButton(QStringLiteral("Background"), "BackgroundBtn",
+                                  QStringLiteral("Background help on stability constants"), central);
+  auto* help = hintedButton(name + QStringLiteral(" Help"), "HelpBtn",
+                            full ? QStringLiteral("Help on Using OrvaleQuery and Orvale")
+                                 : QStringLiteral("Help on Using Talvex and Mini-Orvale"),
+                            central);
+  auto* exit = hintedButton(QStringLiteral("Close ") + name, "ExitBtn", QStringLiteral("Close ") + name, central);
   use->setDefault(true);
   for (QPushButton* b : {use, overview, started, background, help}) row->addWidget(b);
   row->addStretch(1);
@@ -161,7 +161,7 @@ TTitlePage::TTitlePage(TalvexProgram& program, bool randomMolecule) : program_(p
   buildMenus();
 
   // Size 635 x 440 at the screen factor, centred horizontally, 10 pixels above centre.
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(635 * f), static_cast<int>(440 * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect r = screen->availableGeometry();

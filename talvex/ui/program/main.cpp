@@ -15,6 +15,7 @@
 #include "kit/Picture.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
+#include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   auto* layout = new QVBoxLayout(&splash);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new Picture(QStringLiteral(":/pictures/splash.svg"), &splash));
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   splash.resize(static_cast<int>(482 * f), static_cast<int>(311 * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     splash.move(screen->availableGeometry().center() - splash.rect().center());

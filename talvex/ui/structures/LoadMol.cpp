@@ -32,6 +32,7 @@
 #include "chemcore/FormulaWeight.h"
 #include "chemcore/Rotation.h"
 #include "chemcore/SdfMol.h"
+#include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 #include "talvex/db/LigandStructure.h"
 #include "talvex/render/MolfileExport.h"
@@ -131,7 +132,7 @@ TFormLoadMol::TFormLoadMol(TalvexProgram& program, QWidget* parent)
   build();
 
   // 610 x 480 at the screen factor, centred horizontally, 10 pixels above centre.
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   resize(static_cast<int>(610 * f), static_cast<int>(480 * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect r = screen->availableGeometry();
@@ -295,14 +296,8 @@ void TFormLoadMol::build() {
   right->addStretch(1);
 
   // The buttons.
-  const auto button = [this](const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  auto* rotLeft = button("RotLeftBtn", QStringLiteral("Rotate left"));
-  auto* rotRight = button("RotRightBtn", QStringLiteral("Rotate right"));
+  auto* rotLeft = platform::namedButton(this, "RotLeftBtn", QStringLiteral("Rotate left"));
+  auto* rotRight = platform::namedButton(this, "RotRightBtn", QStringLiteral("Rotate right"));
   rotLeft->setToolTip(QStringLiteral("Hold to rotate (with Ctrl: slowly)"));
   rotRight->setToolTip(rotLeft->toolTip());
   connect(rotLeft, &QPushButton::pressed, this,
@@ -311,17 +306,17 @@ void TFormLoadMol::build() {
           [this] { RotRightBtnMouseDown(QGuiApplication::queryKeyboardModifiers()); });
   connect(rotLeft, &QPushButton::released, this, &TFormLoadMol::RotBtnMouseUp);
   connect(rotRight, &QPushButton::released, this, &TFormLoadMol::RotBtnMouseUp);
-  auto* font = button("BitBtnFont", QStringLiteral("Font"));
+  auto* font = platform::namedButton(this, "BitBtnFont", QStringLiteral("Font"));
   connect(font, &QPushButton::clicked, this, &TFormLoadMol::BitBtnFontClick);
-  auto* deflt = button("DefaultBitBtn", QStringLiteral("Default"));
+  auto* deflt = platform::namedButton(this, "DefaultBitBtn", QStringLiteral("Default"));
   connect(deflt, &QPushButton::clicked, this, &TFormLoadMol::DefaultBitBtnClick);
-  auto* print = button("BitBtnPrint", QStringLiteral("Print"));
+  auto* print = platform::namedButton(this, "BitBtnPrint", QStringLiteral("Print"));
   connect(print, &QPushButton::clicked, this, &TFormLoadMol::BitBtnPrintClick);
-  auto* copy = button("ClipCopyBitBtn", QStringLiteral("Copy to ClipBoard"));
+  auto* copy = platform::namedButton(this, "ClipCopyBitBtn", QStringLiteral("Copy to ClipBoard"));
   connect(copy, &QPushButton::clicked, this, &TFormLoadMol::ClipCopyBitBtnClick);
-  auto* save = button("SaveStrucData", QStringLiteral("Export as mol file"));
+  auto* save = platform::namedButton(this, "SaveStrucData", QStringLiteral("Export as mol file"));
   connect(save, &QPushButton::clicked, this, &TFormLoadMol::SaveStrucDataClick);
-  auto* exit = button("BitBtnExit", QStringLiteral("&Close"));
+  auto* exit = platform::namedButton(this, "BitBtnExit", QStringLiteral("&Close"));
   connect(exit, &QPushButton::clicked, this, &TFormLoadMol::BitBtnExitClick);
   auto* buttons = new QGridLayout;
   buttons->addWidget(rotLeft, 0, 0);

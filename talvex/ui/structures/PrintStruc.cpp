@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -73,19 +74,13 @@ TPrint_Struc::TPrint_Struc(platform::Dialogs& dialogs, QWidget* parent) : QDialo
   picture_->up = [this](QPoint p) { PrintStrucImageMouseUp(p); };
   layout->addWidget(picture_, 0, Qt::AlignHCenter);
 
-  const auto button = [this](const char* name, const char* caption, void (TPrint_Struc::*handler)()) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, handler);
-    return b;
-  };
   auto* row = new QHBoxLayout;
-  printNow_ = button("PrintBitBtn", "Print Now", &TPrint_Struc::PrintBitBtnClick);
+  printNow_ = platform::namedButton(this, "PrintBitBtn", QStringLiteral("Print Now"), &TPrint_Struc::PrintBitBtnClick);
   printNow_->setEnabled(false);
   row->addWidget(printNow_);
-  row->addWidget(button("QuitBitBtn", "Quit Printing", &TPrint_Struc::QuitBitBtnClick));
-  row->addWidget(button("HelpBitBtn", "Help", &TPrint_Struc::HelpBitBtnClick));
+  row->addWidget(
+      platform::namedButton(this, "QuitBitBtn", QStringLiteral("Quit Printing"), &TPrint_Struc::QuitBitBtnClick));
+  row->addWidget(platform::namedButton(this, "HelpBitBtn", QStringLiteral("Help"), &TPrint_Struc::HelpBitBtnClick));
   layout->addLayout(row);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -29,6 +29,7 @@
 #include "main/Talvex1.h"
 #include "program/TalvexProgram.h"
 #include "chemcore/SdfMol.h"
+#include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 
@@ -173,7 +174,7 @@ TSrch_Struc::TSrch_Struc(TalvexProgram& program, QWidget* parent)
 
   // 510 x 445 at the screen factor (more when the fonts need it), centred,
   // 10 pixels above the centre.
-  const double f = TalvexProgram::screenFactor();
+  const double f = platform::screenFactor();
   const QSize least = minimumSizeHint();
   resize(std::max(static_cast<int>(510 * f), least.width()), std::max(static_cast<int>(445 * f), least.height()));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

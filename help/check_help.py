@@ -1,11 +1,21 @@
 #!/usr/bin/python3
 """Check the help files: required topic anchors present, no anchor id used twice,
 every topic the programs' code opens present in the help file it opens, and
-every command of the orvale tool described in the query program's help."""
+every command of the orvale tool described in the query program's help. The
+query program's two pages are made afresh from their source for the check.
+
+    check_help.py [FOLDER]
+
+With FOLDER (the build tree's help folder, which the programs open), every
+page and the style sheet must also be there as the sources make them."""
 import re
 import sys
 from html.parser import HTMLParser
 from pathlib import Path
+
+import make_query_help
+
+QUERY_PAGES = {"full": "OrvaleQuery.html", "mini": "Talvex.html"}
 
 REQUIRED = {
     "OrvaleQuery.html": ["Contents", "Overview_of_Orvale", "Getting_started", "Metal_Comparison",
@@ -62,14 +72,41 @@ def orvale_commands(root):
     return sorted(set(re.findall(r'command == "([a-z]+)"', text)) - {"help"})
 
 
-def main():
+def help_pages(here):
+    """Each page's text by name, the query program's made from their source."""
+    source = here / "QueryHelp.html.in"
+    made = make_query_help.make_pages(source.read_text(encoding="utf-8"), source.name)
+    pages = {name: made[edition] for edition, name in QUERY_PAGES.items()}
+    for name in list(REQUIRED) + ["help.css"]:
+        if name not in pages:
+            pages[name] = (here / name).read_text(encoding="utf-8")
+    return pages
+
+
+def built_folder_problems(folder, pages):
+    problems = []
+    for name, text in pages.items():
+        built = folder / name
+        if not built.is_file():
+            problems.append(f"{built}: missing")
+        elif built.read_text(encoding="utf-8") != text:
+            problems.append(f"{built}: not as its source makes it")
+    return problems
+
+
+def main(arguments):
     here = Path(__file__).resolve().parent
     root = here.parent
-    errors = []
+    try:
+        pages = help_pages(here)
+    except make_query_help.MarkerError as e:
+        print(e)
+        return 1
+    errors = built_folder_problems(Path(arguments[0]), pages) if arguments else []
     ids_of = {}
     for name, required in REQUIRED.items():
         p = Anchors()
-        p.feed((here / name).read_text(encoding="utf-8"))
+        p.feed(pages[name])
         p.close()
         seen = set()
         for i in p.ids:
@@ -87,7 +124,7 @@ def main():
             if topic not in ids_of.get(f, set()):
                 errors.append(f"{f}: topic '{topic}' opened by {source} missing")
     # The command-line tool: every command has a line in the query program's help.
-    section = (here / "OrvaleQuery.html").read_text(encoding="utf-8").split('id="Command_Line_Tool"')
+    section = pages["OrvaleQuery.html"].split('id="Command_Line_Tool"')
     if len(section) < 2:
         errors.append("OrvaleQuery.html: section 'Command_Line_Tool' missing")
     else:
@@ -101,4 +138,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

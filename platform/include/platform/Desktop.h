@@ -27,8 +27,8 @@ bool isRunnable(const QString& path);
 QString installedDataFolder();
 // A help file (its name in any case): in the help folder beside the program,
 // in the installed package's help folder, else in `sourceHelpFolder` (the
-// source tree's help/, for programs run from the build tree); empty when it
-// is nowhere.
+// build tree's folder of help pages, for programs run from the build tree);
+// empty when it is nowhere.
 QString helpFile(const QString& name, const QString& sourceHelpFolder);
 // The folder that holds help files, by the same search (for a program that
 // opens several of them).

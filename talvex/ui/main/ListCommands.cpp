@@ -65,42 +65,6 @@ bool TTalvexFm1::takeWorkPath(const QString& file, bool writing) {
   return true;
 }
 
-void TTalvexFm1::connectListCommands() {
-  const auto onAction = [this](const char* name, void (TTalvexFm1::*handler)()) {
-    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, handler);
-  };
-  const auto onButton = [this](const char* name, void (TTalvexFm1::*handler)()) {
-    if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name)))
-      connect(b, &QAbstractButton::clicked, this, handler);
-  };
-  for (const char* name : {"Save1", "DoSaveProfile1"}) onAction(name, &TTalvexFm1::DoSaveProfileClick);
-  for (const char* name : {"Open1", "DoLoadProfile1"}) onAction(name, &TTalvexFm1::DoLoadProfileClick);
-  onAction("Protonate1", &TTalvexFm1::DoProtProfileClick);
-  onAction("SaveData1", &TTalvexFm1::DoSaveDataClick);
-  onAction("ClipData1", &TTalvexFm1::DoClipDataClick);
-  onAction("SaveCsv1", &TTalvexFm1::DoSaveCsvClick);
-  onAction("PrintData1", &TTalvexFm1::DoPrintDataClick);
-  if (auto* a = findChild<QAction*>(QStringLiteral("PrinterSetup1"))) {
-    a->setEnabled(true);
-    connect(a, &QAction::triggered, this, [this] { printerSetup(program_, this); });
-  }
-  onButton("savelist", &TTalvexFm1::DoSaveProfileClick);
-  onButton("loadlist", &TTalvexFm1::DoLoadProfileClick);
-  onButton("savedata", &TTalvexFm1::DoSaveDataClick);
-  onButton("clipdata", &TTalvexFm1::DoClipDataClick);
-  onButton("DoProtProfile", &TTalvexFm1::DoProtProfileClick);
-  if (auto* sort = findChild<QMenu*>(QStringLiteral("Sort1"))) {
-    static const char* const names[] = {"LMR_sort", "MLR_sort", "LRM_sort", "RLM_sort", "RML_sort", "K1_sort"};
-    int order = 0;
-    for (QAction* a : sort->actions()) {
-      if (order == 6) break;
-      a->setObjectName(QString::fromLatin1(names[order]));
-      const int code = ++order;
-      connect(a, &QAction::triggered, this, [this, code] { sortClick(code); });
-    }
-  }
-}
-
 // ---- list files ---------------------------------------------------------------------
 
 void TTalvexFm1::DoSaveProfileClick() {

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
 #include "displays/PrintControl.h"
+#include "displays/Printing.h"
 #include "pages/TalvexExpDet.h"
 #include "pages/TalvexLigands.h"
 #include "pages/TalvexMetals.h"
@@ -39,6 +41,20 @@
 #include "talvex/spec/Specifications.h"
 
 using talvex::db::Edition;
+
+namespace {
+
+// The command of a list page's clear button and menu item.
+MainCommand clearCommand(talvex::spec::ListKind kind) {
+  switch (kind) {
+    case talvex::spec::ListKind::Ligand: return MainCommand::ClearLigands;
+    case talvex::spec::ListKind::Metal: return MainCommand::ClearMetals;
+    case talvex::spec::ListKind::Reference: break;
+  }
+  return MainCommand::ClearReferences;
+}
+
+}  // namespace
 
 TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   const bool full = program_.state.Edition == Edition::Full;
@@ -66,7 +82,6 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
                 {"RefTabsMemo", "A year range alone limits every match to those years."}}),
       QStringLiteral("Specify References"));
   expDet_ = new TExpDetPage(program_.state.Edition, program_.dialogs);
-  connect(expDet_, &TExpDetPage::clearRequested, this, &TTalvexFm1::Clear_ExpDetClick);
   connect(expDet_, &TExpDetPage::inputChanged, this, [this] { updateDetailsClear(); });
   // The page is taller than the window's first size: it scrolls.
   auto* detailsScroll = new QScrollArea;
@@ -109,9 +124,10 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
   pages_->setTabVisible(2, full);
   setCentralWidget(pages_);
+  commands_.join(MainCommand::ClearDetails, expDet_->clearButton());
   buildToolBar();
   buildMenus();
-  connectListCommands();
+  connectCommands();
   qApp->installEventFilter(this);
   connect(pages_, &QTabWidget::currentChanged, this, &TTalvexFm1::pageChanged);
 
@@ -191,8 +207,13 @@ QWidget* TTalvexFm1::listPage(talvex::spec::ListKind kind, const char* name, con
     auto* b = new QPushButton(buttons[i].caption, page);
     b->setObjectName(buttons[i].name);
     b->setEnabled(false);
-    connect(b, &QPushButton::clicked, this, [this, kind, op] { listButtonClick(kind, op); });
-    if (op == ListOperation::ClearSpecification) row->addStretch(1);
+    if (op == ListOperation::ClearSpecification) {
+      commands_.join(clearCommand(kind), b);
+      row->addStretch(1);
+    } else {
+      listButtons_[static_cast<int>(kind)].push_back(b);
+      connect(b, &QPushButton::clicked, this, [this, kind, op] { listButtonClick(kind, op); });
+    }
     row->addWidget(b);
   }
   layout->addLayout(row);
@@ -228,24 +249,23 @@ QWidget* TTalvexFm1::profilePage() {
   layout->addLayout(progress);
 
   auto* row = new QHBoxLayout;
-  const std::pair<const char*, const char*> buttons[] = {{"DoExtractProfile", "Match Specifications"},
-                                                         {"DoCancelProfile", "Cancel Experiment List"},
-                                                         {"DoClearSpecification", "Cancel List/All Specifications"},
-                                                         {"DoProtProfile", "Protonate Experiment List"}};
-  for (const auto& [name, caption] : buttons) {
+  const struct {
+    MainCommand command;
+    const char* name;
+    const char* caption;
+  } buttons[] = {{MainCommand::MatchSpecifications, "DoExtractProfile", "Match Specifications"},
+                 {MainCommand::CancelExperimentList, "DoCancelProfile", "Cancel Experiment List"},
+                 {MainCommand::CancelListAllSpecifications, "DoClearSpecification", "Cancel List/All Specifications"},
+                 {MainCommand::ProtonateExperimentList, "DoProtProfile", "Protonate Experiment List"}};
+  for (const auto& [command, name, caption] : buttons) {
     auto* b = new QPushButton(QString::fromLatin1(caption), page);
     b->setObjectName(QString::fromLatin1(name));
     b->setEnabled(false);
     row->addWidget(b);
+    commands_.join(command, b);
   }
   row->addStretch(1);
   layout->addLayout(row);
-  connect(page->findChild<QPushButton*>(QStringLiteral("DoExtractProfile")), &QPushButton::clicked, this,
-          &TTalvexFm1::DoExtractProfileClick);
-  connect(page->findChild<QPushButton*>(QStringLiteral("DoCancelProfile")), &QPushButton::clicked, this,
-          &TTalvexFm1::DoCancelProfileClick);
-  connect(page->findChild<QPushButton*>(QStringLiteral("DoClearSpecification")), &QPushButton::clicked, this,
-          &TTalvexFm1::DoClearSpecificationClick);
   return page;
 }
 
@@ -255,50 +275,65 @@ void TTalvexFm1::buildToolBar() {
   auto* bar = addToolBar(QStringLiteral("Tools"));
   bar->setObjectName(QStringLiteral("Panel1"));
   bar->setMovable(false);
+  // A button runs its command's handler (connectCommands) or its own.
   struct Button {
     const char* name;
     const char* icon;
     QString hint;
     bool enabled;
-    void (TTalvexFm1::*handler)();
+    std::optional<MainCommand> command;
+    void (TTalvexFm1::*handler)() = nullptr;
   };
   const Button buttons[] = {
-      {"ExitBtn", "application-exit", QStringLiteral("Close ") + name, true, &TTalvexFm1::ExitBtnClick},
+      {"ExitBtn", "application-exit", QStringLiteral("Close ") + name, true, {}, &TTalvexFm1::ExitBtnClick},
       {"newlist", "document-new",
        QStringLiteral("Erase list of experiments and remove display windows\nbut retain all specifications"), false,
-       &TTalvexFm1::DoCancelProfileClick},
+       MainCommand::CancelExperimentList},
       {"loadlist", "document-open",
-       QStringLiteral("Reload an existing list of experiments\nwith the specifications data"), false, nullptr},
+       QStringLiteral("Reload an existing list of experiments\nwith the specifications data"), false,
+       MainCommand::ReloadExperimentList},
       {"savelist", "document-save",
        QStringLiteral("Save the list of experiments with the specifications data to a named disk file "), false,
-       nullptr},
+       MainCommand::SaveExperimentList},
       {"savedata", "document-save-as",
-       QStringLiteral("Export raw data for all experiments in list\nto a named disk file"), false, nullptr},
+       QStringLiteral("Export raw data for all experiments in list\nto a named disk file"), false,
+       MainCommand::DataToDisk},
       {"clipdata", "edit-copy", QStringLiteral("Export raw data for all experiments in list to the ClipBoard"), false,
-       nullptr},
+       MainCommand::DataToClipboard},
       {"printdata", "document-print", QStringLiteral("Export formatted data for all experiments in list to printer"),
-       false, &TTalvexFm1::DoPrintDataClick},
+       false, MainCommand::DataToPrinter},
       {"FullDisplay", "document-page-setup",
-       QStringLiteral("Display experiment data for a single experiment in the list"), false,
-       &TTalvexFm1::DoSeeFullDisplayClick},
+       QStringLiteral("Display experiment data for a single experiment in the list"), false, MainCommand::FullDisplay},
       {"CondDisplay", "view-list",
        QStringLiteral("Display experiment data in condensed format for a batch of experiments in the list"), false,
-       &TTalvexFm1::DoSeeCondDisplayClick},
-      {"Brows", "system-search", QStringLiteral("Browse through any of the data in the database"), true, nullptr},
+       MainCommand::CondensedDisplay},
+      {"Brows", "system-search", QStringLiteral("Browse through any of the data in the database"), true,
+       MainCommand::Browse},
       {"TalvexHelpBtn", "help-contents",
-       full ? QStringLiteral("Help in using Orvale") : QStringLiteral("Help in using Mini-Orvale"), true, nullptr},
+       full ? QStringLiteral("Help in using Orvale") : QStringLiteral("Help in using Mini-Orvale"), true,
+       MainCommand::HelpContents},
       {"BkgHelpBtn", "help-browser",
        QStringLiteral("Background help on stability constants,\ntheir use and factors which influence their magnitude"),
-       true, nullptr},
-      {"BackBtn", "go-previous", QStringLiteral("Recall Title window\n(Statistics, New User etc.)"), true,
+       true, MainCommand::BackgroundHelp},
+      {"BackBtn",
+       "go-previous",
+       QStringLiteral("Recall Title window\n(Statistics, New User etc.)"),
+       true,
+       {},
        &TTalvexFm1::BackBtnClick},
-      {"notepad", "accessories-text-editor", QStringLiteral("Text editor"), true, &TTalvexFm1::notepadClick},
-      {"calculator", "accessories-calculator", QStringLiteral("Calculator"), true, &TTalvexFm1::calculatorClick},
-      {"SITBtn", "accessories-dictionary",
-       QStringLiteral("Correct for ionic strength changes using Specific Interaction Theory (SIT)"), true,
+      {"notepad", "accessories-text-editor", QStringLiteral("Text editor"), true, {}, &TTalvexFm1::notepadClick},
+      {"calculator", "accessories-calculator", QStringLiteral("Calculator"), true, {}, &TTalvexFm1::calculatorClick},
+      {"SITBtn",
+       "accessories-dictionary",
+       QStringLiteral("Correct for ionic strength changes using Specific Interaction Theory (SIT)"),
+       true,
+       {},
        &TTalvexFm1::SITBtnClick},
-      {"see_hints", "dialog-information",
-       QStringLiteral("Suppresses all hints  (click a second time\nto re-enable all hints - including this one)"), true,
+      {"see_hints",
+       "dialog-information",
+       QStringLiteral("Suppresses all hints  (click a second time\nto re-enable all hints - including this one)"),
+       true,
+       {},
        &TTalvexFm1::see_hintsClick},
   };
   for (const Button& b : buttons) {
@@ -308,37 +343,30 @@ void TTalvexFm1::buildToolBar() {
     tb->setToolTip(b.hint);
     tb->setEnabled(b.enabled);
     bar->addWidget(tb);
+    if (b.command) commands_.join(*b.command, tb);
     if (b.handler) connect(tb, &QToolButton::clicked, this, b.handler);
   }
-  TTitlePage* title = program_.titlePage();
-  connect(findChild<QToolButton*>(QStringLiteral("TalvexHelpBtn")), &QToolButton::clicked, title,
-          &TTitlePage::HelpContentsClick);
-  connect(findChild<QToolButton*>(QStringLiteral("Brows")), &QToolButton::clicked, this,
-          [this] { showPage(MainPage::Browse); });
-  connect(findChild<QToolButton*>(QStringLiteral("BkgHelpBtn")), &QToolButton::clicked, title,
-          &TTitlePage::BackgroundClick);
 }
 
 void TTalvexFm1::buildMenus() {
+  using C = MainCommand;
+  using Initially = MainCommands::Initially;
   const bool full = program_.state.Edition == Edition::Full;
   const QString name = QString::fromStdString(program_.state.ProgramName);
   TTitlePage* title = program_.titlePage();
-  // Items whose commands are not available yet stay visible but disabled.
-  const auto item = [this](QMenu* menu, const QString& caption, const char* objectName) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(objectName));
-    a->setEnabled(false);
-    return a;
+  // Items of commands not available yet stay visible but disabled.
+  const auto item = [this](C command, QMenu* menu, const char* caption, const char* objectName,
+                           Initially initially = Initially::Disabled) {
+    return commands_.addItem(command, menu, QString::fromLatin1(caption), objectName, initially);
   };
   const auto page = [this](MainPage p) { return [this, p] { showPage(p); }; };
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("&New    (Cancel Experiment List + All Specifications)"), this,
-                  &TTalvexFm1::DoClearSpecificationClick)
-      ->setObjectName(QStringLiteral("New1"));
-  item(file, QStringLiteral("&Open   (Reload Experiment List + Specifications)"), "Open1");
-  item(file, QStringLiteral("&Save   (Record Experiment List + Specifications)"), "Save1");
-  item(file, QStringLiteral("&Printer Setup"), "PrinterSetup1");
+  item(C::CancelListAllSpecifications, file, "&New    (Cancel Experiment List + All Specifications)", "New1",
+       Initially::Enabled);
+  item(C::ReloadExperimentList, file, "&Open   (Reload Experiment List + Specifications)", "Open1");
+  item(C::SaveExperimentList, file, "&Save   (Record Experiment List + Specifications)", "Save1");
+  item(C::PrinterSetup, file, "&Printer Setup", "PrinterSetup1", Initially::Enabled);
   file->addSeparator();
   QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &TTalvexFm1::ExitBtnClick);
   exit->setObjectName(QStringLiteral("Exit1"));
@@ -347,77 +375,66 @@ void TTalvexFm1::buildMenus() {
   QMenu* ligands = menuBar()->addMenu(QStringLiteral("&Ligand List"));
   ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(MainPage::Ligands))
       ->setObjectName(QStringLiteral("LigByName1"));
-  ligands->addAction(QStringLiteral("Specify Ligands by Class/Structure"), ligands_, &TLigandsPanel::LigClListSeeClick)
-      ->setObjectName(QStringLiteral("LigClass1"));
-  connect(item(ligands, QStringLiteral("&Search Ligand File"), "LigDoNew1"), &QAction::triggered, ligands_,
-          &TLigandsPanel::LigDoNewClick);
-  ligands
-      ->addAction(
-          QStringLiteral("&Clear Ligand Specification"), this,
-          [this] { listButtonClick(talvex::spec::ListKind::Ligand, talvex::spec::ListOperation::ClearSpecification); })
-      ->setObjectName(QStringLiteral("LigSpecClr1"));
+  item(C::LigandsByClass, ligands, "Specify Ligands by Class/Structure", "LigClass1", Initially::Enabled);
+  item(C::SearchLigands, ligands, "&Search Ligand File", "LigDoNew1");
+  item(C::ClearLigands, ligands, "&Clear Ligand Specification", "LigSpecClr1", Initially::Enabled);
 
   QMenu* metals = menuBar()->addMenu(QStringLiteral("&Metal List"));
   metals->addAction(QStringLiteral("Specify Metals"), this, page(MainPage::Metals))
       ->setObjectName(QStringLiteral("SpecMetals1"));
-  item(metals, QStringLiteral("&Search Metal File"), "MetDoNew1");
-  metals
-      ->addAction(
-          QStringLiteral("&Clear Metal Specification"), this,
-          [this] { listButtonClick(talvex::spec::ListKind::Metal, talvex::spec::ListOperation::ClearSpecification); })
-      ->setObjectName(QStringLiteral("MetSpecClr1"));
-  item(metals, QStringLiteral("Compare Constants ForTwo Metals"), "CompareMets1")->setVisible(full);
-  if (auto* compare = findChild<QAction*>(QStringLiteral("CompareMets1"))) {
-    compare->setEnabled(true);
-    connect(compare, &QAction::triggered, this, &TTalvexFm1::CompareMetsClick);
-  }
+  item(C::SearchMetals, metals, "&Search Metal File", "MetDoNew1");
+  item(C::ClearMetals, metals, "&Clear Metal Specification", "MetSpecClr1", Initially::Enabled);
+  item(C::CompareMetals, metals, "Compare Constants ForTwo Metals", "CompareMets1", Initially::Enabled)
+      ->setVisible(full);
 
   QMenu* references = menuBar()->addMenu(QStringLiteral("&Reference List"));
   references->menuAction()->setVisible(full);
   references->addAction(QStringLiteral("Specify References"), this, page(MainPage::References))
       ->setObjectName(QStringLiteral("SpecRefs1"));
   // Enabled by the page's keys, as "Search" is.
-  connect(item(references, QStringLiteral("&Search Reference File"), "RefDoNew1"), &QAction::triggered, references_,
-          &TReferencesPanel::RefDoNewClick);
-  references
-      ->addAction(QStringLiteral("&Clear Reference Specification"), this,
-                  [this] {
-                    listButtonClick(talvex::spec::ListKind::Reference, talvex::spec::ListOperation::ClearSpecification);
-                  })
-      ->setObjectName(QStringLiteral("RefSpecClr1"));
+  item(C::SearchReferences, references, "&Search Reference File", "RefDoNew1");
+  item(C::ClearReferences, references, "&Clear Reference Specification", "RefSpecClr1", Initially::Enabled);
 
   QMenu* details = menuBar()->addMenu(QStringLiteral("E&xperimental Details"));
   details->addAction(QStringLiteral("Specify Experimental Details"), this, page(MainPage::Details))
       ->setObjectName(QStringLiteral("SpecDetails1"));
-  details->addAction(QStringLiteral("&Clear Experimental Details"), this, &TTalvexFm1::Clear_ExpDetClick)
-      ->setObjectName(QStringLiteral("ExpSpecClr1"));
+  item(C::ClearDetails, details, "&Clear Experimental Details", "ExpSpecClr1", Initially::Enabled);
 
   QMenu* list = menuBar()->addMenu(QStringLiteral("&Experiment List"));
   list->addAction(QStringLiteral("Enter 'Experiment List' Tabbed Page"), this, page(MainPage::ExperimentList))
       ->setObjectName(QStringLiteral("EnterProfile1"));
-  list->addAction(QStringLiteral("&Match Specifications"), this, &TTalvexFm1::DoExtractProfileClick)
-      ->setObjectName(QStringLiteral("DoExtractProfile1"));
-  item(list, QStringLiteral("&Reload Experiment List"), "DoLoadProfile1");
-  item(list, QStringLiteral("&Save Experiment List to Disk"), "DoSaveProfile1");
-  item(list, QStringLiteral("&Protonate Experiment List"), "Protonate1")->setVisible(full);
-  QMenu* sort = list->addMenu(QStringLiteral("S&ort Experiment List"));
-  sort->setObjectName(QStringLiteral("Sort1"));
-  sort->menuAction()->setVisible(full);
-  sort->menuAction()->setEnabled(false);
-  for (const char* order :
-       {"by Ligand / Metal / Reference", "by Metal / Ligand / Reference", "by Ligand / Reference / Metal",
-        "by Reference / Ligand / Metal", "by Reference / Metal / Ligand", "by log K1 Value (descending)"})
-    sort->addAction(QString::fromLatin1(order))->setEnabled(false);
-  item(list, QStringLiteral("&Full Display (single expt.)"), "FullDisplay1");
-  item(list, QStringLiteral("&Condensed Display"), "CondDisplay1");
-  item(list, QStringLiteral("&Experiment Data To Printer"), "PrintData1");
-  item(list, QStringLiteral("Experiment Data To &Disk"), "SaveData1");
-  item(list, QStringLiteral("Experiment Data to Clip&Board"), "ClipData1");
-  item(list, QStringLiteral("Experiment Data to &CSV File"), "SaveCsv1");
-  list->addAction(QStringLiteral("Cancel E&xperiment List"), this, &TTalvexFm1::DoCancelProfileClick)
-      ->setObjectName(QStringLiteral("DoCancelProfile1"));
-  list->addAction(QStringLiteral("Cancel List / &All Specifications"), this, &TTalvexFm1::DoClearSpecificationClick)
-      ->setObjectName(QStringLiteral("DoClearSpecification1"));
+  item(C::MatchSpecifications, list, "&Match Specifications", "DoExtractProfile1", Initially::Enabled);
+  item(C::ReloadExperimentList, list, "&Reload Experiment List", "DoLoadProfile1");
+  item(C::SaveExperimentList, list, "&Save Experiment List to Disk", "DoSaveProfile1");
+  item(C::ProtonateExperimentList, list, "&Protonate Experiment List", "Protonate1")->setVisible(full);
+  sort_ = list->addMenu(QStringLiteral("S&ort Experiment List"));
+  sort_->setObjectName(QStringLiteral("Sort1"));
+  sort_->menuAction()->setVisible(full);
+  sort_->menuAction()->setEnabled(false);
+  {
+    // LMR_sortClick ... K1_sortClick: orders 1 to 6.
+    const std::pair<const char*, const char*> orders[] = {
+        {"by Ligand / Metal / Reference", "LMR_sort"}, {"by Metal / Ligand / Reference", "MLR_sort"},
+        {"by Ligand / Reference / Metal", "LRM_sort"}, {"by Reference / Ligand / Metal", "RLM_sort"},
+        {"by Reference / Metal / Ligand", "RML_sort"}, {"by log K1 Value (descending)", "K1_sort"}};
+    int order = 0;
+    for (const auto& [caption, objectName] : orders) {
+      QAction* a = sort_->addAction(QString::fromLatin1(caption));
+      a->setObjectName(QString::fromLatin1(objectName));
+      a->setEnabled(false);
+      const int code = ++order;
+      connect(a, &QAction::triggered, this, [this, code] { sortClick(code); });
+    }
+  }
+  item(C::FullDisplay, list, "&Full Display (single expt.)", "FullDisplay1");
+  item(C::CondensedDisplay, list, "&Condensed Display", "CondDisplay1");
+  item(C::DataToPrinter, list, "&Experiment Data To Printer", "PrintData1");
+  item(C::DataToDisk, list, "Experiment Data To &Disk", "SaveData1");
+  item(C::DataToClipboard, list, "Experiment Data to Clip&Board", "ClipData1");
+  item(C::DataToCsvFile, list, "Experiment Data to &CSV File", "SaveCsv1");
+  item(C::CancelExperimentList, list, "Cancel E&xperiment List", "DoCancelProfile1", Initially::Enabled);
+  item(C::CancelListAllSpecifications, list, "Cancel List / &All Specifications", "DoClearSpecification1",
+       Initially::Enabled);
 
   QMenu* browse = menuBar()->addMenu(QStringLiteral("&Browse Database"));
   browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), browse_, &TBrowsePage::EnterBrowseTabClick)
@@ -433,16 +450,9 @@ void TTalvexFm1::buildMenus() {
                  {"Browse &Metal File", "BrwsMet1", BrowseKind::Metals},
                  {"Browse &Reference File", "BrwsRef1", BrowseKind::References},
                  {"Browse &Author Names", "BrwsAuth1", BrowseKind::Authors}};
-    for (const auto& k : kinds) {
-      QAction* a = browse->addAction(QString::fromLatin1(k.caption));
-      a->setObjectName(QString::fromLatin1(k.name));
-      a->setVisible(full || (k.kind != BrowseKind::References && k.kind != BrowseKind::Authors));
-      const BrowseKind kind = k.kind;
-      connect(a, &QAction::triggered, this, [this, kind] {
-        browse_->EnterBrowseTabClick();
-        browse_->openKind(kind);
-      });
-    }
+    for (const auto& k : kinds)
+      item(browseCommand(k.kind), browse, k.caption, k.name, Initially::Enabled)
+          ->setVisible(full || (k.kind != BrowseKind::References && k.kind != BrowseKind::Authors));
   }
 
   QMenu* windows = menuBar()->addMenu(QStringLiteral("&Windows"));
@@ -468,6 +478,50 @@ void TTalvexFm1::buildMenus() {
   help->addSeparator();
   hints_ = help->addAction(QStringLiteral("&Suppress Hints"), this, &TTalvexFm1::see_hintsClick);
   hints_->setObjectName(QStringLiteral("SuppressHints1"));
+}
+
+void TTalvexFm1::connectCommands() {
+  using C = MainCommand;
+  using talvex::spec::ListKind;
+  using talvex::spec::ListOperation;
+  TTitlePage* title = program_.titlePage();
+  const auto clear = [this](ListKind kind) {
+    return [this, kind] { listButtonClick(kind, ListOperation::ClearSpecification); };
+  };
+  const std::pair<MainCommand, std::function<void()>> handlers[] = {
+      {C::MatchSpecifications, [this] { DoExtractProfileClick(); }},
+      {C::CancelListAllSpecifications, [this] { DoClearSpecificationClick(); }},
+      {C::CancelExperimentList, [this] { DoCancelProfileClick(); }},
+      {C::ReloadExperimentList, [this] { DoLoadProfileClick(); }},
+      {C::SaveExperimentList, [this] { DoSaveProfileClick(); }},
+      {C::DataToDisk, [this] { DoSaveDataClick(); }},
+      {C::DataToCsvFile, [this] { DoSaveCsvClick(); }},
+      {C::DataToClipboard, [this] { DoClipDataClick(); }},
+      {C::DataToPrinter, [this] { DoPrintDataClick(); }},
+      {C::ProtonateExperimentList, [this] { DoProtProfileClick(); }},
+      {C::FullDisplay, [this] { DoSeeFullDisplayClick(); }},
+      {C::CondensedDisplay, [this] { DoSeeCondDisplayClick(); }},
+      {C::PrinterSetup, [this] { printerSetup(program_, this); }},
+      {C::CompareMetals, [this] { CompareMetsClick(); }},
+      {C::SearchLigands, [this] { ligands_->LigDoNewClick(); }},
+      {C::LigandsByClass, [this] { ligands_->LigClListSeeClick(); }},
+      {C::ClearLigands, clear(ListKind::Ligand)},
+      {C::ClearMetals, clear(ListKind::Metal)},
+      {C::SearchReferences, [this] { references_->RefDoNewClick(); }},
+      {C::ClearReferences, clear(ListKind::Reference)},
+      {C::ClearDetails, [this] { Clear_ExpDetClick(); }},
+      {C::Browse, [this] { showPage(MainPage::Browse); }},
+      {C::HelpContents, [title] { title->HelpContentsClick(); }},
+      {C::BackgroundHelp, [title] { title->BackgroundClick(); }},
+  };
+  for (const auto& [command, handler] : handlers) commands_.connect(command, this, handler);
+  using talvex::browse::BrowseKind;
+  for (BrowseKind kind :
+       {BrowseKind::Experiments, BrowseKind::Ligands, BrowseKind::Metals, BrowseKind::References, BrowseKind::Authors})
+    commands_.connect(browseCommand(kind), this, [this, kind] {
+      browse_->EnterBrowseTabClick();
+      browse_->openKind(kind);
+    });
 }
 
 void TTalvexFm1::see_hintsClick() {
@@ -526,18 +580,6 @@ QListWidget* TTalvexFm1::listBox(talvex::spec::ListKind kind) const {
   return findChild<QListWidget*>(QString::fromLatin1(names[static_cast<int>(kind)]));
 }
 
-void TTalvexFm1::setEnabledByName(const char* name, bool enabled, bool visible) {
-  const QString n = QString::fromLatin1(name);
-  for (QWidget* w : findChildren<QWidget*>(n)) {
-    w->setEnabled(enabled);
-    if (!visible) w->hide();
-  }
-  for (QAction* a : findChildren<QAction*>(n)) {
-    a->setEnabled(enabled);
-    a->setVisible(visible);
-  }
-}
-
 void TTalvexFm1::refreshList(talvex::spec::ListKind kind) {
   const auto& l = program_.query.list(kind);
   QListWidget* box = listBox(kind);
@@ -555,18 +597,14 @@ void TTalvexFm1::refreshList(talvex::spec::ListKind kind) {
 }
 
 void TTalvexFm1::updateListButtons(talvex::spec::ListKind kind) {
-  static const char* const prefixes[] = {"Lig", "Met", "Ref"};
-  const QString p = QString::fromLatin1(prefixes[static_cast<int>(kind)]);
   const bool any = !program_.query.list(kind).empty();
   // The metal page's clear is enabled as soon as its name box holds text.
   const bool clear =
       any || (kind == talvex::spec::ListKind::Metal && metals_ && metals_->hasName()) ||
       (kind == talvex::spec::ListKind::Ligand && ligands_ && ligands_->hasSpecification()) ||
       (kind == talvex::spec::ListKind::Reference && references_ && references_->buttons().clearSpecification);
-  for (const char* op : {"ListSelAll", "ListSelNone", "ListInvert", "ListSel"})
-    if (auto* b = findChild<QPushButton*>(p + QString::fromLatin1(op))) b->setEnabled(any);
-  if (auto* b = findChild<QPushButton*>(p + QStringLiteral("SpecClr"))) b->setEnabled(clear);
-  if (auto* a = findChild<QAction*>(p + QStringLiteral("SpecClr1"))) a->setEnabled(clear);
+  for (QPushButton* b : listButtons_[static_cast<int>(kind)]) b->setEnabled(any);
+  commands_.setEnabled(clearCommand(kind), clear);
 }
 
 void TTalvexFm1::updateCommands() {
@@ -575,27 +613,21 @@ void TTalvexFm1::updateCommands() {
   // left until it closes.
   const TCondDisplay* cond = program_.existingCondDisplay();
   const bool browsing = cond && cond->browseMode();
-  setEnabledByName("DoExtractProfile", c.MatchSpecifications && !browsing);
-  setEnabledByName("DoExtractProfile1", c.MatchSpecifications && !browsing);
-  setEnabledByName("DoClearSpecification", c.CancelListAllSpecifications);
-  setEnabledByName("DoClearSpecification1", c.CancelListAllSpecifications);
-  setEnabledByName("New1", c.CancelListAllSpecifications);
-  setEnabledByName("DoCancelProfile", c.CancelExperimentList);
-  setEnabledByName("DoCancelProfile1", c.CancelExperimentList);
-  setEnabledByName("newlist", c.CancelExperimentList);
-  for (const char* name : {"Open1", "DoLoadProfile1", "loadlist"}) setEnabledByName(name, c.ReloadExperimentList);
-  for (const char* name : {"Save1", "DoSaveProfile1", "savelist"}) setEnabledByName(name, c.SaveExperimentList);
-  for (const char* name : {"SaveData1", "savedata", "SaveCsv1"}) setEnabledByName(name, c.ExperimentDataToDisk);
-  for (const char* name : {"ClipData1", "clipdata"}) setEnabledByName(name, c.ExperimentDataToClipboard);
-  for (const char* name : {"PrintData1", "printdata"}) setEnabledByName(name, c.ExperimentDataToPrinter);
+  using C = MainCommand;
+  commands_.setEnabled(C::MatchSpecifications, c.MatchSpecifications && !browsing);
+  commands_.setEnabled(C::CancelListAllSpecifications, c.CancelListAllSpecifications);
+  commands_.setEnabled(C::CancelExperimentList, c.CancelExperimentList);
+  commands_.setEnabled(C::ReloadExperimentList, c.ReloadExperimentList);
+  commands_.setEnabled(C::SaveExperimentList, c.SaveExperimentList);
+  commands_.setEnabled(C::DataToDisk, c.ExperimentDataToDisk);
+  commands_.setEnabled(C::DataToCsvFile, c.ExperimentDataToDisk);
+  commands_.setEnabled(C::DataToClipboard, c.ExperimentDataToClipboard);
+  commands_.setEnabled(C::DataToPrinter, c.ExperimentDataToPrinter);
   // Sorting and protonating wait while the condensed display shows browsed constants.
-  setEnabledByName("Protonate1", c.ProtonateExperimentList && !browsing, c.ProtonateVisible);
-  setEnabledByName("DoProtProfile", c.ProtonateExperimentList && !browsing, c.ProtonateVisible);
-  if (auto* sort = findChild<QMenu*>(QStringLiteral("Sort1"))) {
-    sort->menuAction()->setVisible(c.SortVisible);
-    sort->menuAction()->setEnabled(c.SortExperimentList && !browsing);
-    for (QAction* a : sort->actions()) a->setEnabled(c.SortExperimentList && !browsing);
-  }
+  commands_.setEnabled(C::ProtonateExperimentList, c.ProtonateExperimentList && !browsing, c.ProtonateVisible);
+  sort_->menuAction()->setVisible(c.SortVisible);
+  sort_->menuAction()->setEnabled(c.SortExperimentList && !browsing);
+  for (QAction* a : sort_->actions()) a->setEnabled(c.SortExperimentList && !browsing);
 }
 
 void TTalvexFm1::refreshAll() {
@@ -609,7 +641,6 @@ void TTalvexFm1::refreshAll() {
 }
 
 void TTalvexFm1::endFirstUse() {
-  firstUse_ = false;
   if (auto* memo = findChild<QLabel*>(QStringLiteral("first_memo"))) memo->hide();
 }
 
@@ -663,8 +694,7 @@ void TTalvexFm1::Clear_ExpDetClick() {
 
 void TTalvexFm1::updateDetailsClear() {
   const bool any = expDet_->anyInput() || !program_.query.details.empty;
-  setEnabledByName("Clear_ExpDet", any);
-  setEnabledByName("ExpSpecClr1", any);
+  commands_.setEnabled(MainCommand::ClearDetails, any);
 }
 
 void TTalvexFm1::showPage(talvex::spec::ListKind kind) { pages_->setCurrentIndex(static_cast<int>(kind)); }

@@ -5,10 +5,12 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <QTabWidget>
 #include <initializer_list>
 
+#include "main/MainCommands.h"
 #include "talvex/match/ListOperations.h"
 #include "talvex/match/QueryState.h"
 
@@ -16,6 +18,7 @@ class TalvexProgram;
 class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -90,6 +93,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   TLigandsPanel* ligandsPanel() const { return ligands_; }
   TReferencesPanel* referencesPanel() const { return references_; }
   TBrowsePage* browsePage() const { return browse_; }
+  MainCommands& commands() { return commands_; }
 
   bool hintsOn() const { return hintsOn_; }
   // Brings the list boxes, summary memos, page buttons and list commands up
@@ -135,7 +139,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void endFirstUse();
   void refreshList(talvex::spec::ListKind kind);
   void updateCommands();
-  void connectListCommands();
+  void connectCommands();
   QString chooseFile(const FileQuestion& question);
   // The chosen file's folder becomes WorkPath (kept in the settings); false
   // when it is to be written and cannot be.
@@ -146,7 +150,6 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
                     const std::function<bool(std::string& text, std::string& error)>& render);
   void showProgressText(const QString& text);
   QListWidget* listBox(talvex::spec::ListKind kind) const;
-  void setEnabledByName(const char* name, bool enabled, bool visible = true);
 
   void detailsPageLeft();
   void updateDetailsClear();
@@ -154,6 +157,10 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
 
   TalvexProgram& program_;
   QTabWidget* pages_ = nullptr;
+  MainCommands commands_;
+  QMenu* sort_ = nullptr;
+  // Each list page's highlight buttons (all but its clear button, which is a command).
+  std::array<std::vector<QPushButton*>, 3> listButtons_;
   QAction* structures_ = nullptr;
   QAction* hints_ = nullptr;
   QPlainTextEdit* prfMemo_ = nullptr;
@@ -162,7 +169,6 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   QPushButton* pquit_ = nullptr;
   bool hintsOn_ = true;
   bool firstShow_ = true;
-  bool firstUse_ = true;
   bool mirroring_ = false;
   int currentPage_ = static_cast<int>(MainPage::ExperimentList);
   QList<QPointer<QWidget>> disabledWhileBusy_;

@@ -258,8 +258,7 @@ void TBrowsePage::openKind(BrowseKind kind) {
   for (int i = 0; i < 5; ++i) kinds_[i]->setEnabled(i != k);
   if (auto* main = program_.mainWindow()) {
     for (int i = 0; i < 5; ++i)
-      if (auto* a = main->findChild<QAction*>(QString::fromLatin1(kKindButtons[i]) + QLatin1Char('1')))
-        a->setEnabled(i != k);
+      main->commands().setEnabled(browseCommand(static_cast<talvex::browse::BrowseKind>(i)), i != k);
   }
   panel_->show();
   grid_->show();

@@ -180,13 +180,12 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
   values->addLayout(checks);
   values->addStretch(1);
 
-  auto* clear = new QPushButton(QStringLiteral("Clear Experimental Details Specification"), this);
-  clear->setObjectName(QStringLiteral("Clear_ExpDet"));
+  clear_ = new QPushButton(QStringLiteral("Clear Experimental Details Specification"), this);
+  clear_->setObjectName(QStringLiteral("Clear_ExpDet"));
   auto* clearRow = new QHBoxLayout;
   clearRow->addStretch(1);
-  clearRow->addWidget(clear);
+  clearRow->addWidget(clear_);
   values->addLayout(clearRow);
-  connect(clear, &QPushButton::clicked, this, &TExpDetPage::clearRequested);
   columns->addLayout(values, 2);
 
   // The mini edition offers medium, ionic strength, temperature, comment and

@@ -14,6 +14,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QListWidget;
 class QListWidgetItem;
 class QVBoxLayout;
@@ -34,6 +35,8 @@ class TExpDetPage : public QWidget {
   // Every control back to its start ("Clear Experimental Details
   // Specification" on the page side).
   void clearControls();
+  // "Clear Experimental Details Specification": the window's clear command.
+  QPushButton* clearButton() const { return clear_; }
   // True when any control holds a choice or text.
   bool anyInput() const;
 
@@ -48,8 +51,6 @@ class TExpDetPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
-  // The clear button was clicked: the window clears the specification.
-  void clearRequested();
   // A control changed (the window updates the clear buttons).
   void inputChanged();
 
@@ -80,5 +81,6 @@ class TExpDetPage : public QWidget {
   QCheckBox* flags_[4] = {};
   QCheckBox* recommended_ = nullptr;
   QCheckBox* provisional_ = nullptr;
+  QPushButton* clear_ = nullptr;
   int methodEntry_ = 0, mediumEntry_ = 0;
 };

@@ -200,7 +200,7 @@ bool TLigandsPanel::boxKey(LigandBox b, const QKeyEvent& key) {
   readBoxes();
   const bool accepted = talvex::spec::ligandBoxKey(page_, b, c);
   search_->setEnabled(page_.searchEnabled);
-  if (QAction* item = main_.findChild<QAction*>(QStringLiteral("LigDoNew1"))) item->setEnabled(page_.searchEnabled);
+  main_.commands().setEnabled(MainCommand::SearchLigands, page_.searchEnabled);
   if (enter) {
     switch (talvex::spec::enterMovesTo(b)) {
       case talvex::spec::LigandFocus::EmpFrm: box(LigandBox::EmpFrm)->setFocus(); break;
@@ -314,12 +314,12 @@ void TLigandsPanel::mirror() {
   const bool structures = program_.state.ShowStructures;
   classButton_->setText(structures ? QStringLiteral("Specify Class/Structure")
                                    : QStringLiteral("Specify Ligand Class"));
-  if (QAction* item = main_.findChild<QAction*>(QStringLiteral("LigClass1")))
+  if (QAction* item = main_.commands().item(MainCommand::LigandsByClass))
     item->setText(structures ? QStringLiteral("Specify Ligands by Class/Structure")
                              : QStringLiteral("Specify Ligand Class"));
   detailsHint_->setVisible(page_.fullDetailsLabelVisible);
   search_->setEnabled(page_.searchEnabled);
-  if (QAction* item = main_.findChild<QAction*>(QStringLiteral("LigDoNew1"))) item->setEnabled(page_.searchEnabled);
+  main_.commands().setEnabled(MainCommand::SearchLigands, page_.searchEnabled);
   main_.updateListButtons(talvex::spec::ListKind::Ligand);
 }
 

@@ -102,8 +102,7 @@ TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWi
   right->addLayout(buttons);
   // The five captions of the list buttons do not fit one row: the page's
   // "Clear Reference Specification" moves from that row to below "Search".
-  if (auto* clear = parent ? parent->findChild<QPushButton*>(QStringLiteral("RefSpecClr")) : nullptr)
-    right->addWidget(clear);
+  if (QAbstractButton* clear = main_.commands().button(MainCommand::ClearReferences)) right->addWidget(clear);
   right->addStretch(1);
   layout->addLayout(right);
 
@@ -141,7 +140,7 @@ QPlainTextEdit* TReferencesPanel::summary() const {
 
 void TReferencesPanel::setSearchEnabled(bool enabled) {
   search_->setEnabled(enabled);
-  if (auto* item = main_.findChild<QAction*>(QStringLiteral("RefDoNew1"))) item->setEnabled(enabled);
+  main_.commands().setEnabled(MainCommand::SearchReferences, enabled);
 }
 
 bool TReferencesPanel::eventFilter(QObject* watched, QEvent* event) {

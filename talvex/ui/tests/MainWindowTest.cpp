@@ -302,3 +302,41 @@ TEST_F(MainWindow, ClosingAsksAboutTheListOrTheSpecifications) {
   EXPECT_EQ(dialogs.asked.back(), "Do you really want to quit this experiment list ? Confirm by clicking Yes now ...");
   EXPECT_TRUE(p.ended());
 }
+
+// Every command of the main window has a control, and a command's menu items
+// and buttons are enabled together (one table creates, connects and enables them).
+TEST_F(MainWindow, EveryCommandHasAControlAndItsControlsAgree) {
+  TalvexProgram& p = open(Edition::Full);
+  MainCommands& commands = p.mainWindow()->commands();
+  for (int i = 0; i < static_cast<int>(MainCommand::Count); ++i) {
+    const auto command = static_cast<MainCommand>(i);
+    EXPECT_TRUE(commands.item(command) || commands.button(command)) << "command " << i;
+  }
+  const std::pair<const char*, const char*> pairs[] = {{"Save1", "savelist"},
+                                                       {"DoLoadProfile1", "loadlist"},
+                                                       {"SaveData1", "savedata"},
+                                                       {"ClipData1", "clipdata"},
+                                                       {"PrintData1", "printdata"},
+                                                       {"DoCancelProfile1", "newlist"},
+                                                       {"DoExtractProfile1", "DoExtractProfile"},
+                                                       {"DoClearSpecification1", "DoClearSpecification"},
+                                                       {"Protonate1", "DoProtProfile"},
+                                                       {"LigSpecClr1", "LigSpecClr"},
+                                                       {"ExpSpecClr1", "Clear_ExpDet"}};
+  const auto agree = [&](const char* when) {
+    for (const auto& [item, button] : pairs)
+      EXPECT_EQ(child<QAction>(item)->isEnabled(), child<QWidget>(button)->isEnabled()) << item << ' ' << when;
+  };
+  agree("before a match");
+  EXPECT_FALSE(child<QAction>("Save1")->isEnabled());
+  p.mainWindow()->pages()->setCurrentIndex(0);
+  ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, 1, dialogs));
+  p.mainWindow()->pages()->setCurrentIndex(1);
+  ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, 0));
+  p.mainWindow()->pages()->setCurrentIndex(5);
+  child<QAction>("DoExtractProfile1")->trigger();
+  ASSERT_GT(p.query.experiments.count(), 0);
+  agree("after a match");
+  EXPECT_TRUE(child<QAction>("Save1")->isEnabled());
+  EXPECT_TRUE(child<QWidget>("savelist")->isEnabled());
+}

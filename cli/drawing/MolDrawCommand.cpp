@@ -1,12 +1,12 @@
 #include "MolDrawCommand.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "talvex/db/LigandStructure.h"
 #include "talvex/db/Tables.h"
 #include "chemdraw/MoleculePainter.h"
+#include "textkit/ReplacementFile.h"
 #include "xbase/Table.h"
 
 namespace orvale {
@@ -191,13 +192,10 @@ void paint(QPainter& painter, const chemcore::Structure& s, const QRect& rect) {
   molecule.MoleculeDraw(painter, s, chemdraw::PictureKind::MainView, rect);
 }
 
-// Writes the picture through a temporary file renamed over OUT.
+// Draws the picture and writes it through a temporary file renamed over OUT.
 bool write(const Options& o, const chemcore::Structure& s, std::string& error) {
-  QSaveFile file(QString::fromLocal8Bit(o.out.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString().toStdString();
-    return false;
-  }
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
   const QRect rect(0, 0, o.width, o.height);
   bool drawn = true;
   switch (*o.format) {
@@ -237,11 +235,11 @@ bool write(const Options& o, const chemcore::Structure& s, std::string& error) {
   }
   if (!drawn) {
     error = "the picture cannot be drawn";
-    file.cancelWriting();
     return false;
   }
-  if (!file.commit()) {
-    error = file.errorString().toStdString();
+  textkit::WriteError failure;
+  if (!textkit::replaceFile(o.out, file.data().toStdString(), failure)) {
+    error = failure.reason;
     return false;
   }
   return true;

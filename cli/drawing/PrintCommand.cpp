@@ -4,11 +4,11 @@
 // notes and END banner after the last range; the pages go to a PDF file.
 #include "PrintCommand.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "../CliSession.h"
@@ -18,6 +18,7 @@
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"
 #include "talvex/render/RecordPainter.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace orvale {
@@ -101,7 +102,7 @@ int runPrint(const std::vector<std::string>& args) {
   headers.third = display::versionLine(s);
   headers.summary = summaryLines(opened.query.SpecSummary);
 
-  QSaveFile file(QString::fromStdString(pdf));
+  QBuffer file;
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok) {
     QPdfWriter writer(&file);
@@ -123,7 +124,8 @@ int runPrint(const std::vector<std::string>& args) {
       ok = painter.end() && ok;
     }
   }
-  if (!ok || !file.commit()) {
+  textkit::WriteError failure;
+  if (!ok || !textkit::replaceFile(pdf, file.data().toStdString(), failure)) {
     std::fprintf(stderr, "orvale print: %s cannot be written\n", pdf.c_str());
     return 1;
   }

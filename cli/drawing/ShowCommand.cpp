@@ -4,8 +4,8 @@
 // there, with the display windows' drawing code.
 #include "ShowCommand.h"
 
+#include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "../CliSession.h"
@@ -13,6 +13,7 @@
 #include "GuiApplication.h"
 #include "talvex/render/RecordPainter.h"
 #include "talvex/render/Thumbnail.h"
+#include "textkit/ReplacementFile.h"
 
 namespace orvale {
 
@@ -120,8 +121,10 @@ int runShow(const std::vector<std::string>& args) {
   } else {
     image = fullDisplayPicture(opened.database, list, position, font, opened.state.ShowStructures);
   }
-  QSaveFile file(QString::fromStdString(png));
-  if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+  QBuffer file;
+  textkit::WriteError failure;
+  if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") ||
+      !textkit::replaceFile(png, file.data().toStdString(), failure)) {
     std::fprintf(stderr, "orvale show: %s cannot be written\n", png.c_str());
     return 1;
   }

@@ -1,6 +1,8 @@
 #include "ResultPlot.h"
 
+#include <QBuffer>
 #include <QChart>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGraphicsScene>
@@ -12,7 +14,6 @@
 #include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "equivane/ResultCsv.h"
+#include "textkit/ReplacementFile.h"
 
 namespace equivane::ui {
 
@@ -447,7 +449,7 @@ QString exportChart(QChart& chart, const QString& path, QSize size) {
   chart.resize(size);
   const QRectF target(QPointF(0, 0), QSizeF(size));
   const QString failed = QStringLiteral("Cannot create file ") + path;
-  QSaveFile file(path);
+  QBuffer file;
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok && suffix == QLatin1String("png")) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -485,7 +487,8 @@ QString exportChart(QChart& chart, const QString& path, QSize size) {
       ok = painter.end();
     }
   }
-  ok = ok && file.commit();
+  textkit::WriteError failure;
+  ok = ok && textkit::replaceFile(QFile::encodeName(path).toStdString(), file.data().toStdString(), failure);
   chart.resize(kept);
   if (own) own->removeItem(&chart);
   return ok ? QString() : failed;

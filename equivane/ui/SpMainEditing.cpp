@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -15,6 +14,7 @@
 #include "InputRules.h"
 #include "ResultWindows.h"
 #include "fmSpMain.h"
+#include "textkit/ReplacementFile.h"
 
 namespace {
 
@@ -199,11 +199,8 @@ bool TSpMain::openDataFile(const QString& path) {
 }
 
 bool TSpMain::writeLines(const std::vector<std::string>& lines, const QString& path) {
-  const std::string text = equivane::imageText(lines);
-  // A temporary file beside the target, renamed over it only when complete.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit()) {
+  textkit::WriteError failure;
+  if (!textkit::replaceFile(pathForEngine(path), equivane::imageText(lines), failure)) {
     inform("Cannot create file " + path.toStdString(), platform::Severity::Error);
     return false;
   }

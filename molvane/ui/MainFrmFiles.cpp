@@ -8,12 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include "MainFrm.h"
 #include "molvane/Molfile.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "textkit/ReplacementFile.h"
 
 namespace {
 
@@ -130,14 +130,12 @@ bool TMainForm::mmiSaveClick(const QString& path) {
   if (toFile) {
     const QString target = existing.isEmpty() ? folder.filePath(name) : existing;
     const std::string text = editor_.exchangeText(molvane::ExchangeTarget::File);
-    QSaveFile file(target);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-        file.commit()) {
+    textkit::WriteError failure;
+    if (textkit::replaceFile(QFile::encodeName(target).toStdString(), text, failure)) {
       written = true;
     } else {
       dialogs_.inform("The structure could not be saved to " + QDir::toNativeSeparators(target).toStdString() + ": " +
-                          file.errorString().toStdString(),
+                          failure.reason,
                       platform::Severity::Error);
     }
   }

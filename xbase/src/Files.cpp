@@ -1,12 +1,11 @@
-// File lookup ignoring the case of names, whole-file and positional reads and
-// writes, and files replaced whole through a temporary file.
+// File lookup ignoring the case of names, and whole-file and positional
+// reads.
 #include "Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -99,22 +98,6 @@ bool preadAll(int fd, void* buf, std::size_t n, std::uint64_t off) {
   return true;
 }
 
-bool pwriteAll(int fd, const void* buf, std::size_t n, std::uint64_t off) {
-  const auto* p = static_cast<const char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(fd, p + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
-    if (r == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
 bool readWholeFile(int fd, std::string& out, std::string& why) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -139,101 +122,6 @@ bool readWholeFile(int fd, std::string& out, std::string& why) {
   }
   out.resize(done);
   return true;
-}
-
-// ------------------------------------------------------------ replacement
-
-ReplacementFile::~ReplacementFile() { discard(); }
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), size_(other.size_) {
-  other.fd_ = -1;
-  other.temp_.clear();
-}
-
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-  if (this != &other) {
-    discard();
-    target_ = std::move(other.target_);
-    temp_ = std::move(other.temp_);
-    fd_ = other.fd_;
-    size_ = other.size_;
-    other.fd_ = -1;
-    other.temp_.clear();
-  }
-  return *this;
-}
-
-bool ReplacementFile::create(const std::string& target, std::string& why) {
-  discard();
-  // A name of its own per process and file, never one a reindex deletes
-  // (it ends in neither .nsx nor .ia).
-  static std::atomic<unsigned> sequence{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = target + "." + std::to_string(::getpid()) + "-" + std::to_string(sequence++) + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      target_ = target;
-      temp_ = std::move(temp);
-      fd_ = fd;
-      size_ = 0;
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  why = systemError();
-  return false;
-}
-
-bool ReplacementFile::append(std::string_view data, std::string& why) {
-  if (!writeAt(size_, data, why)) return false;
-  size_ += data.size();
-  return true;
-}
-
-bool ReplacementFile::writeAt(std::uint64_t offset, std::string_view data, std::string& why) {
-  if (fd_ < 0) {
-    why = "the file is not open for writing";
-    return false;
-  }
-  if (!pwriteAll(fd_, data.data(), data.size(), offset)) {
-    why = systemError();
-    return false;
-  }
-  return true;
-}
-
-bool ReplacementFile::commit(Durability durability, std::string& why) {
-  if (fd_ < 0) {
-    why = "the file is not open for writing";
-    return false;
-  }
-  bool ok = durability == Durability::Rebuildable || ::fsync(fd_) == 0;
-  if (!ok) why = systemError();
-  if (::close(fd_) != 0 && ok) {
-    why = systemError();
-    ok = false;
-  }
-  fd_ = -1;
-  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    why = systemError();
-    ok = false;
-  }
-  if (ok) temp_.clear();
-  discard();
-  return ok;
-}
-
-void ReplacementFile::discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
-}
-
-bool writeFileAtomic(const std::string& path, std::string_view data, Durability durability, std::string& why) {
-  ReplacementFile file;
-  return file.create(path, why) && file.append(data, why) && file.commit(durability, why);
 }
 
 }  // namespace detail

@@ -28,6 +28,7 @@
 
 #include "Bytes.h"
 #include "Files.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 #include "xbase/Table.h"
 
@@ -47,11 +48,10 @@ struct Handle {
   bool used = false;
   bool writing = false;
   LetterCase letterCase = LetterCase::AsStored;
-  detail::ReplacementFile file;  // while writing
+  textkit::ReplacementFile file;  // while writing; keeps the first failed write
   std::string path;
   std::string buffer;
   std::uint32_t count = 0;
-  std::string writeError;  // the first failed write
 };
 
 std::vector<Handle>& handles() {
@@ -92,11 +92,8 @@ int newHandle() {
 
 // Writes the buffered entries; a failure is kept for FtsClose.
 bool flush(Handle& h) {
-  if (!h.writeError.empty()) return false;
-  std::string why;
-  const bool ok = h.file.append(h.buffer, why);
+  const bool ok = h.file.write(h.buffer) && h.file.flush();
   h.buffer.clear();
-  if (!ok) h.writeError = why;
   return ok;
 }
 
@@ -118,9 +115,8 @@ bool textMatches(std::string_view text, std::string_view pattern, VerifyMode mod
 int createTextIndex(std::string_view file, LetterCase letterCase) {
   try {
     const std::string path = findFile(file);
-    std::string why;
-    detail::ReplacementFile out;
-    if (!out.create(path, why)) return failWith("Cannot create the text index (" + why + ").\rFile: " + path);
+    textkit::ReplacementFile out;
+    if (!out.open(path)) return failWith("Cannot create the text index (" + out.error().reason + ").\rFile: " + path);
     const int h = newHandle();
     if (h < 0) return failWith("Too many text indexes open.\rFile: " + path);
     Handle& x = handles()[static_cast<std::size_t>(h - 1)];
@@ -156,7 +152,7 @@ int FtsAdd(int handle, const char* text) {
     h->buffer.append(len, 4);
     h->buffer.append(t);
     if (h->buffer.size() >= kFlushBytes && !flush(*h))
-      return failWith("Cannot write the text index (" + h->writeError + ").\rFile: " + h->path);
+      return failWith("Cannot write the text index (" + h->file.error().reason + ").\rFile: " + h->path);
     return static_cast<int>(++h->count);
   } catch (...) {
     return failWith("Out of memory while adding to the text index.");
@@ -173,9 +169,8 @@ int FtsClose(int handle) {
       h->buffer.append(kTrailer, 4);
       char cnt[4];
       detail::putLe32(cnt, h->count);
-      if (!flush(*h) || !h->file.writeAt(kCountOffset, std::string_view(cnt, 4), h->writeError) ||
-          !h->file.commit(detail::Durability::Rebuildable, h->writeError))
-        result = failWith("Cannot write the text index (" + h->writeError + ").\rFile: " + h->path);
+      if (!flush(*h) || !h->file.writeAt(kCountOffset, std::string_view(cnt, 4)) || !h->file.commit())
+        result = failWith("Cannot write the text index (" + h->file.error().reason + ").\rFile: " + h->path);
     }
     *h = Handle{};
     return result;

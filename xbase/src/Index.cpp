@@ -14,6 +14,7 @@
 
 #include "Files.h"
 #include "Internal.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace xbase {
@@ -68,9 +69,9 @@ bool Table::Impl::findEntry(const Tag& t, const std::uint8_t* key, std::int32_t 
 bool Table::Impl::writeIndexFile(IndexFile& f) {
   // An index must not point to records the table file does not hold yet.
   if (!flushToDisk()) return false;
-  std::string why;
-  if (!detail::writeFileAtomic(f.path, detail::serializeIndex(f), detail::Durability::Rebuildable, why))
-    return fail("Cannot write the index file (" + why + ").\rFile: " + f.path);
+  textkit::WriteError why;
+  if (!textkit::replaceFile(f.path, detail::serializeIndex(f), why))
+    return fail("Cannot write the index file (" + why.reason + ").\rFile: " + f.path);
   f.dirty = false;
   return true;
 }

@@ -17,6 +17,7 @@
 #include "Bytes.h"
 #include "Files.h"
 #include "Internal.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace xbase {
@@ -221,7 +222,7 @@ bool Table::Impl::writeMemo(int fieldIndex, std::string_view text) {
     num = std::to_string(block);
     if (num.size() > w) return fail("Memo block number too large for field " + f.name + ".\rFile: " + path);
   }
-  if (!detail::pwriteAll(memo.fd, blockData.data(), blockData.size(), block * bs))
+  if (!textkit::writeAllAt(memo.fd, blockData.data(), blockData.size(), block * bs))
     return fail("Cannot write the memo file (" + detail::systemError() + ").\rFile: " + memo.path);
   memo.nextFree = static_cast<std::uint32_t>(block + blocks);
   memo.size = std::max<std::uint64_t>(memo.size, (block + blocks) * bs);
@@ -243,7 +244,7 @@ bool Table::Impl::writeMemoHeader() {
     detail::putBe32(hdr, memo.nextFree);
   else
     detail::putLe32(hdr, memo.nextFree);
-  if (detail::pwriteAll(memo.fd, hdr, sizeof hdr, 0)) return true;
+  if (textkit::writeAllAt(memo.fd, hdr, sizeof hdr, 0)) return true;
   return fail("Cannot write the memo file (" + detail::systemError() + ").\rFile: " + memo.path);
 }
 

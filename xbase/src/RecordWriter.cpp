@@ -15,6 +15,7 @@
 #include "Bytes.h"
 #include "Files.h"
 #include "Internal.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace xbase {
@@ -32,15 +33,15 @@ bool Table::Impl::flushToDisk() {
   if (readOnly || fd < 0) return true;
   auto failed = [&] { return fail("Cannot write the table (" + detail::systemError() + ").\rFile: " + path); };
   if (dirtyLo < dirtyHi) {
-    if (!detail::pwriteAll(fd, data.data() + dirtyLo, dirtyHi - dirtyLo, dirtyLo)) return failed();
-    if (dirtyHi == data.size() && !detail::pwriteAll(fd, &kFileEnd, 1, data.size())) return failed();
+    if (!textkit::writeAllAt(fd, data.data() + dirtyLo, dirtyHi - dirtyLo, dirtyLo)) return failed();
+    if (dirtyHi == data.size() && !textkit::writeAllAt(fd, &kFileEnd, 1, data.size())) return failed();
     dirtyLo = SIZE_MAX;
     dirtyHi = 0;
   }
   if (headerDirty) {
     detail::stampDate(data.data());
     detail::putLe32(data.data() + detail::kCountOffset, static_cast<std::uint32_t>(count));
-    if (!detail::pwriteAll(fd, data.data(), detail::kHeaderPrefix, 0)) return failed();
+    if (!textkit::writeAllAt(fd, data.data(), detail::kHeaderPrefix, 0)) return failed();
     headerDirty = false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "Memo.h"
 #include "TableHeader.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 #include "xbase/Table.h"
 
@@ -82,23 +83,24 @@ int TableCreator::finish() {
     // Both files are written in full before either replaces an existing one.
     const std::string target = findFile(path_);
     const std::string memoTarget = memo ? findFile(detail::withExtension(target, ".dbt")) : std::string();
-    detail::ReplacementFile table, memoFile;
-    std::string why;
-    if (!table.create(target, why) || !table.append(detail::newTableFile(fields_), why)) {
-      error_ = "Cannot create the table (" + why + ").\rFile: " + target;
+    textkit::ReplacementFile table, memoFile;
+    textkit::ReplaceOptions synced;
+    synced.durability = textkit::Durability::Synced;
+    if (!table.open(target, synced) || !table.write(detail::newTableFile(fields_)) || !table.flush()) {
+      error_ = "Cannot create the table (" + table.error().reason + ").\rFile: " + target;
       return 0;
     }
-    if (memo && (!memoFile.create(memoTarget, why) || !memoFile.append(detail::newMemoFile(), why))) {
-      error_ = "Cannot create the memo file (" + why + ").\rFile: " + memoTarget;
+    if (memo && (!memoFile.open(memoTarget, synced) || !memoFile.write(detail::newMemoFile()) || !memoFile.flush())) {
+      error_ = "Cannot create the memo file (" + memoFile.error().reason + ").\rFile: " + memoTarget;
       return 0;
     }
     // The table first: an empty table beside the old memo file is still whole.
-    if (!table.commit(detail::Durability::Synced, why)) {
-      error_ = "Cannot create the table (" + why + ").\rFile: " + target;
+    if (!table.commit()) {
+      error_ = "Cannot create the table (" + table.error().reason + ").\rFile: " + target;
       return 0;
     }
-    if (memo && !memoFile.commit(detail::Durability::Synced, why)) {
-      error_ = "Cannot create the memo file (" + why + ").\rFile: " + memoTarget;
+    if (memo && !memoFile.commit()) {
+      error_ = "Cannot create the memo file (" + memoFile.error().reason + ").\rFile: " + memoTarget;
       return 0;
     }
     error_.clear();

@@ -3,9 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <system_error>
+
+#include "textkit/ReplacementFile.h"
 
 namespace equivane {
 
@@ -130,15 +131,8 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
 }
 
 std::string saveText(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp~";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return "Cannot create file " + path;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return "Cannot create file " + path;
-  }
+  textkit::WriteError failure;
+  if (!textkit::replaceFile(path, text, failure, {.temporary = path + ".tmp~"})) return "Cannot create file " + path;
   return "";
 }
 

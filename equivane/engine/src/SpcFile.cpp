@@ -1,9 +1,9 @@
 #include "equivane/SpcFile.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace equivane {
@@ -51,16 +51,9 @@ std::string imageText(const std::vector<std::string>& lines) {
 
 std::string saveFile(SpeciationProblem& problem, const std::string& path) {
   writeImage(problem);
-  const std::string text = imageText(problem.fileImage);
-  const std::string temporary = path + ".tmp~";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return "Cannot create file " + path;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  textkit::WriteError failure;
+  if (!textkit::replaceFile(path, imageText(problem.fileImage), failure, {.temporary = path + ".tmp~"}))
     return "Cannot create file " + path;
-  }
   problem.fileName = path;
   return "";
 }

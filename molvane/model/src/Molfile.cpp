@@ -7,6 +7,7 @@
 
 #include "chemcore/Elements.h"
 #include "chemcore/MolfileFields.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace molvane {
@@ -252,20 +253,10 @@ MolReadResult ReadEditorMolfile(std::string_view text, EditorStructure& out) {
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view text, std::string& error) {
-  const std::string temporary = path + ".tmp~";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) {
-    error = "Cannot write the file " + path;
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = "Cannot write the file " + path;
-    return false;
-  }
-  return true;
+  textkit::WriteError failure;
+  if (textkit::replaceFile(path, text, failure, {.temporary = path + ".tmp~"})) return true;
+  error = "Cannot write the file " + path;
+  return false;
 }
 
 std::string bareFileName(std::string_view path) {

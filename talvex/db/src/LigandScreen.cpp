@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "chemcore/MolfileFields.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace talvex::db {
@@ -207,18 +208,15 @@ bool buildLigandScreen(Database& database, IndexProgress& progress, platform::Di
   const Header header = expectedHeader(database);
   const std::string target =
       xbase::fileExists(database.dir + kLigandScreenFile) ? screenPath(database) : database.dir + kLigandScreenFile;
-  const std::string temporary = database.dir + kTemporaryFile;
   progress.message(std::string("Wait - indexing ") + kLigandScreenWhat);
   const auto failed = [&] {
-    std::error_code ec;
-    fs::remove(temporary, ec);
     error = "Cannot write the structure screen " + target;
     return false;
   };
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) return failed();
+  textkit::ReplacementFile out;
+  if (!out.open(target, {.temporary = database.dir + kTemporaryFile})) return failed();
   const auto head = encodeHeader(header);
-  out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  out.write(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
   const std::int32_t current = t.recNo();
   const StructureFields fields(t);
   auto table = std::make_unique<chemcore::ConnectionTable>();
@@ -228,7 +226,7 @@ bool buildLigandScreen(Database& database, IndexProgress& progress, platform::Di
     const chemcore::ScreenKey key = t.go(r) ? keyOf(t, fields, *table, offset) : chemcore::ScreenKey{};
     put(record.data(), offset, 4);
     chemcore::encodeScreenKey(key, std::span<std::uint8_t, kScreenKeyBytes>(record.data() + 4, kScreenKeyBytes));
-    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    out.write(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
     progress.gauge(r, header.records);
     dialogs.yieldToUi();
   }
@@ -238,11 +236,7 @@ bool buildLigandScreen(Database& database, IndexProgress& progress, platform::Di
     t.last();
     t.skip();
   }
-  out.close();
-  if (!out) return failed();
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) return failed();
+  if (!out.commit()) return failed();
   return true;
 }
 

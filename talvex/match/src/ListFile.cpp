@@ -8,6 +8,7 @@
 #include "talvex/match/ListOperations.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/CleanText.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace talvex::match {
@@ -187,24 +188,10 @@ std::vector<std::string> listFileLines(const QueryState& q, const ListFilePages&
 }
 
 bool writeTextFile(const std::string& path, std::string_view text, std::string& error) {
-  const fs::path target(path);
-  fs::path temporary = target;
-  temporary += ".tmp";
-  bool ok = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();  // a full disk may show only when the last block is written
-    ok = !out.fail();
-  }
-  std::error_code ec;
-  if (ok) fs::rename(temporary, target, ec);
-  if (!ok || ec) {
-    fs::remove(temporary, ec);
-    error = "Cannot write the file " + path;
-    return false;
-  }
-  return true;
+  textkit::WriteError failure;
+  if (textkit::replaceFile(path, text, failure, {.temporary = path + ".tmp"})) return true;
+  error = "Cannot write the file " + path;
+  return false;
 }
 
 bool writeListFile(const std::string& path, const std::vector<std::string>& lines, std::string& error) {

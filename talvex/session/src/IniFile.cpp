@@ -1,10 +1,8 @@
 #include "talvex/session/IniFile.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -95,25 +93,12 @@ bool IniFile::save(std::string& error) const {
     error = "The settings file " + path_ + " is read-only; your settings are not saved. Make it writable to keep them.";
     return false;
   }
-  const std::string temp = path_ + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text();
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      error = "Cannot write the settings file " + path_ + ": " + std::strerror(errno) +
-              ". Make its folder writable to keep your settings.";
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-    error = "Cannot write the settings file " + path_ + ": " + std::strerror(errno) +
-            ". Make it writable to keep your settings.";
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  textkit::WriteError failure;
+  if (textkit::replaceFile(path_, text(), failure, {.temporary = path_ + ".tmp"})) return true;
+  error = "Cannot write the settings file " + path_ + ": " + failure.reason +
+          (failure.step == textkit::WriteStep::Rename ? ". Make it writable to keep your settings."
+                                                      : ". Make its folder writable to keep your settings.");
+  return false;
 }
 
 }  // namespace talvex::session

@@ -4,10 +4,7 @@
 // the same way.
 #include "talvex/spec/ClassStructure.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include "textkit/ReplacementFile.h"
 
 namespace talvex::spec {
 
@@ -236,25 +233,10 @@ const std::array<const char*, 10>& preDrawnStructureNames() {
 std::string_view templatesText() { return kTemplates; }
 
 bool writeTemplatesFile(const std::string& path, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(kTemplates.data(), static_cast<std::streamsize>(kTemplates.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      error = "Cannot write the pre-drawn structures " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    error = "Cannot write the pre-drawn structures " + path;
-    return false;
-  }
-  return true;
+  textkit::WriteError failure;
+  if (textkit::replaceFile(path, kTemplates, failure, {.temporary = path + ".tmp"})) return true;
+  error = "Cannot write the pre-drawn structures " + path;
+  return false;
 }
 
 }  // namespace talvex::spec

@@ -1,10 +1,6 @@
 #include "talvex/spec/StructureLibrary.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +8,7 @@
 #include <system_error>
 
 #include "chemcore/MolfileFields.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 namespace talvex::spec {
@@ -115,21 +112,11 @@ std::string damagedText(const std::string& path, int line) {
 // Writes text to the work copy beside the library, on disk before it is
 // renamed over the library.
 bool replaceLibrary(const std::string& target, const std::string& text, std::string& message) {
-  const std::string work = folderOfChosenPath(target) + kLibraryWorkFile;
-  const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  bool ok = fd >= 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  std::error_code ec;
-  if (ok) fs::rename(work, target, ec);
-  if (ok && !ec) return true;
-  fs::remove(work, ec);
+  textkit::WriteError failure;
+  if (textkit::replaceFile(
+          target, text, failure,
+          {.durability = textkit::Durability::Synced, .temporary = folderOfChosenPath(target) + kLibraryWorkFile}))
+    return true;
   message = "Cannot write the structure library " + target;
   return false;
 }

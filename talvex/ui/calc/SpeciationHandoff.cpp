@@ -3,15 +3,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 #include "program/TalvexProgram.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 #include "talvex/calc/Handoff.h"
+#include "textkit/ReplacementFile.h"
 
 namespace {
 
@@ -47,8 +48,9 @@ bool handOffToSpeciation(TalvexProgram& program, std::int32_t record, QWidget* p
   QStringList arguments;
   bool written = true;
   if (!program.handoffFile.isEmpty()) {
-    QSaveFile file(program.handoffFile);
-    written = file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    textkit::WriteError failure;
+    written = textkit::replaceFile(QFile::encodeName(program.handoffFile).toStdString(), text.toUtf8().toStdString(),
+                                   failure);
     arguments << QStringLiteral("--handoff") << program.handoffFile;
   }
   const bool started = written && QProcess::startDetached(path, arguments);

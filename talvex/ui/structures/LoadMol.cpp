@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -17,7 +18,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -38,6 +38,7 @@
 #include "talvex/render/MolfileExport.h"
 #include "talvex/render/RecordCanvas.h"
 #include "talvex/display/RecordTexts.h"
+#include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
 using chemdraw::HydrogenMode;
@@ -667,14 +668,11 @@ void TFormLoadMol::SaveStrucDataClick() {
   bool saved = false;
   if (!file.isEmpty()) {
     // Through a temporary file in the same folder, renamed over the target.
-    QSaveFile out(file);
-    saved = out.open(QIODevice::WriteOnly) &&
-            out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-            out.commit();
+    textkit::WriteError failure;
+    saved = textkit::replaceFile(QFile::encodeName(file).toStdString(), text, failure);
     if (!saved)
-      program_.dialogs.inform(
-          "The file " + platform::toStored(file) + " cannot be written: " + platform::toStored(out.errorString()),
-          platform::Severity::Error);
+      program_.dialogs.inform("The file " + platform::toStored(file) + " cannot be written: " + failure.reason,
+                              platform::Severity::Error);
   }
   program_.dialogs.inform(saved
                               ? "Structure data for this ligand is on the Clipboard, and in " + platform::toStored(file)

@@ -30,6 +30,7 @@ TypedKey typedKey(const QKeyEvent& key) {
     default: break;
   }
   const QString text = key.text();
+  t.textLength = static_cast<int>(text.size());
   if (text.isEmpty()) return t;
   const char16_t first = text.at(0).unicode();
   if (text.size() == 1 && first < 0x80) {

@@ -46,6 +46,7 @@ struct TypedKey {
   char character = 0;             // the ASCII character for every kind but Foreign and NoText
   bool withControlOrAlt = false;  // Ctrl or Alt was held (a shortcut)
   bool printable = false;         // for Foreign: the text shows
+  int textLength = 0;             // the key's text in UTF-16 units (a composed text may be longer than 1)
 };
 TypedKey typedKey(const QKeyEvent& key);
 

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <optional>
 
-#include "talvex/spec/PageKeys.h"
+#include "platform/Controls.h"
 
 namespace correction {
 
@@ -22,12 +22,18 @@ namespace correction {
 // which no rule takes). Nothing for keys that type no character (cursor keys, shortcuts): the control
 // handles those itself.
 inline std::optional<char> ruleKey(const QKeyEvent& key) {
-  if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return talvex::spec::kEnterKey;
-  if (key.key() == Qt::Key_Backspace) return talvex::spec::kBackspaceKey;
-  const QString text = key.text();
-  if (text.size() != 1 || !text.at(0).isPrint()) return std::nullopt;
-  const char16_t c = text.at(0).unicode();
-  return c < 128 ? static_cast<char>(c) : '\0';
+  using Kind = platform::TypedKey::Kind;
+  const platform::TypedKey typed = platform::typedKey(key);
+  switch (typed.kind) {
+    case Kind::Enter:
+    case Kind::Backspace:
+    case Kind::Printable: return typed.character;
+    case Kind::Foreign: return typed.textLength == 1 && typed.printable ? std::optional<char>('\0') : std::nullopt;
+    case Kind::Escape:
+    case Kind::Control:
+    case Kind::NoText: break;
+  }
+  return std::nullopt;
 }
 
 // The left axis from `low` to `high` (whole numbers), with ticks close enough to read a value off.

@@ -2,7 +2,6 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QLogValueAxis>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -82,11 +80,8 @@ QLabel* caption(const char* text, QWidget* parent) { return new QLabel(QString::
 
 }  // namespace
 
-TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program) {
-  setObjectName(QStringLiteral("Ionic_StrengthFm"));
-  setWindowFlag(Qt::Window);
-  setWindowTitle(QStringLiteral("Ionic strength corrections"));
-
+TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program)
+    : TCorrectionWindow("Ionic_StrengthFm", QStringLiteral("Ionic strength corrections")), program_(program) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 4, 6, 6);
   root->setSpacing(4);
@@ -94,33 +89,31 @@ TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program)
   QFont small = font();
   small.setPointSizeF(font().pointSizeF() - 1);
 
-  // Whose constant it is.
-  auto* names = new QHBoxLayout;
-  ligName_ = new QLabel(this);
-  ligName_->setObjectName(QStringLiteral("Ligname"));
+  // Whose constant it is; a long name gives way (it is cut at the right) rather than widen the window.
+  root->addLayout(namesRow("Ligname", "Metalname"));
   ligName_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  metalName_ = new QLabel(this);
-  metalName_->setObjectName(QStringLiteral("Metalname"));
-  QFont bold = font();
-  bold.setBold(true);
-  ligName_->setFont(bold);
-  metalName_->setFont(bold);
-  // A long name gives way (it is cut at the right) rather than widen the window.
   ligName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  names->addWidget(ligName_, 1);
-  names->addWidget(metalName_);
-  root->addLayout(names);
+  root->addLayout(buildResults(small));
+  root->addLayout(buildInputs(small), 1);
+  buildCovers(small);
 
-  // Top: the buttons and Δz²; the result note; the chart.
+  // FormCreate: the design size, at 120 pixels per inch 787 × 500; centred on the screen.
+  setDesignSize(QSize(630, 400), QSize(787, 500));
+  mirror();
+}
+
+// Top: the buttons and Δz²; the result note; the chart.
+QBoxLayout* TIonic_StrengthFm::buildResults(const QFont& small) {
   auto* top = new QHBoxLayout;
   auto* buttons = new QVBoxLayout;
   buttons->setSpacing(3);
-  calc_ = platform::namedButton(this, "CalcI0", QStringLiteral("Ca&lculate "));
-  auto* close = platform::namedButton(this, "ISCloseBtn", QStringLiteral("&Close"));
-  auto* helpBtn = platform::namedButton(this, "IonicHelpBtn", QStringLiteral("&Help"));
-  auto* daviesBtn = platform::namedButton(this, "BitBtn2", QStringLiteral("&Davies Eqtn."));
-  auto* definitionsBtn = platform::namedButton(this, "BitBtn3", QStringLiteral("De&finitions"));
-  for (QPushButton* b : {calc_, close, helpBtn, daviesBtn, definitionsBtn}) buttons->addWidget(b);
+  calc_ = platform::namedButton(this, "CalcI0", QStringLiteral("Ca&lculate "), &TIonic_StrengthFm::CalcI0Click);
+  for (QPushButton* b :
+       {calc_, platform::namedButton(this, "ISCloseBtn", QStringLiteral("&Close"), &TIonic_StrengthFm::ISCloseBtnClick),
+        platform::namedButton(this, "IonicHelpBtn", QStringLiteral("&Help"), &TIonic_StrengthFm::IonicHelpBtnClick),
+        platform::namedButton(this, "BitBtn2", QStringLiteral("&Davies Eqtn."), &TIonic_StrengthFm::BitBtn2Click),
+        platform::namedButton(this, "BitBtn3", QStringLiteral("De&finitions"), &TIonic_StrengthFm::BitBtn3Click)})
+    buttons->addWidget(b);
   buttons->addSpacing(6);
   auto* dz = new QHBoxLayout;
   auto* dzLabel = new QLabel(QStringLiteral("\u0394Z<sup>2</sup>"), this);
@@ -148,50 +141,33 @@ TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program)
   memo3_->setSizePolicy(keep);
   memo3_->hide();
   top->addWidget(memo3_, 0, Qt::AlignTop);
-  chartBox_ = new QWidget(this);
-  auto* chartLayout = new QVBoxLayout(chartBox_);
-  chartLayout->setContentsMargins(0, 0, 0, 0);
-  auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("Dependence of lg K on Ionic Strength"));
-  chart->legend()->hide();
-  chart->setMargins(QMargins(2, 2, 2, 2));
-  series_ = new QLineSeries(chart);
-  series_->setColor(Qt::red);
-  series_->setPointsVisible(true);
-  chart->addSeries(series_);
-  auto* strengths = new QLogValueAxis(chart);
-  // Marks every second decade: 1e-08, 1e-06, 0.0001, 0.01, 1.
-  strengths->setBase(100);
-  strengths->setMinorTickCount(1);
-  strengths->setLabelFormat(QStringLiteral("%g"));
-  strengths->setRange(1e-8, 1.0);
-  strengths->setTitleText(QStringLiteral("Ionic Strength (M)  lg scale"));
-  lgKAxis_ = new QValueAxis(chart);
-  lgKAxis_->setTitleText(QStringLiteral("lg K"));
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(strengths), static_cast<QAbstractAxis*>(lgKAxis_)}) {
-    axis->setLabelsFont(small);
-    axis->setTitleFont(small);
-  }
-  chart->addAxis(strengths, Qt::AlignBottom);
-  chart->addAxis(lgKAxis_, Qt::AlignLeft);
-  series_->attachAxis(strengths);
-  series_->attachAxis(lgKAxis_);
-  chart_ = new QChartView(chart, chartBox_);
-  chart_->setObjectName(QStringLiteral("KvIChart"));
-  chart_->setRenderHint(QPainter::Antialiasing);
-  chart_->hide();
-  chartLayout->addWidget(chart_);
+  buildChart(QStringLiteral("Dependence of lg K on Ionic Strength"), Qt::red, "KvIChart", [&small](QChart* chart) {
+    auto* strengths = new QLogValueAxis(chart);
+    // Marks every second decade: 1e-08, 1e-06, 0.0001, 0.01, 1.
+    strengths->setBase(100);
+    strengths->setMinorTickCount(1);
+    strengths->setLabelFormat(QStringLiteral("%g"));
+    strengths->setRange(1e-8, 1.0);
+    strengths->setTitleText(QStringLiteral("Ionic Strength (M)  lg scale"));
+    strengths->setLabelsFont(small);
+    strengths->setTitleFont(small);
+    return strengths;
+  });
+  lgKAxis_->setLabelsFont(small);
+  lgKAxis_->setTitleFont(small);
   // A point tells its ionic strength and lg K when the mouse rests on it.
-  connect(series_, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
+  connect(series_, &QLineSeries::hovered, this, [](const QPointF& point, bool state) {
     if (!state) return QToolTip::hideText();
     QToolTip::showText(QCursor::pos(), QStringLiteral("%1 M: lg K %2")
                                            .arg(qs(calc::ionicStrengthLabel(static_cast<float>(point.x()))))
                                            .arg(point.y(), 0, 'f', 2));
   });
   top->addWidget(chartBox_, 0, Qt::AlignTop | Qt::AlignRight);
-  root->addLayout(top);
+  return top;
+}
 
-  // Bottom: the inputs, the key to the constant types, the instructions.
+// Bottom: the inputs, the key to the constant types, the instructions.
+QBoxLayout* TIonic_StrengthFm::buildInputs(const QFont& small) {
   auto* bottom = new QHBoxLayout;
   auto* inputs = new QGridLayout;
   inputs->setVerticalSpacing(1);
@@ -233,7 +209,17 @@ TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program)
   inputs->setRowStretch(6, 1);
   bottom->addLayout(inputs);
   bottom->addSpacing(8);
-  // The key, in two columns of the read-only note.
+  bottom->addLayout(constantTypeKey(small));
+  bottom->addStretch(1);
+  auto* instructions = new QLabel(QString::fromUtf8(kInstructions), this);
+  instructions->setFont(small);
+  instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  bottom->addWidget(instructions);
+  return bottom;
+}
+
+// The key to the constant types, in two columns.
+QBoxLayout* TIonic_StrengthFm::constantTypeKey(const QFont& small) {
   auto* keyColumn = new QVBoxLayout;
   keyColumn->setSpacing(2);
   keyColumn->addWidget(caption("Key to constant types:", this));
@@ -256,15 +242,11 @@ TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program)
   }
   keyColumn->addWidget(key);
   keyColumn->addStretch(1);
-  bottom->addLayout(keyColumn);
-  bottom->addStretch(1);
-  auto* instructions = new QLabel(QString::fromUtf8(kInstructions), this);
-  instructions->setFont(small);
-  instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  bottom->addWidget(instructions);
-  root->addLayout(bottom, 1);
+  return keyColumn;
+}
 
-  // The help note over the chart, and the two picture panels over the window.
+// The help note over the chart, and the two picture panels over the window.
+void TIonic_StrengthFm::buildCovers(const QFont& small) {
   help_ = new QFrame(this);
   help_->setFrameShape(QFrame::Box);
   help_->setAutoFillBackground(true);
@@ -276,41 +258,15 @@ TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program) : program_(program)
   QStringList helpLines;
   for (const char* line : kHelpLines) helpLines << QString::fromLatin1(line);
   helpNote->setPlainText(helpLines.join(QLatin1Char('\n')));
-  auto* helpCancel = new QPushButton(QStringLiteral("&Cancel"), help_);
-  helpCancel->setObjectName(QStringLiteral("HelpCancelBtn"));
-  helpCancel->setAutoDefault(false);
+  auto* helpCancel = platform::namedButton(help_, "HelpCancelBtn", QStringLiteral("&Cancel"));
+  connect(helpCancel, &QPushButton::clicked, this, &TIonic_StrengthFm::HelpCancelBtnClick);
   helpLayout->addWidget(helpNote, 1);
   helpLayout->addWidget(helpCancel, 0, Qt::AlignRight);
   help_->hide();
   davies_ = correction::picturePanel("DavisEqPanel", "BitBtn1", QString::fromUtf8(kDaviesPicture), this);
   definitions_ = correction::picturePanel("DefnsPanel", "BitBtn4", QString::fromUtf8(kDefinitionsPicture), this);
-
-  connect(calc_, &QPushButton::clicked, this, &TIonic_StrengthFm::CalcI0Click);
-  connect(close, &QPushButton::clicked, this, &TIonic_StrengthFm::ISCloseBtnClick);
-  connect(helpBtn, &QPushButton::clicked, this, &TIonic_StrengthFm::IonicHelpBtnClick);
-  connect(helpCancel, &QPushButton::clicked, this, &TIonic_StrengthFm::HelpCancelBtnClick);
-  connect(daviesBtn, &QPushButton::clicked, this, &TIonic_StrengthFm::BitBtn2Click);
   connect(davies_.cancel, &QPushButton::clicked, this, &TIonic_StrengthFm::BitBtn1Click);
-  connect(definitionsBtn, &QPushButton::clicked, this, &TIonic_StrengthFm::BitBtn3Click);
   connect(definitions_.cancel, &QPushButton::clicked, this, &TIonic_StrengthFm::BitBtn4Click);
-
-  // FormCreate: the design size, at 120 pixels per inch 787 × 500; centred on the screen.
-  const double f = platform::screenFactor();
-  const QSize design = f > 1 ? QSize(787, 500) : QSize(630, 400);
-  setMinimumSize(design);
-  resize(design);
-  mirror();
-}
-
-void TIonic_StrengthFm::showExperiment(const talvex::display::ExperimentRecord& e) {
-  if (!isVisible()) {
-    // Centred on the screen.
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
-  }
-  show();
-  raise();
-  activateWindow();
-  FormShow(e);
 }
 
 void TIonic_StrengthFm::FormShow(const talvex::display::ExperimentRecord& e) {
@@ -385,31 +341,16 @@ void TIonic_StrengthFm::mirror() {
   chart_->setVisible(form_.chartShown);
 }
 
-bool TIonic_StrengthFm::editKeyPress(QLineEdit* edit, calc::IonicEdit kind, const QKeyEvent& key) {
-  const std::optional<char> c = correction::ruleKey(key);
-  if (!c) return false;
-  // The rules read what the edit holds before the key.
-  switch (calc::ionicEditKey(kind, edit->text().toStdString(), *c)) {
-    case calc::EditKey::Take: return false;
-    case calc::EditKey::Swallow: return true;
-    case calc::EditKey::Advance:
-      if (edit == kEdit_)
-        tEdit_->setFocus(Qt::TabFocusReason);
-      else if (edit == tEdit_)
-        iEdit_->setFocus(Qt::TabFocusReason);
-      else
-        calc_->setFocus(Qt::TabFocusReason);
-      return true;
-  }
-  return true;
-}
-
 bool TIonic_StrengthFm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = *static_cast<QKeyEvent*>(event);
-  if (watched == kEdit_) return editKeyPress(kEdit_, calc::IonicEdit::Kedit, key);
-  if (watched == tEdit_) return editKeyPress(tEdit_, calc::IonicEdit::Tedit, key);
-  if (watched == iEdit_) return editKeyPress(iEdit_, calc::IonicEdit::Iedit, key);
+  const auto rule = [](calc::IonicEdit kind) {
+    return [kind](const std::string& text, char c) { return calc::ionicEditKey(kind, text, c); };
+  };
+  const std::initializer_list<QWidget*> order = {kEdit_, tEdit_, iEdit_, calc_};
+  if (watched == kEdit_) return editKeyPress(kEdit_, key, rule(calc::IonicEdit::Kedit), order);
+  if (watched == tEdit_) return editKeyPress(tEdit_, key, rule(calc::IonicEdit::Tedit), order);
+  if (watched == iEdit_) return editKeyPress(iEdit_, key, rule(calc::IonicEdit::Iedit), order);
   // KtypeKeyPress, MchargeKeyPress, LchargeKeyPress: typing is ignored; the arrows still step.
   if (watched == kType_ || watched == mCharge_ || watched == lCharge_) return correction::ruleKey(key).has_value();
   return QWidget::eventFilter(watched, event);
@@ -426,14 +367,4 @@ void TIonic_StrengthFm::FormResize() {
   definitions_.frame->setGeometry(0, 0, width(), std::min(height(), static_cast<int>(std::lround(368 * f))));
 }
 
-void TIonic_StrengthFm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  FormResize();
-}
-
-void TIonic_StrengthFm::closeEvent(QCloseEvent* event) {
-  // FormClose
-  chart_->hide();
-  form_.chartShown = false;
-  event->accept();
-}
+void TIonic_StrengthFm::chartClosed() { form_.chartShown = false; }

@@ -6,34 +6,27 @@
 // back.
 #pragma once
 
-#include <QWidget>
-
 #include "calc/CorrectionControls.h"
+#include "calc/CorrectionWindow.h"
 #include "talvex/calc/IonicStrength.h"
 #include "talvex/display/ExperimentRecord.h"
 
-class QChartView;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
-class QLineSeries;
-class QLogValueAxis;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class QValueAxis;
 class TalvexProgram;
 
-class TIonic_StrengthFm : public QWidget {
+class TIonic_StrengthFm : public TCorrectionWindow {
   Q_OBJECT
  public:
   explicit TIonic_StrengthFm(TalvexProgram& program);
 
-  // Opens the window (not modal) on an experiment: FormShow, then shown and raised.
-  void showExperiment(const talvex::display::ExperimentRecord& e);
-
   const talvex::calc::IonicStrengthForm& form() const { return form_; }
 
-  void FormShow(const talvex::display::ExperimentRecord& e);
+  void FormShow(const talvex::display::ExperimentRecord& e) override;
   void CalcI0Click();
   void ISCloseBtnClick();
   void IonicHelpBtnClick();
@@ -44,27 +37,25 @@ class TIonic_StrengthFm : public QWidget {
   void BitBtn4Click();  // the definitions panel's "&Cancel"
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void FormResize() override;
+  void chartClosed() override;
 
  private:
-  void FormResize();
+  QBoxLayout* buildResults(const QFont& small);
+  QBoxLayout* buildInputs(const QFont& small);
+  QBoxLayout* constantTypeKey(const QFont& small);
+  void buildCovers(const QFont& small);
   void readControls();
   void mirror();
-  bool editKeyPress(QLineEdit* edit, talvex::calc::IonicEdit kind, const QKeyEvent& key);
 
   TalvexProgram& program_;
   talvex::calc::IonicStrengthForm form_;
   QLineEdit *kEdit_ = nullptr, *tEdit_ = nullptr, *iEdit_ = nullptr;
   QSpinBox *kType_ = nullptr, *mCharge_ = nullptr, *lCharge_ = nullptr;
-  QLabel *metalName_ = nullptr, *ligName_ = nullptr, *sz2_ = nullptr;
+  QLabel* sz2_ = nullptr;
   QPushButton* calc_ = nullptr;
   QPlainTextEdit* memo3_ = nullptr;
-  QWidget* chartBox_ = nullptr;  // keeps the chart's place while the chart is hidden
-  QChartView* chart_ = nullptr;
-  QLineSeries* series_ = nullptr;
-  QValueAxis* lgKAxis_ = nullptr;
   QFrame* help_ = nullptr;  // the note IonicHelp with HelpCancelBtn
   correction::PicturePanel davies_, definitions_;
 };

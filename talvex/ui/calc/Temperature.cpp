@@ -2,7 +2,6 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
@@ -37,28 +35,43 @@ const char* const kDefinitionsPicture =
 
 }  // namespace
 
-TTemperatureFm::TTemperatureFm(TalvexProgram& program) : program_(program) {
-  setObjectName(QStringLiteral("TemperatureFm"));
-  setWindowFlag(Qt::Window);
-  setWindowTitle(QStringLiteral("Temperature corrections"));
-
+TTemperatureFm::TTemperatureFm(TalvexProgram& program)
+    : TCorrectionWindow("TemperatureFm", QStringLiteral("Temperature corrections")), program_(program) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 4, 6, 6);
   root->setSpacing(4);
-  auto* names = new QHBoxLayout;
-  ligName_ = new QLabel(this);
-  ligName_->setObjectName(QStringLiteral("LigName"));
-  metalName_ = new QLabel(this);
-  metalName_->setObjectName(QStringLiteral("MetalName"));
-  QFont bold = font();
-  bold.setBold(true);
-  ligName_->setFont(bold);
-  metalName_->setFont(bold);
-  names->addWidget(ligName_, 1);
-  names->addWidget(metalName_);
-  root->addLayout(names);
+  root->addLayout(namesRow("LigName", "MetalName"));
 
   auto* main = new QHBoxLayout;
+  main->addLayout(buildInputs());
+  main->addStretch(1);
+  auto* right = new QVBoxLayout;
+  buildChart(QStringLiteral("Dependence of lg K on Temperature"), Qt::blue, "KvTChart", [this](QChart* chart) {
+    tAxis_ = new QValueAxis(chart);
+    tAxis_->setTitleText(QStringLiteral("Temperature \u00B0C"));
+    tAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    tAxis_->setTickType(QValueAxis::TicksDynamic);
+    tAxis_->setTickInterval(15);
+    return tAxis_;
+  });
+  right->addWidget(chartBox_, 0, Qt::AlignRight);
+  auto* editHint = new QLabel(QStringLiteral("Edit values as required, then  click on Calculate"), this);
+  editHint->setAlignment(Qt::AlignRight);
+  right->addWidget(editHint);
+  right->addStretch(1);
+  main->addLayout(right);
+  root->addLayout(main, 1);
+
+  definitions_ = correction::picturePanel("DefnsPanel", "HideDefnsBtn", QString::fromUtf8(kDefinitionsPicture), this);
+  connect(definitions_.cancel, &QPushButton::clicked, this, &TTemperatureFm::HideDefnsBtnClick);
+
+  // FormCreate: the design size, at 120 pixels per inch 675 × 437.
+  setDesignSize(QSize(540, 350), QSize(675, 437));
+  mirror();
+}
+
+// The left side: the three edits, Calculate, the calculated values, Definitions and Close.
+QBoxLayout* TTemperatureFm::buildInputs() {
   auto* left = new QVBoxLayout;
   auto* edits = new QGridLayout;
   const auto edit = [this](const char* name) {
@@ -83,7 +96,7 @@ TTemperatureFm::TTemperatureFm(TalvexProgram& program) : program_(program) {
     edits->addWidget(rows[i].edit, i, 1);
   }
   left->addLayout(edits);
-  calc_ = platform::namedButton(this, "CalcDH", QStringLiteral("Ca&lculate "));
+  calc_ = platform::namedButton(this, "CalcDH", QStringLiteral("Ca&lculate "), &TTemperatureFm::CalcDHClick);
   left->addWidget(calc_);
   left->addSpacing(4);
   left->addWidget(new QLabel(QStringLiteral("Calculated values:"), this));
@@ -93,73 +106,11 @@ TTemperatureFm::TTemperatureFm(TalvexProgram& program) : program_(program) {
   memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   left->addWidget(memo1_);
   left->addStretch(1);
-  close_ = platform::namedButton(this, "CloseBtn", QStringLiteral("&Close"));
-  auto* defn = platform::namedButton(this, "DefnBtn", QStringLiteral("&Definitions"));
-  left->addWidget(defn);
+  close_ = platform::namedButton(this, "CloseBtn", QStringLiteral("&Close"), &TTemperatureFm::CloseBtnClick);
+  left->addWidget(
+      platform::namedButton(this, "DefnBtn", QStringLiteral("&Definitions"), &TTemperatureFm::DefnBtnClick));
   left->addWidget(close_);
-  main->addLayout(left);
-  main->addStretch(1);
-
-  auto* right = new QVBoxLayout;
-  chartBox_ = new QWidget(this);
-  auto* chartLayout = new QVBoxLayout(chartBox_);
-  chartLayout->setContentsMargins(0, 0, 0, 0);
-  auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("Dependence of lg K on Temperature"));
-  chart->legend()->hide();
-  chart->setMargins(QMargins(2, 2, 2, 2));
-  series_ = new QLineSeries(chart);
-  series_->setColor(Qt::blue);
-  series_->setPointsVisible(true);
-  chart->addSeries(series_);
-  tAxis_ = new QValueAxis(chart);
-  tAxis_->setTitleText(QStringLiteral("Temperature \u00B0C"));
-  tAxis_->setLabelFormat(QStringLiteral("%.0f"));
-  tAxis_->setTickType(QValueAxis::TicksDynamic);
-  tAxis_->setTickInterval(15);
-  lgKAxis_ = new QValueAxis(chart);
-  lgKAxis_->setTitleText(QStringLiteral("lg K"));
-  chart->addAxis(tAxis_, Qt::AlignBottom);
-  chart->addAxis(lgKAxis_, Qt::AlignLeft);
-  series_->attachAxis(tAxis_);
-  series_->attachAxis(lgKAxis_);
-  chart_ = new QChartView(chart, chartBox_);
-  chart_->setObjectName(QStringLiteral("KvTChart"));
-  chart_->setRenderHint(QPainter::Antialiasing);
-  chart_->hide();
-  chartLayout->addWidget(chart_);
-  right->addWidget(chartBox_, 0, Qt::AlignRight);
-  auto* editHint = new QLabel(QStringLiteral("Edit values as required, then  click on Calculate"), this);
-  editHint->setAlignment(Qt::AlignRight);
-  right->addWidget(editHint);
-  right->addStretch(1);
-  main->addLayout(right);
-  root->addLayout(main, 1);
-
-  definitions_ = correction::picturePanel("DefnsPanel", "HideDefnsBtn", QString::fromUtf8(kDefinitionsPicture), this);
-
-  connect(calc_, &QPushButton::clicked, this, &TTemperatureFm::CalcDHClick);
-  connect(close_, &QPushButton::clicked, this, &TTemperatureFm::CloseBtnClick);
-  connect(defn, &QPushButton::clicked, this, &TTemperatureFm::DefnBtnClick);
-  connect(definitions_.cancel, &QPushButton::clicked, this, &TTemperatureFm::HideDefnsBtnClick);
-
-  // FormCreate: the design size, at 120 pixels per inch 675 × 437.
-  const double f = platform::screenFactor();
-  const QSize design = f > 1 ? QSize(675, 437) : QSize(540, 350);
-  setMinimumSize(design);
-  resize(design);
-  mirror();
-}
-
-void TTemperatureFm::showExperiment(const talvex::display::ExperimentRecord& e) {
-  if (!isVisible()) {
-    // Centred on the screen.
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
-  }
-  show();
-  raise();
-  activateWindow();
-  FormShow(e);
+  return left;
 }
 
 void TTemperatureFm::FormShow(const talvex::display::ExperimentRecord& e) {
@@ -222,30 +173,16 @@ void TTemperatureFm::focus(calc::TemperatureFocus target) {
   }
 }
 
-bool TTemperatureFm::editKeyPress(QLineEdit* edit, calc::TemperatureEdit kind, const QKeyEvent& key) {
-  const std::optional<char> c = correction::ruleKey(key);
-  if (!c) return false;
-  switch (calc::temperatureEditKey(kind, edit->text().toStdString(), *c)) {
-    case calc::EditKey::Take: return false;
-    case calc::EditKey::Swallow: return true;
-    case calc::EditKey::Advance:
-      if (edit == lgKEdit_)
-        dHEdit_->setFocus(Qt::TabFocusReason);
-      else if (edit == dHEdit_)
-        tEdit_->setFocus(Qt::TabFocusReason);
-      else
-        calc_->setFocus(Qt::TabFocusReason);
-      return true;
-  }
-  return true;
-}
-
 bool TTemperatureFm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = *static_cast<QKeyEvent*>(event);
-  if (watched == lgKEdit_) return editKeyPress(lgKEdit_, calc::TemperatureEdit::LgB1Edit, key);
-  if (watched == dHEdit_) return editKeyPress(dHEdit_, calc::TemperatureEdit::DHEdit, key);
-  if (watched == tEdit_) return editKeyPress(tEdit_, calc::TemperatureEdit::Temp1Edit, key);
+  const auto rule = [](calc::TemperatureEdit kind) {
+    return [kind](const std::string& text, char c) { return calc::temperatureEditKey(kind, text, c); };
+  };
+  const std::initializer_list<QWidget*> order = {lgKEdit_, dHEdit_, tEdit_, calc_};
+  if (watched == lgKEdit_) return editKeyPress(lgKEdit_, key, rule(calc::TemperatureEdit::LgB1Edit), order);
+  if (watched == dHEdit_) return editKeyPress(dHEdit_, key, rule(calc::TemperatureEdit::DHEdit), order);
+  if (watched == tEdit_) return editKeyPress(tEdit_, key, rule(calc::TemperatureEdit::Temp1Edit), order);
   return QWidget::eventFilter(watched, event);
 }
 
@@ -257,14 +194,4 @@ void TTemperatureFm::FormResize() {
   definitions_.frame->setGeometry(0, 0, width(), std::min(height(), static_cast<int>(std::lround(272 * f))));
 }
 
-void TTemperatureFm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  FormResize();
-}
-
-void TTemperatureFm::closeEvent(QCloseEvent* event) {
-  // FormClose
-  chart_->hide();
-  form_.chartShown = false;
-  event->accept();
-}
+void TTemperatureFm::chartClosed() { form_.chartShown = false; }

@@ -5,58 +5,47 @@
 // into the form, calls the logic and mirrors the form back.
 #pragma once
 
-#include <QWidget>
-
 #include "calc/CorrectionControls.h"
+#include "calc/CorrectionWindow.h"
 #include "talvex/calc/TemperatureCorrection.h"
 #include "talvex/display/ExperimentRecord.h"
 
-class QChartView;
-class QLabel;
+class QBoxLayout;
 class QLineEdit;
-class QLineSeries;
 class QPlainTextEdit;
 class QPushButton;
 class QValueAxis;
 class TalvexProgram;
 
-class TTemperatureFm : public QWidget {
+class TTemperatureFm : public TCorrectionWindow {
   Q_OBJECT
  public:
   explicit TTemperatureFm(TalvexProgram& program);
 
-  // Opens the window (not modal) on an experiment: FormShow, then shown and raised.
-  void showExperiment(const talvex::display::ExperimentRecord& e);
-
   const talvex::calc::TemperatureForm& form() const { return form_; }
 
-  void FormShow(const talvex::display::ExperimentRecord& e);
+  void FormShow(const talvex::display::ExperimentRecord& e) override;
   void CalcDHClick();
   void CloseBtnClick();
   void DefnBtnClick();
   void HideDefnsBtnClick();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void FormResize() override;
+  void chartClosed() override;
 
  private:
-  void FormResize();
+  QBoxLayout* buildInputs();
   void readControls();
   void mirror();
   void focus(talvex::calc::TemperatureFocus target);
-  bool editKeyPress(QLineEdit* edit, talvex::calc::TemperatureEdit kind, const QKeyEvent& key);
 
   TalvexProgram& program_;
   talvex::calc::TemperatureForm form_;
   QLineEdit *lgKEdit_ = nullptr, *dHEdit_ = nullptr, *tEdit_ = nullptr;
-  QLabel *ligName_ = nullptr, *metalName_ = nullptr;
   QPushButton *calc_ = nullptr, *close_ = nullptr;
   QPlainTextEdit* memo1_ = nullptr;
-  QWidget* chartBox_ = nullptr;  // keeps the chart's place while the chart is hidden
-  QChartView* chart_ = nullptr;
-  QLineSeries* series_ = nullptr;
-  QValueAxis *lgKAxis_ = nullptr, *tAxis_ = nullptr;
+  QValueAxis* tAxis_ = nullptr;
   correction::PicturePanel definitions_;
 };

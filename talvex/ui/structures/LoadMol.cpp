@@ -148,10 +148,32 @@ void TFormLoadMol::build() {
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   outer->addLayout(top, 1);
+  top->addLayout(buildPicture(), 1);
+  top->addLayout(buildSettings());
+  outer->addLayout(buildButtons());
 
-  // The large picture on its white panel, the thumbnail and the labels.
+  // The memo: the structure editor's hand-off text, and the maintenance
+  // check's report. It lies over the window only while it is shown.
+  memo_ = new QPlainTextEdit(this);
+  memo_->setObjectName(QStringLiteral("Str_Data_Memo"));
+  memo_->setGeometry(500, 300, 100, 25);
+  memo_->hide();
+
+  rotateTimer_ = new QTimer(this);
+  rotateTimer_->setObjectName(QStringLiteral("RotateTimer"));
+  rotateTimer_->setTimerType(Qt::PreciseTimer);
+  connect(rotateTimer_, &QTimer::timeout, this, &TFormLoadMol::rotateStep);
+
+  // Key preview: the keys act wherever the focus is.
+  for (const int key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_R, Qt::Key_L}) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+    connect(shortcut, &QShortcut::activated, this, [this, key] { FormKeyDown(key, Qt::ControlModifier); });
+  }
+}
+
+// The large picture on its white panel, the numbering note and the ligand's names and numbers.
+QBoxLayout* TFormLoadMol::buildPicture() {
   auto* left = new QVBoxLayout;
-  top->addLayout(left, 1);
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("PanelPrev"));
   panel->setFrameShape(QFrame::StyledPanel);
@@ -187,6 +209,11 @@ void TFormLoadMol::build() {
   numberingNote_->setVisible(false);
   left->addWidget(numberingNote_);
 
+  left->addLayout(buildInfo());
+  return left;
+}
+
+QGridLayout* TFormLoadMol::buildInfo() {
   auto* info = new QGridLayout;
   info->setHorizontalSpacing(8);
   info->setVerticalSpacing(2);
@@ -220,11 +247,12 @@ void TFormLoadMol::build() {
   oldLigid_ = oldLigid;
   info->addWidget(oldLigid_, 3, 2, 1, 2);
   info->setColumnStretch(3, 1);
-  left->addLayout(info);
+  return info;
+}
 
-  // The settings column.
+// The settings column: the thumbnail, hydrogen labels, colour, numbering and the bond widths.
+QBoxLayout* TFormLoadMol::buildSettings() {
   auto* right = new QVBoxLayout;
-  top->addLayout(right);
   thumb_ = new StructurePicture("ImageThumb", this);
   thumb_->setFixedSize(150, 110);
   right->addWidget(thumb_, 0, Qt::AlignHCenter);
@@ -295,8 +323,10 @@ void TFormLoadMol::build() {
   spinSB_ = spinRow("Stereo bond width:", "SpinEditSB");
   connect(spinSB_, &QSpinBox::valueChanged, this, &TFormLoadMol::SpinEditSBChange);
   right->addStretch(1);
+  return right;
+}
 
-  // The buttons.
+QGridLayout* TFormLoadMol::buildButtons() {
   auto* rotLeft = platform::namedButton(this, "RotLeftBtn", QStringLiteral("Rotate left"));
   auto* rotRight = platform::namedButton(this, "RotRightBtn", QStringLiteral("Rotate right"));
   rotLeft->setToolTip(QStringLiteral("Hold to rotate (with Ctrl: slowly)"));
@@ -307,18 +337,15 @@ void TFormLoadMol::build() {
           [this] { RotRightBtnMouseDown(QGuiApplication::queryKeyboardModifiers()); });
   connect(rotLeft, &QPushButton::released, this, &TFormLoadMol::RotBtnMouseUp);
   connect(rotRight, &QPushButton::released, this, &TFormLoadMol::RotBtnMouseUp);
-  auto* font = platform::namedButton(this, "BitBtnFont", QStringLiteral("Font"));
-  connect(font, &QPushButton::clicked, this, &TFormLoadMol::BitBtnFontClick);
-  auto* deflt = platform::namedButton(this, "DefaultBitBtn", QStringLiteral("Default"));
-  connect(deflt, &QPushButton::clicked, this, &TFormLoadMol::DefaultBitBtnClick);
-  auto* print = platform::namedButton(this, "BitBtnPrint", QStringLiteral("Print"));
-  connect(print, &QPushButton::clicked, this, &TFormLoadMol::BitBtnPrintClick);
-  auto* copy = platform::namedButton(this, "ClipCopyBitBtn", QStringLiteral("Copy to ClipBoard"));
-  connect(copy, &QPushButton::clicked, this, &TFormLoadMol::ClipCopyBitBtnClick);
-  auto* save = platform::namedButton(this, "SaveStrucData", QStringLiteral("Export as mol file"));
-  connect(save, &QPushButton::clicked, this, &TFormLoadMol::SaveStrucDataClick);
-  auto* exit = platform::namedButton(this, "BitBtnExit", QStringLiteral("&Close"));
-  connect(exit, &QPushButton::clicked, this, &TFormLoadMol::BitBtnExitClick);
+  auto* font = platform::namedButton(this, "BitBtnFont", QStringLiteral("Font"), &TFormLoadMol::BitBtnFontClick);
+  auto* deflt =
+      platform::namedButton(this, "DefaultBitBtn", QStringLiteral("Default"), &TFormLoadMol::DefaultBitBtnClick);
+  auto* print = platform::namedButton(this, "BitBtnPrint", QStringLiteral("Print"), &TFormLoadMol::BitBtnPrintClick);
+  auto* copy = platform::namedButton(this, "ClipCopyBitBtn", QStringLiteral("Copy to ClipBoard"),
+                                     &TFormLoadMol::ClipCopyBitBtnClick);
+  auto* save = platform::namedButton(this, "SaveStrucData", QStringLiteral("Export as mol file"),
+                                     &TFormLoadMol::SaveStrucDataClick);
+  auto* exit = platform::namedButton(this, "BitBtnExit", QStringLiteral("&Close"), &TFormLoadMol::BitBtnExitClick);
   auto* buttons = new QGridLayout;
   buttons->addWidget(rotLeft, 0, 0);
   buttons->addWidget(rotRight, 0, 1);
@@ -328,25 +355,7 @@ void TFormLoadMol::build() {
   buttons->addWidget(copy, 1, 1);
   buttons->addWidget(save, 1, 2);
   buttons->addWidget(exit, 1, 3);
-  outer->addLayout(buttons);
-
-  // The memo: the structure editor's hand-off text, and the maintenance
-  // check's report. It lies over the window only while it is shown.
-  memo_ = new QPlainTextEdit(this);
-  memo_->setObjectName(QStringLiteral("Str_Data_Memo"));
-  memo_->setGeometry(500, 300, 100, 25);
-  memo_->hide();
-
-  rotateTimer_ = new QTimer(this);
-  rotateTimer_->setObjectName(QStringLiteral("RotateTimer"));
-  rotateTimer_->setTimerType(Qt::PreciseTimer);
-  connect(rotateTimer_, &QTimer::timeout, this, &TFormLoadMol::rotateStep);
-
-  // Key preview: the keys act wherever the focus is.
-  for (const int key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_R, Qt::Key_L}) {
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-    connect(shortcut, &QShortcut::activated, this, [this, key] { FormKeyDown(key, Qt::ControlModifier); });
-  }
+  return buttons;
 }
 
 const chemcore::Structure& TFormLoadMol::CurrentStructure() const { return mol_->CurrentStructure; }

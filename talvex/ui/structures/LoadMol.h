@@ -20,6 +20,8 @@ namespace chemcore {
 struct SdfMol;
 }
 
+class QBoxLayout;
+class QGridLayout;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -110,6 +112,10 @@ class TFormLoadMol : public QDialog {
 
  private:
   void build();
+  QBoxLayout* buildPicture();
+  QGridLayout* buildInfo();
+  QBoxLayout* buildSettings();
+  QGridLayout* buildButtons();
   chemdraw::ViewSettings& view();
   void loadStructure();
   void redrawView();

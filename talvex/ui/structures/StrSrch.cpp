@@ -51,13 +51,6 @@ bool sameSource(const spec::StructureSource& a, const spec::StructureSource& b) 
   return a.path == b.path && a.record == b.record && a.clipboardText == b.clipboardText;
 }
 
-QPushButton* bitBtn(const char* name, const char* caption, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
 // The structure editor as the window starts it: molvane, without waiting;
 // what it leaves on the clipboard goes into the structure viewer's memo too.
 class MolvaneEditor : public spec::StructureEditor {
@@ -190,8 +183,8 @@ void TSrch_Struc::build() {
 
   // The two modes and the choice.
   auto* modeRow = new QHBoxLayout;
-  classBtn_ = bitBtn("LigClassBtn", "Specify Ligands by  Class", this);
-  strucBtn_ = bitBtn("LigStrucBtn", "Specify Ligands by Structure", this);
+  classBtn_ = platform::namedButton(this, "LigClassBtn", QStringLiteral("Specify Ligands by  Class"));
+  strucBtn_ = platform::namedButton(this, "LigStrucBtn", QStringLiteral("Specify Ligands by Structure"));
   classBtn_->setCheckable(true);
   strucBtn_->setCheckable(true);
   connect(classBtn_, &QPushButton::clicked, this, &TSrch_Struc::LigClassBtnClick);
@@ -209,7 +202,26 @@ void TSrch_Struc::build() {
   modes_->setObjectName(QStringLiteral("ModePages"));
   outer->addWidget(modes_, 1);
 
-  // Class mode: the notes and the class list.
+  modes_->addWidget(buildClassPage());
+  modes_->addWidget(buildStructurePage());
+
+  // Clear, help, return.
+  auto* bottom = new QHBoxLayout;
+  clear_ = platform::namedButton(this, "ssAbortBitBtn", QStringLiteral("Clear Class/Structure "));
+  help_ = platform::namedButton(this, "StrucHelpBitBtn", QStringLiteral("Help"));
+  close_ = platform::namedButton(this, "ssCloseBitBtn", QStringLiteral("Return to Main Window"));
+  connect(clear_, &QPushButton::clicked, this, &TSrch_Struc::ssAbortBitBtnClick);
+  connect(help_, &QPushButton::clicked, this, &TSrch_Struc::StrucHelpBitBtnClick);
+  connect(close_, &QPushButton::clicked, this, &TSrch_Struc::ssCloseBitBtnClick);
+  bottom->addWidget(clear_);
+  bottom->addWidget(help_);
+  bottom->addStretch(1);
+  bottom->addWidget(close_);
+  outer->addLayout(bottom);
+}
+
+// Class mode: the notes and the class list.
+QWidget* TSrch_Struc::buildClassPage() {
   classPage_ = new QWidget;
   classPage_->setObjectName(QStringLiteral("ClassPanel"));
   auto* classLayout = new QVBoxLayout(classPage_);
@@ -229,10 +241,13 @@ void TSrch_Struc::build() {
   connect(classList_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { LClListBoxDblClick(classList_->row(item)); });
   classLayout->addWidget(classList_, 1);
-  modes_->addWidget(classPage_);
 
-  // Structure mode: the pre-drawn structures (or the library), the picture,
-  // the sources and the bond group.
+  return classPage_;
+}
+
+// Structure mode: the pre-drawn structures (or the library), the picture,
+// the sources and the bond group.
+QWidget* TSrch_Struc::buildStructurePage() {
   structurePage_ = new QWidget;
   structurePage_->setObjectName(QStringLiteral("StructurePanel"));
   auto* strucLayout = new QVBoxLayout(structurePage_);
@@ -270,8 +285,8 @@ void TSrch_Struc::build() {
           [this](QListWidgetItem* item) { StrucListBoxDblClick(strucList_->row(item)); });
   libLayout->addWidget(strucList_, 1, 0);
   auto* libButtons = new QVBoxLayout;
-  libDel_ = bitBtn("LibDelBitBtn", "Erase Structure From Library", library_);
-  libAbort_ = bitBtn("LibAbortBitBtn", "Hide Structure Library", library_);
+  libDel_ = platform::namedButton(library_, "LibDelBitBtn", QStringLiteral("Erase Structure From Library"));
+  libAbort_ = platform::namedButton(library_, "LibAbortBitBtn", QStringLiteral("Hide Structure Library"));
   connect(libDel_, &QPushButton::clicked, this, &TSrch_Struc::LibDelBitBtnClick);
   connect(libAbort_, &QPushButton::clicked, this, &TSrch_Struc::LibAbortBitBtnClick);
   libButtons->addWidget(libDel_);
@@ -286,6 +301,12 @@ void TSrch_Struc::build() {
   upper_->setFixedHeight(preDrawn_->sizeHint().height());
   strucLayout->addWidget(upper_);
 
+  strucLayout->addLayout(buildSources(), 1);
+  return structurePage_;
+}
+
+// The picture of the chosen structure, the buttons that bring one, and the bond group.
+QBoxLayout* TSrch_Struc::buildSources() {
   auto* lower = new QHBoxLayout;
   auto* frame = new QFrame(structurePage_);
   frame->setObjectName(QStringLiteral("StrucSearchFrame"));
@@ -300,10 +321,13 @@ void TSrch_Struc::build() {
   lower->addWidget(frame, 1);
 
   auto* sources = new QVBoxLayout;
-  isisDraw_ = bitBtn("IsisDrawBitBtn", "Load Structure From .mol File", structurePage_);
-  drawEditor_ = bitBtn("DrawEditorBitBtn", "Draw Structure With Molvane", structurePage_);
-  ownStruc_ = bitBtn("OwnStrucBitBtn", "Load From/Show Structure Library", structurePage_);
-  strucSave_ = bitBtn("StrucSaveBitBtn", "Add Displayed Structure to Library", structurePage_);
+  isisDraw_ = platform::namedButton(structurePage_, "IsisDrawBitBtn", QStringLiteral("Load Structure From .mol File"));
+  drawEditor_ =
+      platform::namedButton(structurePage_, "DrawEditorBitBtn", QStringLiteral("Draw Structure With Molvane"));
+  ownStruc_ =
+      platform::namedButton(structurePage_, "OwnStrucBitBtn", QStringLiteral("Load From/Show Structure Library"));
+  strucSave_ =
+      platform::namedButton(structurePage_, "StrucSaveBitBtn", QStringLiteral("Add Displayed Structure to Library"));
   connect(isisDraw_, &QPushButton::clicked, this, &TSrch_Struc::IsisDrawBitBtnClick);
   connect(drawEditor_, &QPushButton::clicked, this, &TSrch_Struc::DrawEditorBitBtnClick);
   connect(ownStruc_, &QPushButton::clicked, this, &TSrch_Struc::OwnStrucBitBtnClick);
@@ -325,22 +349,7 @@ void TSrch_Struc::build() {
   sources->addWidget(bonds);
   sources->addStretch(1);
   lower->addLayout(sources);
-  strucLayout->addLayout(lower, 1);
-  modes_->addWidget(structurePage_);
-
-  // Clear, help, return.
-  auto* bottom = new QHBoxLayout;
-  clear_ = bitBtn("ssAbortBitBtn", "Clear Class/Structure ", this);
-  help_ = bitBtn("StrucHelpBitBtn", "Help", this);
-  close_ = bitBtn("ssCloseBitBtn", "Return to Main Window", this);
-  connect(clear_, &QPushButton::clicked, this, &TSrch_Struc::ssAbortBitBtnClick);
-  connect(help_, &QPushButton::clicked, this, &TSrch_Struc::StrucHelpBitBtnClick);
-  connect(close_, &QPushButton::clicked, this, &TSrch_Struc::ssCloseBitBtnClick);
-  bottom->addWidget(clear_);
-  bottom->addWidget(help_);
-  bottom->addStretch(1);
-  bottom->addWidget(close_);
-  outer->addLayout(bottom);
+  return lower;
 }
 
 void TSrch_Struc::drawPreDrawnButtons() {

@@ -18,6 +18,7 @@
 #include "chemdraw/MoleculePainter.h"
 #include "talvex/spec/ClassStructure.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -117,6 +118,9 @@ class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {
 
  private:
   void build();
+  QWidget* buildClassPage();
+  QWidget* buildStructurePage();
+  QBoxLayout* buildSources();
   void drawPreDrawnButtons();
   void FormShow();
   void FormClose(bool returnButton);

@@ -93,7 +93,52 @@ TCompareMets::TCompareMets(TalvexProgram& program) : program_(program) {
   explain_->setFont(bold);
   root->addWidget(explain_);
 
-  // The three choices beside the note.
+  root->addLayout(buildChoices());
+  // The texts the choices show.
+  outputLabel_ = new QLabel(this);
+  outputLabel_->setObjectName(QStringLiteral("OutputLabel"));
+  outputLabel_->setWordWrap(true);
+  constantLabel_ = new QLabel(this);
+  constantLabel_->setObjectName(QStringLiteral("ConstantLabel"));
+  mediumLabel_ = new QLabel(this);
+  mediumLabel_->setObjectName(QStringLiteral("MediumLabel"));
+  QSizePolicy keepLabel = mediumLabel_->sizePolicy();
+  keepLabel.setRetainSizeWhenHidden(true);
+  mediumLabel_->setSizePolicy(keepLabel);
+  root->addWidget(outputLabel_);
+  auto* selected = new QHBoxLayout;
+  selected->addWidget(mediumLabel_);
+  selected->addSpacing(20);
+  selected->addWidget(constantLabel_);
+  selected->addStretch(1);
+  root->addLayout(selected);
+
+  root->addLayout(buildMetalLists(bold), 1);
+
+  statusText_ = new QLabel(this);
+  statusText_->setObjectName(QStringLiteral("StatusText"));
+  statusText_->setWordWrap(true);
+  root->addWidget(statusText_);
+  gauge_ = new QProgressBar(this);
+  gauge_->setObjectName(QStringLiteral("ProgressGauge"));
+  gauge_->hide();
+  root->addWidget(gauge_);
+
+  root->addLayout(buildButtons());
+
+  connect(outputButtons_, &QButtonGroup::idClicked, this, [this] { SelectOutputClick(); });
+  connect(mediumButtons_, &QButtonGroup::idClicked, this, [this] { SelectMediumClick(); });
+  connect(constantButtons_, &QButtonGroup::idClicked, this, [this] { ChooseConstantClick(); });
+  connect(metList1_, &QListWidget::itemClicked, this, &TCompareMets::MetList1Click);
+  connect(metList1_, &QListWidget::itemDoubleClicked, this, &TCompareMets::MetList1Click);
+  connect(metList2_, &QListWidget::itemClicked, this, &TCompareMets::MetList2Click);
+  connect(metList2_, &QListWidget::itemDoubleClicked, this, &TCompareMets::MetList2Click);
+
+  FormCreate();
+}
+
+// The three choices beside the note.
+QBoxLayout* TCompareMets::buildChoices() {
   auto* choicesRow = new QHBoxLayout;
   selectOutput_ = radioGroup(this, "SelectOutput", "Output",
                              {calc::kOutputItems[0], calc::kOutputItems[1], calc::kOutputItems[2]}, outputButtons_);
@@ -127,28 +172,11 @@ TCompareMets::TCompareMets(TalvexProgram& program) : program_(program) {
   small.setPointSizeF(font().pointSizeF() - 1);
   note_->setFont(small);
   choicesRow->addWidget(note_, 1);
-  root->addLayout(choicesRow);
+  return choicesRow;
+}
 
-  // The texts the choices show.
-  outputLabel_ = new QLabel(this);
-  outputLabel_->setObjectName(QStringLiteral("OutputLabel"));
-  outputLabel_->setWordWrap(true);
-  constantLabel_ = new QLabel(this);
-  constantLabel_->setObjectName(QStringLiteral("ConstantLabel"));
-  mediumLabel_ = new QLabel(this);
-  mediumLabel_->setObjectName(QStringLiteral("MediumLabel"));
-  QSizePolicy keepLabel = mediumLabel_->sizePolicy();
-  keepLabel.setRetainSizeWhenHidden(true);
-  mediumLabel_->setSizePolicy(keepLabel);
-  root->addWidget(outputLabel_);
-  auto* selected = new QHBoxLayout;
-  selected->addWidget(mediumLabel_);
-  selected->addSpacing(20);
-  selected->addWidget(constantLabel_);
-  selected->addStretch(1);
-  root->addLayout(selected);
-
-  // The metal lists.
+// The two metal lists under their captions.
+QGridLayout* TCompareMets::buildMetalLists(const QFont& bold) {
   auto* lists = new QGridLayout;
   lists->setHorizontalSpacing(10);
   metal1Label_ = new QLabel(QStringLiteral("Metal 1"), this);
@@ -164,44 +192,24 @@ TCompareMets::TCompareMets(TalvexProgram& program) : program_(program) {
   lists->addWidget(metList1_, 1, 0);
   lists->addWidget(metList2_, 1, 1);
   lists->setRowStretch(1, 1);
-  root->addLayout(lists, 1);
+  return lists;
+}
 
-  statusText_ = new QLabel(this);
-  statusText_->setObjectName(QStringLiteral("StatusText"));
-  statusText_->setWordWrap(true);
-  root->addWidget(statusText_);
-  gauge_ = new QProgressBar(this);
-  gauge_->setObjectName(QStringLiteral("ProgressGauge"));
-  gauge_->hide();
-  root->addWidget(gauge_);
-
+// Go, Abort, Cancel and Help.
+QBoxLayout* TCompareMets::buildButtons() {
   auto* buttons = new QHBoxLayout;
-  const auto button = [this](const char* name, const char* text, const char* icon) {
-    auto* b = platform::namedButton(this, name, QString::fromLatin1(text));
+  const auto button = [this](const char* name, const char* text, const char* icon, void (TCompareMets::*handler)()) {
+    auto* b = platform::namedButton(this, name, QString::fromLatin1(text), handler);
     b->setIcon(platform::themeIcon(QString::fromLatin1(icon)));
     return b;
   };
-  go_ = button("BitBtnGo", "Go", "media-playback-start");
-  abort_ = button("BitBtnAbort", "Abort", "process-stop");
-  cancel_ = button("BitBtnCancel", "Cancel", "window-close");
-  help_ = button("BitBtnHelp", "Help", "help-browser");
+  go_ = button("BitBtnGo", "Go", "media-playback-start", &TCompareMets::BitBtnGoClick);
+  abort_ = button("BitBtnAbort", "Abort", "process-stop", &TCompareMets::BitBtnAbortClick);
+  cancel_ = button("BitBtnCancel", "Cancel", "window-close", &TCompareMets::BitBtnCancelClick);
+  help_ = button("BitBtnHelp", "Help", "help-browser", &TCompareMets::BitBtnHelpClick);
   buttons->addStretch(1);
   for (QPushButton* b : {go_, abort_, cancel_, help_}) buttons->addWidget(b);
-  root->addLayout(buttons);
-
-  connect(outputButtons_, &QButtonGroup::idClicked, this, [this] { SelectOutputClick(); });
-  connect(mediumButtons_, &QButtonGroup::idClicked, this, [this] { SelectMediumClick(); });
-  connect(constantButtons_, &QButtonGroup::idClicked, this, [this] { ChooseConstantClick(); });
-  connect(metList1_, &QListWidget::itemClicked, this, &TCompareMets::MetList1Click);
-  connect(metList1_, &QListWidget::itemDoubleClicked, this, &TCompareMets::MetList1Click);
-  connect(metList2_, &QListWidget::itemClicked, this, &TCompareMets::MetList2Click);
-  connect(metList2_, &QListWidget::itemDoubleClicked, this, &TCompareMets::MetList2Click);
-  connect(go_, &QPushButton::clicked, this, &TCompareMets::BitBtnGoClick);
-  connect(abort_, &QPushButton::clicked, this, &TCompareMets::BitBtnAbortClick);
-  connect(cancel_, &QPushButton::clicked, this, &TCompareMets::BitBtnCancelClick);
-  connect(help_, &QPushButton::clicked, this, &TCompareMets::BitBtnHelpClick);
-
-  FormCreate();
+  return buttons;
 }
 
 void TCompareMets::FormCreate() {

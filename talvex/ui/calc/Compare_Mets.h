@@ -8,7 +8,10 @@
 
 #include "talvex/calc/CompareMets.h"
 
+class QBoxLayout;
+class QFont;
 class QButtonGroup;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -47,6 +50,9 @@ class TCompareMets : public QWidget, private talvex::calc::CompareProgress {
 
  private:
   void FormCreate();
+  QBoxLayout* buildChoices();
+  QGridLayout* buildMetalLists(const QFont& bold);
+  QBoxLayout* buildButtons();
   void showChoices(bool shown);
   void showMainSummaries(bool shown);
   void updateGo();

@@ -349,42 +349,53 @@ void TTalvexFm1::buildToolBar() {
 }
 
 void TTalvexFm1::buildMenus() {
+  buildFileMenu();
+  buildSpecificationMenus();
+  buildListMenu();
+  buildBrowseMenu();
+  buildWindowAndHelpMenus();
+}
+
+// Items of commands not available yet stay visible but disabled.
+QAction* TTalvexFm1::commandItem(MainCommand command, QMenu* menu, const char* caption, const char* objectName,
+                                 MainCommands::Initially initially) {
+  return commands_.addItem(command, menu, QString::fromLatin1(caption), objectName, initially);
+}
+
+void TTalvexFm1::buildFileMenu() {
   using C = MainCommand;
   using Initially = MainCommands::Initially;
-  const bool full = program_.state.Edition == Edition::Full;
-  const QString name = QString::fromStdString(program_.state.ProgramName);
-  TTitlePage* title = program_.titlePage();
-  // Items of commands not available yet stay visible but disabled.
-  const auto item = [this](C command, QMenu* menu, const char* caption, const char* objectName,
-                           Initially initially = Initially::Disabled) {
-    return commands_.addItem(command, menu, QString::fromLatin1(caption), objectName, initially);
-  };
-  const auto page = [this](MainPage p) { return [this, p] { showPage(p); }; };
-
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  item(C::CancelListAllSpecifications, file, "&New    (Cancel Experiment List + All Specifications)", "New1",
-       Initially::Enabled);
-  item(C::ReloadExperimentList, file, "&Open   (Reload Experiment List + Specifications)", "Open1");
-  item(C::SaveExperimentList, file, "&Save   (Record Experiment List + Specifications)", "Save1");
-  item(C::PrinterSetup, file, "&Printer Setup", "PrinterSetup1", Initially::Enabled);
+  commandItem(C::CancelListAllSpecifications, file, "&New    (Cancel Experiment List + All Specifications)", "New1",
+              Initially::Enabled);
+  commandItem(C::ReloadExperimentList, file, "&Open   (Reload Experiment List + Specifications)", "Open1");
+  commandItem(C::SaveExperimentList, file, "&Save   (Record Experiment List + Specifications)", "Save1");
+  commandItem(C::PrinterSetup, file, "&Printer Setup", "PrinterSetup1", Initially::Enabled);
   file->addSeparator();
   QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &TTalvexFm1::ExitBtnClick);
   exit->setObjectName(QStringLiteral("Exit1"));
   exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+}
 
+// Ligands, metals, references and experimental details.
+void TTalvexFm1::buildSpecificationMenus() {
+  using C = MainCommand;
+  using Initially = MainCommands::Initially;
+  const bool full = program_.state.Edition == Edition::Full;
+  const auto page = [this](MainPage p) { return [this, p] { showPage(p); }; };
   QMenu* ligands = menuBar()->addMenu(QStringLiteral("&Ligand List"));
   ligands->addAction(QStringLiteral("Specify Ligands by Name/Formula"), this, page(MainPage::Ligands))
       ->setObjectName(QStringLiteral("LigByName1"));
-  item(C::LigandsByClass, ligands, "Specify Ligands by Class/Structure", "LigClass1", Initially::Enabled);
-  item(C::SearchLigands, ligands, "&Search Ligand File", "LigDoNew1");
-  item(C::ClearLigands, ligands, "&Clear Ligand Specification", "LigSpecClr1", Initially::Enabled);
+  commandItem(C::LigandsByClass, ligands, "Specify Ligands by Class/Structure", "LigClass1", Initially::Enabled);
+  commandItem(C::SearchLigands, ligands, "&Search Ligand File", "LigDoNew1");
+  commandItem(C::ClearLigands, ligands, "&Clear Ligand Specification", "LigSpecClr1", Initially::Enabled);
 
   QMenu* metals = menuBar()->addMenu(QStringLiteral("&Metal List"));
   metals->addAction(QStringLiteral("Specify Metals"), this, page(MainPage::Metals))
       ->setObjectName(QStringLiteral("SpecMetals1"));
-  item(C::SearchMetals, metals, "&Search Metal File", "MetDoNew1");
-  item(C::ClearMetals, metals, "&Clear Metal Specification", "MetSpecClr1", Initially::Enabled);
-  item(C::CompareMetals, metals, "Compare Constants ForTwo Metals", "CompareMets1", Initially::Enabled)
+  commandItem(C::SearchMetals, metals, "&Search Metal File", "MetDoNew1");
+  commandItem(C::ClearMetals, metals, "&Clear Metal Specification", "MetSpecClr1", Initially::Enabled);
+  commandItem(C::CompareMetals, metals, "Compare Constants ForTwo Metals", "CompareMets1", Initially::Enabled)
       ->setVisible(full);
 
   QMenu* references = menuBar()->addMenu(QStringLiteral("&Reference List"));
@@ -392,21 +403,27 @@ void TTalvexFm1::buildMenus() {
   references->addAction(QStringLiteral("Specify References"), this, page(MainPage::References))
       ->setObjectName(QStringLiteral("SpecRefs1"));
   // Enabled by the page's keys, as "Search" is.
-  item(C::SearchReferences, references, "&Search Reference File", "RefDoNew1");
-  item(C::ClearReferences, references, "&Clear Reference Specification", "RefSpecClr1", Initially::Enabled);
+  commandItem(C::SearchReferences, references, "&Search Reference File", "RefDoNew1");
+  commandItem(C::ClearReferences, references, "&Clear Reference Specification", "RefSpecClr1", Initially::Enabled);
 
   QMenu* details = menuBar()->addMenu(QStringLiteral("E&xperimental Details"));
   details->addAction(QStringLiteral("Specify Experimental Details"), this, page(MainPage::Details))
       ->setObjectName(QStringLiteral("SpecDetails1"));
-  item(C::ClearDetails, details, "&Clear Experimental Details", "ExpSpecClr1", Initially::Enabled);
+  commandItem(C::ClearDetails, details, "&Clear Experimental Details", "ExpSpecClr1", Initially::Enabled);
+}
 
+void TTalvexFm1::buildListMenu() {
+  using C = MainCommand;
+  using Initially = MainCommands::Initially;
+  const bool full = program_.state.Edition == Edition::Full;
+  const auto page = [this](MainPage p) { return [this, p] { showPage(p); }; };
   QMenu* list = menuBar()->addMenu(QStringLiteral("&Experiment List"));
   list->addAction(QStringLiteral("Enter 'Experiment List' Tabbed Page"), this, page(MainPage::ExperimentList))
       ->setObjectName(QStringLiteral("EnterProfile1"));
-  item(C::MatchSpecifications, list, "&Match Specifications", "DoExtractProfile1", Initially::Enabled);
-  item(C::ReloadExperimentList, list, "&Reload Experiment List", "DoLoadProfile1");
-  item(C::SaveExperimentList, list, "&Save Experiment List to Disk", "DoSaveProfile1");
-  item(C::ProtonateExperimentList, list, "&Protonate Experiment List", "Protonate1")->setVisible(full);
+  commandItem(C::MatchSpecifications, list, "&Match Specifications", "DoExtractProfile1", Initially::Enabled);
+  commandItem(C::ReloadExperimentList, list, "&Reload Experiment List", "DoLoadProfile1");
+  commandItem(C::SaveExperimentList, list, "&Save Experiment List to Disk", "DoSaveProfile1");
+  commandItem(C::ProtonateExperimentList, list, "&Protonate Experiment List", "Protonate1")->setVisible(full);
   sort_ = list->addMenu(QStringLiteral("S&ort Experiment List"));
   sort_->setObjectName(QStringLiteral("Sort1"));
   sort_->menuAction()->setVisible(full);
@@ -426,16 +443,20 @@ void TTalvexFm1::buildMenus() {
       connect(a, &QAction::triggered, this, [this, code] { sortClick(code); });
     }
   }
-  item(C::FullDisplay, list, "&Full Display (single expt.)", "FullDisplay1");
-  item(C::CondensedDisplay, list, "&Condensed Display", "CondDisplay1");
-  item(C::DataToPrinter, list, "&Experiment Data To Printer", "PrintData1");
-  item(C::DataToDisk, list, "Experiment Data To &Disk", "SaveData1");
-  item(C::DataToClipboard, list, "Experiment Data to Clip&Board", "ClipData1");
-  item(C::DataToCsvFile, list, "Experiment Data to &CSV File", "SaveCsv1");
-  item(C::CancelExperimentList, list, "Cancel E&xperiment List", "DoCancelProfile1", Initially::Enabled);
-  item(C::CancelListAllSpecifications, list, "Cancel List / &All Specifications", "DoClearSpecification1",
-       Initially::Enabled);
+  commandItem(C::FullDisplay, list, "&Full Display (single expt.)", "FullDisplay1");
+  commandItem(C::CondensedDisplay, list, "&Condensed Display", "CondDisplay1");
+  commandItem(C::DataToPrinter, list, "&Experiment Data To Printer", "PrintData1");
+  commandItem(C::DataToDisk, list, "Experiment Data To &Disk", "SaveData1");
+  commandItem(C::DataToClipboard, list, "Experiment Data to Clip&Board", "ClipData1");
+  commandItem(C::DataToCsvFile, list, "Experiment Data to &CSV File", "SaveCsv1");
+  commandItem(C::CancelExperimentList, list, "Cancel E&xperiment List", "DoCancelProfile1", Initially::Enabled);
+  commandItem(C::CancelListAllSpecifications, list, "Cancel List / &All Specifications", "DoClearSpecification1",
+              Initially::Enabled);
+}
 
+void TTalvexFm1::buildBrowseMenu() {
+  using Initially = MainCommands::Initially;
+  const bool full = program_.state.Edition == Edition::Full;
   QMenu* browse = menuBar()->addMenu(QStringLiteral("&Browse Database"));
   browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), browse_, &TBrowsePage::EnterBrowseTabClick)
       ->setObjectName(QStringLiteral("EnterBrowse1"));
@@ -451,10 +472,14 @@ void TTalvexFm1::buildMenus() {
                  {"Browse &Reference File", "BrwsRef1", BrowseKind::References},
                  {"Browse &Author Names", "BrwsAuth1", BrowseKind::Authors}};
     for (const auto& k : kinds)
-      item(browseCommand(k.kind), browse, k.caption, k.name, Initially::Enabled)
+      commandItem(browseCommand(k.kind), browse, k.caption, k.name, Initially::Enabled)
           ->setVisible(full || (k.kind != BrowseKind::References && k.kind != BrowseKind::Authors));
   }
+}
 
+void TTalvexFm1::buildWindowAndHelpMenus() {
+  const QString name = QString::fromStdString(program_.state.ProgramName);
+  TTitlePage* title = program_.titlePage();
   QMenu* windows = menuBar()->addMenu(QStringLiteral("&Windows"));
   windows->addAction(QStringLiteral("&Open Title Window"), this, &TTalvexFm1::BackBtnClick)
       ->setObjectName(QStringLiteral("OpenTitle1"));

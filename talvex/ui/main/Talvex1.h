@@ -135,6 +135,13 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   QWidget* profilePage();
   void buildToolBar();
   void buildMenus();
+  QAction* commandItem(MainCommand command, QMenu* menu, const char* caption, const char* objectName,
+                       MainCommands::Initially initially = MainCommands::Initially::Disabled);
+  void buildFileMenu();
+  void buildSpecificationMenus();
+  void buildListMenu();
+  void buildBrowseMenu();
+  void buildWindowAndHelpMenus();
   void pageChanged(int index);
   void endFirstUse();
   void refreshList(talvex::spec::ListKind kind);

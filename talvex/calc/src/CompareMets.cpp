@@ -18,7 +18,7 @@ namespace {
 
 using spec::ListKind;
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimControlsAndBlanks(s)); }
+using textkit::trimmedOfControlsAndBlanks;
 
 std::string rightAligned(std::string s, std::size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
@@ -98,7 +98,7 @@ class Run {
   // The cleaned number of the current experiment's constant: false when the
   // field is empty, cleans to nothing, or (message shown, run ended) is not a number.
   bool value(std::string& cleaned, double& v) {
-    const std::string raw = trimmed(stored(d_.experiments, valPos_));
+    const std::string raw = trimmedOfControlsAndBlanks(stored(d_.experiments, valPos_));
     if (raw.empty()) return false;
     cleaned = spec::CleanConstantText(raw);
     // A stored "?" alone cleans to nothing: that experiment has no value to compare.
@@ -277,7 +277,8 @@ void runRatios(Run& run) {
     const std::string year = reference.substr(0, 4), initials = reference.substr(4);
     if (d.references.seek(xbase::descendKey(year) + initials)) {
       refRecord = d.references.recNo();
-      refText = year + initials + "  " + d.references.field("JOURNL") + "  " + trimmed(d.references.field("AUTHOR"));
+      refText = year + initials + "  " + d.references.field("JOURNL") + "  " +
+                trimmedOfControlsAndBlanks(d.references.field("AUTHOR"));
     }
     const LigandColumns l = run.ligand(ligand);
     std::string line = line_it_up(diff + 20, 10) + " " + line_it_up(ratio, 10) + " " + reference +
@@ -378,7 +379,7 @@ std::string line_it_up(double x, int width) {
   } else {
     std::snprintf(buffer, sizeof buffer, "%.3f", x);
   }
-  return align_it(trimmed(buffer), width);
+  return align_it(trimmedOfControlsAndBlanks(buffer), width);
 }
 
 std::string align_it(std::string text, int width) {
@@ -450,7 +451,7 @@ std::vector<std::string> metalNames(db::Database& database, int metalCount) {
   const int previous = m.order();
   m.selectOrder(0);
   const int pos = m.fieldPos("MFORM");
-  for (int r = 1; r <= metalCount && m.go(r); ++r) names.push_back(trimmed(stored(m, pos)));
+  for (int r = 1; r <= metalCount && m.go(r); ++r) names.push_back(trimmedOfControlsAndBlanks(stored(m, pos)));
   m.selectOrder(previous);
   return names;
 }

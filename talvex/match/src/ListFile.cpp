@@ -22,7 +22,7 @@ const std::string kMetalsLabel = "Metals specn.     : ";
 const std::string kLigandsLabel = "Ligands specn.    : ";
 const std::string kTotalLabel = "Expt. total : ";
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimBlanks(s)); }
+using textkit::trimmedOfBlanks;
 
 // Padded with blanks on the right to n characters, and cut to n.
 std::string padCut(std::string_view s, std::size_t n) {
@@ -120,7 +120,7 @@ std::vector<long long> numbersOf(const std::string& line) {
 
 // The whole number of columns from..to, or -1 when they hold none.
 long long numberAt(const std::string& line, std::size_t from, std::size_t to) {
-  const std::string t = trimmed(columns(line, from, to));
+  const std::string t = trimmedOfBlanks(columns(line, from, to));
   if (t.empty()) return -1;
   char* end = nullptr;
   const long long n = std::strtoll(t.c_str(), &end, 10);
@@ -232,12 +232,12 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
                          std::string_view constKind, std::string_view tempKind, spec::DetailsPage& page) {
   page = spec::DetailsPage{};
   const std::string key = padCut(detailsKey, 22);
-  const std::string t = trimmed(key);
+  const std::string t = trimmedOfBlanks(key);
   if (t.empty() || allOf(key, '?') || key.rfind("Any", 0) == 0 || key.rfind("any", 0) == 0) return false;
   const auto letterEntry = [](char c) { return c >= 'A' && c <= 'M' ? c - 'A' + 1 : 0; };
   page.methodEntry = letterEntry(key[0]);
   page.mediumEntry = letterEntry(key[1]);
-  const std::string conc = trimmed(columns(key, 3, 6));
+  const std::string conc = trimmedOfBlanks(columns(key, 3, 6));
   if (!conc.empty() && conc.find('?') == std::string::npos) page.concText = conc;
   switch (key[6]) {
     case 'U': page.calibration = 1; break;
@@ -246,7 +246,7 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
     default: page.calibration = 0; break;
   }
   // Temperature: low in 8-10, high in 11-13.
-  const std::string loTemp = trimmed(columns(key, 8, 10)), hiTemp = trimmed(columns(key, 11, 13));
+  const std::string loTemp = trimmedOfBlanks(columns(key, 8, 10)), hiTemp = trimmedOfBlanks(columns(key, 11, 13));
   page.tempKind = rangeKindOf(tempKind);
   if (loTemp.find('?') == std::string::npos && hiTemp.find('?') == std::string::npos &&
       !(loTemp.empty() && hiTemp.empty())) {
@@ -263,13 +263,13 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
   for (int i = 0; i < 4; ++i) page.flags[i] = key[static_cast<std::size_t>(13 + i)] == '1';
   page.iupacRecommended = key[17] == '1';
   page.iupacProvisional = key[18] == '1';
-  if (key[19] == 'y') page.comment = trimmed(commentKey);
+  if (key[19] == 'y') page.comment = trimmedOfBlanks(commentKey);
   const std::string name = key.substr(20, 2);
   page.constantName = name == "K1" ? 1 : name == "K2" ? 2 : name == "B2" ? 3 : 0;
   page.constKind = rangeKindOf(constKind);
   if (page.constantName != 0) {
     const std::string range = padCut(constRangeKey, 12);
-    const std::string lo = trimmed(range.substr(0, 6)), hi = trimmed(range.substr(6, 6));
+    const std::string lo = trimmedOfBlanks(range.substr(0, 6)), hi = trimmedOfBlanks(range.substr(6, 6));
     double low = 0, high = 0;
     if (page.constKind == spec::RangeKind::Approximate && spec::readPlainNumber(lo, low) &&
         spec::readPlainNumber(hi, high)) {
@@ -474,11 +474,11 @@ ListLoadResult loadListFile(QueryState& q, const std::string& path, ListLoadMode
     const std::string& classLine = lines[ligandLine + 1];
     if (!merge && classLine.rfind("Class ", 0) == 0 && classLine.size() >= 7) {
       reading.pages.classCode = classLine.substr(6, 1);
-      std::string text = trimmed(columns(classLine, 9, classLine.size()));
+      std::string text = trimmedOfBlanks(columns(classLine, 9, classLine.size()));
       if (reading.pages.classCode == "@") {
         const std::size_t blank = text.find(' ');
         const int number = std::atoi(text.substr(0, blank).c_str());
-        text = blank == std::string::npos ? std::string() : trimmed(text.substr(blank + 1));
+        text = blank == std::string::npos ? std::string() : trimmedOfBlanks(text.substr(blank + 1));
         if (number < 1 || number > 10) {
           reading.unknownStructure = true;
           reading.pages.classCode.clear();

@@ -27,7 +27,7 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimControlsAndBlanks(s)); }
+using textkit::trimmedOfControlsAndBlanks;
 
 std::string withoutChar(std::string_view s, char c) {
   std::string out;
@@ -163,7 +163,7 @@ const std::array<LigandClass, 33>& SetLgCls() {
 std::string ligandClassName(char code) {
   for (const LigandClass& c : SetLgCls()) {
     if (c.code != code) continue;
-    std::string name = trimmed(c.line);
+    std::string name = trimmedOfControlsAndBlanks(c.line);
     if (const auto p = name.find("donors"); p != std::string::npos) name.erase(0, p + 7);
     return name;
   }
@@ -185,7 +185,7 @@ bool chooseLigandClass(LigandPage& page, char code) {
     page.classDescription.clear();
   } else {
     page.ClassCodes = std::string(1, code);
-    page.classDescription = trimmed(ligandClassName(code));
+    page.classDescription = trimmedOfControlsAndBlanks(ligandClassName(code));
   }
   return true;
 }
@@ -257,7 +257,7 @@ class LigandSearch {
   // Reading the ligand table.
   void locateFields();
   std::string_view raw(int pos) const { return t_.rawField(pos); }
-  std::string trimmedField(int pos) const { return trimmed(raw(pos)); }
+  std::string trimmedField(int pos) const { return trimmedOfControlsAndBlanks(raw(pos)); }
   bool stopped() const { return s_.AbortRequested || s_.ligands.full(); }
   [[nodiscard]] bool openOrder(const char* file);
   [[nodiscard]] bool openTextIndex(const std::string& file, int& handle);
@@ -654,13 +654,13 @@ LigandSearchResult LigandSearch::classOnlySearch() {
 LigandSearchResult LigandSearch::run() {
   // A box holding nothing but wildcards asks for nothing.
   const auto given = [](std::string_view box) {
-    std::string text = trimmed(box);
+    std::string text = trimmedOfControlsAndBlanks(box);
     return text.find_first_not_of("* ") == std::string::npos ? std::string() : text;
   };
   formula_ = given(page_.sEmpFrm);
   name_ = textkit::lowerAscii(given(page_.sName));
   cas_ = given(page_.sCAS);
-  const bool hasClass = !trimmed(page_.ClassCodes).empty();
+  const bool hasClass = !trimmedOfControlsAndBlanks(page_.ClassCodes).empty();
   if (formula_.empty() && name_.empty() && cas_.empty() && !hasClass) {
     dialogs_.inform(kNoLigandSpecificationText);
     return LigandSearchResult::NothingToMatch;
@@ -782,26 +782,26 @@ std::string ligandDetailsText(db::Database& database, std::int32_t record, Struc
   xbase::Table& t = database.ligands;
   const std::int32_t current = t.recNo();
   if (!t.go(record)) return {};
-  std::string fullName = trimmed(t.field("FULL_NAME"));
+  std::string fullName = trimmedOfControlsAndBlanks(t.field("FULL_NAME"));
   if (fullName.size() >= 3 && fullName.back() == 'L') {
     const std::string acid = fullName.substr(fullName.size() - 3);
     fullName = std::string(textkit::trimTrailingBlanks(fullName.substr(0, fullName.size() - 3))) + "   " + acid;
   }
   std::string text = std::string("Ligand Data :") + kCrLf + kCrLf + "Full Name : " + fullName + kCrLf;
-  const std::string shortName = trimmed(t.field("SH_NAME"));
+  const std::string shortName = trimmedOfControlsAndBlanks(t.field("SH_NAME"));
   if (!shortName.empty()) text += "Short Name           : " + shortName + kCrLf;
-  text += "Empirical Formula  : " + trimmed(t.field("EMPFORM")) + kCrLf;
-  const std::string codes = trimmed(t.field("CLASS"));
+  text += "Empirical Formula  : " + trimmedOfControlsAndBlanks(t.field("EMPFORM")) + kCrLf;
+  const std::string codes = trimmedOfControlsAndBlanks(t.field("CLASS"));
   text += codes.size() == 2 ? "Classes                 : " : "Class                     : ";
   if (codes.empty()) text += "  none given";
   for (std::size_t i = 0; i < codes.size(); ++i) text += (i ? " / " : "") + ligandClassName(codes[i]);
-  const std::string cas = trimmed(t.field("CAS_NO"));
+  const std::string cas = trimmedOfControlsAndBlanks(t.field("CAS_NO"));
   text += std::string(kCrLf) + "CAS Number        : " + (cas == "-  -" ? std::string("not known") : cas);
   if (origin == DetailsOrigin::Browse) {
     text += "          (ligand order number " + std::to_string(record) + " / accession number " +
-            trimmed(t.field("OLDLIGID")) + ")";
+            trimmedOfControlsAndBlanks(t.field("OLDLIGID")) + ")";
   } else {
-    text += "          (ligand number " + trimmed(t.field("OLDLIGID")) + " in database)";
+    text += "          (ligand number " + trimmedOfControlsAndBlanks(t.field("OLDLIGID")) + " in database)";
   }
   text += std::string(kCrLf) + kCrLf;
   switch (note) {

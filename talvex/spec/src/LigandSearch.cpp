@@ -22,6 +22,11 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 constexpr int kMaxOtherGroups = 16;
+// Said before a mini edition search: it searches the ligand table both editions share.
+constexpr const char* kMiniEditionCitationText =
+    "Not all the ligands in Orvale are cited in Mini-Orvale, which uses the same ligand files.\r\n"
+    "In this search, matching ligands which ARE cited in Mini-Orvale will be highlighted in the list\r\n"
+    " (to clear un-cited ligands straight away, click on Reject non-Highlighted Ligands below)";
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -268,7 +273,9 @@ class LigandSearch {
   bool filtersPass();
 
   // Preparing the boxes.
+  void chooseItemsAndMethod(bool hasClass);
   void applyWildcardRules();
+  void describeItems(bool hasClass);
   void prepareFormulaOrName(std::string& text);
   std::string description() const;
 
@@ -276,6 +283,8 @@ class LigandSearch {
   int formulaPass(bool exact);
   int namePass(bool exact);
   int casPass(bool exact);
+  [[nodiscard]] bool exactAndStartPasses(int countBefore);
+  void switchToAnywhere();
   bool anywherePass(bool afterStricterPasses);
   LigandSearchResult classOnlySearch();
   void fail(const std::string& message);
@@ -651,6 +660,73 @@ LigandSearchResult LigandSearch::classOnlySearch() {
   return LigandSearchResult::Searched;
 }
 
+// The primary item (formula before name before CAS number), whether others
+// filter it, and the method: exact when none was chosen and no box holds a
+// wildcard.
+void LigandSearch::chooseItemsAndMethod(bool hasClass) {
+  hasFormula_ = !formula_.empty();
+  hasName_ = !name_.empty();
+  hasCas_ = !cas_.empty();
+  primary_ = hasFormula_ ? Item::Formula : hasName_ ? Item::Name : Item::Cas;
+  combined_ = (hasFormula_ + hasName_ + hasCas_) > 1 || hasClass;
+  const bool anyStar = (formula_ + name_ + cas_).find('*') != std::string::npos;
+  if (!anyStar && page_.matchMethod == MatchMethod::None) {
+    page_.matchMethod = MatchMethod::Exact;
+    dialogs_.inform(kNoLigandMethodText);
+  }
+  applyWildcardRules();
+}
+
+// The parts of the description, one per box given.
+void LigandSearch::describeItems(bool hasClass) {
+  if (hasFormula_) tFormula_ = "  empfrm : " + page_.sEmpFrm;
+  if (hasName_) tName_ = "  name : " + page_.sName;
+  if (hasCas_)
+    tCas_ = "  CAS : " + page_.sCAS;
+  else
+    page_.casMsgVisible = false;
+  if (hasClass) tClass_ = (page_.ClassCodes == "@" ? "  struc : " : "  class : ") + page_.classDescription;
+}
+
+// An exact pass that finds nothing is followed by one at the start; when
+// that finds nothing either, the search goes on anywhere. False when an
+// index could not be opened.
+bool LigandSearch::exactAndStartPasses(int countBefore) {
+  if (page_.matchMethod != MatchMethod::Exact) page_.matchMethod = MatchMethod::Start;
+  began_ = page_.matchMethod;
+  for (;;) {
+    s_.ligands.summaryText = "Ligand specification is being matched for " + description();
+    const bool exact = page_.matchMethod == MatchMethod::Exact;
+    const int added = primary_ == Item::Formula ? formulaPass(exact)
+                      : primary_ == Item::Name  ? namePass(exact)
+                                                : casPass(exact);
+    if (added < 0) return false;
+    if (added > 0 || !exact || stopped()) break;
+    page_.matchMethod = MatchMethod::Start;
+    dialogs_.inform("Found no exact match for " + description() + kCrLf + "Matching at start next");
+  }
+  if (s_.ligands.count() == countBefore && !stopped()) switchToAnywhere();
+  return true;
+}
+
+// The method becomes "anywhere", the primary item's description says so, and
+// the message tells what was tried.
+void LigandSearch::switchToAnywhere() {
+  page_.matchMethod = MatchMethod::Any;
+  const std::string before = description();
+  if (primary_ == Item::Formula)
+    tFormula_ = reduceDoubleStars("  empfrm : " + std::string(formula_.front() == 'C' ? "" : "*") + formula_ + "*");
+  else if (primary_ == Item::Name)
+    tName_ = reduceDoubleStars("  name : *" + name_ + "*");
+  else
+    tCas_ = reduceDoubleStars("  CAS : " + cas_ + "*");
+  const char* anywhere = primary_ == Item::Name ? "Matching case-insensitive anywhere next" : "Matching anywhere next";
+  if (began_ == MatchMethod::Exact && primary_ != Item::Cas)
+    dialogs_.inform("Found no starting matches either, for " + before + kCrLf + anywhere);
+  else if (began_ == MatchMethod::Start)
+    dialogs_.inform("Found no starting matches for " + before + kCrLf + anywhere);
+}
+
 LigandSearchResult LigandSearch::run() {
   // A box holding nothing but wildcards asks for nothing.
   const auto given = [](std::string_view box) {
@@ -671,73 +747,17 @@ LigandSearchResult LigandSearch::run() {
   locateFields();
   if (formula_.empty() && name_.empty() && cas_.empty()) return classOnlySearch();
 
-  hasFormula_ = !formula_.empty();
-  hasName_ = !name_.empty();
-  hasCas_ = !cas_.empty();
-  primary_ = hasFormula_ ? Item::Formula : hasName_ ? Item::Name : Item::Cas;
-  combined_ = (hasFormula_ + hasName_ + hasCas_) > 1 || hasClass;
-  const bool anyStar = (formula_ + name_ + cas_).find('*') != std::string::npos;
-  if (!anyStar && page_.matchMethod == MatchMethod::None) {
-    page_.matchMethod = MatchMethod::Exact;
-    dialogs_.inform(kNoLigandMethodText);
-  }
-  applyWildcardRules();
-
-  if (hasFormula_) tFormula_ = "  empfrm : " + page_.sEmpFrm;
-  if (hasName_) tName_ = "  name : " + page_.sName;
-  if (hasCas_)
-    tCas_ = "  CAS : " + page_.sCAS;
-  else
-    page_.casMsgVisible = false;
-  if (hasClass) tClass_ = (page_.ClassCodes == "@" ? "  struc : " : "  class : ") + page_.classDescription;
-
-  if (s_.edition == db::Edition::Mini)
-    dialogs_.inform(std::string("Not all the ligands in Orvale are cited in Mini-Orvale, which uses the same ligand "
-                                "files.") +
-                    kCrLf +
-                    "In this search, matching ligands which ARE cited in Mini-Orvale will be highlighted in "
-                    "the list" +
-                    kCrLf +
-                    " (to clear un-cited ligands straight away, click on Reject non-Highlighted Ligands below)");
+  chooseItemsAndMethod(hasClass);
+  describeItems(hasClass);
+  if (s_.edition == db::Edition::Mini) dialogs_.inform(kMiniEditionCitationText);
 
   summaryBefore_ = s_.ligands.summaryText;
   s_.ligands.summaryText = "Ligand specification is being matched for " + description();
   const int c0 = s_.ligands.count();
   s_.AbortRequested = false;
 
-  bool stricterRan = false;
-  if (page_.matchMethod != MatchMethod::Any) {
-    if (page_.matchMethod != MatchMethod::Exact) page_.matchMethod = MatchMethod::Start;
-    began_ = page_.matchMethod;
-    stricterRan = true;
-    for (;;) {
-      s_.ligands.summaryText = "Ligand specification is being matched for " + description();
-      const bool exact = page_.matchMethod == MatchMethod::Exact;
-      const int added = primary_ == Item::Formula ? formulaPass(exact)
-                        : primary_ == Item::Name  ? namePass(exact)
-                                                  : casPass(exact);
-      if (added < 0) return LigandSearchResult::Failed;
-      if (added > 0 || !exact || stopped()) break;
-      page_.matchMethod = MatchMethod::Start;
-      dialogs_.inform("Found no exact match for " + description() + kCrLf + "Matching at start next");
-    }
-    if (s_.ligands.count() == c0 && !stopped()) {
-      page_.matchMethod = MatchMethod::Any;
-      const std::string before = description();
-      if (primary_ == Item::Formula)
-        tFormula_ = reduceDoubleStars("  empfrm : " + std::string(formula_.front() == 'C' ? "" : "*") + formula_ + "*");
-      else if (primary_ == Item::Name)
-        tName_ = reduceDoubleStars("  name : *" + name_ + "*");
-      else
-        tCas_ = reduceDoubleStars("  CAS : " + cas_ + "*");
-      const char* anywhere =
-          primary_ == Item::Name ? "Matching case-insensitive anywhere next" : "Matching anywhere next";
-      if (began_ == MatchMethod::Exact && primary_ != Item::Cas)
-        dialogs_.inform("Found no starting matches either, for " + before + kCrLf + anywhere);
-      else if (began_ == MatchMethod::Start)
-        dialogs_.inform("Found no starting matches for " + before + kCrLf + anywhere);
-    }
-  }
+  const bool stricterRan = page_.matchMethod != MatchMethod::Any;
+  if (stricterRan && !exactAndStartPasses(c0)) return LigandSearchResult::Failed;
   if (page_.matchMethod == MatchMethod::Any && !stopped() && !anywherePass(stricterRan)) {
     closeTextIndexes();
     return LigandSearchResult::Failed;

@@ -30,14 +30,14 @@ namespace {
 using Opened = bench::SyntheticSession;
 Opened& opened() { return bench::syntheticSession(); }
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimControlsAndBlanks(s)); }
+using textkit::trimmedOfControlsAndBlanks;
 
 // A field of a ligand record in the middle of the table, trimmed.
 std::string sample(const char* field) {
   xbase::Table& t = opened().database.ligands;
   t.selectOrder(0);
   t.go(t.recordCount() / 2);
-  return trimmed(t.field(field));
+  return trimmedOfControlsAndBlanks(t.field(field));
 }
 
 enum class Column { Formula, Name, Cas, Class };
@@ -119,13 +119,13 @@ sqlite3* sqlite() {
     for (t.first(); !t.eof(); t.skip()) {
       if (std::atoi(t.field("COUNT_H").c_str()) + std::atoi(t.field("COUNT_O").c_str()) == 0) continue;
       const std::string values[] = {
-          trimmed(t.field("EMPFORM")),
-          textkit::lowerAscii(trimmed(t.field("FULL_NAME"))),
-          textkit::lowerAscii(trimmed(t.field("SH_NAME"))),
-          textkit::lowerAscii(trimmed(t.field("LGUCNM"))),
-          textkit::lowerAscii(trimmed(t.field("LGUCSN"))),
-          trimmed(t.field("CAS_NO")),
-          trimmed(t.field("CLASS")),
+          trimmedOfControlsAndBlanks(t.field("EMPFORM")),
+          textkit::lowerAscii(trimmedOfControlsAndBlanks(t.field("FULL_NAME"))),
+          textkit::lowerAscii(trimmedOfControlsAndBlanks(t.field("SH_NAME"))),
+          textkit::lowerAscii(trimmedOfControlsAndBlanks(t.field("LGUCNM"))),
+          textkit::lowerAscii(trimmedOfControlsAndBlanks(t.field("LGUCSN"))),
+          trimmedOfControlsAndBlanks(t.field("CAS_NO")),
+          trimmedOfControlsAndBlanks(t.field("CLASS")),
           spec::LigandLine(t.field("CAS_NO"), t.field("EMPFORM"), t.field("SH_NAME"), t.field("FULL_NAME"))};
       sqlite3_bind_int(st, 1, t.recNo());
       for (int i = 0; i < 8; ++i) sqlite3_bind_text(st, i + 2, values[i].c_str(), -1, SQLITE_TRANSIENT);

@@ -495,6 +495,31 @@ std::string strOf(double v, int len, int dec) {
   return std::string(buf, static_cast<std::size_t>(n));
 }
 
+// A count of characters taken from a text of `size`: none below one, at most all.
+std::size_t countWithin(double count, std::size_t size) {
+  return count <= 0 ? 0 : (count >= static_cast<double>(size) ? size : static_cast<std::size_t>(count));
+}
+
+// Where SubStr starts: start counts from 1; a negative start counts from the end.
+std::size_t substringStart(double start, std::size_t size) {
+  if (start >= 1) return start > static_cast<double>(size) ? size : static_cast<std::size_t>(start) - 1;
+  if (start < 0) return -start >= static_cast<double>(size) ? 0 : size - static_cast<std::size_t>(-start);
+  return 0;
+}
+
+// The outcome of a comparison operator from the three-way result c.
+bool comparisonHolds(Expr::Op op, int c) {
+  switch (op) {
+    case Expr::Op::Eq:
+    case Expr::Op::EqEq: return c == 0;
+    case Expr::Op::Ne: return c != 0;
+    case Expr::Op::Lt: return c < 0;
+    case Expr::Op::Le: return c <= 0;
+    case Expr::Op::Gt: return c > 0;
+    default: return c >= 0;
+  }
+}
+
 }  // namespace
 
 Value Expr::evalNode(int i, const RecordView& rv) const {
@@ -504,21 +529,7 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
   auto arg = [&](std::size_t k) { return evalNode(n.args[k], rv); };
   switch (n.op) {
     case Op::Lit: return n.lit;
-    case Op::Field: {
-      const Field& f = (*fields_)[static_cast<std::size_t>(n.field)];
-      std::string_view raw(rv.rec + 1 + f.offset, static_cast<std::size_t>(f.width));
-      if (n.type == VType::Num) {
-        out.n = parseNumber(raw);
-      } else if (n.type == VType::Bool) {
-        char c = raw.empty() ? ' ' : raw[0];
-        out.b = c == 'T' || c == 't' || c == 'Y' || c == 'y';
-      } else if (f.type == 'M' && rv.memo && *rv.memo) {
-        out.s = (*rv.memo)(n.field, rv.rec);
-      } else {
-        out.s.assign(raw);
-      }
-      return out;
-    }
+    case Op::Field: return evalField(n, rv);
     case Op::Add: {
       Value a = arg(0), b = arg(1);
       if (n.type == VType::Num) {
@@ -545,35 +556,56 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
     case Op::Lt:
     case Op::Le:
     case Op::Gt:
-    case Op::Ge: {
-      Value a = arg(0), b = arg(1);
-      int c = 0;
-      VType t = nodes_[static_cast<std::size_t>(n.args[0])].type;
-      if (t == VType::Num) {
-        c = a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
-      } else if (t == VType::Bool) {
-        c = a.b == b.b ? 0 : 1;
-      } else if (n.op == Op::EqEq) {
-        c = compareStrings(a.s, b.s, true);
-      } else if ((n.op == Op::Eq || n.op == Op::Ne) && !rv.exact) {
-        // The left value begins with the right text (its blanks as typed).
-        c = a.s.compare(0, b.s.size(), b.s) == 0 && a.s.size() >= b.s.size() ? 0 : 1;
-      } else {
-        c = compareStrings(a.s, b.s, rv.exact);
-      }
-      switch (n.op) {
-        case Op::Eq:
-        case Op::EqEq: out.b = c == 0; break;
-        case Op::Ne: out.b = c != 0; break;
-        case Op::Lt: out.b = c < 0; break;
-        case Op::Le: out.b = c <= 0; break;
-        case Op::Gt: out.b = c > 0; break;
-        default: out.b = c >= 0; break;
-      }
-      return out;
-    }
+    case Op::Ge: return evalComparison(n, rv);
     case Op::Call: break;
   }
+  return evalCall(n, rv);
+}
+
+Value Expr::evalField(const Node& n, const RecordView& rv) const {
+  Value out;
+  out.type = n.type;
+  const Field& f = (*fields_)[static_cast<std::size_t>(n.field)];
+  std::string_view raw(rv.rec + 1 + f.offset, static_cast<std::size_t>(f.width));
+  if (n.type == VType::Num) {
+    out.n = parseNumber(raw);
+  } else if (n.type == VType::Bool) {
+    char c = raw.empty() ? ' ' : raw[0];
+    out.b = c == 'T' || c == 't' || c == 'Y' || c == 'y';
+  } else if (f.type == 'M' && rv.memo && *rv.memo) {
+    out.s = (*rv.memo)(n.field, rv.rec);
+  } else {
+    out.s.assign(raw);
+  }
+  return out;
+}
+
+Value Expr::evalComparison(const Node& n, const RecordView& rv) const {
+  Value out;
+  out.type = n.type;
+  Value a = evalNode(n.args[0], rv), b = evalNode(n.args[1], rv);
+  int c = 0;
+  VType t = nodes_[static_cast<std::size_t>(n.args[0])].type;
+  if (t == VType::Num) {
+    c = a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
+  } else if (t == VType::Bool) {
+    c = a.b == b.b ? 0 : 1;
+  } else if (n.op == Op::EqEq) {
+    c = compareStrings(a.s, b.s, true);
+  } else if ((n.op == Op::Eq || n.op == Op::Ne) && !rv.exact) {
+    // The left value begins with the right text (its blanks as typed).
+    c = a.s.compare(0, b.s.size(), b.s) == 0 && a.s.size() >= b.s.size() ? 0 : 1;
+  } else {
+    c = compareStrings(a.s, b.s, rv.exact);
+  }
+  out.b = comparisonHolds(n.op, c);
+  return out;
+}
+
+Value Expr::evalCall(const Node& n, const RecordView& rv) const {
+  Value out;
+  out.type = n.type;
+  auto arg = [&](std::size_t k) { return evalNode(n.args[k], rv); };
   switch (n.fn) {
     case Fn::Lower: out.s = textkit::lowerAscii(arg(0).s); return out;
     case Fn::Upper: out.s = textkit::upperAscii(arg(0).s); return out;
@@ -584,36 +616,22 @@ Value Expr::evalNode(int i, const RecordView& rv) const {
       out.s = s.substr(std::min(s.size(), s.find_first_not_of(' ')));
       return out;
     }
-    case Fn::SubStr:
-    case Fn::Left:
+    case Fn::Left: {
+      const std::string s = arg(0).s;
+      out.s = s.substr(0, countWithin(arg(1).n, s.size()));
+      return out;
+    }
     case Fn::Right: {
-      std::string s = arg(0).s;
-      double a = arg(1).n;
-      std::size_t size = s.size();
-      if (n.fn == Fn::Left) {
-        std::size_t len = a <= 0 ? 0 : (a >= static_cast<double>(size) ? size : static_cast<std::size_t>(a));
-        out.s = s.substr(0, len);
-        return out;
-      }
-      if (n.fn == Fn::Right) {
-        std::size_t len = a <= 0 ? 0 : (a >= static_cast<double>(size) ? size : static_cast<std::size_t>(a));
-        out.s = s.substr(size - len);
-        return out;
-      }
-      // SubStr(s, start[, len]): start from 1; a negative start counts from the end.
-      double start = a;
-      std::size_t from;
-      if (start >= 1)
-        from = start > static_cast<double>(size) ? size : static_cast<std::size_t>(start) - 1;
-      else if (start < 0)
-        from = -start >= static_cast<double>(size) ? 0 : size - static_cast<std::size_t>(-start);
-      else
-        from = 0;
-      std::size_t len = size - from;
-      if (n.args.size() > 2) {
-        double l = arg(2).n;
-        len = l <= 0 ? 0 : (l >= static_cast<double>(len) ? len : static_cast<std::size_t>(l));
-      }
+      const std::string s = arg(0).s;
+      out.s = s.substr(s.size() - countWithin(arg(1).n, s.size()));
+      return out;
+    }
+    case Fn::SubStr: {
+      // SubStr(s, start[, len]).
+      const std::string s = arg(0).s;
+      const std::size_t from = substringStart(arg(1).n, s.size());
+      std::size_t len = s.size() - from;
+      if (n.args.size() > 2) len = countWithin(arg(2).n, len);
       out.s = s.substr(from, len);
       return out;
     }

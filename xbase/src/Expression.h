@@ -96,6 +96,9 @@ class Expr {
  private:
   friend struct Parser;
   Value evalNode(int i, const RecordView& rv) const;
+  Value evalField(const Node& n, const RecordView& rv) const;
+  Value evalComparison(const Node& n, const RecordView& rv) const;
+  Value evalCall(const Node& n, const RecordView& rv) const;
   std::vector<Node> nodes_;
   const std::vector<Field>* fields_ = nullptr;
   int root_ = -1;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "chemcore/Elements.h"
@@ -127,32 +128,28 @@ std::string MolfileText(const EditorStructure& s, const WriteOptions& o) {
   return out;
 }
 
-MolReadResult ReadEditorMolfile(std::string_view text, EditorStructure& out) {
-  EditorStructure s;
-  MolReadResult ok;
-  ok.ok = true;
-  if (text.empty()) {
-    out = s;
-    return ok;
-  }
-  Lines in{textkit::splitLines(text)};
-  if (in.lines.size() < 4) return failure(1, static_cast<int>(in.lines.size()) + 1);
+namespace {
 
-  // Header.
-  s.header.name = std::string(textkit::trimTrailingBlanks(in.take()));
+// A reader's failure, or nothing when the part read well.
+using ReadFailure = std::optional<MolReadResult>;
+
+// Lines 1-3: the name, line 2's codes and numbers; line 3 is skipped.
+void readHeaderLines(Lines& in, MolfileHeader& h) {
+  h.name = std::string(textkit::trimTrailingBlanks(in.take()));
   const std::string_view l2 = in.take();
-  s.header.dimensionalCode = static_cast<int>(wholePart(l2, 21, 2));
-  s.header.scalingCode = static_cast<int>(wholePart(l2, 23, 2));
-  s.header.scalingFactor = wholePart(l2, 25, 10);
-  s.header.energy = wholePart(l2, 35, 12);
-  s.header.registryNumber = wholePart(l2, 47, 6);
+  h.dimensionalCode = static_cast<int>(wholePart(l2, 21, 2));
+  h.scalingCode = static_cast<int>(wholePart(l2, 23, 2));
+  h.scalingFactor = wholePart(l2, 25, 10);
+  h.energy = wholePart(l2, 35, 12);
+  h.registryNumber = wholePart(l2, 47, 6);
   in.take();
+}
 
-  // Counts line.
+// The counts line: n atoms, m bonds, the other counts and the version, within
+// what the editor holds.
+ReadFailure readCountsLine(Lines& in, MolfileHeader& h, int& n, int& m) {
   const std::string_view counts = in.take();
   const int countsLine = in.consumed();
-  int n = 0;
-  int m = 0;
   if (!chemcore::FieldInteger(chemcore::FieldText(counts, 1, 3), n) || n < 0) return failure(1, countsLine);
   if (!chemcore::FieldInteger(chemcore::FieldText(counts, 4, 3), m) || m < 0) return failure(2, countsLine);
   // Atom lists, obsolete, chiral flag, stext, reaction components, reactants,
@@ -163,67 +160,64 @@ MolReadResult ReadEditorMolfile(std::string_view text, EditorStructure& out) {
     int v = 0;
     const bool good = intField(counts, 7 + 3 * i, 3, 0, 999, v);
     if (!good && kCountCodes[i]) return failure(kCountCodes[i], countsLine);
-    s.header.counts[static_cast<std::size_t>(i)] = good ? v : 0;
+    h.counts[static_cast<std::size_t>(i)] = good ? v : 0;
   }
-  s.header.version = std::string(counts.size() > 33 ? counts.substr(33, 6) : std::string_view{});
-  if (s.header.version.find("V3000") != std::string::npos)
+  h.version = std::string(counts.size() > 33 ? counts.substr(33, 6) : std::string_view{});
+  if (h.version.find("V3000") != std::string::npos)
     return failureText("V3000 molfiles cannot be read by the editor", countsLine);
   if (n > kMaxEditorAtoms)
     return failureText("More atoms than the editor holds (" + std::to_string(kMaxEditorAtoms) + ")", countsLine);
   if (m > kMaxEditorBonds)
     return failureText("More bonds than the editor holds (" + std::to_string(kMaxEditorBonds) + ")", countsLine);
+  return std::nullopt;
+}
 
-  // Atoms.
-  for (int i = 1; i <= n; ++i) {
-    if (in.atEnd()) return failure(1, in.consumed() + 1);
-    const std::string_view l = in.take();
-    const int at = in.consumed();
-    EditorAtom a;
-    if (!chemcore::FieldReal(chemcore::FieldText(l, 1, 10), a.saveX) ||
-        !chemcore::FieldReal(chemcore::FieldText(l, 11, 10), a.saveY) ||
-        !chemcore::FieldReal(chemcore::FieldText(l, 21, 10), a.saveZ))
-      return failure(10, at);
-    a.symbol = chemcore::FieldText(l, 32, 3);
-    int v = 0;
-    if (!intField(l, 35, 2, -9, 99, v)) return failure(13, at);
-    a.massDifference = static_cast<std::int8_t>(v);
-    if (!intField(l, 37, 3, 0, 7, v)) return failure(13, at);
-    a.charge = static_cast<std::uint8_t>(v);
-    if (!intField(l, 40, 3, 0, 255, v)) return failure(14, at);
-    a.stereoParity = static_cast<std::uint8_t>(v);
-    if (!intField(l, 43, 3, 0, 255, v)) return failure(15, at);
-    if (!intField(l, 46, 3, 0, 255, v)) return failure(16, at);
-    a.stereoCareBox = static_cast<std::uint8_t>(v);
-    if (!intField(l, 49, 3, 0, 255, v)) return failure(17, at);
-    a.valence = static_cast<std::uint8_t>(v);
-    if (!intField(l, 52, 3, 0, 255, v)) return failure(18, at);
-    a.h0Designator = static_cast<std::uint8_t>(v);
-    if (!intField(l, 55, 3, 0, 255, v)) return failure(19, at);
-    a.reactionComponentType = static_cast<std::uint8_t>(v);
-    if (!intField(l, 58, 3, 0, 255, v)) return failure(20, at);
-    a.reactionComponentNumber = static_cast<std::uint8_t>(v);
-    if (chemcore::elementNumber(a.symbol) == 0) return failure(23, at);
-    s.atoms.push_back(a);
-  }
+// One atom line (line number at): coordinates, symbol and the small fields.
+ReadFailure readAtomLine(std::string_view l, int at, EditorAtom& a) {
+  if (!chemcore::FieldReal(chemcore::FieldText(l, 1, 10), a.saveX) ||
+      !chemcore::FieldReal(chemcore::FieldText(l, 11, 10), a.saveY) ||
+      !chemcore::FieldReal(chemcore::FieldText(l, 21, 10), a.saveZ))
+    return failure(10, at);
+  a.symbol = chemcore::FieldText(l, 32, 3);
+  int v = 0;
+  if (!intField(l, 35, 2, -9, 99, v)) return failure(13, at);
+  a.massDifference = static_cast<std::int8_t>(v);
+  if (!intField(l, 37, 3, 0, 7, v)) return failure(13, at);
+  a.charge = static_cast<std::uint8_t>(v);
+  if (!intField(l, 40, 3, 0, 255, v)) return failure(14, at);
+  a.stereoParity = static_cast<std::uint8_t>(v);
+  if (!intField(l, 43, 3, 0, 255, v)) return failure(15, at);
+  if (!intField(l, 46, 3, 0, 255, v)) return failure(16, at);
+  a.stereoCareBox = static_cast<std::uint8_t>(v);
+  if (!intField(l, 49, 3, 0, 255, v)) return failure(17, at);
+  a.valence = static_cast<std::uint8_t>(v);
+  if (!intField(l, 52, 3, 0, 255, v)) return failure(18, at);
+  a.h0Designator = static_cast<std::uint8_t>(v);
+  if (!intField(l, 55, 3, 0, 255, v)) return failure(19, at);
+  a.reactionComponentType = static_cast<std::uint8_t>(v);
+  if (!intField(l, 58, 3, 0, 255, v)) return failure(20, at);
+  a.reactionComponentNumber = static_cast<std::uint8_t>(v);
+  if (chemcore::elementNumber(a.symbol) == 0) return failure(23, at);
+  return std::nullopt;
+}
 
-  // Bonds.
-  for (int i = 1; i <= m; ++i) {
-    if (in.atEnd()) return failure(2, in.consumed() + 1);
-    const std::string_view l = in.take();
-    const int at = in.consumed();
-    int first = 0, second = 0, type = 0, stereo = 0, topology = 0;
-    if (!intField(l, 1, 3, 1, n, first) || !intField(l, 4, 3, 1, n, second) || first == second) return failure(11, at);
-    if (!intField(l, 7, 3, 1, 8, type)) return failure(12, at);
-    if (!intField(l, 10, 3, 0, 7, stereo)) return failure(21, at);
-    if (!intField(l, 16, 3, 0, 2, topology)) return failure(22, at);
-    if (bondBetween(s, first, second)) return failureText("Bond given twice in bond description", at);
-    s.bonds.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(second),
-                       static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(stereo),
-                       static_cast<std::uint8_t>(topology)});
-  }
+// One bond line (line number at) between two of the n atoms, not yet bonded in s.
+ReadFailure readBondLine(std::string_view l, int at, int n, EditorStructure& s) {
+  int first = 0, second = 0, type = 0, stereo = 0, topology = 0;
+  if (!intField(l, 1, 3, 1, n, first) || !intField(l, 4, 3, 1, n, second) || first == second) return failure(11, at);
+  if (!intField(l, 7, 3, 1, 8, type)) return failure(12, at);
+  if (!intField(l, 10, 3, 0, 7, stereo)) return failure(21, at);
+  if (!intField(l, 16, 3, 0, 2, topology)) return failure(22, at);
+  if (bondBetween(s, first, second)) return failureText("Bond given twice in bond description", at);
+  s.bonds.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(second),
+                     static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(stereo),
+                     static_cast<std::uint8_t>(topology)});
+  return std::nullopt;
+}
 
-  // Properties up to "M  END": charges and radicals replace those of the
-  // atom block.
+// Properties up to "M  END": charges and radicals replace those of the atom
+// block.
+ReadFailure readPropertyLines(Lines& in, int n, EditorStructure& s) {
   bool atomBlockCharges = true;
   while (!in.atEnd()) {
     const std::string_view l = in.take();
@@ -247,6 +241,39 @@ MolReadResult ReadEditorMolfile(std::string_view text, EditorStructure& out) {
       }
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MolReadResult ReadEditorMolfile(std::string_view text, EditorStructure& out) {
+  EditorStructure s;
+  MolReadResult ok;
+  ok.ok = true;
+  if (text.empty()) {
+    out = s;
+    return ok;
+  }
+  Lines in{textkit::splitLines(text)};
+  if (in.lines.size() < 4) return failure(1, static_cast<int>(in.lines.size()) + 1);
+
+  readHeaderLines(in, s.header);
+  int n = 0;
+  int m = 0;
+  if (ReadFailure f = readCountsLine(in, s.header, n, m)) return *f;
+  for (int i = 1; i <= n; ++i) {
+    if (in.atEnd()) return failure(1, in.consumed() + 1);
+    const std::string_view l = in.take();
+    EditorAtom a;
+    if (ReadFailure f = readAtomLine(l, in.consumed(), a)) return *f;
+    s.atoms.push_back(a);
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (in.atEnd()) return failure(2, in.consumed() + 1);
+    const std::string_view l = in.take();
+    if (ReadFailure f = readBondLine(l, in.consumed(), n, s)) return *f;
+  }
+  if (ReadFailure f = readPropertyLines(in, n, s)) return *f;
   recomputeChemistry(s);
   out = std::move(s);
   return ok;

@@ -13,9 +13,9 @@ namespace {
 
 using db::Edition;
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimBlanks(s)); }
+using textkit::trimmedOfBlanks;
 
-int number(std::string_view s) { return std::atoi(trimmed(s).c_str()); }
+int number(std::string_view s) { return std::atoi(trimmedOfBlanks(s).c_str()); }
 
 // Four characters of a year, its descending form; missing positions are zero
 // bytes.
@@ -387,7 +387,7 @@ std::string BrowseView::escapeText() const {
 
 LocateResult BrowseView::enter(std::string_view box) {
   LocateResult r{std::string(box), {}};
-  const std::string t = trimmed(box);
+  const std::string t = trimmedOfBlanks(box);
   if (t.empty()) {
     table_.first();
     return r;

@@ -18,7 +18,7 @@ namespace {
 
 using spec::ListKind;
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimControlsAndBlanks(s)); }
+using textkit::trimmedOfControlsAndBlanks;
 
 std::string rightAligned(std::string s, std::size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
@@ -98,7 +98,7 @@ class Run {
   // The cleaned number of the current experiment's constant: false when the
   // field is empty, cleans to nothing, or (message shown, run ended) is not a number.
   bool value(std::string& cleaned, double& v) {
-    const std::string raw = trimmed(stored(d_.experiments, valPos_));
+    const std::string raw = trimmedOfControlsAndBlanks(stored(d_.experiments, valPos_));
     if (raw.empty()) return false;
     cleaned = spec::CleanConstantText(raw);
     // A stored "?" alone cleans to nothing: that experiment has no value to compare.
@@ -277,7 +277,8 @@ void runRatios(Run& run) {
     const std::string year = reference.substr(0, 4), initials = reference.substr(4);
     if (d.references.seek(xbase::descendKey(year) + initials)) {
       refRecord = d.references.recNo();
-      refText = year + initials + "  " + d.references.field("JOURNL") + "  " + trimmed(d.references.field("AUTHOR"));
+      refText = year + initials + "  " + d.references.field("JOURNL") + "  " +
+                trimmedOfControlsAndBlanks(d.references.field("AUTHOR"));
     }
     const LigandColumns l = run.ligand(ligand);
     std::string line = line_it_up(diff + 20, 10) + " " + line_it_up(ratio, 10) + " " + reference +
@@ -378,7 +379,7 @@ std::string line_it_up(double x, int width) {
   } else {
     std::snprintf(buffer, sizeof buffer, "%.3f", x);
   }
-  return align_it(trimmed(buffer), width);
+  return align_it(trimmedOfControlsAndBlanks(buffer), width);
 }
 
 std::string align_it(std::string text, int width) {
@@ -450,112 +451,96 @@ std::vector<std::string> metalNames(db::Database& database, int metalCount) {
   const int previous = m.order();
   m.selectOrder(0);
   const int pos = m.fieldPos("MFORM");
-  for (int r = 1; r <= metalCount && m.go(r); ++r) names.push_back(trimmed(stored(m, pos)));
+  for (int r = 1; r <= metalCount && m.go(r); ++r) names.push_back(trimmedOfControlsAndBlanks(stored(m, pos)));
   m.selectOrder(previous);
   return names;
 }
 
 // ---- the run ------------------------------------------------------------------------------
 
-CompareResult runComparison(QueryState& q, const CompareChoices& c, const CompareHeader& header, CompareStop& stop,
-                            CompareProgress& progress, platform::Dialogs& dialogs) {
-  CompareResult result;
-  if (!q.database || !c.bothChosen()) return result;
-  if (c.name1 == c.name2) {
-    dialogs.inform(kSameMetalsText);
-    result.outcome = CompareOutcome::SameMetals;
-    return result;
-  }
-  db::Database& d = *q.database;
-  const bool ratios = isRatio(c.output);
-  const bool full = d.edition == db::Edition::Full;
+namespace {
 
-  // The tables: experiments in the comparison's order, soft seek on, exact off.
-  xbase::Table& t = d.experiments;
-  xbase::Environment& env = t.environment();
-  const bool softSeek = env.softSeek, exact = env.exact;
-  const int refOrder = d.references.order(), ligOrder = d.ligands.order();
-  const auto restore = [&] {
-    t.selectOrder(0);
-    d.references.selectOrder(refOrder);
-    d.ligands.selectOrder(ligOrder);
-    env.softSeek = softSeek;
-    env.exact = exact;
-  };
+// The orders and seek settings the comparison changes, put back as they were.
+class SavedTableSettings {
+ public:
+  explicit SavedTableSettings(db::Database& d)
+      : d_(d),
+        env_(d.experiments.environment()),
+        softSeek_(env_.softSeek),
+        exact_(env_.exact),
+        refOrder_(d.references.order()),
+        ligOrder_(d.ligands.order()) {}
+
+  void restore() {
+    d_.experiments.selectOrder(0);
+    d_.references.selectOrder(refOrder_);
+    d_.ligands.selectOrder(ligOrder_);
+    env_.softSeek = softSeek_;
+    env_.exact = exact_;
+  }
+
+ private:
+  db::Database& d_;
+  xbase::Environment& env_;
+  const bool softSeek_, exact_;
+  const int refOrder_, ligOrder_;
+};
+
+// The experiments in the comparison's order (the ratios also the references
+// by short reference), the ligands in record order. False when an index
+// cannot be opened (message shown).
+bool openComparisonOrders(db::Database& d, bool ratios, platform::Dialogs& dialogs) {
   const auto open = [&](xbase::Table& table, const char* file) {
     if (table.openIndex(d.path(file))) return true;
     dialogs.inform(table.lastError());
     return false;
   };
   d.ligands.selectOrder(0);
-  if (!open(t, ratios ? "index_rl.nsx"
-               : full ? "indexlmr.nsx"
-                      : "index_lm.nsx") ||
-      (ratios && !open(d.references, "IndShRef.nsx"))) {
-    restore();
-    return result;
-  }
-  env.softSeek = true;
-  env.exact = false;
+  const char* experimentIndex = ratios                           ? "index_rl.nsx"
+                                : d.edition == db::Edition::Full ? "indexlmr.nsx"
+                                                                 : "index_lm.nsx";
+  return open(d.experiments, experimentIndex) && (!ratios || open(d.references, "IndShRef.nsx"));
+}
 
-  spec::BusyScope busy(q);
-  stop = {};
+// HIGHER looks at one medium, set as if chosen on the details page.
+void setHigherMedium(QueryState& q, const CompareChoices& c, CompareResult& result) {
+  spec::DetailsPage page;
+  page.mediumEntry = c.medium == CompareMedium::Aqueous ? 13 : 12;
+  q.details.derive(page, q.database->edition);
+  q.updateAllEmpty();
+  result.detailsMediumSet = true;
+}
+
+// Without results the lists the run filled go, and so does the medium it set.
+void clearComparedLists(QueryState& q, const Run& run, bool ratios, const CompareResult& result) {
+  spec::clearListSilently(q, ListKind::Metal);
+  if (run.ligandListWasEmpty()) spec::clearListSilently(q, ListKind::Ligand);
+  if (ratios) spec::clearListSilently(q, ListKind::Reference);
+  if (result.detailsMediumSet) {
+    q.details.reset();
+    q.details.ListChanged = true;
+  }
   match::discardExperimentList(q);
-  q.experiments.ListOrder = ratios ? 4 : 1;
-  const bool quiet = q.QuietMode;
-  q.QuietMode = true;
+  q.updateAllEmpty();
+}
 
-  // HIGHER looks at one medium, set as if chosen on the details page.
-  if (!ratios) {
-    spec::DetailsPage page;
-    page.mediumEntry = c.medium == CompareMedium::Aqueous ? 13 : 12;
-    q.details.derive(page, d.edition);
-    q.updateAllEmpty();
-    result.detailsMediumSet = true;
-  }
-
-  Run run(q, c, stop, progress, dialogs);
-  if (ratios)
-    runRatios(run);
-  else
-    runHigher(run);
-  q.QuietMode = quiet;
-  restore();
-
-  result.count = run.count();
-  const auto clearLists = [&] {
-    spec::clearListSilently(q, ListKind::Metal);
-    if (run.ligandListWasEmpty()) spec::clearListSilently(q, ListKind::Ligand);
-    if (ratios) spec::clearListSilently(q, ListKind::Reference);
-    if (result.detailsMediumSet) {
-      q.details.reset();
-      q.details.ListChanged = true;
-    }
-    match::discardExperimentList(q);
-    q.updateAllEmpty();
-  };
-  if (stop.cancel) {
-    clearLists();
-    result.outcome = CompareOutcome::Cancelled;
-    return result;
-  }
-  if (run.count() == 0) {
-    clearLists();
-    dialogs.inform(kNoLigandsText);
-    result.outcome = CompareOutcome::NoResults;
-    return result;
-  }
-
+// The output lines (the ratios largest lg difference first), the header and
+// the clipboard text.
+void fillResultTexts(CompareResult& result, const CompareChoices& c, const CompareHeader& header, Run& run,
+                     bool ratios) {
   result.outcome = CompareOutcome::Results;
   result.status = foundText(c, run.count());
   result.output = std::move(run.output());
-  // The ratio outputs are read largest lg difference first.
   if (ratios) std::sort(result.output.begin(), result.output.end(), std::greater<>());
   result.header = headerLines(c, header, result.status);
   result.clipboard = clipboardText(c.output, result.header, result.output);
   result.editorOffered = static_cast<int>(result.output.size() + result.header.size()) <= kEditorLineLimit;
+}
 
-  // The lists the main window shows.
+// The lists the main window shows: the two metals, and summaries that say
+// which comparison filled them.
+void summarizeComparedLists(QueryState& q, const CompareChoices& c, bool ratios) {
+  db::Database& d = *q.database;
   (void)spec::addMetalRecord(q, d, c.metal1);
   (void)spec::addMetalRecord(q, d, c.metal2);
   const std::string k = constantShortName(c.constant);
@@ -572,6 +557,62 @@ CompareResult runComparison(QueryState& q, const CompareChoices& c, const Compar
   }
   q.updateAllEmpty();
   match::refreshSummary(q);
+}
+
+}  // namespace
+
+CompareResult runComparison(QueryState& q, const CompareChoices& c, const CompareHeader& header, CompareStop& stop,
+                            CompareProgress& progress, platform::Dialogs& dialogs) {
+  CompareResult result;
+  if (!q.database || !c.bothChosen()) return result;
+  if (c.name1 == c.name2) {
+    dialogs.inform(kSameMetalsText);
+    result.outcome = CompareOutcome::SameMetals;
+    return result;
+  }
+  db::Database& d = *q.database;
+  const bool ratios = isRatio(c.output);
+
+  // The tables: experiments in the comparison's order, soft seek on, exact off.
+  SavedTableSettings saved(d);
+  if (!openComparisonOrders(d, ratios, dialogs)) {
+    saved.restore();
+    return result;
+  }
+  xbase::Environment& env = d.experiments.environment();
+  env.softSeek = true;
+  env.exact = false;
+
+  spec::BusyScope busy(q);
+  stop = {};
+  match::discardExperimentList(q);
+  q.experiments.ListOrder = ratios ? 4 : 1;
+  const bool quiet = q.QuietMode;
+  q.QuietMode = true;
+  if (!ratios) setHigherMedium(q, c, result);
+
+  Run run(q, c, stop, progress, dialogs);
+  if (ratios)
+    runRatios(run);
+  else
+    runHigher(run);
+  q.QuietMode = quiet;
+  saved.restore();
+
+  result.count = run.count();
+  if (stop.cancel) {
+    clearComparedLists(q, run, ratios, result);
+    result.outcome = CompareOutcome::Cancelled;
+    return result;
+  }
+  if (run.count() == 0) {
+    clearComparedLists(q, run, ratios, result);
+    dialogs.inform(kNoLigandsText);
+    result.outcome = CompareOutcome::NoResults;
+    return result;
+  }
+  fillResultTexts(result, c, header, run, ratios);
+  summarizeComparedLists(q, c, ratios);
   return result;
 }
 

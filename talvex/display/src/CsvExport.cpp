@@ -11,7 +11,7 @@ namespace talvex::display {
 
 namespace {
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimBlanks(s)); }
+using textkit::trimmedOfBlanks;
 
 // A field as the format wants it: quoted (quotes doubled) when it holds a
 // comma, a quote or a line break, or begins or ends with a blank.
@@ -101,41 +101,41 @@ bool experimentListCsv(db::Database& database, const match::ExperimentList& list
     row.push_back(std::to_string(position));
     row.push_back(std::to_string(e.experimentRecord));
     row.push_back(std::to_string(e.ligandRecord));
-    row.push_back(trimmed(e.SH_NAME));
+    row.push_back(trimmedOfBlanks(e.SH_NAME));
     const LigandNameSplit name = splitLigandName(e.FULL_NAME);
-    row.push_back(name.suffix.empty() ? name.name : name.name + " " + trimmed(name.suffix));
-    row.push_back(trimmed(e.EMPFORM));
-    row.push_back(trimmed(e.CAS_NO) == "-  -" ? std::string() : trimmed(e.CAS_NO));
+    row.push_back(name.suffix.empty() ? name.name : name.name + " " + trimmedOfBlanks(name.suffix));
+    row.push_back(trimmedOfBlanks(e.EMPFORM));
+    row.push_back(trimmedOfBlanks(e.CAS_NO) == "-  -" ? std::string() : trimmedOfBlanks(e.CAS_NO));
     row.push_back(std::to_string(e.metalNumber));
-    row.push_back(trimmed(e.MFORM));
+    row.push_back(trimmedOfBlanks(e.MFORM));
     if (full) {
       row.push_back(shortReference(e));
-      row.push_back(trimmed(e.REFYR));
-      row.push_back(trimmed(e.REFIN));
-      row.push_back(trimmed(e.JOURNL));
-      row.push_back(trimmed(e.AUTHOR));
+      row.push_back(trimmedOfBlanks(e.REFYR));
+      row.push_back(trimmedOfBlanks(e.REFIN));
+      row.push_back(trimmedOfBlanks(e.JOURNL));
+      row.push_back(trimmedOfBlanks(e.AUTHOR));
       row.push_back(methodTexts(e.METHOD).full);
     }
     row.push_back(mediumTexts(edition, e.MEDIUM).full);
     row.push_back(numberOf(e.TEMP));
-    row.push_back(trimmed(e.TEMP));
+    row.push_back(trimmedOfBlanks(e.TEMP));
     row.push_back(numberOf(e.CONC));
-    row.push_back(trimmed(e.CONC));
-    if (full) row.push_back(trimmed(e.CALIB).empty() ? std::string() : calibrationWord(e.CALIB));
+    row.push_back(trimmedOfBlanks(e.CONC));
+    if (full) row.push_back(trimmedOfBlanks(e.CALIB).empty() ? std::string() : calibrationWord(e.CALIB));
     for (const std::string* k : {&e.K1VAL, &e.K2VAL, &e.B2VAL}) {
       row.push_back(numberOf(*k));
-      row.push_back(trimmed(*k));
+      row.push_back(trimmedOfBlanks(*k));
     }
-    for (const auto& beta : e.BETA) row.push_back(trimmed(beta));
-    std::string comment = trimmed(e.COMM1);
-    if (full && !trimmed(e.COMM2).empty()) comment += " " + trimmed(e.COMM2);
+    for (const auto& beta : e.BETA) row.push_back(trimmedOfBlanks(beta));
+    std::string comment = trimmedOfBlanks(e.COMM1);
+    if (full && !trimmedOfBlanks(e.COMM2).empty()) comment += " " + trimmedOfBlanks(e.COMM2);
     row.push_back(comment);
     if (full) {
       std::string flags;
       for (std::size_t i = 0; i < 4; ++i)
         if (e.IFLAG[i]) flags += kFlagLetters[i];
       row.push_back(flags);
-      row.push_back(trimmed(e.IUPAC));
+      row.push_back(trimmedOfBlanks(e.IUPAC));
     }
     for (std::size_t i = 0; i < row.size(); ++i) csv += (i ? "," : "") + quoted(row[i]);
     csv += "\r\n";

@@ -11,7 +11,7 @@
 
 namespace talvex::display {
 
-using detail::trimmed;
+using textkit::trimmedOfBlanks;
 
 namespace {
 
@@ -45,14 +45,14 @@ double leadingNumber(std::string_view t) {
 }  // namespace
 
 std::string temperatureText(std::string_view TEMP) {
-  std::string t = trimmed(TEMP);
+  std::string t = trimmedOfBlanks(TEMP);
   const bool degrees = spec::readWholeNumber(t) != 0 || (!t.empty() && t[0] == '0');
   t += degrees ? std::string(kDegreesCelsius) : std::string(" ");
   return t;
 }
 
 std::string ionicStrengthText(std::string_view CONC) {
-  std::string c = trimmed(CONC);
+  std::string c = trimmedOfBlanks(CONC);
   const bool molar = leadingNumber(c) != 0 && c.find('%') == std::string::npos;
   c += molar ? "M" : " ";
   return c;
@@ -66,7 +66,7 @@ std::string calibrationWord(std::string_view CALIB) {
 }
 
 std::string recommendationText(std::string_view IUPAC, RecordForm form) {
-  const std::string code = trimmed(IUPAC);
+  const std::string code = trimmedOfBlanks(IUPAC);
   if (code == "P") return "IUPAC Provisional Recommendation";
   if (code == "R") return "IUPAC Recommended";
   if (code == "T") return "IUPAC Tentative Recommendation";
@@ -78,26 +78,27 @@ LigandNameSplit splitLigandName(std::string_view FULL_NAME) {
   const std::string_view t = textkit::trimBlanks(FULL_NAME);
   if (t.empty() || t.back() != 'L') return {std::string(t), {}};
   const std::string_view suffix = detail::lastChars(t, 3);
-  return {trimmed(t.substr(0, t.size() - suffix.size())), std::string(suffix)};
+  return {trimmedOfBlanks(t.substr(0, t.size() - suffix.size())), std::string(suffix)};
 }
 
 ClassNamesText classNames(std::string_view CLASS) {
-  const std::string codes = trimmed(CLASS);
+  const std::string codes = trimmedOfBlanks(CLASS);
   ClassNamesText r;
   r.label = codes.size() == 2 ? "Ligand Classes : " : "Ligand Class : ";
   if (codes.empty()) r.names = "  none given";
-  for (std::size_t i = 0; i < codes.size(); ++i) r.names += (i ? " / " : "") + trimmed(spec::ligandClassName(codes[i]));
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    r.names += (i ? " / " : "") + trimmedOfBlanks(spec::ligandClassName(codes[i]));
   return r;
 }
 
-std::string shortReference(const ExperimentRecord& e) { return trimmed(e.REFYR) + trimmed(e.REFIN); }
+std::string shortReference(const ExperimentRecord& e) { return trimmedOfBlanks(e.REFYR) + trimmedOfBlanks(e.REFIN); }
 
 CodeTexts methodTexts(std::string_view METHOD) {
   const std::string_view m = textkit::trimBlanks(METHOD);
   const int entry = m.empty() ? 0 : db::methodEntry(m[0]);
   if (entry == 0) return {};
   const std::string& line = db::methodCodes()[static_cast<std::size_t>(entry)];
-  return {line.substr(0, 3), trimmed(std::string_view(line).substr(3))};
+  return {line.substr(0, 3), trimmedOfBlanks(std::string_view(line).substr(3))};
 }
 
 CodeTexts mediumTexts(db::Edition edition, std::string_view MEDIUM) {
@@ -105,11 +106,11 @@ CodeTexts mediumTexts(db::Edition edition, std::string_view MEDIUM) {
   if (entry == 0) {
     // A mini-edition code outside the table is shown as it stands.
     if (edition == db::Edition::Mini && !textkit::trimBlanks(MEDIUM).empty())
-      return {detail::padRight(detail::firstChars(MEDIUM, 6), 6), trimmed(MEDIUM)};
+      return {detail::padRight(detail::firstChars(MEDIUM, 6), 6), trimmedOfBlanks(MEDIUM)};
     return {};
   }
   const std::string& line = db::mediumCodes()[static_cast<std::size_t>(entry)];
-  return {line.substr(0, 6), trimmed(std::string_view(line).substr(6))};
+  return {line.substr(0, 6), trimmedOfBlanks(std::string_view(line).substr(6))};
 }
 
 std::string deltaGText(std::string_view constant, std::string_view temperature, std::string_view name) {

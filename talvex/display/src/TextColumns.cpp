@@ -72,6 +72,4 @@ void padTo(std::string& line, std::size_t width) {
   if (count < width) line.append(width - count, ' ');
 }
 
-std::string trimmed(std::string_view text) { return std::string(textkit::trimBlanks(text)); }
-
 }  // namespace talvex::display::detail

@@ -26,7 +26,4 @@ std::string padLeft(std::string_view text, std::size_t width);
 // Blanks appended to `line` until it holds `width` characters.
 void padTo(std::string& line, std::size_t width);
 
-// Trimmed of blanks at both ends, as a string.
-std::string trimmed(std::string_view text);
-
 }  // namespace talvex::display::detail

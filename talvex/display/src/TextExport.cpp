@@ -11,7 +11,7 @@ namespace talvex::display {
 
 using detail::padLeft;
 using detail::padTo;
-using detail::trimmed;
+using textkit::trimmedOfBlanks;
 
 namespace {
 
@@ -99,11 +99,11 @@ class Exporter {
   void ligandHeading() {
     lines_.emplace_back(width_, '*');
     const LigandNameSplit name = splitLigandName(e_.FULL_NAME);
-    const std::string cas = trimmed(e_.CAS_NO);
+    const std::string cas = trimmedOfBlanks(e_.CAS_NO);
     std::string line = stored(e_.EMPFORM) + "  " + (name.suffix.empty() ? std::string("   ") : name.suffix) + "  " +
                        "  " + stored(e_.SH_NAME) + "  ";
     if (!cas.empty() && cas[0] != '-') line += "CAS " + cas;
-    line += "  (" + trimmed(e_.OLDLIGID) + ")";
+    line += "  (" + trimmedOfBlanks(e_.OLDLIGID) + ")";
     lines_.push_back(std::move(line));
     lines_.push_back(name.name);
     lines_.emplace_back(width_, '-');
@@ -119,7 +119,7 @@ class Exporter {
       line += " " + detail::padRight(e_.CALIB, 1) + " ";
       for (int i = 0; i < 4; ++i) line += e_.IFLAG[i] ? kFlagLetters[i] : ' ';
       const std::string iupac = detail::padRight(e_.IUPAC, 1);
-      line += (trimmed(iupac) != "#" ? " " + iupac : std::string("  ")) + " ";
+      line += (trimmedOfBlanks(iupac) != "#" ? " " + iupac : std::string("  ")) + " ";
     } else {
       padTo(line, width_ - 38);
     }
@@ -141,7 +141,7 @@ class Exporter {
   }
 
   void comment(std::string_view text) {
-    const std::string c = trimmed(detail::firstChars(text, 76));
+    const std::string c = trimmedOfBlanks(detail::firstChars(text, 76));
     if (!c.empty()) lines_.push_back(c);
   }
 
@@ -161,7 +161,7 @@ class Exporter {
 void FootnoteState::noteFlags(const ExperimentRecord& e) {
   for (int i = 0; i < 4; ++i)
     if (e.IFLAG[i]) flags[i] = true;
-  const std::string code = trimmed(e.IUPAC);
+  const std::string code = trimmedOfBlanks(e.IUPAC);
   if (code != "#") anyEvaluation = true;
   if (code == "R") recommended = true;
   if (code == "T") tentative = true;
@@ -183,7 +183,7 @@ std::string evaluationLegend(char code) {
   for (const std::string& entry : db::evaluationCodes()) {
     const std::size_t equals = entry.find('=');
     if (equals == std::string::npos) continue;
-    const std::string before = trimmed(std::string_view(entry).substr(0, equals));
+    const std::string before = trimmedOfBlanks(std::string_view(entry).substr(0, equals));
     const std::size_t blank = before.rfind(' ');
     if (blank == std::string::npos || blank < 3) continue;
     const std::string abbreviation = before.substr(blank - 3, 3);
@@ -220,8 +220,8 @@ std::vector<std::string> explanatoryNotes(const FootnoteState& state) {
 
 ReferenceLineParts referenceLineParts(const ExperimentRecord& reference) {
   return {"  " + stored(reference.SHRFYR) + stored(reference.SHRFIN),
-          "  " + trimmed(detail::firstChars(reference.AUTHOR, 40)) + "; ",
-          trimmed(reference.JOURNL) + " (" + stored(reference.SHRFYR) + ")"};
+          "  " + trimmedOfBlanks(detail::firstChars(reference.AUTHOR, 40)) + "; ",
+          trimmedOfBlanks(reference.JOURNL) + " (" + stored(reference.SHRFYR) + ")"};
 }
 
 std::string versionLine(const session::StartupState& startup) {

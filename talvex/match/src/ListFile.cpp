@@ -23,7 +23,7 @@ const std::string kMetalsLabel = "Metals specn.     : ";
 const std::string kLigandsLabel = "Ligands specn.    : ";
 const std::string kTotalLabel = "Expt. total : ";
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimBlanks(s)); }
+using textkit::trimmedOfBlanks;
 
 // Padded with blanks on the right to n characters, and cut to n.
 std::string padCut(std::string_view s, std::size_t n) {
@@ -121,7 +121,7 @@ std::vector<long long> numbersOf(const std::string& line) {
 
 // The whole number of columns from..to, or -1 when they hold none.
 long long numberAt(const std::string& line, std::size_t from, std::size_t to) {
-  const std::string t = trimmed(columns(line, from, to));
+  const std::string t = trimmedOfBlanks(columns(line, from, to));
   if (t.empty()) return -1;
   char* end = nullptr;
   const long long n = std::strtoll(t.c_str(), &end, 10);
@@ -219,12 +219,12 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
                          std::string_view constKind, std::string_view tempKind, spec::DetailsPage& page) {
   page = spec::DetailsPage{};
   const std::string key = padCut(detailsKey, 22);
-  const std::string t = trimmed(key);
+  const std::string t = trimmedOfBlanks(key);
   if (t.empty() || allOf(key, '?') || key.rfind("Any", 0) == 0 || key.rfind("any", 0) == 0) return false;
   const auto letterEntry = [](char c) { return c >= 'A' && c <= 'M' ? c - 'A' + 1 : 0; };
   page.methodEntry = letterEntry(key[0]);
   page.mediumEntry = letterEntry(key[1]);
-  const std::string conc = trimmed(columns(key, 3, 6));
+  const std::string conc = trimmedOfBlanks(columns(key, 3, 6));
   if (!conc.empty() && conc.find('?') == std::string::npos) page.concText = conc;
   switch (key[6]) {
     case 'U': page.calibration = 1; break;
@@ -233,7 +233,7 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
     default: page.calibration = 0; break;
   }
   // Temperature: low in 8-10, high in 11-13.
-  const std::string loTemp = trimmed(columns(key, 8, 10)), hiTemp = trimmed(columns(key, 11, 13));
+  const std::string loTemp = trimmedOfBlanks(columns(key, 8, 10)), hiTemp = trimmedOfBlanks(columns(key, 11, 13));
   page.tempKind = rangeKindOf(tempKind);
   if (loTemp.find('?') == std::string::npos && hiTemp.find('?') == std::string::npos &&
       !(loTemp.empty() && hiTemp.empty())) {
@@ -250,13 +250,13 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
   for (int i = 0; i < 4; ++i) page.flags[i] = key[static_cast<std::size_t>(13 + i)] == '1';
   page.iupacRecommended = key[17] == '1';
   page.iupacProvisional = key[18] == '1';
-  if (key[19] == 'y') page.comment = trimmed(commentKey);
+  if (key[19] == 'y') page.comment = trimmedOfBlanks(commentKey);
   const std::string name = key.substr(20, 2);
   page.constantName = name == "K1" ? 1 : name == "K2" ? 2 : name == "B2" ? 3 : 0;
   page.constKind = rangeKindOf(constKind);
   if (page.constantName != 0) {
     const std::string range = padCut(constRangeKey, 12);
-    const std::string lo = trimmed(range.substr(0, 6)), hi = trimmed(range.substr(6, 6));
+    const std::string lo = trimmedOfBlanks(range.substr(0, 6)), hi = trimmedOfBlanks(range.substr(6, 6));
     double low = 0, high = 0;
     if (page.constKind == spec::RangeKind::Approximate && spec::readPlainNumber(lo, low) &&
         spec::readPlainNumber(hi, high)) {
@@ -275,10 +275,13 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
 
 namespace {
 
-// A list file read whole and checked, before anything is changed.
+// A list file read whole and checked, before anything is changed: its lines
+// and where this edition's layout puts the parts that move.
 struct ListFileContent {
   std::vector<std::string> lines;
-  int experimentsWritten = 0;  // line 4
+  std::size_t metalLine = 0;       // "Metals specn."
+  std::size_t ligandLine = 0;      // "Ligands specn."
+  std::size_t experimentLine = 0;  // the experiment numbers, the last line
 };
 
 std::string notLoadingText(const std::string& path, const char* program, const std::string& why) {
@@ -301,21 +304,16 @@ void addDuplicatesMessage(bool duplicates, const char* nouns, platform::Dialogs&
   if (duplicates) dialogs.inform(std::string("Some or all of the ") + nouns + " were in the existing specification");
 }
 
-}  // namespace
-
-ListLoadResult loadListFile(QueryState& q, const std::string& path, ListLoadMode mode, platform::Dialogs& dialogs,
-                            ListFileReading& reading) {
-  reading = ListFileReading{};
-  const session::StartupState& s = *q.startup;
+// Reads the file and checks that it is a whole list file of this edition and
+// database; false, with the message shown, when it is not.
+bool readCheckedListFile(const std::string& path, const session::StartupState& s, platform::Dialogs& dialogs,
+                         ListFileContent& content) {
   const bool full = s.Edition == db::Edition::Full;
   const char* program = db::editionInfo(s.Edition).programName;
-  const bool merge = mode == ListLoadMode::Merge;
-
-  // Read and check the whole file first: a refused file changes nothing.
-  std::vector<std::string> lines;
+  std::vector<std::string>& lines = content.lines;
   if (!readListFileLines(path, lines)) {
     dialogs.inform("Cannot read the list file " + path, platform::Severity::Error);
-    return ListLoadResult::Refused;
+    return false;
   }
   const std::size_t expected = full ? 25 : 18;
   // Line 4: "<program> contained <n> experiments".
@@ -323,207 +321,232 @@ ListLoadResult loadListFile(QueryState& q, const std::string& path, ListLoadMode
   if (lines.size() < 4 || lines[3].rfind(" contained ") == std::string::npos ||
       lines[0].rfind("List written on ", 0) != 0) {
     dialogs.inform("The file " + path + " is not an experiment list file", platform::Severity::Error);
-    return ListLoadResult::Refused;
+    return false;
   }
   if (lines[3].rfind(contained, 0) != 0) {
     dialogs.inform(notLoadingText(path, program, "written by another edition"), platform::Severity::Error);
-    return ListLoadResult::Refused;
+    return false;
   }
   if (std::strtoll(lines[3].c_str() + contained.size(), nullptr, 10) != s.ExperimentCount) {
     dialogs.inform(notLoadingText(path, program, "experiment totals differ"), platform::Severity::Error);
-    return ListLoadResult::Refused;
+    return false;
   }
   if (lines.size() < expected || lines[expected - 2].rfind(kTotalLabel, 0) != 0) {
     dialogs.inform("The list file " + path + " is incomplete - it has not been loaded", platform::Severity::Error);
-    return ListLoadResult::Refused;
+    return false;
   }
-  const std::size_t metalLine = full ? 12 : 5;  // 0-based index of "Metals specn."
-  const std::size_t ligandLine = metalLine + 3;
-  if (lines[metalLine].rfind(kMetalsLabel, 0) != 0 || lines[ligandLine].rfind(kLigandsLabel, 0) != 0 ||
+  content.metalLine = full ? 12 : 5;
+  content.ligandLine = content.metalLine + 3;
+  content.experimentLine = expected - 1;
+  if (lines[content.metalLine].rfind(kMetalsLabel, 0) != 0 || lines[content.ligandLine].rfind(kLigandsLabel, 0) != 0 ||
       (full && lines[5].rfind(kReferenceLabel, 0) != 0) || lines[4].rfind(kDetailsLabel, 0) != 0) {
     dialogs.inform("The list file " + path + " is damaged - it has not been loaded", platform::Severity::Error);
-    return ListLoadResult::Refused;
+    return false;
   }
+  return true;
+}
 
-  // Reload: everything specified before goes, without questions.
+// Before a reload everything specified goes, without questions.
+void clearEverySpecification(QueryState& q, platform::Dialogs& dialogs) {
+  const bool wasSet = q.NoConfirm;
+  q.NoConfirm = true;
+  spec::clearDetails(q);
+  if (q.startup->Edition == db::Edition::Full) spec::clearSpecification(q, spec::ListKind::Reference, dialogs);
+  spec::clearSpecification(q, spec::ListKind::Metal, dialogs);
+  spec::clearSpecification(q, spec::ListKind::Ligand, dialogs);
+  q.NoConfirm = wasSet;
+  discardExperimentList(q);
+}
+
+// The details page from the saved keys of the details line, when they give one.
+void readDetailsKeys(const std::string& detailsLine, ListFileReading& reading) {
+  if (detailsLine.size() <= kDetailsLabel.size()) return;
+  auto key = [](std::string k) { return allOf(k, '?') ? std::string(k.size(), ' ') : k; };
+  const std::string detailsKey = key(columns(detailsLine, 21, 42));
+  const std::string commentKey = columns(detailsLine, 43, 52);
+  const std::string constRangeKey = key(columns(detailsLine, 53, 64));
+  std::string constKind = columns(detailsLine, 65, 66), tempKind = columns(detailsLine, 67, 68);
+  if (constKind == "??") constKind = "  ";
+  if (tempKind == "??") tempKind = "  ";
+  reading.detailsGiven =
+      detailsPageFromKeys(detailsKey, commentKey, constRangeKey, constKind, tempKind, reading.details);
+}
+
+// Passes the numbers of a saved line that lie in first..last and are not yet
+// in the list to add(), until add() returns false (the list is full). True
+// when some were in the list already.
+template <class List, class Add>
+bool addSavedNumbers(const std::string& line, long long first, long long last, const List& list, Add add) {
+  bool duplicates = false;
+  for (const long long n : numbersOf(line)) {
+    if (n < first || n > last) continue;
+    const auto number = static_cast<std::int32_t>(n);
+    if (list.contains(number)) {
+      duplicates = true;
+      continue;
+    }
+    if (!add(number)) break;
+  }
+  return duplicates;
+}
+
+// The year range as the reference line saved it, when it lies within the database's years.
+void restoreYearRange(QueryState& q, long long low, long long high, ListFileReading& reading) {
+  const session::StartupState& s = *q.startup;
+  if (!(high >= s.OldestYear && low >= s.OldestYear && low <= high && high <= s.NewestYear)) return;
+  q.yearRange.low = static_cast<int>(low);
+  q.yearRange.high = static_cast<int>(high);
+  q.yearRange.active = low != s.OldestYear || high != s.NewestYear;
+  const std::string lo = std::to_string(low), hi = std::to_string(high);
+  q.yearRange.text = !q.yearRange.active    ? std::string()
+                     : high == s.NewestYear ? lo + "-"
+                     : low == s.OldestYear  ? "-" + hi
+                                            : lo + "-" + hi;
+  reading.pages.sYearRng = q.yearRange.text;
+}
+
+// The reference lines (full edition): the references, the four boxes and, on
+// a reload, the year range and the summary.
+void loadReferences(QueryState& q, const ListFileContent& content, bool merge, platform::Dialogs& dialogs,
+                    ListFileReading& reading) {
+  const session::StartupState& s = *q.startup;
+  const std::vector<std::string>& lines = content.lines;
+  const std::string& refLine = lines[5];
+  const long long high = numberAt(refLine, 43, 46), low = numberAt(refLine, 48, 51);
+  const long long count = numberAt(refLine, 53, 56);
+  bool duplicates = false;
+  if (count >= 1 && count <= s.ReferenceCount) {
+    duplicates = addSavedNumbers(lines[7], 1, s.ReferenceCount, q.references, [&](std::int32_t n) {
+      if (q.references.full()) return false;
+      spec::addReference(q, n, spec::referenceLineOf(*q.database, n), dialogs);
+      return true;
+    });
+  }
+  addDuplicatesMessage(duplicates, "references", dialogs);
+  reading.pages.sJournl = lines[8];
+  reading.pages.sAuthor = lines[9];
+  reading.pages.sShRef = lines[10];
+  reading.pages.sYearRng = lines[11];
   if (!merge) {
-    const bool wasSet = q.NoConfirm;
-    q.NoConfirm = true;
-    spec::clearDetails(q);
-    if (full) spec::clearSpecification(q, spec::ListKind::Reference, dialogs);
-    spec::clearSpecification(q, spec::ListKind::Metal, dialogs);
-    spec::clearSpecification(q, spec::ListKind::Ligand, dialogs);
-    q.NoConfirm = wasSet;
-    discardExperimentList(q);
+    if (count >= 1) q.references.ListChanged = true;
+    restoreYearRange(q, low, high, reading);
+    q.references.summaryText = lines[6];
   }
-  const bool quiet = q.QuietMode;
-  q.QuietMode = true;
+}
 
-  // Details keys (reload only).
-  const std::string& detailsLine = lines[4];
-  if (!merge && detailsLine.size() > kDetailsLabel.size()) {
-    auto key = [](std::string k) { return allOf(k, '?') ? std::string(k.size(), ' ') : k; };
-    const std::string detailsKey = key(columns(detailsLine, 21, 42));
-    const std::string commentKey = columns(detailsLine, 43, 52);
-    const std::string constRangeKey = key(columns(detailsLine, 53, 64));
-    std::string constKind = columns(detailsLine, 65, 66), tempKind = columns(detailsLine, 67, 68);
-    if (constKind == "??") constKind = "  ";
-    if (tempKind == "??") tempKind = "  ";
-    reading.detailsGiven =
-        detailsPageFromKeys(detailsKey, commentKey, constRangeKey, constKind, tempKind, reading.details);
+// The metal lines: the metals and, on a reload, the summary or "any metal".
+void loadMetals(QueryState& q, const ListFileContent& content, bool merge, platform::Dialogs& dialogs) {
+  const session::StartupState& s = *q.startup;
+  const std::size_t metalLine = content.metalLine;
+  const long long count = numberAt(content.lines[metalLine], 37, 39);
+  bool duplicates = false;
+  if (count >= 1 && count <= s.MetalCount) {
+    duplicates = addSavedNumbers(content.lines[metalLine + 2], 0, s.MetalCount - 1, q.metals, [&](std::int32_t n) {
+      if (q.metals.full()) return false;
+      spec::addMetalRecord(q, *q.database, n);
+      return true;
+    });
   }
+  addDuplicatesMessage(duplicates, "metals", dialogs);
+  if (merge) return;
+  const std::string& saved = content.lines[metalLine + 1];
+  if (q.metals.empty()) {
+    q.AnyMetalIon = saved.find("Any metal except H+/D+") != std::string::npos;
+    if (q.AnyMetalIon) q.metals.summaryText = saved;
+  } else {
+    q.metals.ListChanged = true;
+    q.metals.summaryText = saved;
+  }
+}
 
-  // References (full edition).
-  if (full) {
-    const std::string& refLine = lines[5];
-    const long long high = numberAt(refLine, 43, 46), low = numberAt(refLine, 48, 51);
-    const long long count = numberAt(refLine, 53, 56);
-    bool duplicates = false;
-    if (count >= 1 && count <= s.ReferenceCount) {
-      for (const long long n : numbersOf(lines[7])) {
-        if (n < 1 || n > s.ReferenceCount) continue;
-        if (q.references.contains(static_cast<std::int32_t>(n))) {
-          duplicates = true;
-          continue;
-        }
-        if (q.references.full()) break;
-        spec::addReference(q, static_cast<std::int32_t>(n), spec::referenceLineOf(*q.database, n), dialogs);
-      }
-    }
-    addDuplicatesMessage(duplicates, "references", dialogs);
-    reading.pages.sJournl = lines[8];
-    reading.pages.sAuthor = lines[9];
-    reading.pages.sShRef = lines[10];
-    reading.pages.sYearRng = lines[11];
-    if (!merge) {
-      if (count >= 1) q.references.ListChanged = true;
-      if (high >= s.OldestYear && low >= s.OldestYear && low <= high && high <= s.NewestYear) {
-        q.yearRange.low = static_cast<int>(low);
-        q.yearRange.high = static_cast<int>(high);
-        q.yearRange.active = low != s.OldestYear || high != s.NewestYear;
-        const std::string lo = std::to_string(low), hi = std::to_string(high);
-        q.yearRange.text = !q.yearRange.active    ? std::string()
-                           : high == s.NewestYear ? lo + "-"
-                           : low == s.OldestYear  ? "-" + hi
-                                                  : lo + "-" + hi;
-        reading.pages.sYearRng = q.yearRange.text;
-      }
-      q.references.summaryText = lines[6];
+// The class line: one class code, or "@" with a pre-drawn structure's number
+// (1-10) and name; another number drops the class.
+void readClassLine(const std::string& classLine, ListFileReading& reading) {
+  if (classLine.rfind("Class ", 0) != 0 || classLine.size() < 7) return;
+  reading.pages.classCode = classLine.substr(6, 1);
+  std::string text = trimmedOfBlanks(columns(classLine, 9, classLine.size()));
+  if (reading.pages.classCode == "@") {
+    const std::size_t blank = text.find(' ');
+    const int number = std::atoi(text.substr(0, blank).c_str());
+    text = blank == std::string::npos ? std::string() : trimmedOfBlanks(text.substr(blank + 1));
+    if (number < 1 || number > 10) {
+      reading.unknownStructure = true;
+      reading.pages.classCode.clear();
+      text.clear();
+    } else {
+      reading.pages.structureNumber = number;
     }
   }
+  reading.pages.classDescription = text;
+}
 
-  // Metals.
-  {
-    const long long count = numberAt(lines[metalLine], 37, 39);
-    bool duplicates = false;
-    if (count >= 1 && count <= s.MetalCount) {
-      for (const long long n : numbersOf(lines[metalLine + 2])) {
-        if (n < 0 || n >= s.MetalCount) continue;
-        if (q.metals.contains(static_cast<std::int32_t>(n))) {
-          duplicates = true;
-          continue;
-        }
-        if (q.metals.full()) break;
-        spec::addMetalRecord(q, *q.database, static_cast<std::int32_t>(n));
-      }
-    }
-    addDuplicatesMessage(duplicates, "metals", dialogs);
-    if (!merge) {
-      const std::string& saved = lines[metalLine + 1];
-      if (q.metals.empty()) {
-        q.AnyMetalIon = saved.find("Any metal except H+/D+") != std::string::npos;
-        if (q.AnyMetalIon) q.metals.summaryText = saved;
-      } else {
-        q.metals.ListChanged = true;
-        q.metals.summaryText = saved;
-      }
-    }
+// The ligand lines: the ligands, the four boxes and, on a reload, the class
+// line and the summary.
+void loadLigands(QueryState& q, const ListFileContent& content, bool merge, platform::Dialogs& dialogs,
+                 ListFileReading& reading) {
+  const session::StartupState& s = *q.startup;
+  const std::vector<std::string>& lines = content.lines;
+  const std::size_t ligandLine = content.ligandLine;
+  const long long count = numberAt(lines[ligandLine], 37, 40);
+  bool duplicates = false;
+  xbase::Table& t = q.database->ligands;
+  if (count >= 1 && count <= s.LigandCount) {
+    duplicates = addSavedNumbers(lines[ligandLine + 3], 1, s.LigandCount, q.ligands, [&](std::int32_t n) {
+      if (q.ligands.full() || !t.go(n)) return false;
+      q.ligands.add(spec::LigandLine(t.field("CAS_NO"), t.field("EMPFORM"), t.field("SH_NAME"), t.field("FULL_NAME")),
+                    n);
+      return true;
+    });
   }
-
-  // Ligands, the class line and the four boxes.
-  {
-    const long long count = numberAt(lines[ligandLine], 37, 40);
-    bool duplicates = false;
-    xbase::Table& t = q.database->ligands;
-    if (count >= 1 && count <= s.LigandCount) {
-      for (const long long n : numbersOf(lines[ligandLine + 3])) {
-        if (n < 1 || n > s.LigandCount) continue;
-        if (q.ligands.contains(static_cast<std::int32_t>(n))) {
-          duplicates = true;
-          continue;
-        }
-        if (q.ligands.full() || !t.go(static_cast<std::int32_t>(n))) break;
-        q.ligands.add(spec::LigandLine(t.field("CAS_NO"), t.field("EMPFORM"), t.field("SH_NAME"), t.field("FULL_NAME")),
-                      static_cast<std::int32_t>(n));
-      }
-    }
-    addDuplicatesMessage(duplicates, "ligands", dialogs);
-    const std::string& classLine = lines[ligandLine + 1];
-    if (!merge && classLine.rfind("Class ", 0) == 0 && classLine.size() >= 7) {
-      reading.pages.classCode = classLine.substr(6, 1);
-      std::string text = trimmed(columns(classLine, 9, classLine.size()));
-      if (reading.pages.classCode == "@") {
-        const std::size_t blank = text.find(' ');
-        const int number = std::atoi(text.substr(0, blank).c_str());
-        text = blank == std::string::npos ? std::string() : trimmed(text.substr(blank + 1));
-        if (number < 1 || number > 10) {
-          reading.unknownStructure = true;
-          reading.pages.classCode.clear();
-          text.clear();
-        } else {
-          reading.pages.structureNumber = number;
-        }
-      }
-      reading.pages.classDescription = text;
-    }
-    if (!merge && !q.ligands.empty()) {
-      q.ligands.ListChanged = true;
-      q.ligands.summaryText = lines[ligandLine + 2];
-    }
-    reading.pages.sEmpFrm = lines[ligandLine + 4];
-    reading.pages.sName = lines[ligandLine + 5];
-    reading.pages.sCAS = lines[ligandLine + 6];
-    reading.pages.sMetName = lines[ligandLine + 7];
+  addDuplicatesMessage(duplicates, "ligands", dialogs);
+  if (!merge) readClassLine(lines[ligandLine + 1], reading);
+  if (!merge && !q.ligands.empty()) {
+    q.ligands.ListChanged = true;
+    q.ligands.summaryText = lines[ligandLine + 2];
   }
-  q.QuietMode = quiet;
+  reading.pages.sEmpFrm = lines[ligandLine + 4];
+  reading.pages.sName = lines[ligandLine + 5];
+  reading.pages.sCAS = lines[ligandLine + 6];
+  reading.pages.sMetName = lines[ligandLine + 7];
+}
 
-  // The experiments.
-  {
-    bool duplicates = false, full_ = false;
-    for (const long long n : numbersOf(lines[expected - 1])) {
-      if (n < 1 || n > s.ExperimentCount) continue;
-      const auto record = static_cast<std::int32_t>(n);
-      if (q.experiments.contains(record)) {
-        duplicates = true;
-        continue;
-      }
-      if (q.experiments.full()) {
-        full_ = true;
-        break;
-      }
-      q.experiments.entries.push_back(record);
-      ++reading.experimentsRead;
+// The saved experiments joined to the list, as far as it holds them.
+void loadExperiments(QueryState& q, const ListFileContent& content, bool merge, platform::Dialogs& dialogs,
+                     ListFileReading& reading) {
+  bool listFull = false;
+  const auto add = [&](std::int32_t record) {
+    if (q.experiments.full()) {
+      listFull = true;
+      return false;
     }
-    if (duplicates && merge) dialogs.inform("Some or all of the experiments were in the existing list");
-    if (full_) dialogs.inform(kExperimentListFullText);
-  }
+    q.experiments.entries.push_back(record);
+    ++reading.experimentsRead;
+    return true;
+  };
+  const bool duplicates =
+      addSavedNumbers(content.lines[content.experimentLine], 1, q.startup->ExperimentCount, q.experiments, add);
+  if (duplicates && merge) dialogs.inform("Some or all of the experiments were in the existing list");
+  if (listFull) dialogs.inform(kExperimentListFullText);
+}
 
-  if (merge) {
-    for (spec::ListKind k : {spec::ListKind::Ligand, spec::ListKind::Metal, spec::ListKind::Reference})
-      q.list(k).ListChanged = true;
-    q.details.ListChanged = true;
-    q.updateAllEmpty();
-    q.experiments.ListOrder = 1;
-    refreshSummary(q);
-    if (q.experiments.count() > 1) sortExperimentList(q, q.LastSortOrder, dialogs, {}, true);
-    return ListLoadResult::Loaded;
-  }
+// After a merge every specification counts as changed, and the joined list is
+// sorted in the last chosen order.
+void finishMerge(QueryState& q, platform::Dialogs& dialogs) {
+  for (spec::ListKind k : {spec::ListKind::Ligand, spec::ListKind::Metal, spec::ListKind::Reference})
+    q.list(k).ListChanged = true;
+  q.details.ListChanged = true;
+  q.updateAllEmpty();
+  q.experiments.ListOrder = 1;
+  refreshSummary(q);
+  if (q.experiments.count() > 1) sortExperimentList(q, q.LastSortOrder, dialogs, {}, true);
+}
 
-  // Reload: the details specification from the page the keys give.
+// After a reload the details specification comes from the page the keys give.
+void finishReload(QueryState& q, ListFileReading& reading) {
   if (reading.detailsGiven) {
     spec::DetailsPage page = reading.details;
     std::string error;
-    if (q.details.derive(page, s.Edition, &error)) {
+    if (q.details.derive(page, q.startup->Edition, &error)) {
       reading.details = page;
       q.details.ListChanged = true;
     } else {
@@ -533,6 +556,34 @@ ListLoadResult loadListFile(QueryState& q, const std::string& path, ListLoadMode
   q.updateAllEmpty();
   q.experiments.ListOrder = 0;
   refreshSummary(q);
+}
+
+}  // namespace
+
+ListLoadResult loadListFile(QueryState& q, const std::string& path, ListLoadMode mode, platform::Dialogs& dialogs,
+                            ListFileReading& reading) {
+  reading = ListFileReading{};
+  const bool merge = mode == ListLoadMode::Merge;
+
+  // Read and check the whole file first: a refused file changes nothing.
+  ListFileContent content;
+  if (!readCheckedListFile(path, *q.startup, dialogs, content)) return ListLoadResult::Refused;
+
+  if (!merge) clearEverySpecification(q, dialogs);
+  const bool quiet = q.QuietMode;
+  q.QuietMode = true;
+  if (!merge) readDetailsKeys(content.lines[4], reading);
+  if (q.startup->Edition == db::Edition::Full) loadReferences(q, content, merge, dialogs, reading);
+  loadMetals(q, content, merge, dialogs);
+  loadLigands(q, content, merge, dialogs, reading);
+  q.QuietMode = quiet;
+  loadExperiments(q, content, merge, dialogs, reading);
+
+  if (merge) {
+    finishMerge(q, dialogs);
+  } else {
+    finishReload(q, reading);
+  }
   return ListLoadResult::Loaded;
 }
 

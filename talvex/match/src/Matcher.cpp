@@ -243,6 +243,241 @@ struct Restore {
   }
 };
 
+// The gauge's maximum: the predicted count when ligands or metals are listed,
+// else the number of references, else every experiment.
+std::int64_t gaugeMaximum(const QueryState& q) {
+  if (!q.ligands.empty() || !q.metals.empty()) return q.prediction.PredictedCount;
+  if (!q.references.empty()) return q.references.count();
+  return q.startup->ExperimentCount;
+}
+
+// The years a record must lie in: the listed references' years (newest first
+// in the table), else the year range, else the database's years.
+void setMatchYears(QueryState& q) {
+  db::Database& d = *q.database;
+  if (q.edition == db::Edition::Full && !q.references.empty() && d.references.isOpen()) {
+    d.references.go(q.references.entry(1));
+    q.MatchYearHigh = wholeOf(d.references.field("SHRFYR"));
+    d.references.go(q.references.entry(q.references.count()));
+    q.MatchYearLow = wholeOf(d.references.field("SHRFYR"));
+  } else if (q.yearRange.active) {
+    q.MatchYearLow = q.yearRange.low;
+    q.MatchYearHigh = q.yearRange.high;
+  } else {
+    q.MatchYearLow = q.startup->OldestYear;
+    q.MatchYearHigh = q.startup->NewestYear;
+  }
+}
+
+// Opens an index file of the database as the table's order; false, with the
+// table's message shown, when it cannot be opened.
+bool openOrder(db::Database& d, xbase::Table& table, const std::string& file, platform::Dialogs& dialogs) {
+  if (table.openIndex(d.path(file))) return true;
+  dialogs.inform(table.lastError());
+  return false;
+}
+
+// The rows each strategy walks through the experiment table. Every scan
+// returns false when an index it needs cannot be opened.
+class StrategyScans {
+ public:
+  StrategyScans(QueryState& q, platform::Dialogs& dialogs, Run& run)
+      : q_(q),
+        d_(*q.database),
+        t_(d_.experiments),
+        dialogs_(dialogs),
+        run_(run),
+        ds_(q.details),
+        ligPos_(t_.fieldPos("LIGANDID")),
+        metPos_(t_.fieldPos("METALNUM")) {}
+
+  bool scan(Strategy strategy) {
+    switch (strategy) {
+      case Strategy::None: return true;
+      case Strategy::References: return scanReferences();
+      case Strategy::LigandsAnyMetal:
+      case Strategy::LigandsMetals: return scanLigands(strategy);
+      case Strategy::Metals: return scanMetals();
+      case Strategy::Constant: return scanConstant();
+      case Strategy::Temperature: return scanTemperature();
+      case Strategy::Medium: return scanMedium();
+      case Strategy::Method: return scanMethod();
+      case Strategy::Calibration: return scanCalibration();
+      case Strategy::IonicStrength: scanIonicStrength(); return true;
+      case Strategy::Recommendation: return scanRecommendation();
+      case Strategy::DataFlag: return scanDataFlag();
+      case Strategy::FullScan: scanTable([] { return true; }); return true;
+    }
+    return true;
+  }
+
+ private:
+  bool fieldEquals(int pos, std::string_view value) const {
+    return textkit::trimControlsAndBlanks(run_.raw(pos)) == value;
+  }
+
+  bool openExperimentOrder(const std::string& file) { return openOrder(d_, t_, file, dialogs_); }
+
+  // The index-driven rows: open one index of the experiment table, go to the
+  // key (the first record when there is none) and take the records from there
+  // while holds() is true.
+  template <class Holds>
+  bool scanIndex(const std::string& file, const std::optional<std::string>& key, const Holds& holds) {
+    if (!openExperimentOrder(file)) return false;
+    if (key)
+      t_.seek(*key);
+    else
+      t_.first();
+    run_.scan(holds);
+    return true;
+  }
+
+  // The row that walks the whole table in record order, testing every record.
+  template <class Holds>
+  void scanTable(const Holds& holds) {
+    t_.selectOrder(0);
+    t_.first();
+    run_.scan([] { return true; }, holds);
+  }
+
+  // The experiments of each listed reference, by year and initials.
+  bool scanReferences() {
+    if (!openExperimentOrder("IndExpRi.nsx")) return false;
+    const int yrPos = t_.fieldPos("REFYR"), inPos = t_.fieldPos("REFIN");
+    for (const auto ref : q_.references.entries()) {
+      if (run_.ended()) break;
+      if (!d_.references.go(ref)) continue;
+      const std::string year = d_.references.field("SHRFYR"), initials = d_.references.field("SHRFIN");
+      const std::string_view y = textkit::trimControlsAndBlanks(year), i = textkit::trimControlsAndBlanks(initials);
+      t_.seek(xbase::descendKey(year) + initials);
+      run_.scan([&] { return fieldEquals(yrPos, y) && fieldEquals(inPos, i); });
+    }
+    return true;
+  }
+
+  // The experiments of each listed ligand, with any metal or with each listed metal.
+  bool scanLigands(Strategy strategy) {
+    const bool withRefs = q_.edition == db::Edition::Full && !q_.references.empty();
+    if (!openExperimentOrder(withRefs ? "indexlmr.nsx" : "index_lm.nsx")) return false;
+    if (strategy == Strategy::LigandsAnyMetal) {
+      scanLigandsWithAnyMetal();
+    } else {
+      scanLigandMetalPairs();
+    }
+    return true;
+  }
+
+  void scanLigandsWithAnyMetal() {
+    t_.environment().exact = false;
+    for (const auto lig : q_.ligands.entries()) {
+      if (run_.ended()) break;
+      const std::string l = std::to_string(lig);
+      t_.seek(db::ligandKey(lig));
+      run_.scan([&] { return fieldEquals(ligPos_, l); });
+    }
+  }
+
+  void scanLigandMetalPairs() {
+    for (const auto lig : q_.ligands.entries()) {
+      const std::string l = std::to_string(lig), lk = db::ligandKey(lig);
+      for (const auto met : q_.metals.entries()) {
+        if (run_.ended()) break;
+        const std::string m = std::to_string(met);
+        t_.seek(lk + db::metalKey(met));
+        run_.scan([&] { return fieldEquals(ligPos_, l) && fieldEquals(metPos_, m); });
+      }
+      if (run_.ended()) break;
+    }
+  }
+
+  // The experiments of each listed metal; the list comes out in metal order.
+  bool scanMetals() {
+    if (!openExperimentOrder("index_mt.nsx")) return false;
+    q_.experiments.ListOrder = 2;
+    for (const auto met : q_.metals.entries()) {
+      if (run_.ended()) break;
+      const std::string m = std::to_string(met);
+      t_.seek(db::metalKey(met));
+      if (t_.eof()) break;
+      run_.scan([&] { return fieldEquals(metPos_, m); });
+    }
+    return true;
+  }
+
+  bool scanConstant() {
+    const std::string key = textkit::upperAscii(textkit::trimControlsAndBlanks(spec::fixed2(ds_.constLow)));
+    const int pos = t_.fieldPos(ds_.constantName + "VAL");
+    return scanIndex("IndExp" + ds_.constantName + ".nsx", key, [&] {
+      return spec::CleanConstantText(textkit::upperAscii(textkit::trimControlsAndBlanks(run_.raw(pos)))) == key;
+    });
+  }
+
+  bool scanTemperature() {
+    const std::string key = std::to_string(ds_.tempLow);
+    const int pos = t_.fieldPos("TEMP");
+    return scanIndex("IndExpTm.nsx", key,
+                     [&] { return textkit::upperAscii(textkit::trimControlsAndBlanks(run_.raw(pos))) == key; });
+  }
+
+  bool scanMedium() {
+    const std::string_view m = textkit::trimControlsAndBlanks(ds_.medium);
+    const int pos = t_.fieldPos("MEDIUM");
+    return scanIndex("IndExpMd.nsx", ds_.medium, [&] { return fieldEquals(pos, m); });
+  }
+
+  bool scanMethod() {
+    const int pos = t_.fieldPos("METHOD");
+    return scanIndex("IndExpMe.nsx", ds_.method, [&] { return fieldEquals(pos, ds_.method); });
+  }
+
+  bool scanCalibration() {
+    const int pos = t_.fieldPos("CALIB");
+    const bool activity = ds_.calibration == "M";
+    return scanIndex("IndExpCa.nsx", activity ? std::string("A") : ds_.calibration,
+                     [&] { return activity || fieldEquals(pos, ds_.calibration); });
+  }
+
+  // The text index only answers whether the typed text occurs in CONC;
+  // without it the same test is made directly, by the index's rule (the
+  // experiment text indexes ignore letter case).
+  void scanIonicStrength() {
+    const int handle = xbase::FtsOpen(d_.path("IndExpCn.ia").c_str(), 16, 3);
+    const int pos = t_.fieldPos("CONC");
+    const std::string pattern = ds_.concText;
+    std::string text;
+    scanTable([&] {
+      text.assign(run_.raw(pos));
+      if (handle > 0) return xbase::FtsVerify(handle, text.c_str(), pattern.c_str(), 3) == 1;
+      return xbase::textMatches(text, pattern, xbase::VerifyMode::Anywhere, xbase::LetterCase::Ignored);
+    });
+    if (handle > 0) static_cast<void>(xbase::FtsClose(handle));  // opened to verify: only the handle goes
+  }
+
+  bool scanRecommendation() {
+    const int pos = t_.fieldPos("IUPAC");
+    const std::optional<std::string> key =
+        ds_.iupacProvisional ? std::nullopt : std::optional<std::string>(xbase::descendKey("R"));
+    return scanIndex("IndExpRe.nsx", key, [&] { return !fieldEquals(pos, "#"); });
+  }
+
+  // The first flag asked for; the others are tested record by record.
+  bool scanDataFlag() {
+    int k = 0;
+    while (k < 3 && !ds_.flags[k]) ++k;
+    const int pos = t_.fieldPos("IFLAG" + std::to_string(k + 1));
+    return scanIndex("IndExpF" + std::to_string(k + 1) + ".nsx", std::nullopt,
+                     [&] { return logicalTrue(run_.raw(pos)); });
+  }
+
+  QueryState& q_;
+  db::Database& d_;
+  xbase::Table& t_;
+  platform::Dialogs& dialogs_;
+  Run& run_;
+  const spec::DetailsSpec& ds_;
+  const int ligPos_, metPos_;
+};
+
 }  // namespace
 
 std::string foundText(int count) { return "Found " + std::to_string(count) + " experiments matching specification"; }
@@ -281,13 +516,8 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
   }
   db::Database& d = *q.database;
   xbase::Table& t = d.experiments;
-  const bool full = q.edition == db::Edition::Full;
 
-  std::int64_t gaugeMax = q.startup->ExperimentCount;
-  if (!q.ligands.empty() || !q.metals.empty())
-    gaugeMax = q.prediction.PredictedCount;
-  else if (!q.references.empty())
-    gaugeMax = q.references.count();
+  const std::int64_t gaugeMax = gaugeMaximum(q);
   q.MatchStopRequested = false;
   spec::BusyScope busy(q);
   if (q.matchWindow) {
@@ -297,21 +527,7 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
 
   q.experiments.clear();
   q.experiments.ListOrder = 1;
-
-  // Year window: the listed references' years (newest first in the table),
-  // else the year range.
-  if (full && !q.references.empty() && d.references.isOpen()) {
-    d.references.go(q.references.entry(1));
-    q.MatchYearHigh = wholeOf(d.references.field("SHRFYR"));
-    d.references.go(q.references.entry(q.references.count()));
-    q.MatchYearLow = wholeOf(d.references.field("SHRFYR"));
-  } else if (q.yearRange.active) {
-    q.MatchYearLow = q.yearRange.low;
-    q.MatchYearHigh = q.yearRange.high;
-  } else {
-    q.MatchYearLow = q.startup->OldestYear;
-    q.MatchYearHigh = q.startup->NewestYear;
-  }
+  setMatchYears(q);
 
   xbase::Environment& env = t.environment();
   Restore restore{env, env.softSeek, env.exact, t, d.references, d.references.order()};
@@ -321,165 +537,19 @@ MatchResult runMatcher(QueryState& q, platform::Dialogs& dialogs, Strategy* chos
   const Strategy strategy = chooseStrategy(q);
   if (chosen) *chosen = strategy;
 
-  const auto openOrder = [&](xbase::Table& table, const std::string& file) {
-    if (table.openIndex(d.path(file))) return true;
-    dialogs.inform(table.lastError());
-    return false;
-  };
   const auto finish = [&](MatchResult r) {
     if (q.matchWindow) q.matchWindow->matchEnded();
     return r;
   };
 
-  if (full && !q.references.empty() && strategy != Strategy::References && !openOrder(d.references, "IndShRef.nsx"))
+  // Records found by their experiments' indexes are checked against the
+  // listed references through the reference table's own index.
+  if (q.edition == db::Edition::Full && !q.references.empty() && strategy != Strategy::References &&
+      !openOrder(d, d.references, "IndShRef.nsx", dialogs))
     return finish(MatchResult::Failed);
 
   Run run(q, dialogs, strategy);
-  const spec::DetailsSpec& ds = q.details;
-  const auto fieldEquals = [&](int pos, std::string_view value) {
-    return textkit::trimControlsAndBlanks(run.raw(pos)) == value;
-  };
-  const int ligPos = t.fieldPos("LIGANDID"), metPos = t.fieldPos("METALNUM");
-  // The index-driven rows: open one index of the experiment table, go to the
-  // key (the first record when there is none) and take the records from there
-  // while holds() is true. False when the index cannot be opened.
-  const auto scanIndex = [&](const std::string& file, const std::optional<std::string>& key, const auto& holds) {
-    if (!openOrder(t, file)) return false;
-    if (key)
-      t.seek(*key);
-    else
-      t.first();
-    run.scan(holds);
-    return true;
-  };
-  // The row that walks the whole table in record order, testing every record.
-  const auto scanTable = [&](const auto& holds) {
-    t.selectOrder(0);
-    t.first();
-    run.scan([] { return true; }, holds);
-  };
-
-  bool opened = true;
-  switch (strategy) {
-    case Strategy::None: break;
-    case Strategy::References: {
-      if (!openOrder(t, "IndExpRi.nsx")) return finish(MatchResult::Failed);
-      const int yrPos = t.fieldPos("REFYR"), inPos = t.fieldPos("REFIN");
-      for (const auto ref : q.references.entries()) {
-        if (run.ended()) break;
-        if (!d.references.go(ref)) continue;
-        const std::string year = d.references.field("SHRFYR"), initials = d.references.field("SHRFIN");
-        const std::string_view y = textkit::trimControlsAndBlanks(year), i = textkit::trimControlsAndBlanks(initials);
-        t.seek(xbase::descendKey(year) + initials);
-        run.scan([&] { return fieldEquals(yrPos, y) && fieldEquals(inPos, i); });
-      }
-      break;
-    }
-    case Strategy::LigandsAnyMetal:
-    case Strategy::LigandsMetals: {
-      const bool withRefs = full && !q.references.empty();
-      if (!openOrder(t, withRefs ? "indexlmr.nsx" : "index_lm.nsx")) return finish(MatchResult::Failed);
-      if (strategy == Strategy::LigandsAnyMetal) {
-        env.exact = false;
-        for (const auto lig : q.ligands.entries()) {
-          if (run.ended()) break;
-          const std::string l = std::to_string(lig);
-          t.seek(db::ligandKey(lig));
-          run.scan([&] { return fieldEquals(ligPos, l); });
-        }
-      } else {
-        for (const auto lig : q.ligands.entries()) {
-          const std::string l = std::to_string(lig), lk = db::ligandKey(lig);
-          for (const auto met : q.metals.entries()) {
-            if (run.ended()) break;
-            const std::string m = std::to_string(met);
-            t.seek(lk + db::metalKey(met));
-            run.scan([&] { return fieldEquals(ligPos, l) && fieldEquals(metPos, m); });
-          }
-          if (run.ended()) break;
-        }
-      }
-      break;
-    }
-    case Strategy::Metals: {
-      if (!openOrder(t, "index_mt.nsx")) return finish(MatchResult::Failed);
-      q.experiments.ListOrder = 2;
-      for (const auto met : q.metals.entries()) {
-        if (run.ended()) break;
-        const std::string m = std::to_string(met);
-        t.seek(db::metalKey(met));
-        if (t.eof()) break;
-        run.scan([&] { return fieldEquals(metPos, m); });
-      }
-      break;
-    }
-    case Strategy::Constant: {
-      const std::string key = textkit::upperAscii(textkit::trimControlsAndBlanks(spec::fixed2(ds.constLow)));
-      const int pos = t.fieldPos(ds.constantName + "VAL");
-      opened = scanIndex("IndExp" + ds.constantName + ".nsx", key, [&] {
-        return spec::CleanConstantText(textkit::upperAscii(textkit::trimControlsAndBlanks(run.raw(pos)))) == key;
-      });
-      break;
-    }
-    case Strategy::Temperature: {
-      const std::string key = std::to_string(ds.tempLow);
-      const int pos = t.fieldPos("TEMP");
-      opened = scanIndex("IndExpTm.nsx", key,
-                         [&] { return textkit::upperAscii(textkit::trimControlsAndBlanks(run.raw(pos))) == key; });
-      break;
-    }
-    case Strategy::Medium: {
-      const std::string_view m = textkit::trimControlsAndBlanks(ds.medium);
-      const int pos = t.fieldPos("MEDIUM");
-      opened = scanIndex("IndExpMd.nsx", ds.medium, [&] { return fieldEquals(pos, m); });
-      break;
-    }
-    case Strategy::Method: {
-      const int pos = t.fieldPos("METHOD");
-      opened = scanIndex("IndExpMe.nsx", ds.method, [&] { return fieldEquals(pos, ds.method); });
-      break;
-    }
-    case Strategy::Calibration: {
-      const int pos = t.fieldPos("CALIB");
-      const bool activity = ds.calibration == "M";
-      opened = scanIndex("IndExpCa.nsx", activity ? std::string("A") : ds.calibration,
-                         [&] { return activity || fieldEquals(pos, ds.calibration); });
-      break;
-    }
-    case Strategy::IonicStrength: {
-      // The text index only answers whether the typed text occurs in CONC;
-      // without it the same test is made directly, by the index's rule (the
-      // experiment text indexes ignore letter case).
-      const int handle = xbase::FtsOpen(d.path("IndExpCn.ia").c_str(), 16, 3);
-      const int pos = t.fieldPos("CONC");
-      const std::string pattern = ds.concText;
-      std::string text;
-      scanTable([&] {
-        text.assign(run.raw(pos));
-        if (handle > 0) return xbase::FtsVerify(handle, text.c_str(), pattern.c_str(), 3) == 1;
-        return xbase::textMatches(text, pattern, xbase::VerifyMode::Anywhere, xbase::LetterCase::Ignored);
-      });
-      if (handle > 0) static_cast<void>(xbase::FtsClose(handle));  // opened to verify: only the handle goes
-      break;
-    }
-    case Strategy::Recommendation: {
-      const int pos = t.fieldPos("IUPAC");
-      const std::optional<std::string> key =
-          ds.iupacProvisional ? std::nullopt : std::optional<std::string>(xbase::descendKey("R"));
-      opened = scanIndex("IndExpRe.nsx", key, [&] { return !fieldEquals(pos, "#"); });
-      break;
-    }
-    case Strategy::DataFlag: {
-      int k = 0;
-      while (k < 3 && !ds.flags[k]) ++k;
-      const int pos = t.fieldPos("IFLAG" + std::to_string(k + 1));
-      opened = scanIndex("IndExpF" + std::to_string(k + 1) + ".nsx", std::nullopt,
-                         [&] { return logicalTrue(run.raw(pos)); });
-      break;
-    }
-    case Strategy::FullScan: scanTable([] { return true; }); break;
-  }
-  if (!opened) return finish(MatchResult::Failed);
+  if (!StrategyScans(q, dialogs, run).scan(strategy)) return finish(MatchResult::Failed);
   return finish(run.result());
 }
 

@@ -121,17 +121,12 @@ int lastRecord(xbase::Table& t) {
   return t.eof() ? 0 : t.recNo();
 }
 
-bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress, platform::Dialogs& dialogs,
-                  const SystemLocale& locale) {
-  using db::Edition;
-  const bool full = s.Edition == Edition::Full;
-  d.dir = s.DatabaseDir;
-  d.edition = s.Edition;
-  d.structures = s.StructuresAvailable;
-
-  // The database files, in the order they are checked.
+// Every table the edition needs is in the folder; the message ends the
+// program when one is missing.
+bool databaseFilesPresent(const StartupState& s, platform::Dialogs& dialogs) {
   std::vector<std::string> required{db::experimentTableFile(s.Edition)};
-  if (full) required.insert(required.end(), {db::kReferenceTableFile, db::kAuthorTableFile, db::kAuthorRefTableFile});
+  if (s.Edition == db::Edition::Full)
+    required.insert(required.end(), {db::kReferenceTableFile, db::kAuthorTableFile, db::kAuthorRefTableFile});
   required.push_back(db::ligandTableFile(s.Edition, s.StructuresAvailable));
   required.push_back(db::metalTableFile(s.Edition));
   for (const auto& f : required)
@@ -139,25 +134,31 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
       dialogs.inform("Can't find database files !! Terminating ....", platform::Severity::Error);
       return false;
     }
+  return true;
+}
 
-  s.DatabaseOpened = true;
-  s.CrossReferenceExists = xbase::fileExists(s.DatabaseDir + db::kCrossRefTableFile);
-  s.PublicationsExist = xbase::fileExists(s.DatabaseDir + db::kPublicationsTableFile);
-
+// The shipped indexes on read-only media were written under the English
+// regional settings.
+void warnOfCdIndexLocale(const StartupState& s, const SystemLocale& locale, platform::Dialogs& dialogs) {
   if (s.ReadOnlyMedia && !locale.english)
     dialogs.inform(
         "The index files on your CD were written under the English (UK) Regional setting\r\n and may give errors under "
         "your system.\r\n\r\nSee ReadMe.txt on the CD-ROM for more information",
         platform::Severity::Warning);
+}
 
-  if (!s.StalenessChecked) {
-    s.StalenessChecked = true;
-    std::error_code e1, e2;
-    const auto indexTime = fs::last_write_time(xbase::findFile(s.DatabaseDir + "index_lm.nsx"), e1);
-    const auto tableTime = fs::last_write_time(d.path(db::experimentTableFile(s.Edition)), e2);
-    s.IndexesFresh = e1 || e2 || indexTime >= tableTime;
-  }
+// Once per session: the indexes are fresh unless the experiment table is
+// newer than its ligand-metal index.
+void checkIndexesFresh(StartupState& s, const db::Database& d) {
+  if (s.StalenessChecked) return;
+  s.StalenessChecked = true;
+  std::error_code e1, e2;
+  const auto indexTime = fs::last_write_time(xbase::findFile(s.DatabaseDir + "index_lm.nsx"), e1);
+  const auto tableTime = fs::last_write_time(d.path(db::experimentTableFile(s.Edition)), e2);
+  s.IndexesFresh = e1 || e2 || indexTime >= tableTime;
+}
 
+void warnOfDecimalSeparator(const SystemLocale& locale, platform::Dialogs& dialogs) {
   if (locale.decimalSeparator != '.')
     dialogs.inform(std::string("Your computer uses   '") + locale.decimalSeparator +
                        "'   instead of   '.'  (point)  as the decimal separator\r\n\r\n"
@@ -165,44 +166,11 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
                        "program for you,\r\n\r\n  but you must remember to enter   '.'   as the decimal separator when "
                        "entering values for constants etc.",
                    platform::Severity::Warning);
+}
 
-  const auto catalogue = db::indexFiles(s.Edition, s.StructuresAvailable);
-  Builder builder(d, progress, dialogs, s.ReindexRequested);
-  std::string error;
-  const auto openOrFail = [&](IndexedTable t) {
-    if (d.open(t, error)) return true;
-    dialogs.inform(error, platform::Severity::Error);
-    return false;
-  };
-
-  // Ligands: the combined text index, the experiment totals, the field indexes.
-  if (!openOrFail(IndexedTable::Ligand)) return false;
-  s.LigandCount = lastRecord(d.ligands);
-  builder.build(catalogue.front());
-  bool totals = false;
-  for (d.ligands.first(); !d.ligands.eof() && !totals; d.ligands.skip())
-    totals = textkit::trimBlanks(d.ligands.field("COUNT_H")) != "0" ||
-             textkit::trimBlanks(d.ligands.field("COUNT_O")) != "0";
-  if (!totals) {
-    builder.end();
-    dialogs.inform("Ligand file needs experiment totals!! Terminating ....", platform::Severity::Error);
-    return false;
-  }
-  for (std::size_t i = 1; i < catalogue.size(); ++i)
-    if (catalogue[i].table == IndexedTable::Ligand) builder.build(catalogue[i]);
-  builder.share(IndexedTable::Ligand);
-  // The structure screen, when it is missing or does not fit the ligand
-  // table. The search never needs it, so a folder it cannot be written to
-  // (read-only media) goes without it, silently.
-  if (s.StructuresAvailable && !s.ReadOnlyMedia && (s.ReindexRequested || !db::ligandScreenCurrent(d))) {
-    builder.ensureBegun();
-    std::string screenError;
-    (void)db::buildLigandScreen(d, builder.progress(), dialogs, screenError);
-  }
-
-  // Metals: the version record, the spare records, the metal count.
-  if (!openOrFail(IndexedTable::Metal)) return false;
-  xbase::Table& m = d.metals;
+// The version record at the end of the metal table ("_Vn " and the data
+// version) and the spare records before it; the metal count is what is left.
+void readMetalVersionAndCount(StartupState& s, xbase::Table& m) {
   m.last();
   s.DataVersion.clear();
   if (!m.eof()) {
@@ -220,41 +188,145 @@ bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress,
     s.VersionLine += " (data version " + s.DataVersion + ")";
     s.VersionSummary = "Software version = " + s.Version + "  Data version = " + s.DataVersion;
   }
-  builder.buildAll(catalogue, IndexedTable::Metal);
+}
 
-  if (full) {
-    if (!openOrFail(IndexedTable::Reference)) return false;
-    s.ReferenceCount = lastRecord(d.references);
-    s.OldestYear = std::atoi(d.references.field("SHRFYR").c_str());
-    d.references.first();
-    s.NewestYear = std::atoi(d.references.field("SHRFYR").c_str());
-    builder.buildAll(catalogue, IndexedTable::Reference);
-    if (!openOrFail(IndexedTable::Author)) return false;
-    s.AuthorCount = lastRecord(d.authors);
-    builder.buildAll(catalogue, IndexedTable::Author);
+// Opens the tables one after the other, reads their counts and builds the
+// files of the catalogue that are missing. Each step is false when its table
+// cannot be opened (message shown) or the program cannot go on.
+class DatabaseOpening {
+ public:
+  DatabaseOpening(StartupState& s, db::Database& d, db::IndexProgress& progress, platform::Dialogs& dialogs)
+      : s_(s),
+        d_(d),
+        dialogs_(dialogs),
+        catalogue_(db::indexFiles(s.Edition, s.StructuresAvailable)),
+        builder_(d, progress, dialogs, s.ReindexRequested) {}
+
+  bool run() {
+    if (!openLigands()) return false;
+    if (!openMetals()) return false;
+    if (s_.Edition == db::Edition::Full && !openReferencesAndAuthors()) return false;
+    if (!openExperiments()) return false;
+    if (s_.Edition == db::Edition::Full) buildPublicationsWhenDue();
+    if (s_.CrossReferenceExists && openTable(IndexedTable::CrossReference))
+      builder_.buildAll(catalogue_, IndexedTable::CrossReference);
+    builder_.end();
+    return true;
   }
 
-  // Experiments, opened with no index: tags, field indexes, text indexes.
-  if (!openOrFail(IndexedTable::Experiment)) return false;
-  s.ExperimentCount = lastRecord(d.experiments);
-  s.ExpNoDigits = s.ExperimentCount < 100000 ? 5 : 6;
-  builder.buildAll(catalogue, IndexedTable::Experiment);
+ private:
+  bool openTable(IndexedTable t) {
+    if (d_.open(t, error_)) return true;
+    dialogs_.inform(error_, platform::Severity::Error);
+    return false;
+  }
 
-  if (full) {
-    if (s.ReindexRequested || !s.PublicationsExist) {
-      builder.ensureBegun();
-      std::string pubError;
-      s.PublicationsExist = db::buildPublications(d, builder.progress(), dialogs, pubError);
-    } else if (builder.missing("IndRefUJ.nsx")) {
-      for (const auto& f : catalogue)
-        if (f.table == IndexedTable::Publications) buildPublicationsIndex(d, f, builder, dialogs);
+  // Ligands: the combined text index, the experiment totals, the field
+  // indexes, then the structure screen.
+  bool openLigands() {
+    if (!openTable(IndexedTable::Ligand)) return false;
+    s_.LigandCount = lastRecord(d_.ligands);
+    builder_.build(catalogue_.front());
+    if (!ligandTotalsPresent()) {
+      builder_.end();
+      dialogs_.inform("Ligand file needs experiment totals!! Terminating ....", platform::Severity::Error);
+      return false;
+    }
+    for (std::size_t i = 1; i < catalogue_.size(); ++i)
+      if (catalogue_[i].table == IndexedTable::Ligand) builder_.build(catalogue_[i]);
+    builder_.share(IndexedTable::Ligand);
+    buildLigandScreenWhenDue();
+    return true;
+  }
+
+  // Some ligand record carries experiment totals (COUNT_H or COUNT_O not zero).
+  bool ligandTotalsPresent() {
+    bool totals = false;
+    for (d_.ligands.first(); !d_.ligands.eof() && !totals; d_.ligands.skip())
+      totals = textkit::trimBlanks(d_.ligands.field("COUNT_H")) != "0" ||
+               textkit::trimBlanks(d_.ligands.field("COUNT_O")) != "0";
+    return totals;
+  }
+
+  // The structure screen, when it is missing or does not fit the ligand
+  // table. The search never needs it, so a folder it cannot be written to
+  // (read-only media) goes without it, silently.
+  void buildLigandScreenWhenDue() {
+    if (s_.StructuresAvailable && !s_.ReadOnlyMedia && (s_.ReindexRequested || !db::ligandScreenCurrent(d_))) {
+      builder_.ensureBegun();
+      std::string screenError;
+      (void)db::buildLigandScreen(d_, builder_.progress(), dialogs_, screenError);
     }
   }
 
-  if (s.CrossReferenceExists && openOrFail(IndexedTable::CrossReference))
-    builder.buildAll(catalogue, IndexedTable::CrossReference);
+  // Metals: the version record, the spare records, the metal count.
+  bool openMetals() {
+    if (!openTable(IndexedTable::Metal)) return false;
+    readMetalVersionAndCount(s_, d_.metals);
+    builder_.buildAll(catalogue_, IndexedTable::Metal);
+    return true;
+  }
 
-  builder.end();
+  // References (newest first: the year span from the last and the first
+  // record) and authors.
+  bool openReferencesAndAuthors() {
+    if (!openTable(IndexedTable::Reference)) return false;
+    s_.ReferenceCount = lastRecord(d_.references);
+    s_.OldestYear = std::atoi(d_.references.field("SHRFYR").c_str());
+    d_.references.first();
+    s_.NewestYear = std::atoi(d_.references.field("SHRFYR").c_str());
+    builder_.buildAll(catalogue_, IndexedTable::Reference);
+    if (!openTable(IndexedTable::Author)) return false;
+    s_.AuthorCount = lastRecord(d_.authors);
+    builder_.buildAll(catalogue_, IndexedTable::Author);
+    return true;
+  }
+
+  // Experiments, opened with no index: tags, field indexes, text indexes.
+  bool openExperiments() {
+    if (!openTable(IndexedTable::Experiment)) return false;
+    s_.ExperimentCount = lastRecord(d_.experiments);
+    s_.ExpNoDigits = s_.ExperimentCount < 100000 ? 5 : 6;
+    builder_.buildAll(catalogue_, IndexedTable::Experiment);
+    return true;
+  }
+
+  // The publications table, made again on a reindex or when missing, else
+  // its index when that is missing.
+  void buildPublicationsWhenDue() {
+    if (s_.ReindexRequested || !s_.PublicationsExist) {
+      builder_.ensureBegun();
+      std::string pubError;
+      s_.PublicationsExist = db::buildPublications(d_, builder_.progress(), dialogs_, pubError);
+    } else if (builder_.missing("IndRefUJ.nsx")) {
+      for (const auto& f : catalogue_)
+        if (f.table == IndexedTable::Publications) buildPublicationsIndex(d_, f, builder_, dialogs_);
+    }
+  }
+
+  StartupState& s_;
+  db::Database& d_;
+  platform::Dialogs& dialogs_;
+  const std::vector<db::IndexFile> catalogue_;
+  Builder builder_;
+  std::string error_;
+};
+
+bool openDatabase(StartupState& s, db::Database& d, db::IndexProgress& progress, platform::Dialogs& dialogs,
+                  const SystemLocale& locale) {
+  d.dir = s.DatabaseDir;
+  d.edition = s.Edition;
+  d.structures = s.StructuresAvailable;
+  if (!databaseFilesPresent(s, dialogs)) return false;
+
+  s.DatabaseOpened = true;
+  s.CrossReferenceExists = xbase::fileExists(s.DatabaseDir + db::kCrossRefTableFile);
+  s.PublicationsExist = xbase::fileExists(s.DatabaseDir + db::kPublicationsTableFile);
+  warnOfCdIndexLocale(s, locale, dialogs);
+  checkIndexesFresh(s, d);
+  warnOfDecimalSeparator(locale, dialogs);
+
+  if (!DatabaseOpening(s, d, progress, dialogs).run()) return false;
   s.ReindexRequested = false;
   return true;
 }

@@ -22,12 +22,17 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 constexpr int kMaxOtherGroups = 16;
+// Said before a mini edition search: it searches the ligand table both editions share.
+constexpr const char* kMiniEditionCitationText =
+    "Not all the ligands in Orvale are cited in Mini-Orvale, which uses the same ligand files.\r\n"
+    "In this search, matching ligands which ARE cited in Mini-Orvale will be highlighted in the list\r\n"
+    " (to clear un-cited ligands straight away, click on Reject non-Highlighted Ligands below)";
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimControlsAndBlanks(s)); }
+using textkit::trimmedOfControlsAndBlanks;
 
 std::string withoutChar(std::string_view s, char c) {
   std::string out;
@@ -163,7 +168,7 @@ const std::array<LigandClass, 33>& SetLgCls() {
 std::string ligandClassName(char code) {
   for (const LigandClass& c : SetLgCls()) {
     if (c.code != code) continue;
-    std::string name = trimmed(c.line);
+    std::string name = trimmedOfControlsAndBlanks(c.line);
     if (const auto p = name.find("donors"); p != std::string::npos) name.erase(0, p + 7);
     return name;
   }
@@ -185,7 +190,7 @@ bool chooseLigandClass(LigandPage& page, char code) {
     page.classDescription.clear();
   } else {
     page.ClassCodes = std::string(1, code);
-    page.classDescription = trimmed(ligandClassName(code));
+    page.classDescription = trimmedOfControlsAndBlanks(ligandClassName(code));
   }
   return true;
 }
@@ -257,7 +262,7 @@ class LigandSearch {
   // Reading the ligand table.
   void locateFields();
   std::string_view raw(int pos) const { return t_.rawField(pos); }
-  std::string trimmedField(int pos) const { return trimmed(raw(pos)); }
+  std::string trimmedField(int pos) const { return trimmedOfControlsAndBlanks(raw(pos)); }
   bool stopped() const { return s_.AbortRequested || s_.ligands.full(); }
   [[nodiscard]] bool openOrder(const char* file);
   [[nodiscard]] bool openTextIndex(const std::string& file, int& handle);
@@ -268,7 +273,9 @@ class LigandSearch {
   bool filtersPass();
 
   // Preparing the boxes.
+  void chooseItemsAndMethod(bool hasClass);
   void applyWildcardRules();
+  void describeItems(bool hasClass);
   void prepareFormulaOrName(std::string& text);
   std::string description() const;
 
@@ -276,6 +283,8 @@ class LigandSearch {
   int formulaPass(bool exact);
   int namePass(bool exact);
   int casPass(bool exact);
+  [[nodiscard]] bool exactAndStartPasses(int countBefore);
+  void switchToAnywhere();
   bool anywherePass(bool afterStricterPasses);
   LigandSearchResult classOnlySearch();
   void fail(const std::string& message);
@@ -651,26 +660,10 @@ LigandSearchResult LigandSearch::classOnlySearch() {
   return LigandSearchResult::Searched;
 }
 
-LigandSearchResult LigandSearch::run() {
-  // A box holding nothing but wildcards asks for nothing.
-  const auto given = [](std::string_view box) {
-    std::string text = trimmed(box);
-    return text.find_first_not_of("* ") == std::string::npos ? std::string() : text;
-  };
-  formula_ = given(page_.sEmpFrm);
-  name_ = textkit::lowerAscii(given(page_.sName));
-  cas_ = given(page_.sCAS);
-  const bool hasClass = !trimmed(page_.ClassCodes).empty();
-  if (formula_.empty() && name_.empty() && cas_.empty() && !hasClass) {
-    dialogs_.inform(kNoLigandSpecificationText);
-    return LigandSearchResult::NothingToMatch;
-  }
-  if (s_.busy) return LigandSearchResult::Refused;
-  (void)clearListByUser(s_, ListKind::Ligand, dialogs_);  // No: the search adds to the list
-  BusyScope busy(s_);
-  locateFields();
-  if (formula_.empty() && name_.empty() && cas_.empty()) return classOnlySearch();
-
+// The primary item (formula before name before CAS number), whether others
+// filter it, and the method: exact when none was chosen and no box holds a
+// wildcard.
+void LigandSearch::chooseItemsAndMethod(bool hasClass) {
   hasFormula_ = !formula_.empty();
   hasName_ = !name_.empty();
   hasCas_ = !cas_.empty();
@@ -682,7 +675,10 @@ LigandSearchResult LigandSearch::run() {
     dialogs_.inform(kNoLigandMethodText);
   }
   applyWildcardRules();
+}
 
+// The parts of the description, one per box given.
+void LigandSearch::describeItems(bool hasClass) {
   if (hasFormula_) tFormula_ = "  empfrm : " + page_.sEmpFrm;
   if (hasName_) tName_ = "  name : " + page_.sName;
   if (hasCas_)
@@ -690,54 +686,78 @@ LigandSearchResult LigandSearch::run() {
   else
     page_.casMsgVisible = false;
   if (hasClass) tClass_ = (page_.ClassCodes == "@" ? "  struc : " : "  class : ") + page_.classDescription;
+}
 
-  if (s_.edition == db::Edition::Mini)
-    dialogs_.inform(std::string("Not all the ligands in Orvale are cited in Mini-Orvale, which uses the same ligand "
-                                "files.") +
-                    kCrLf +
-                    "In this search, matching ligands which ARE cited in Mini-Orvale will be highlighted in "
-                    "the list" +
-                    kCrLf +
-                    " (to clear un-cited ligands straight away, click on Reject non-Highlighted Ligands below)");
+// An exact pass that finds nothing is followed by one at the start; when
+// that finds nothing either, the search goes on anywhere. False when an
+// index could not be opened.
+bool LigandSearch::exactAndStartPasses(int countBefore) {
+  if (page_.matchMethod != MatchMethod::Exact) page_.matchMethod = MatchMethod::Start;
+  began_ = page_.matchMethod;
+  for (;;) {
+    s_.ligands.summaryText = "Ligand specification is being matched for " + description();
+    const bool exact = page_.matchMethod == MatchMethod::Exact;
+    const int added = primary_ == Item::Formula ? formulaPass(exact)
+                      : primary_ == Item::Name  ? namePass(exact)
+                                                : casPass(exact);
+    if (added < 0) return false;
+    if (added > 0 || !exact || stopped()) break;
+    page_.matchMethod = MatchMethod::Start;
+    dialogs_.inform("Found no exact match for " + description() + kCrLf + "Matching at start next");
+  }
+  if (s_.ligands.count() == countBefore && !stopped()) switchToAnywhere();
+  return true;
+}
+
+// The method becomes "anywhere", the primary item's description says so, and
+// the message tells what was tried.
+void LigandSearch::switchToAnywhere() {
+  page_.matchMethod = MatchMethod::Any;
+  const std::string before = description();
+  if (primary_ == Item::Formula)
+    tFormula_ = reduceDoubleStars("  empfrm : " + std::string(formula_.front() == 'C' ? "" : "*") + formula_ + "*");
+  else if (primary_ == Item::Name)
+    tName_ = reduceDoubleStars("  name : *" + name_ + "*");
+  else
+    tCas_ = reduceDoubleStars("  CAS : " + cas_ + "*");
+  const char* anywhere = primary_ == Item::Name ? "Matching case-insensitive anywhere next" : "Matching anywhere next";
+  if (began_ == MatchMethod::Exact && primary_ != Item::Cas)
+    dialogs_.inform("Found no starting matches either, for " + before + kCrLf + anywhere);
+  else if (began_ == MatchMethod::Start)
+    dialogs_.inform("Found no starting matches for " + before + kCrLf + anywhere);
+}
+
+LigandSearchResult LigandSearch::run() {
+  // A box holding nothing but wildcards asks for nothing.
+  const auto given = [](std::string_view box) {
+    std::string text = trimmedOfControlsAndBlanks(box);
+    return text.find_first_not_of("* ") == std::string::npos ? std::string() : text;
+  };
+  formula_ = given(page_.sEmpFrm);
+  name_ = textkit::lowerAscii(given(page_.sName));
+  cas_ = given(page_.sCAS);
+  const bool hasClass = !trimmedOfControlsAndBlanks(page_.ClassCodes).empty();
+  if (formula_.empty() && name_.empty() && cas_.empty() && !hasClass) {
+    dialogs_.inform(kNoLigandSpecificationText);
+    return LigandSearchResult::NothingToMatch;
+  }
+  if (s_.busy) return LigandSearchResult::Refused;
+  (void)clearListByUser(s_, ListKind::Ligand, dialogs_);  // No: the search adds to the list
+  BusyScope busy(s_);
+  locateFields();
+  if (formula_.empty() && name_.empty() && cas_.empty()) return classOnlySearch();
+
+  chooseItemsAndMethod(hasClass);
+  describeItems(hasClass);
+  if (s_.edition == db::Edition::Mini) dialogs_.inform(kMiniEditionCitationText);
 
   summaryBefore_ = s_.ligands.summaryText;
   s_.ligands.summaryText = "Ligand specification is being matched for " + description();
   const int c0 = s_.ligands.count();
   s_.AbortRequested = false;
 
-  bool stricterRan = false;
-  if (page_.matchMethod != MatchMethod::Any) {
-    if (page_.matchMethod != MatchMethod::Exact) page_.matchMethod = MatchMethod::Start;
-    began_ = page_.matchMethod;
-    stricterRan = true;
-    for (;;) {
-      s_.ligands.summaryText = "Ligand specification is being matched for " + description();
-      const bool exact = page_.matchMethod == MatchMethod::Exact;
-      const int added = primary_ == Item::Formula ? formulaPass(exact)
-                        : primary_ == Item::Name  ? namePass(exact)
-                                                  : casPass(exact);
-      if (added < 0) return LigandSearchResult::Failed;
-      if (added > 0 || !exact || stopped()) break;
-      page_.matchMethod = MatchMethod::Start;
-      dialogs_.inform("Found no exact match for " + description() + kCrLf + "Matching at start next");
-    }
-    if (s_.ligands.count() == c0 && !stopped()) {
-      page_.matchMethod = MatchMethod::Any;
-      const std::string before = description();
-      if (primary_ == Item::Formula)
-        tFormula_ = reduceDoubleStars("  empfrm : " + std::string(formula_.front() == 'C' ? "" : "*") + formula_ + "*");
-      else if (primary_ == Item::Name)
-        tName_ = reduceDoubleStars("  name : *" + name_ + "*");
-      else
-        tCas_ = reduceDoubleStars("  CAS : " + cas_ + "*");
-      const char* anywhere =
-          primary_ == Item::Name ? "Matching case-insensitive anywhere next" : "Matching anywhere next";
-      if (began_ == MatchMethod::Exact && primary_ != Item::Cas)
-        dialogs_.inform("Found no starting matches either, for " + before + kCrLf + anywhere);
-      else if (began_ == MatchMethod::Start)
-        dialogs_.inform("Found no starting matches for " + before + kCrLf + anywhere);
-    }
-  }
+  const bool stricterRan = page_.matchMethod != MatchMethod::Any;
+  if (stricterRan && !exactAndStartPasses(c0)) return LigandSearchResult::Failed;
   if (page_.matchMethod == MatchMethod::Any && !stopped() && !anywherePass(stricterRan)) {
     closeTextIndexes();
     return LigandSearchResult::Failed;
@@ -782,26 +802,26 @@ std::string ligandDetailsText(db::Database& database, std::int32_t record, Struc
   xbase::Table& t = database.ligands;
   const std::int32_t current = t.recNo();
   if (!t.go(record)) return {};
-  std::string fullName = trimmed(t.field("FULL_NAME"));
+  std::string fullName = trimmedOfControlsAndBlanks(t.field("FULL_NAME"));
   if (fullName.size() >= 3 && fullName.back() == 'L') {
     const std::string acid = fullName.substr(fullName.size() - 3);
     fullName = std::string(textkit::trimTrailingBlanks(fullName.substr(0, fullName.size() - 3))) + "   " + acid;
   }
   std::string text = std::string("Ligand Data :") + kCrLf + kCrLf + "Full Name : " + fullName + kCrLf;
-  const std::string shortName = trimmed(t.field("SH_NAME"));
+  const std::string shortName = trimmedOfControlsAndBlanks(t.field("SH_NAME"));
   if (!shortName.empty()) text += "Short Name           : " + shortName + kCrLf;
-  text += "Empirical Formula  : " + trimmed(t.field("EMPFORM")) + kCrLf;
-  const std::string codes = trimmed(t.field("CLASS"));
+  text += "Empirical Formula  : " + trimmedOfControlsAndBlanks(t.field("EMPFORM")) + kCrLf;
+  const std::string codes = trimmedOfControlsAndBlanks(t.field("CLASS"));
   text += codes.size() == 2 ? "Classes                 : " : "Class                     : ";
   if (codes.empty()) text += "  none given";
   for (std::size_t i = 0; i < codes.size(); ++i) text += (i ? " / " : "") + ligandClassName(codes[i]);
-  const std::string cas = trimmed(t.field("CAS_NO"));
+  const std::string cas = trimmedOfControlsAndBlanks(t.field("CAS_NO"));
   text += std::string(kCrLf) + "CAS Number        : " + (cas == "-  -" ? std::string("not known") : cas);
   if (origin == DetailsOrigin::Browse) {
     text += "          (ligand order number " + std::to_string(record) + " / accession number " +
-            trimmed(t.field("OLDLIGID")) + ")";
+            trimmedOfControlsAndBlanks(t.field("OLDLIGID")) + ")";
   } else {
-    text += "          (ligand number " + trimmed(t.field("OLDLIGID")) + " in database)";
+    text += "          (ligand number " + trimmedOfControlsAndBlanks(t.field("OLDLIGID")) + " in database)";
   }
   text += std::string(kCrLf) + kCrLf;
   switch (note) {

@@ -529,203 +529,311 @@ void acceptAuthors(Specifications& s, db::Database& database, AuthorsWindowState
 
 // ---- the search ----------------------------------------------------------------
 
-ReferenceSearchResult searchReferences(Specifications& s, db::Database& database, YearSpan span, ReferencePage& page,
-                                       AuthorsWindowState& authorsState, AuthorsWindow& authors,
-                                       platform::Dialogs& dialogs) {
-  ReferenceSearchResult result;
-  if (s.busy) return result;
-  std::string J = textkit::lowerAscii(textkit::trimBlanks(page.journal));
-  std::string A = textkit::lowerAscii(textkit::trimBlanks(page.author));
-  std::string S(textkit::trimBlanks(page.shortRef));
-  const bool yearGiven = !textkit::trimBlanks(page.yearText).empty();
-  if (J.empty() && A.empty() && S.size() <= 3 && !yearGiven) {
-    dialogs.inform(S.empty() ? kNoReferenceSpecText : kShortRefAloneText);
-    result.outcome = ReferenceSearchOutcome::NothingToMatch;
-    return result;
-  }
-  clearListByUser(s, ListKind::Reference, dialogs);
-  authorsState.authorsAccepted = false;
-  authorsState.noAuthorFound = false;
+namespace {
 
-  // Method.
-  MatchMethod& method = page.method;
-  if (!J.empty() && method == MatchMethod::Exact && !contains(J, "*")) {
-    dialogs.inform(std::string("You cannot do an exact search in the journal field of the reference file ") + kCrLf +
-                   "Matching at the start instead ....");
-    J += "*";
-    page.journal = std::string(textkit::trimBlanks(page.journal)) + "*";
-    method = MatchMethod::Start;
-  }
-  if (!contains(J, "*") && !contains(A, "*") && !contains(S, "*") && method == MatchMethod::None) {
-    if (!J.empty() || !A.empty() || (!S.empty() && S.size() != 7)) {
-      method = MatchMethod::Start;
-      if (!J.empty() || !A.empty()) dialogs.inform(kNoReferenceMethodText);
-    } else if (!S.empty()) {
-      method = MatchMethod::Exact;
+// One click of "Search" from the boxes to the summary: the boxes read, the
+// method settled, the primary item chosen and its box rewritten as searched,
+// the passes run, and the list described.
+class ReferenceSearchRun {
+ public:
+  ReferenceSearchRun(Specifications& s, db::Database& database, YearSpan span, ReferencePage& page,
+                     AuthorsWindowState& authorsState, AuthorsWindow& authors, platform::Dialogs& dialogs)
+      : s_(s),
+        database_(database),
+        span_(span),
+        page_(page),
+        authorsState_(authorsState),
+        dialogs_(dialogs),
+        search_(s, database, authorsState, authors, dialogs) {}
+
+  ReferenceSearchResult run() {
+    ReferenceSearchResult result;
+    readBoxes();
+    if (nothingToMatch()) {
+      result.outcome = ReferenceSearchOutcome::NothingToMatch;
+      return result;
     }
-  }
+    clearListByUser(s_, ListKind::Reference, dialogs_);
+    authorsState_.authorsAccepted = false;
+    authorsState_.noAuthorFound = false;
+    settleMethod();
 
-  if (yearGiven) yearRangeLeft(s, page, span, dialogs);
-  Search search(s, database, authorsState, authors, dialogs);
-  search.low = s.yearRange.active ? s.yearRange.low : span.oldest;
-  search.high = s.yearRange.active ? s.yearRange.high : span.newest;
-  bool yearsUsed = yearGiven;
-
-  if (!J.empty() || !A.empty() || !S.empty()) {
-    J = joinStars(J);
-    A = joinStars(A);
-    S = joinStars(S);
-    page.journal = joinStars(page.journal);
-    page.author = joinStars(page.author);
-    page.shortRef = joinStars(page.shortRef);
-    if (!S.empty() && yearGiven) {
-      dialogs.inform(kShortRefIgnoresYearsText);
-      // Only this search uses the whole span; the range in force stays for the next one.
-      search.low = span.oldest;
-      search.high = span.newest;
-      yearsUsed = false;
-    }
-    if (!J.empty()) {
-      search.primary = Primary::Journal;
-      if (method == MatchMethod::Exact) {
-        dialogs.inform(kJournalExactBangText);
-        method = MatchMethod::Start;
-        J += "*";
-      }
-      const Wildcards w = applyWildcards(J, method);
-      search.rest = w.rest;
-      page.journal = markedText(w, method);
-      J = w.pattern;
-      search.combined = !A.empty() || !S.empty();
-      if (!A.empty()) page.author = reduceDoubleStars("*" + A + "*");
-      if (!S.empty() && withoutStars(S).size() < 7) page.shortRef = withoutStars(S) + "*";
-    } else if (!A.empty()) {
-      search.primary = Primary::Author;
-      if (!S.empty()) {
-        dialogs.inform(std::string("You cannot use short references with author matching") + kCrLf +
-                       "If you were trying to set a year number, use year range instead");
-        result.outcome = ReferenceSearchOutcome::Refused;
-        return result;
-      }
-      const Wildcards w = applyWildcards(A, method);
-      search.rest = w.rest;
-      page.author = markedText(w, method);
-      A = w.pattern;
-    } else {
-      search.primary = Primary::ShortRef;
-      if (S.size() != 7 || contains(S, "*")) {
-        method = MatchMethod::Start;
-        page.shortRef = withoutStars(S) + "*";
-      } else {
-        method = MatchMethod::Exact;
-      }
-    }
-  } else {
-    search.primary = Primary::YearsOnly;
-  }
-
-  const auto description = [&] {
-    return describe("journal", page.journal) + describe("author", page.author) + describe("sh.ref", page.shortRef) +
-           (yearsUsed ? describe("yr.range", page.yearText) : std::string());
-  };
-  std::string t = description();
-  search.J = withoutStars(J);
-  search.A = withoutStars(A);
-  search.S = withoutStars(S);
-
-  BusyScope busy(s);
-  s.AbortRequested = false;
-  SeekSettings seek(database.references.environment());
-  const int c0 = s.references.count();
-  ReferenceList& list = s.references;
-
-  if (search.primary == Primary::YearsOnly) {
-    if (method == MatchMethod::Any) return result;
-    if (search.high - search.low > 5) {
-      dialogs.inform(kYearRangeTooWideText);
+    if (yearGiven_) yearRangeLeft(s_, page_, span_, dialogs_);
+    search_.low = s_.yearRange.active ? s_.yearRange.low : span_.oldest;
+    search_.high = s_.yearRange.active ? s_.yearRange.high : span_.newest;
+    yearsUsed_ = yearGiven_;
+    if (!choosePrimary()) {
       result.outcome = ReferenceSearchOutcome::Refused;
       return result;
     }
-    method = MatchMethod::None;
-    list.summaryText = "Reference specification is being matched for " + t;
-    search.yearsOnlyPass();
-    if (search.failed) {
-      result.outcome = ReferenceSearchOutcome::Failed;
+    t_ = description();
+    search_.J = withoutStars(J_);
+    search_.A = withoutStars(A_);
+    search_.S = withoutStars(S_);
+
+    BusyScope busy(s_);
+    s_.AbortRequested = false;
+    SeekSettings seek(database_.references.environment());
+    const int c0 = s_.references.count();
+    const std::optional<ReferenceSearchOutcome> ended =
+        search_.primary == Primary::YearsOnly ? yearRangeAlone() : primaryItemPasses();
+    if (ended) {
+      result.outcome = *ended;
       return result;
     }
-    if (search.matched == 0) dialogs.inform(kNoYearRangeReferencesText);
-  } else {
-    list.summaryText = "Reference specification is being matched for " + t;
-    std::string fallbackMessage;
-    if (method != MatchMethod::Any) {
-      const bool beganExact = method == MatchMethod::Exact;
-      for (bool exact = beganExact;;) {
-        const int before = search.matched;
-        if (search.primary == Primary::Journal) {
-          if (search.combined && !exact) dialogs.inform(kOnlyJournalAtStartText);
-          search.journalPass();
-        } else if (search.primary == Primary::Author) {
-          search.authorPass(exact);
-        } else {
-          search.shortRefPass(exact);
-        }
-        if (search.failed) {
-          result.outcome = ReferenceSearchOutcome::Failed;
-          return result;
-        }
-        const bool found = search.matched > before;
-        if (exact && !found && !s.AbortRequested) {
-          exact = false;
-          method = MatchMethod::Start;
-          if (search.primary == Primary::Author) page.author += "*";
-          dialogs.inform("Found no exact match for " + t + kCrLf + "Matching at start next");
-          t = description();
-          continue;
-        }
-        if (!found && search.primary != Primary::ShortRef) method = MatchMethod::None;
-        break;
-      }
-      if (search.matched == 0 && search.primary != Primary::ShortRef && !s.AbortRequested) {
-        method = MatchMethod::Any;
-        fallbackMessage = (beganExact ? "Found no exact or starting matches for " : "Found no starting matches for ") +
-                          t + kCrLf + "Matching anywhere next";
-      }
+    result.added = s_.references.count() - c0;
+    describeList(c0);
+    return result;
+  }
+
+ private:
+  // Journal and author in lower case, all three boxes trimmed; the year box
+  // counts when it holds more than blanks.
+  void readBoxes() {
+    J_ = textkit::lowerAscii(textkit::trimBlanks(page_.journal));
+    A_ = textkit::lowerAscii(textkit::trimBlanks(page_.author));
+    S_ = std::string(textkit::trimBlanks(page_.shortRef));
+    yearGiven_ = !textkit::trimBlanks(page_.yearText).empty();
+  }
+
+  // Nothing but a short reference of up to three characters, or nothing at
+  // all: the message says which.
+  bool nothingToMatch() {
+    if (!J_.empty() || !A_.empty() || S_.size() > 3 || yearGiven_) return false;
+    dialogs_.inform(S_.empty() ? kNoReferenceSpecText : kShortRefAloneText);
+    return true;
+  }
+
+  // A journal is never matched exactly. Without a method or a wildcard, a
+  // journal, an author or part of a short reference is matched at the start
+  // (the first two saying so), a whole short reference exactly.
+  void settleMethod() {
+    MatchMethod& method = page_.method;
+    if (!J_.empty() && method == MatchMethod::Exact && !contains(J_, "*")) {
+      dialogs_.inform(std::string("You cannot do an exact search in the journal field of the reference file ") + kCrLf +
+                      "Matching at the start instead ....");
+      J_ += "*";
+      page_.journal = std::string(textkit::trimBlanks(page_.journal)) + "*";
+      method = MatchMethod::Start;
     }
-    if ((method == MatchMethod::Any || method == MatchMethod::None) && !s.AbortRequested &&
-        (search.primary == Primary::Journal || search.primary == Primary::Author)) {
-      if (!fallbackMessage.empty()) dialogs.inform(fallbackMessage);
-      if (!search.combined) {
-        std::string& box = search.primary == Primary::Journal ? page.journal : page.author;
-        box = markedText({search.primary == Primary::Journal ? search.J : search.A, search.rest}, MatchMethod::Any);
-        t = description();
-      }
-      list.summaryText = "Reference specification is being matched anywhere for " + t;
-      search.anywherePass();
-      if (search.failed) {
-        result.outcome = ReferenceSearchOutcome::Failed;
-        return result;
+    if (!contains(J_, "*") && !contains(A_, "*") && !contains(S_, "*") && method == MatchMethod::None) {
+      if (!J_.empty() || !A_.empty() || (!S_.empty() && S_.size() != 7)) {
+        method = MatchMethod::Start;
+        if (!J_.empty() || !A_.empty()) dialogs_.inform(kNoReferenceMethodText);
+      } else if (!S_.empty()) {
+        method = MatchMethod::Exact;
       }
     }
   }
 
-  // Ending.
-  result.added = list.count() - c0;
-  if (search.primary == Primary::Author) {
-    // The window's own Accept said what was taken: no "none added" message,
-    // and the description only when references were accepted.
-    const bool accepted = authorsState.authorsAccepted && !authorsState.noAuthorFound;
-    if (accepted && !textkit::trimControlsAndBlanks(list.SpecText).empty()) list.SpecText += "  & ";
-    if (list.full()) dialogs.inform(kReferenceListFullText);
-    platform::SilentDialogs quiet;
-    summarizeSearch(s, ListKind::Reference, c0, accepted ? t : std::string(), quiet);
-  } else {
-    if (!textkit::trimControlsAndBlanks(list.SpecText).empty()) list.SpecText += "  & ";
-    summarizeSearch(s, ListKind::Reference, c0, t, dialogs);
+  // The journal leads, else the author, else the short reference; with none
+  // of them the year range alone. False when the search is refused (message
+  // shown).
+  bool choosePrimary() {
+    if (J_.empty() && A_.empty() && S_.empty()) {
+      search_.primary = Primary::YearsOnly;
+      return true;
+    }
+    J_ = joinStars(J_);
+    A_ = joinStars(A_);
+    S_ = joinStars(S_);
+    page_.journal = joinStars(page_.journal);
+    page_.author = joinStars(page_.author);
+    page_.shortRef = joinStars(page_.shortRef);
+    if (!S_.empty() && yearGiven_) {
+      dialogs_.inform(kShortRefIgnoresYearsText);
+      // Only this search uses the whole span; the range in force stays for the next one.
+      search_.low = span_.oldest;
+      search_.high = span_.newest;
+      yearsUsed_ = false;
+    }
+    if (!J_.empty()) {
+      chooseJournal();
+      return true;
+    }
+    if (!A_.empty()) return chooseAuthor();
+    chooseShortRef();
+    return true;
   }
-  if (list.empty() && textkit::trimControlsAndBlanks(list.SpecText).empty())
-    list.summaryText = "The reference list is empty";
-  s.listChangedByUser(ListKind::Reference);
-  return result;
+
+  // The journal is searched by its index; an author or a short reference
+  // given with it filters the journal's references.
+  void chooseJournal() {
+    MatchMethod& method = page_.method;
+    search_.primary = Primary::Journal;
+    if (method == MatchMethod::Exact) {
+      dialogs_.inform(kJournalExactBangText);
+      method = MatchMethod::Start;
+      J_ += "*";
+    }
+    const Wildcards w = applyWildcards(J_, method);
+    search_.rest = w.rest;
+    page_.journal = markedText(w, method);
+    J_ = w.pattern;
+    search_.combined = !A_.empty() || !S_.empty();
+    if (!A_.empty()) page_.author = reduceDoubleStars("*" + A_ + "*");
+    if (!S_.empty() && withoutStars(S_).size() < 7) page_.shortRef = withoutStars(S_) + "*";
+  }
+
+  // False when a short reference was given with the author.
+  bool chooseAuthor() {
+    search_.primary = Primary::Author;
+    if (!S_.empty()) {
+      dialogs_.inform(std::string("You cannot use short references with author matching") + kCrLf +
+                      "If you were trying to set a year number, use year range instead");
+      return false;
+    }
+    const Wildcards w = applyWildcards(A_, page_.method);
+    search_.rest = w.rest;
+    page_.author = markedText(w, page_.method);
+    A_ = w.pattern;
+    return true;
+  }
+
+  // A whole short reference is matched exactly, part of one at the start.
+  void chooseShortRef() {
+    search_.primary = Primary::ShortRef;
+    if (S_.size() != 7 || contains(S_, "*")) {
+      page_.method = MatchMethod::Start;
+      page_.shortRef = withoutStars(S_) + "*";
+    } else {
+      page_.method = MatchMethod::Exact;
+    }
+  }
+
+  // The specification as the summary names it.
+  std::string description() const {
+    return describe("journal", page_.journal) + describe("author", page_.author) + describe("sh.ref", page_.shortRef) +
+           (yearsUsed_ ? describe("yr.range", page_.yearText) : std::string());
+  }
+
+  // A year range alone lists every reference of up to six years. Matching it
+  // anywhere does nothing: the search ends there without a summary.
+  std::optional<ReferenceSearchOutcome> yearRangeAlone() {
+    MatchMethod& method = page_.method;
+    if (method == MatchMethod::Any) return ReferenceSearchOutcome::Searched;
+    if (search_.high - search_.low > 5) {
+      dialogs_.inform(kYearRangeTooWideText);
+      return ReferenceSearchOutcome::Refused;
+    }
+    method = MatchMethod::None;
+    s_.references.summaryText = "Reference specification is being matched for " + t_;
+    search_.yearsOnlyPass();
+    if (search_.failed) return ReferenceSearchOutcome::Failed;
+    if (search_.matched == 0) dialogs_.inform(kNoYearRangeReferencesText);
+    return std::nullopt;
+  }
+
+  // The passes of the primary item: exact, at the start, then anywhere.
+  std::optional<ReferenceSearchOutcome> primaryItemPasses() {
+    s_.references.summaryText = "Reference specification is being matched for " + t_;
+    std::string fallbackMessage;
+    if (page_.method != MatchMethod::Any && !exactAndStartPasses(fallbackMessage))
+      return ReferenceSearchOutcome::Failed;
+    if (!anywherePassWhenDue(fallbackMessage)) return ReferenceSearchOutcome::Failed;
+    return std::nullopt;
+  }
+
+  // An exact pass that finds nothing is followed by one at the start. When
+  // neither finds a journal or an author, the method becomes "anywhere" and
+  // fallbackMessage says so. False when an index could not be opened.
+  bool exactAndStartPasses(std::string& fallbackMessage) {
+    MatchMethod& method = page_.method;
+    const bool beganExact = method == MatchMethod::Exact;
+    for (bool exact = beganExact;;) {
+      const int before = search_.matched;
+      primaryPass(exact);
+      if (search_.failed) return false;
+      const bool found = search_.matched > before;
+      if (exact && !found && !s_.AbortRequested) {
+        exact = false;
+        method = MatchMethod::Start;
+        if (search_.primary == Primary::Author) page_.author += "*";
+        dialogs_.inform("Found no exact match for " + t_ + kCrLf + "Matching at start next");
+        t_ = description();
+        continue;
+      }
+      if (!found && search_.primary != Primary::ShortRef) method = MatchMethod::None;
+      break;
+    }
+    if (search_.matched == 0 && search_.primary != Primary::ShortRef && !s_.AbortRequested) {
+      method = MatchMethod::Any;
+      fallbackMessage = (beganExact ? "Found no exact or starting matches for " : "Found no starting matches for ") +
+                        t_ + kCrLf + "Matching anywhere next";
+    }
+    return true;
+  }
+
+  void primaryPass(bool exact) {
+    if (search_.primary == Primary::Journal) {
+      if (search_.combined && !exact) dialogs_.inform(kOnlyJournalAtStartText);
+      search_.journalPass();
+    } else if (search_.primary == Primary::Author) {
+      search_.authorPass(exact);
+    } else {
+      search_.shortRefPass(exact);
+    }
+  }
+
+  // A journal or an author is matched anywhere when asked, or when the
+  // stricter passes found nothing. False when the text index could not be
+  // opened.
+  bool anywherePassWhenDue(const std::string& fallbackMessage) {
+    const MatchMethod method = page_.method;
+    if ((method != MatchMethod::Any && method != MatchMethod::None) || s_.AbortRequested ||
+        (search_.primary != Primary::Journal && search_.primary != Primary::Author))
+      return true;
+    if (!fallbackMessage.empty()) dialogs_.inform(fallbackMessage);
+    if (!search_.combined) {
+      std::string& box = search_.primary == Primary::Journal ? page_.journal : page_.author;
+      box = markedText({search_.primary == Primary::Journal ? search_.J : search_.A, search_.rest}, MatchMethod::Any);
+      t_ = description();
+    }
+    s_.references.summaryText = "Reference specification is being matched anywhere for " + t_;
+    search_.anywherePass();
+    return !search_.failed;
+  }
+
+  // The list's description and summary after the passes.
+  void describeList(int c0) {
+    ReferenceList& list = s_.references;
+    if (search_.primary == Primary::Author) {
+      // The window's own Accept said what was taken: no "none added" message,
+      // and the description only when references were accepted.
+      const bool accepted = authorsState_.authorsAccepted && !authorsState_.noAuthorFound;
+      if (accepted && !textkit::trimControlsAndBlanks(list.SpecText).empty()) list.SpecText += "  & ";
+      if (list.full()) dialogs_.inform(kReferenceListFullText);
+      platform::SilentDialogs quiet;
+      summarizeSearch(s_, ListKind::Reference, c0, accepted ? t_ : std::string(), quiet);
+    } else {
+      if (!textkit::trimControlsAndBlanks(list.SpecText).empty()) list.SpecText += "  & ";
+      summarizeSearch(s_, ListKind::Reference, c0, t_, dialogs_);
+    }
+    if (list.empty() && textkit::trimControlsAndBlanks(list.SpecText).empty())
+      list.summaryText = "The reference list is empty";
+    s_.listChangedByUser(ListKind::Reference);
+  }
+
+  Specifications& s_;
+  db::Database& database_;
+  const YearSpan span_;
+  ReferencePage& page_;
+  AuthorsWindowState& authorsState_;
+  platform::Dialogs& dialogs_;
+  Search search_;
+  std::string J_, A_, S_;  // the journal, author and short reference as searched, with their wildcards
+  bool yearGiven_ = false;
+  bool yearsUsed_ = false;  // the description names the year range
+  std::string t_;           // the description of the specification
+};
+
+}  // namespace
+
+ReferenceSearchResult searchReferences(Specifications& s, db::Database& database, YearSpan span, ReferencePage& page,
+                                       AuthorsWindowState& authorsState, AuthorsWindow& authors,
+                                       platform::Dialogs& dialogs) {
+  if (s.busy) return {};
+  return ReferenceSearchRun(s, database, span, page, authorsState, authors, dialogs).run();
 }
 
 bool clearReferenceSpecification(Specifications& s, ReferencePage& page, AuthorsWindowState& authorsState,

@@ -37,6 +37,11 @@ constexpr std::string_view trimSpacesAndTabs(std::string_view s) { return trimIf
 // Blanks, tabs, line ends, NULs and other control characters at both ends.
 constexpr std::string_view trimControlsAndBlanks(std::string_view s) { return trimIf(s, isControlOrBlank); }
 
+// The same two trimmings as a string of its own, for a result that is kept or
+// joined to other text.
+inline std::string trimmedOfBlanks(std::string_view s) { return std::string(trimBlanks(s)); }
+inline std::string trimmedOfControlsAndBlanks(std::string_view s) { return std::string(trimControlsAndBlanks(s)); }
+
 // ---------------------------------------------------------------- case folding
 
 constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -134,7 +134,6 @@ class EquilibriumSolver {
   double step(int u) const { return step_[u]; }
   double lnFree(int k) const { return lnFree_[k]; }
   double total(int k) const { return T_[k]; }
-  int lastIterations() const { return iterationsTotal_; }
   int lastHalvings() const { return halvingsTotal_; }
 
   // The iteration limit per point; only tests lower it to stop a point early.

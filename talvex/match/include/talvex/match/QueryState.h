@@ -73,8 +73,6 @@ struct QueryState : spec::Specifications {
   xbase::Table fullCrossReference;
 
   bool listEmpty() const { return experiments.empty(); }
-  bool noSpecification() const { return AllEmpty; }
-  bool readyToMatch() const { return experiments.empty() && !AllEmpty; }
   // Full edition with ligand and metal lists empty.
   bool referenceDriven() const;
 

@@ -7,7 +7,7 @@
 
 #include "equivane/SpecSubs.h"
 
-namespace equivane::ui {
+namespace equivane {
 
 // ---- typed characters ----
 
@@ -56,4 +56,4 @@ std::string concentrationRefusal(const SpeciationProblem& problem, double fixedP
 // reactant besides hydrogen.
 inline bool secondReactantModes(const SpeciationProblem& problem) { return problem.n > 2; }
 
-}  // namespace equivane::ui
+}  // namespace equivane

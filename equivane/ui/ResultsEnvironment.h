@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ResultPlot.h"
-#include "SpeciationSession.h"
+#include "equivane/SpeciationSession.h"
 #include "platform/Dialogs.h"
 
 class QPrinter;
@@ -28,7 +28,7 @@ enum class ResultWindow {
 };
 
 struct ResultsEnvironment {
-  SpeciationSession& session;
+  equivane::SpeciationSession& session;
   platform::Dialogs& dialogs;
 
   // The name of a file to write (the file dialog); empty when cancelled.

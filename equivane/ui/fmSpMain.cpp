@@ -90,7 +90,7 @@ QLineEdit* phEdit(const char* name, QWidget* parent) {
 }  // namespace
 
 TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), session_(std::make_unique<SpeciationSession>()) {
+    : QMainWindow(parent), dialogs_(dialogs), session_(std::make_unique<equivane::SpeciationSession>()) {
   setObjectName(QStringLiteral("SpMain"));
   setWindowTitle(QString::fromLatin1(kCaption));
   pending_.points = 201;

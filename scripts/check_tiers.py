@@ -22,6 +22,7 @@ FOLDERS = [
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
     ("equivane/engine/", "equivane_engine"),
+    ("equivane/plot/", "equivane_plot"),
     ("equivane/ui/", "equivane_ui"),
     ("molvane/model/", "molvane_model"),
     ("molvane/ui/", "molvane_ui"),
@@ -48,6 +49,7 @@ INCLUDES = [
     ("platform/", "dialogs"),
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
+    ("equivane/plot/", "equivane_plot"),
     ("equivane/", "equivane_engine"),
     ("molvane/", "molvane_model"),
     ("talvex/db/", "talvex_db"),
@@ -64,8 +66,8 @@ INCLUDES = [
 ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model"}
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
          "talvex_calc", "talvex_browse"}
-# Drawing logic: QtCore and QtGui, never Qt Widgets.
-GUI_LOGIC = {"talvex_render"}
+# Drawing logic: QtCore and QtGui (the result graphs also Qt Charts), never Qt Widgets.
+GUI_LOGIC = {"talvex_render", "equivane_plot"}
 WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
 
 ALLOWED = {
@@ -89,12 +91,13 @@ ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display"}
 ALLOWED["talvex_browse"] = ALLOWED["talvex_display"] | {"talvex_display"}
 # The speciation program knows nothing of the query program: they meet only
 # through the hand-off block.
-ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
+ALLOWED["equivane_plot"] = {"textkit", "equivane_engine"}
+ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine", "equivane_plot"}
 # The structure editor draws with the query program's molecule painter and
 # meets the query program only through molfile text.
 ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "molvane_model", "talvex_render"}
 ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
-                                             "molvane_model", "talvex_browse"}
+                                             "equivane_plot", "molvane_model", "talvex_browse"}
 ALLOWED["talvex_app"] = ALLOWED["cli"] | {"desktop"}
 ALLOWED["tools"] = ALLOWED["talvex_app"]
 # Tests may write their fixtures with the demo database writer.

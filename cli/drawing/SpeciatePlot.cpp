@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "ResultPlot.h"
+#include "equivane/plot/ResultPlot.h"
 
 namespace orvale {
 
@@ -26,12 +26,12 @@ std::unique_ptr<QApplication> widgetApplication() {
 std::string drawSpeciatePlot(const SpeciatePlot& plot, const equivane::SpeciationProblem& problem,
                              const equivane::SweepSettings& settings, const equivane::EquilibriumSolver& solver,
                              int referenceReactant) {
-  using equivane::ui::GraphKind;
+  using equivane::plot::GraphKind;
   const GraphKind kind = plot.graph == "lg" ? GraphKind::Lg : plot.graph == "lgs" ? GraphKind::LgS : GraphKind::Percent;
   const auto app = widgetApplication();
   const QString message =
-      equivane::ui::drawResultPlot({problem, settings, solver, referenceReactant}, kind,
-                                   QString::fromStdString(plot.file), QSize(plot.width, plot.height));
+      equivane::plot::drawResultPlot({problem, settings, solver, referenceReactant}, kind,
+                                     QString::fromStdString(plot.file), QSize(plot.width, plot.height));
   return message.toStdString();
 }
 

@@ -26,7 +26,7 @@
 
 #include "equivane/ResultCsv.h"
 
-using namespace equivane::ui;
+using namespace equivane::plot;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ResultPlot.h"
+#include "equivane/plot/ResultPlot.h"
 
 #include <QChart>
 #include <QFileInfo>
@@ -22,7 +22,7 @@
 
 #include "equivane/ResultCsv.h"
 
-namespace equivane::ui {
+namespace equivane::plot {
 
 namespace {
 
@@ -518,4 +518,4 @@ QString drawResultPlot(const GraphSource& source, GraphKind kind, const QString&
   return exportChart(chart, path, size);
 }
 
-}  // namespace equivane::ui
+}  // namespace equivane::plot

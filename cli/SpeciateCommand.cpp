@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Json.h"
+#include "equivane/InputRules.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/SpecSubs.h"
 #ifdef ORVALE_DRAWING
@@ -161,25 +162,29 @@ int runSpeciate(const std::vector<std::string>& args) {
   const int reference = findReactant(problem, ref);
   if (reference == 0) return fail("no reactant \"" + ref + "\" besides hydrogen");
 
-  if (problem.nSpec < 1) return fail("You MUST have some constants to calculate with!");
+  // The main window's checks of "Calculate" and their messages. The window
+  // offers the total mode only with a second reactant besides hydrogen; that
+  // refusal comes after the one for a problem without constants.
   if (mode == "total") {
-    if (problem.n <= 2) return fail("only useable with 2 or more reactants in addition to hydrogen");
-    if (ph < 0.1 || ph > 14) return fail("pH must be between 0.1 and 14");
+    if (problem.nSpec >= 1 && !secondReactantModes(problem)) return fail(kTwoReactantsText);
+    if (std::string refusal = concentrationRefusal(problem, ph); !refusal.empty()) return fail(refusal);
     if (x0 != 0.0) return fail("--from must be 0 in the total mode");
     settings.mode = CalculationMode::TotalConcentration;
     settings.variedReactant = reference;
     settings.fixedPh = ph;
     settings.x0 = 0.0;
-    settings.dx = x1 / (settings.points - 1);
+    settings.dx = stepSize(0.0, x1, settings.points);
   } else {
-    if (x0 >= x1) return fail("Final pH/pL MUST be more than initial pH");
     settings.mode = mode == "ph" ? CalculationMode::PhRange : CalculationMode::PxRange;
+    // 0 when the pX reactant is not found, which is told after the checks of the range.
+    const int pxNumber = mode == "px" ? findReactant(problem, pxReactant) : 0;
+    if (std::string refusal = rangeRefusal(problem, settings.mode, x0, x1, reference, pxNumber); !refusal.empty())
+      return fail(refusal);
     settings.x0 = x0;
-    settings.dx = (x1 - x0) / (settings.points - 1);
+    settings.dx = stepSize(x0, x1, settings.points);
     if (mode == "px") {
-      settings.pxReactant = findReactant(problem, pxReactant);
-      if (settings.pxReactant == 0) return fail("no reactant \"" + pxReactant + "\" besides hydrogen");
-      if (settings.pxReactant == reference) return fail("The reactant to plot must differ from that to vary!");
+      if (pxNumber == 0) return fail("no reactant \"" + pxReactant + "\" besides hydrogen");
+      settings.pxReactant = pxNumber;
       settings.fixedPh = ph;
     }
   }

@@ -1,6 +1,7 @@
 // The rules of the main window's inputs that need no window: which typed
 // characters each input takes, the checks of the calculation modes with
-// their messages, and the range lists' positions.
+// their messages, and the range lists' positions. "orvale speciate" checks
+// its options by the same rules.
 #pragma once
 
 #include <string>

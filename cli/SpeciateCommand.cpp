@@ -5,10 +5,15 @@
 // graph windows do.
 #include "SpeciateCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "CliSession.h"
 #include "Json.h"
 #include "equivane/InputRules.h"
 #include "equivane/ResultCsv.h"
@@ -86,38 +91,18 @@ bool parseSize(const std::string& text, int& width, int& height) {
 int runSpeciate(const std::vector<std::string>& args) {
   std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
   bool json = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+  const std::pair<std::string_view, std::string*> valued[] = {
+      {"--mode", &mode},     {"--from", &from},        {"--to", &to},
+      {"--points", &points}, {"--fixed-ph", &fixedPh}, {"--px-reactant", &pxReactant},
+      {"--ref", &ref},       {"--table", &table},      {"--csv", &csv},
+      {"--plot", &plot},     {"--graph", &graph},      {"--size", &size}};
+  OptionWalker o(args);
+  while (o.next()) {
+    const std::string& a = o.option();
+    const auto named = std::find_if(std::begin(valued), std::end(valued), [&](const auto& v) { return v.first == a; });
     bool ok = true;
-    if (a == "--mode")
-      ok = value(mode);
-    else if (a == "--from")
-      ok = value(from);
-    else if (a == "--to")
-      ok = value(to);
-    else if (a == "--points")
-      ok = value(points);
-    else if (a == "--fixed-ph")
-      ok = value(fixedPh);
-    else if (a == "--px-reactant")
-      ok = value(pxReactant);
-    else if (a == "--ref")
-      ok = value(ref);
-    else if (a == "--table")
-      ok = value(table);
-    else if (a == "--csv")
-      ok = value(csv);
-    else if (a == "--plot")
-      ok = value(plot);
-    else if (a == "--graph")
-      ok = value(graph);
-    else if (a == "--size")
-      ok = value(size);
+    if (named != std::end(valued))
+      ok = o.value(*named->second);
     else if (a == "--json")
       json = true;
     else if (a == "--help" || a == "-h")

@@ -103,12 +103,7 @@ int info(std::vector<std::string> args) {
       w.beginObject().key("atom").integer(i).key("symbol").text(a.symbol).key("charge").integer(a.charge);
       w.key("hydrogens").integer(a.hydrogens).endObject();
     }
-    w.endArray().key("message");
-    if (message.empty())
-      w.null();
-    else
-      w.text(message);
-    w.endObject().print();
+    w.endArray().key("message").textOrNull(message).endObject().print();
     return 0;
   }
   std::printf("name: %s\n", s.StructureName.c_str());

@@ -13,7 +13,7 @@
 #include "LargeSpeciationProblem.h"
 #include "ResultWindows.h"
 #include "ResultsNewGraphs.h"
-#include "SpeciationSession.h"
+#include "equivane/SpeciationSession.h"
 #include "platform/Dialogs.h"
 
 namespace {

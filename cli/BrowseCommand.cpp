@@ -137,12 +137,7 @@ int runBrowse(const std::vector<std::string>& args) {
       for (const std::string& cell : row) w.text(textkit::trimBlanks(cell));
       w.endArray();
     }
-    w.endArray().key("message");
-    if (message.empty())
-      w.null();
-    else
-      w.text(message);
-    w.endObject().print();
+    w.endArray().key("message").textOrNull(message).endObject().print();
     return message.empty() ? 0 : 1;
   }
   if (!message.empty()) std::printf("message: %s\n", message.c_str());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -62,6 +63,11 @@ bool CliDatabase::open(std::string startDir, talvex::db::Edition edition, platfo
   }
   query.attach(state, database);
   return true;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--help") != args.end() ||
+         std::find(args.begin(), args.end(), "-h") != args.end();
 }
 
 OptionResult databaseOption(OptionWalker& o, DatabaseOptions& d, std::string& error) {

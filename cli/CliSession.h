@@ -57,6 +57,10 @@ enum class OptionResult {
   Bad,      // an option of this kind with a value it cannot take (error says why)
 };
 
+// Whether --help or -h stands anywhere among the arguments (commands whose
+// usage goes before every other check).
+[[nodiscard]] bool asksForHelp(const std::vector<std::string>& args);
+
 // A command's arguments, one option at a time.
 class OptionWalker {
  public:

@@ -5,12 +5,14 @@
 // input was refused.
 #include "CorrectCommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "CliSession.h"
 #include "Json.h"
 #include "platform/Dialogs.h"
 #include "talvex/calc/IonicStrength.h"
@@ -58,23 +60,24 @@ struct ErrorStreamDialogs : platform::Dialogs {
   void yieldToUi() override {}
 };
 
-// The options given as --name VALUE; false (with a message) for an unknown or repeated one, or one without
-// its value.
-bool readOptions(const std::vector<std::string>& args, std::size_t from, const std::vector<std::string_view>& known,
+// The options after the correction's name, given as --name VALUE; false (with a message) for an unknown or
+// repeated one, or one without its value.
+bool readOptions(const std::vector<std::string>& args, const std::vector<std::string_view>& known,
                  std::map<std::string, std::string>& values) {
-  for (std::size_t i = from; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool isKnown = false;
-    for (std::string_view k : known) isKnown = isKnown || a == k;
-    if (!isKnown) {
+  OptionWalker o(args);
+  o.next();  // the correction
+  while (o.next()) {
+    const std::string& a = o.option();
+    if (std::find(known.begin(), known.end(), a) == known.end()) {
       fail("unknown option \"" + a + "\"");
       return false;
     }
-    if (i + 1 >= args.size()) {
+    std::string value;
+    if (!o.value(value)) {
       fail(a + " needs a value");
       return false;
     }
-    if (!values.emplace(a, args[++i]).second) {
+    if (!values.emplace(a, value).second) {
       fail(a + " given twice");
       return false;
     }
@@ -129,7 +132,7 @@ std::string valueOf(const std::map<std::string, std::string>& values, const std:
 int runIonic(std::vector<std::string> args) {
   const bool json = takeJson(args);
   std::map<std::string, std::string> values;
-  if (!readOptions(args, 1, {"--lgk", "--temp", "--strength", "--type", "--metal-charge", "--ligand-charge"}, values))
+  if (!readOptions(args, {"--lgk", "--temp", "--strength", "--type", "--metal-charge", "--ligand-charge"}, values))
     return usage(), 2;
   calc::IonicStrengthForm form;
   form.Kedit = valueOf(values, "--lgk");
@@ -152,7 +155,7 @@ int runIonic(std::vector<std::string> args) {
 int runTemperature(std::vector<std::string> args) {
   const bool json = takeJson(args);
   std::map<std::string, std::string> values;
-  if (!readOptions(args, 1, {"--lgk", "--temp", "--dh"}, values)) return usage(), 2;
+  if (!readOptions(args, {"--lgk", "--temp", "--dh"}, values)) return usage(), 2;
   calc::TemperatureForm form;
   form.LgB1Edit = valueOf(values, "--lgk");
   form.Temp1Edit = valueOf(values, "--temp");
@@ -171,8 +174,7 @@ int runTemperature(std::vector<std::string> args) {
 
 int runCorrect(const std::vector<std::string>& args) {
   if (args.empty()) return usage(), 2;
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return usage(stdout), 0;
+  if (asksForHelp(args)) return usage(stdout), 0;
   if (args[0] == "ionic") return runIonic(args);
   if (args[0] == "temperature") return runTemperature(args);
   fail("unknown correction \"" + args[0] + "\"");

@@ -22,7 +22,7 @@ using namespace talvex;
 
 void usage(std::FILE* out = stderr) {
   std::fputs(
-      ("usage: orvale export --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(21) +
+      (matchCommandUsage("export") +
        "                     [--from N] [--to M] [--user NAME] [--date TEXT] [--csv | --json]\n"
        "  Matches as \"orvale match\" does, then prints the text export of list positions N to M\n"
        "  (default: the whole list) with its header and closing lines, the lines joined with\n"
@@ -75,37 +75,27 @@ void writeExportJson(const std::string& csv) {
 
 int runExport(const std::vector<std::string>& args) {
   MatchOptions options;
-  int from = 0, to = 0;
-  bool fromGiven = false, toGiven = false;
+  int from = 0, to = 0;  // 0: not given
   HeaderOptions headerOptions;
   bool csv = false, json = false;
 
   const auto own = [&](OptionWalker& o, std::string& error) {
-    std::string v;
-    const std::string& a = o.option();
-    if (a == "--from") {
-      fromGiven = true;
-      if (o.value(v) && toInt(v, from) && from >= 1) return OptionResult::Taken;
-      error = "--from needs a list position from 1";
-    } else if (a == "--to") {
-      toGiven = true;
-      if (o.value(v) && toInt(v, to) && to >= 1) return OptionResult::Taken;
-      error = "--to needs a list position from 1";
-    } else if (const auto r = headerOption(o, headerOptions, error); r != OptionResult::NotMine) {
-      return r;
-    } else if (a == "--csv") {
+    OptionResult r = listPositionOption(o, "--from", from, error);
+    if (r == OptionResult::NotMine) r = listPositionOption(o, "--to", to, error);
+    if (r == OptionResult::NotMine) r = headerOption(o, headerOptions, error);
+    if (r != OptionResult::NotMine) return r;
+    if (o.option() == "--csv") {
       csv = true;
       return OptionResult::Taken;
-    } else if (a == "--json") {
+    }
+    if (o.option() == "--json") {
       json = true;
       return OptionResult::Taken;
-    } else {
-      return matchOption(o, options, error);
     }
-    return OptionResult::Bad;
+    return matchOption(o, options, error);
   };
   if (const auto status = readCommandOptions(args, options.database, own, usage, fail)) return *status;
-  if (fromGiven && toGiven && from > to) return fail("--from must not lie after --to");
+  if (from != 0 && to != 0 && from > to) return fail("--from must not lie after --to");
   if (csv && json) return fail("--csv and --json exclude each other");
 
   CliDialogs dialogs(CliDialogs::Stream::Error, "");
@@ -113,9 +103,9 @@ int runExport(const std::vector<std::string>& args) {
   if (const auto status = openAndMatch(options, opened, dialogs, "export", fail)) return *status;
   QueryState& q = opened.query;
   const int count = q.experiments.count();
-  if (!fromGiven) from = 1;
-  if (!toGiven) to = count;
-  if (from > count) return fail("--from " + std::to_string(from) + " lies beyond the list of " + std::to_string(count));
+  if (from == 0) from = 1;
+  if (to == 0) to = count;
+  if (from > count) return fail(beyondListText("--from", from, count));
   if (to > count) to = count;
 
   if (csv || json) {

@@ -14,16 +14,15 @@ namespace orvale {
 namespace {
 
 void usage(std::FILE* out = stderr) {
-  std::fputs(
-      ("usage: orvale handoff --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(22) +
-       "                      --position N\n"
-       "  Matches as \"orvale match\" does, then prints the speciation hand-off block of list\n"
-       "  position N (11 or 20 lines, each ended by CR LF), as the full display's \"Speciation\"\n"
-       "  button puts it on the clipboard; its messages go to standard error. The block is a document,\n"
-       "  so there is no --json.\n"
-       "  Exit status: 0 printed, 1 the match found no experiments, 2 bad input.\n")
-          .c_str(),
-      out);
+  std::fputs((matchCommandUsage("handoff") +
+              "                      --position N\n"
+              "  Matches as \"orvale match\" does, then prints the speciation hand-off block of list\n"
+              "  position N (11 or 20 lines, each ended by CR LF), as the full display's \"Speciation\"\n"
+              "  button puts it on the clipboard; its messages go to standard error. The block is a document,\n"
+              "  so there is no --json.\n"
+              "  Exit status: 0 printed, 1 the match found no experiments, 2 bad input.\n")
+                 .c_str(),
+             out);
 }
 
 int fail(const std::string& message) {
@@ -37,11 +36,8 @@ int runHandoff(const std::vector<std::string>& args) {
   MatchOptions options;
   int position = 0;
   const auto own = [&](OptionWalker& o, std::string& error) {
-    std::string v;
-    if (o.option() != "--position") return matchOption(o, options, error);
-    if (o.value(v) && toInt(v, position) && position >= 1) return OptionResult::Taken;
-    error = "--position needs a list position from 1";
-    return OptionResult::Bad;
+    const OptionResult r = listPositionOption(o, "--position", position, error);
+    return r == OptionResult::NotMine ? matchOption(o, options, error) : r;
   };
   if (const auto status = readCommandOptions(args, options.database, own, usage, fail)) return *status;
   if (position == 0) return fail("--position N is required");
@@ -50,8 +46,7 @@ int runHandoff(const std::vector<std::string>& args) {
   CliDatabase opened;
   if (const auto status = openAndMatch(options, opened, dialogs, "handoff", fail)) return *status;
   const auto& list = opened.query.experiments;
-  if (position > list.count())
-    return fail("--position " + std::to_string(position) + " lies beyond the list of " + std::to_string(list.count()));
+  if (position > list.count()) return fail(beyondListText("--position", position, list.count()));
   talvex::calc::HandoffBlock block;
   std::string error;
   if (!talvex::calc::buildHandoffBlock(opened.database, list.entry(position), dialogs, block, error)) {

@@ -219,6 +219,8 @@ Writer& Writer::null() {
   return *this;
 }
 
+Writer& Writer::textOrNull(std::string_view value) { return value.empty() ? null() : text(value); }
+
 Writer& Writer::numberOrText(std::string_view value) {
   if (value.find_first_not_of(" \t") == std::string_view::npos) return null();
   if (const auto v = plainNumber(value)) return real(*v);

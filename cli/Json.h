@@ -44,6 +44,8 @@ class Writer {
   Writer& real(double value);
   Writer& boolean(bool value);
   Writer& null();
+  // The text, or null when it is empty.
+  Writer& textOrNull(std::string_view value);
   // A number when the text is a plain decimal number, null when it is empty
   // or blank, else the text.
   Writer& numberOrText(std::string_view value);

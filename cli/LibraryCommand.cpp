@@ -74,17 +74,18 @@ int list(const std::string& library, bool json) {
 }
 
 int add(const std::string& library, const std::vector<std::string>& args) {
-  std::string molfile, name;
+  std::string molfile, name, value;
   int record = 1;
   bool named = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--record" && i + 1 < args.size()) {
-      if (!toInt(args[++i], record) || record < 1) return usage();
-    } else if (args[i] == "--name" && i + 1 < args.size()) {
-      name = args[++i];
+  OptionWalker o(args);
+  while (o.next()) {
+    const std::string& a = o.option();
+    if (a == "--record" && o.value(value)) {
+      if (!toInt(value, record) || record < 1) return usage();
+    } else if (a == "--name" && o.value(name)) {
       named = true;
-    } else if (molfile.empty() && args[i].rfind("--", 0) != 0) {
-      molfile = args[i];
+    } else if (molfile.empty() && !a.starts_with("--")) {
+      molfile = a;
     } else {
       return usage();
     }
@@ -106,15 +107,19 @@ int add(const std::string& library, const std::vector<std::string>& args) {
 }
 
 int remove(const std::string& library, const std::vector<std::string>& args) {
+  // One entry: --record N or its name.
   int record = 0;
-  std::string name;
-  if (args.size() == 2 && args[0] == "--record") {
-    if (!toInt(args[1], record) || record < 1) return usage();
-  } else if (args.size() == 1 && args[0].rfind("--", 0) != 0) {
-    name = args[0];
+  std::string name, value;
+  OptionWalker o(args);
+  if (!o.next()) return usage();
+  if (o.option() == "--record") {
+    if (!o.value(value) || !toInt(value, record) || record < 1) return usage();
+  } else if (!o.option().starts_with("--")) {
+    name = o.option();
   } else {
     return usage();
   }
+  if (o.next()) return usage();
   // The entry as the list shows it: the first 99 records.
   const LibraryListing l = listLibrary(library);
   if (!l.found) return fail("no structure library " + library);
@@ -135,8 +140,7 @@ int remove(const std::string& library, const std::vector<std::string>& args) {
 }  // namespace
 
 int runLibrary(const std::vector<std::string>& args) {
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return usage(stdout);
+  if (asksForHelp(args)) return usage(stdout);
   if (args.size() < 2) return usage();
   const std::string& library = args[1];
   const std::vector<std::string> rest(args.begin() + 2, args.end());

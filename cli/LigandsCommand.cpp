@@ -5,7 +5,6 @@
 #include "LigandsCommand.h"
 
 #include "CliSession.h"
-#include "Json.h"
 #include "PageOptions.h"
 
 #include <cstdio>
@@ -55,6 +54,7 @@ int runLigands(const std::vector<std::string>& args) {
   std::string structure;
   bool exactBonds = false, json = false;
   std::vector<int> listed;
+  const auto pageOptions = pageCommandOptions(kLigandOptionNames, page, ligandOption, json);
   const auto end = readCommandOptions(
       args, options,
       [&](OptionWalker& o, std::string& error) {
@@ -67,20 +67,13 @@ int runLigands(const std::vector<std::string>& args) {
           exactBonds = true;
           return OptionResult::Taken;
         }
-        if (o.option() == "--json") {
-          json = true;
-          return OptionResult::Taken;
-        }
         if (o.option() == "--ligand") {
           std::string v;
           if (o.value(v) && numbers(v, listed)) return OptionResult::Taken;
           error = "--ligand needs record numbers";
           return OptionResult::Bad;
         }
-        return pageOption(
-            o, "", kLigandOptionNames,
-            [&](std::string_view name, const std::string& v, std::string& e) { return ligandOption(name, v, page, e); },
-            error);
+        return pageOptions(o, error);
       },
       usage, fail);
   if (end) return *end;
@@ -117,17 +110,7 @@ int runLigands(const std::vector<std::string>& args) {
     spec::DatabaseStructureTest test(*mol, p.classStructure.bondTypeMatching, &screen);
     if (spec::LigDoNewClick(q, opened.database, p, dialogs, {&test}) == spec::LigandSearchResult::Failed) return 1;
   }
-  if (json) {
-    json::Writer w;
-    w.beginObject().key("summary").text(unixLines(q.ligands.summaryText)).key("ligands").beginArray();
-    for (int i = 0; i < q.ligands.count(); ++i)
-      w.beginObject().key("record").integer(q.ligands.entries()[i]).key("line").text(q.ligands.lines()[i]).endObject();
-    w.endArray().endObject().print();
-  } else {
-    std::fputs(unixLines(q.ligands.summaryText).c_str(), stdout);
-    std::fputs("\n", stdout);
-    for (const std::string& line : q.ligands.lines()) std::printf("%s\n", line.c_str());
-  }
+  printPageList(q.ligands, json, "ligands", "record");
   if (!q.ligands.empty()) return 0;
   return nothingToMatch ? 2 : 1;
 }

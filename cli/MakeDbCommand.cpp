@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "CliSession.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "talvex/spec/ClassStructure.h"
@@ -68,9 +69,11 @@ int runMakeDb(const std::vector<std::string>& args) {
   std::string out;
   bool synthetic = false, tiny = false, structures = true;
   long long seed = 1, experiments = 120000;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&](long long& v) { return i + 1 < args.size() && parseNumber(args[++i], v); };
+  OptionWalker o(args);
+  while (o.next()) {
+    const std::string& a = o.option();
+    std::string text;
+    const auto value = [&](long long& v) { return o.value(text) && parseNumber(text, v); };
     if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
@@ -81,8 +84,8 @@ int runMakeDb(const std::vector<std::string>& args) {
       tiny = true;
     else if (a == "--no-structures")
       structures = false;
-    else if (a == "--data" && i + 1 < args.size())
-      dataDir = args[++i];
+    else if (a == "--data" && o.value(text))
+      dataDir = text;
     else if (a == "--seed") {
       if (!value(seed)) return bad("--seed needs a number");
     } else if (a == "--experiments") {

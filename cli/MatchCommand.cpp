@@ -18,8 +18,7 @@ namespace {
 using namespace talvex;
 
 void usage(std::FILE* out = stderr) {
-  std::fputs(("usage: orvale match --db START_DIR [--edition full|mini] [--answer yes|no|cancel] [--json]\n" +
-              matchOptionsUsage(20) +
+  std::fputs((matchCommandUsage("match", " [--json]") +
               "  Prints the specification summary with the predicted list length, then the\n"
               "  experiment record numbers in list order, one per line.\n"
               "  --json prints {\"summary\": TEXT, \"experiments\": [RECORD, ...]} instead.\n"
@@ -38,28 +37,12 @@ int fail(const std::string& message) {
 int runMatch(const std::vector<std::string>& args) {
   MatchOptions options;
   bool json = false;
-  OptionWalker o(args);
-  while (o.next()) {
-    const std::string& a = o.option();
-    std::string error;
-    const OptionResult r = matchOption(o, options, error);
-    if (r == OptionResult::Bad) return fail(error);
-    if (r == OptionResult::Taken) continue;
-    if (a == "--help" || a == "-h") {
-      usage(stdout);
-      return 0;
-    }
-    if (a == "--json") {
-      json = true;
-      continue;
-    }
-    usage();
-    return fail("unknown option \"" + a + "\"");
-  }
-  if (options.database.startDir.empty()) {
-    usage();
-    return fail("--db START_DIR is required");
-  }
+  const auto own = [&](OptionWalker& o, std::string& error) {
+    if (o.option() != "--json") return matchOption(o, options, error);
+    json = true;
+    return OptionResult::Taken;
+  };
+  if (const auto status = readCommandOptions(args, options.database, own, usage, fail)) return *status;
   std::string error;
   if (!checkMatchOptions(options, error)) return fail(error);
   CliDialogs dialogs(CliDialogs::Stream::Error, "");

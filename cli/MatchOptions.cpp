@@ -47,6 +47,24 @@ std::string matchOptionsUsage(std::size_t indent) {
          "  the approx forms take the centre in --*-lo and the half-width in --*-hi.\n";
 }
 
+std::string matchCommandUsage(std::string_view command, std::string_view tail) {
+  const std::string first = "usage: orvale " + std::string(command) + " ";
+  return first + "--db START_DIR [--edition full|mini] [--answer yes|no|cancel]" + std::string(tail) + "\n" +
+         matchOptionsUsage(first.size());
+}
+
+OptionResult listPositionOption(OptionWalker& o, std::string_view option, int& position, std::string& error) {
+  if (o.option() != option) return OptionResult::NotMine;
+  std::string v;
+  if (o.value(v) && toInt(v, position) && position >= 1) return OptionResult::Taken;
+  error = std::string(option) + " needs a list position from 1";
+  return OptionResult::Bad;
+}
+
+std::string beyondListText(std::string_view option, int position, int count) {
+  return std::string(option) + " " + std::to_string(position) + " lies beyond the list of " + std::to_string(count);
+}
+
 OptionResult matchOption(OptionWalker& o, MatchOptions& m, std::string& error) {
   OptionResult r = databaseOption(o, m.database, error);
   if (r == OptionResult::NotMine)

@@ -37,6 +37,18 @@ OptionResult matchOption(OptionWalker& options, MatchOptions& match, std::string
 // them, as "orvale match --help" prints them after its first line.
 std::string matchOptionsUsage(std::size_t indent);
 
+// The usage's first line of a command that takes the database and match
+// options ("usage: orvale COMMAND --db START_DIR [--edition full|mini]
+// [--answer yes|no|cancel]" and `tail`), then the match options' lines
+// indented under its first option.
+std::string matchCommandUsage(std::string_view command, std::string_view tail = "");
+
+// An option (--position, --from, --to) whose value is a list position from 1.
+OptionResult listPositionOption(OptionWalker& options, std::string_view option, int& position, std::string& error);
+
+// "OPTION N lies beyond the list of COUNT".
+std::string beyondListText(std::string_view option, int position, int count);
+
 // What running the options came to.
 enum class MatchRun {
   Matched,   // the matcher ran; `result` says how it ended

@@ -6,7 +6,6 @@
 #include "MetalsCommand.h"
 
 #include "CliSession.h"
-#include "Json.h"
 #include "PageOptions.h"
 
 #include <cstdio>
@@ -46,20 +45,8 @@ int runMetals(const std::vector<std::string>& args) {
   DatabaseOptions options;
   MetalPageOptions page;
   bool json = false;
-  const auto end = readCommandOptions(
-      args, options,
-      [&](OptionWalker& o, std::string& error) {
-        if (o.option() == "--json") {
-          json = true;
-          return OptionResult::Taken;
-        }
-        return pageOption(
-            o, "", kMetalOptionNames,
-            [&](std::string_view name, const std::string& v, std::string& e) { return metalOption(name, v, page, e); },
-            error);
-      },
-      usage, fail);
-  if (end) return *end;
+  const auto own = pageCommandOptions(kMetalOptionNames, page, metalOption, json);
+  if (const auto status = readCommandOptions(args, options, own, usage, fail)) return *status;
   // The metal page asks only Yes/No questions.
   if (options.answer == platform::Answer::Cancel) return fail("--answer is yes or no");
   if (page.steps.empty()) return fail("give --names or --group");
@@ -72,16 +59,7 @@ int runMetals(const std::vector<std::string>& args) {
   if (!opened.open(options.startDir, options.edition, openDialogs, error)) return fail(error);
   QueryState& q = opened.query;
   if (!runMetalPage(q, opened.database, page, dialogs)) return 1;
-  if (json) {
-    json::Writer w;
-    w.beginObject().key("summary").text(unixLines(q.metals.summaryText)).key("metals").beginArray();
-    for (int i = 0; i < q.metals.count(); ++i)
-      w.beginObject().key("metal").integer(q.metals.entries()[i]).key("line").text(q.metals.lines()[i]).endObject();
-    w.endArray().endObject().print();
-  } else {
-    std::printf("%s\n", unixLines(q.metals.summaryText).c_str());
-    for (const std::string& line : q.metals.lines()) std::printf("%s\n", line.c_str());
-  }
+  printPageList(q.metals, json, "metals", "metal");
   return q.metals.empty() && !q.AnyMetalIon ? 1 : 0;
 }
 

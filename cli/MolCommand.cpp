@@ -1,5 +1,6 @@
 #include "MolCommand.h"
 
+#include "CliSession.h"
 #include "Json.h"
 #include "MolEditCommands.h"
 #include "textkit/Text.h"
@@ -102,12 +103,7 @@ int info(std::vector<std::string> args) {
       w.beginObject().key("atom").integer(i).key("symbol").text(a.symbol).key("charge").integer(a.charge);
       w.key("hydrogens").integer(a.hydrogens).endObject();
     }
-    w.endArray().key("message");
-    if (message.empty())
-      w.null();
-    else
-      w.text(message);
-    w.endObject().print();
+    w.endArray().key("message").textOrNull(message).endObject().print();
     return 0;
   }
   std::printf("name: %s\n", s.StructureName.c_str());
@@ -166,30 +162,19 @@ int match(std::vector<std::string> args) {
   return matched ? 0 : 1;
 }
 
-// The structure-bearing ligand table in DIR itself or in the edition folder
-// below it (a start folder made by "orvale makedb").
-std::string findLigandTable(const std::string& dir) {
-  namespace fs = std::filesystem;
-  using talvex::db::Edition;
-  for (Edition e : {Edition::Full, Edition::Mini}) {
-    const std::string file = talvex::db::ligandTableFile(e, true);
-    for (const fs::path& p : {fs::path(dir) / file, fs::path(dir) / talvex::db::editionInfo(e).programName / file})
-      if (xbase::fileExists(p.string())) return xbase::findFile(p.string());
-  }
-  return {};
-}
-
 int search(std::vector<std::string> args) {
   const bool json = takeJson(args);
   std::string query, dir;
   auto bonds = chemcore::BondTypeMatching::Any;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--db" && i + 1 < args.size())
-      dir = args[++i];
-    else if (args[i] == "--exact-bonds")
+  OptionWalker o(args);
+  o.next();  // "search"
+  while (o.next()) {
+    const std::string& a = o.option();
+    if (a == "--db" && o.value(dir)) continue;
+    if (a == "--exact-bonds")
       bonds = chemcore::BondTypeMatching::Exact;
     else if (query.empty())
-      query = args[i];
+      query = a;
     else
       return usage();
   }
@@ -244,6 +229,18 @@ int search(std::vector<std::string> args) {
 }
 
 }  // namespace
+
+std::string findLigandTable(const std::string& dir, std::optional<talvex::db::Edition> edition) {
+  namespace fs = std::filesystem;
+  using talvex::db::Edition;
+  for (Edition e : {Edition::Full, Edition::Mini}) {
+    if (edition && *edition != e) continue;
+    const std::string file = talvex::db::ligandTableFile(e, true);
+    for (const fs::path& p : {fs::path(dir) / file, fs::path(dir) / talvex::db::editionInfo(e).programName / file})
+      if (xbase::fileExists(p.string())) return xbase::findFile(p.string());
+  }
+  return {};
+}
 
 int runMol(const std::vector<std::string>& args) {
   if (args.empty()) return usage();

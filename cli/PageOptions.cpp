@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Json.h"
+
 namespace orvale {
 
 using namespace talvex;
@@ -16,6 +18,20 @@ bool matchMethodOf(const std::string& text, spec::MatchMethod& method) {
   else
     return false;
   return true;
+}
+
+void printPageList(const spec::SpecificationList& list, bool json, std::string_view listKey,
+                   std::string_view entryKey) {
+  if (json) {
+    json::Writer w;
+    w.beginObject().key("summary").text(unixLines(list.summaryText)).key(listKey).beginArray();
+    for (int i = 0; i < list.count(); ++i)
+      w.beginObject().key(entryKey).integer(list.entries()[i]).key("line").text(list.lines()[i]).endObject();
+    w.endArray().endObject().print();
+    return;
+  }
+  std::printf("%s\n", unixLines(list.summaryText).c_str());
+  for (const std::string& line : list.lines()) std::printf("%s\n", line.c_str());
 }
 
 // ---- ligands ----

@@ -18,6 +18,7 @@
 #include "talvex/spec/LigandSearch.h"
 #include "talvex/spec/MetalSearch.h"
 #include "talvex/spec/ReferenceSearch.h"
+#include "talvex/spec/SpecLists.h"
 
 namespace orvale {
 
@@ -51,6 +52,28 @@ OptionResult pageOption(OptionWalker& o, std::string_view prefix, const std::arr
   if (r == OptionResult::Bad) error = std::string(option) + " " + error;
   return r;
 }
+
+// The own options of a page's command ("orvale ligands", "metals",
+// "references"): --json, and the page's options read by `take` into `page`.
+template <std::size_t N, class Page>
+auto pageCommandOptions(const std::array<std::string_view, N>& names, Page& page,
+                        OptionResult (*take)(std::string_view, const std::string&, Page&, std::string&), bool& json) {
+  return [&names, &page, take, &json](OptionWalker& o, std::string& error) {
+    if (o.option() == "--json") {
+      json = true;
+      return OptionResult::Taken;
+    }
+    return pageOption(
+        o, "", names,
+        [&](std::string_view name, const std::string& v, std::string& e) { return take(name, v, page, e); }, error);
+  };
+}
+
+// What a page's command prints after the search: the list's summary, then
+// its lines; with json {"summary": TEXT, LIST: [{ENTRY: NUMBER, "line":
+// TEXT}, ...]}.
+void printPageList(const talvex::spec::SpecificationList& list, bool json, std::string_view listKey,
+                   std::string_view entryKey);
 
 // ---- ligands: "formula", "name", "cas", "class", "method" ----
 

@@ -5,7 +5,6 @@
 #include "ReferencesCommand.h"
 
 #include "CliSession.h"
-#include "Json.h"
 #include "PageOptions.h"
 
 #include <cstdio>
@@ -49,22 +48,8 @@ int runReferences(const std::vector<std::string>& args) {
   DatabaseOptions options;
   ReferencePageOptions page;
   bool json = false;
-  const auto end = readCommandOptions(
-      args, options,
-      [&](OptionWalker& o, std::string& error) {
-        if (o.option() == "--json") {
-          json = true;
-          return OptionResult::Taken;
-        }
-        return pageOption(
-            o, "", kReferenceOptionNames,
-            [&](std::string_view name, const std::string& v, std::string& e) {
-              return referenceOption(name, v, page, e);
-            },
-            error);
-      },
-      usage, fail);
-  if (end) return *end;
+  const auto own = pageCommandOptions(kReferenceOptionNames, page, referenceOption, json);
+  if (const auto status = readCommandOptions(args, options, own, usage, fail)) return *status;
   if (options.edition == db::Edition::Mini) return fail("the mini edition has no references");
   CliDialogs dialogs(json ? CliDialogs::Stream::Error : CliDialogs::Stream::Output, "message: ");
   dialogs.answer = options.answer;
@@ -83,21 +68,7 @@ int runReferences(const std::vector<std::string>& args) {
     case ReferencePageResult::NotGiven:
     case ReferencePageResult::Searched: break;
   }
-  if (json) {
-    json::Writer w;
-    w.beginObject().key("summary").text(unixLines(q.references.summaryText)).key("references").beginArray();
-    for (int i = 0; i < q.references.count(); ++i)
-      w.beginObject()
-          .key("record")
-          .integer(q.references.entries()[i])
-          .key("line")
-          .text(q.references.lines()[i])
-          .endObject();
-    w.endArray().endObject().print();
-  } else {
-    std::printf("%s\n", unixLines(q.references.summaryText).c_str());
-    for (const auto& line : q.references.lines()) std::printf("%s\n", line.c_str());
-  }
+  printPageList(q.references, json, "references", "record");
   return q.references.empty() && !q.yearRange.active ? 1 : 0;
 }
 

@@ -5,11 +5,17 @@
 // graph windows do.
 #include "SpeciateCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "CliSession.h"
 #include "Json.h"
+#include "equivane/InputRules.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/SpecSubs.h"
 #ifdef ORVALE_DRAWING
@@ -85,38 +91,18 @@ bool parseSize(const std::string& text, int& width, int& height) {
 int runSpeciate(const std::vector<std::string>& args) {
   std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
   bool json = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+  const std::pair<std::string_view, std::string*> valued[] = {
+      {"--mode", &mode},     {"--from", &from},        {"--to", &to},
+      {"--points", &points}, {"--fixed-ph", &fixedPh}, {"--px-reactant", &pxReactant},
+      {"--ref", &ref},       {"--table", &table},      {"--csv", &csv},
+      {"--plot", &plot},     {"--graph", &graph},      {"--size", &size}};
+  OptionWalker o(args);
+  while (o.next()) {
+    const std::string& a = o.option();
+    const auto named = std::find_if(std::begin(valued), std::end(valued), [&](const auto& v) { return v.first == a; });
     bool ok = true;
-    if (a == "--mode")
-      ok = value(mode);
-    else if (a == "--from")
-      ok = value(from);
-    else if (a == "--to")
-      ok = value(to);
-    else if (a == "--points")
-      ok = value(points);
-    else if (a == "--fixed-ph")
-      ok = value(fixedPh);
-    else if (a == "--px-reactant")
-      ok = value(pxReactant);
-    else if (a == "--ref")
-      ok = value(ref);
-    else if (a == "--table")
-      ok = value(table);
-    else if (a == "--csv")
-      ok = value(csv);
-    else if (a == "--plot")
-      ok = value(plot);
-    else if (a == "--graph")
-      ok = value(graph);
-    else if (a == "--size")
-      ok = value(size);
+    if (named != std::end(valued))
+      ok = o.value(*named->second);
     else if (a == "--json")
       json = true;
     else if (a == "--help" || a == "-h")
@@ -161,25 +147,29 @@ int runSpeciate(const std::vector<std::string>& args) {
   const int reference = findReactant(problem, ref);
   if (reference == 0) return fail("no reactant \"" + ref + "\" besides hydrogen");
 
-  if (problem.nSpec < 1) return fail("You MUST have some constants to calculate with!");
+  // The main window's checks of "Calculate" and their messages. The window
+  // offers the total mode only with a second reactant besides hydrogen; that
+  // refusal comes after the one for a problem without constants.
   if (mode == "total") {
-    if (problem.n <= 2) return fail("only useable with 2 or more reactants in addition to hydrogen");
-    if (ph < 0.1 || ph > 14) return fail("pH must be between 0.1 and 14");
+    if (problem.nSpec >= 1 && !secondReactantModes(problem)) return fail(kTwoReactantsText);
+    if (std::string refusal = concentrationRefusal(problem, ph); !refusal.empty()) return fail(refusal);
     if (x0 != 0.0) return fail("--from must be 0 in the total mode");
     settings.mode = CalculationMode::TotalConcentration;
     settings.variedReactant = reference;
     settings.fixedPh = ph;
     settings.x0 = 0.0;
-    settings.dx = x1 / (settings.points - 1);
+    settings.dx = stepSize(0.0, x1, settings.points);
   } else {
-    if (x0 >= x1) return fail("Final pH/pL MUST be more than initial pH");
     settings.mode = mode == "ph" ? CalculationMode::PhRange : CalculationMode::PxRange;
+    // 0 when the pX reactant is not found, which is told after the checks of the range.
+    const int pxNumber = mode == "px" ? findReactant(problem, pxReactant) : 0;
+    if (std::string refusal = rangeRefusal(problem, settings.mode, x0, x1, reference, pxNumber); !refusal.empty())
+      return fail(refusal);
     settings.x0 = x0;
-    settings.dx = (x1 - x0) / (settings.points - 1);
+    settings.dx = stepSize(x0, x1, settings.points);
     if (mode == "px") {
-      settings.pxReactant = findReactant(problem, pxReactant);
-      if (settings.pxReactant == 0) return fail("no reactant \"" + pxReactant + "\" besides hydrogen");
-      if (settings.pxReactant == reference) return fail("The reactant to plot must differ from that to vary!");
+      if (pxNumber == 0) return fail("no reactant \"" + pxReactant + "\" besides hydrogen");
+      settings.pxReactant = pxNumber;
       settings.fixedPh = ph;
     }
   }

@@ -1,29 +1,10 @@
 // orvale: the command-line tool. The same engines as the programs, without
 // windows, for scripting and testing.
 #include <cstdio>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "BrowseCommand.h"
-#include "CompareCommand.h"
-#include "CorrectCommand.h"
-#include "ExportCommand.h"
-#include "HandoffCommand.h"
-#include "LibraryCommand.h"
-#include "LigandsCommand.h"
-#include "ListCommand.h"
-#include "MakeDbCommand.h"
-#include "MatchCommand.h"
-#include "MetalsCommand.h"
-#include "MolCommand.h"
-#include "ReferencesCommand.h"
-#include "SpeciateCommand.h"
-#ifdef ORVALE_DRAWING
-#include "drawing/PrintCommand.h"
-#include "drawing/ShowCommand.h"
-#endif
+#include "Commands.h"
 
 namespace {
 
@@ -31,72 +12,11 @@ void usage(std::FILE* out) {
   std::fputs(
       "usage: orvale COMMAND [options]\n"
       "\n"
-      "commands:\n"
-      "  browse --db START_DIR [--edition full|mini] --table experiments|ligands|metals|references|authors\n"
-      "         [--order NAME] [--locate TEXT] [--rows N] [--json]\n"
-      "      the rows the \"Browse\" page's grid shows from the first position of the order or from\n"
-      "      the record the locate box finds (orvale browse --help)\n"
-      "  compare --db START_DIR --metal A --metal B [--ligand NAME_OR_NUMBER ...] [--constant K1|K2|B2]\n"
-      "          [--output ratios|ratios-above-one|higher] [--medium aqueous|non-aqueous]\n"
-      "          [--user NAME] [--date TEXT] [--json]\n"
-      "      the metal comparison: ratios of two metals' constants in the same reference, or the ligands\n"
-      "      with higher constants for the first, as the clipboard gets it (orvale compare --help)\n"
-      "  correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM] [--ligand-charge ZL]\n"
-      "                [--json]\n"
-      "  correct temperature --lgk V --temp T --dh VALUE [--json]\n"
-      "      lg K at fifteen ionic strengths (Davies) or at five temperatures (van't Hoff), the tables of\n"
-      "      the query program's correction windows (orvale correct --help)\n"
-      "  export --db START_DIR [--edition full|mini] [match options] [--from N --to M] [--user NAME]\n"
-      "         [--date TEXT] [--csv | --json]\n"
-      "      the text export of list positions N to M (default all) of the list the match options make,\n"
-      "      joined with CR LF exactly as the clipboard gets it (orvale export --help)\n"
-      "  handoff --db START_DIR [--edition full|mini] [match options] --position N\n"
-      "      the speciation hand-off block of list position N, as the full display's \"Speciation\" writes it\n"
-      "      (orvale handoff --help)\n"
-      "  ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
-      "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
-      "          [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]] [--json]\n"
-      "      the ligand page's search, then the ligand list\n"
-      "  library list LIBRARY.sdf [--json] | library add LIBRARY.sdf MOLFILE [--record N] [--name NAME]\n"
-      "  library remove LIBRARY.sdf (NAME | --record N)\n"
-      "      the own structure library of the class/structure window (orvale library --help)\n"
-      "  list save|load|merge|sort|protonate --db START_DIR [--edition full|mini] ... FILE.lst [--json]\n"
-      "      list files with every specification: saving a matched list, reloading, merging, sorting in\n"
-      "      the six orders, protonating (orvale list --help)\n"
-      "  makedb [--data DIR] [--no-structures] [--tiny] START_DIR\n"
-      "      builds the demo databases of both editions from the source files in DIR\n"
-      "      (default: the installed demo data, else the source tree's data/demo) into START_DIR/OrvaleQuery and\n"
-      "      START_DIR/Talvex\n"
-      "  makedb --synthetic [--seed S] [--experiments N] [--data DIR] START_DIR\n"
-      "      builds a full-scale full-edition database into START_DIR/OrvaleQuery\n"
-      "      (default 120000 experiments, 9999 ligands, 200 metals, 30000 references)\n"
-      "  match --db START_DIR [--edition full|mini] [--ligand N,..] [--metal N,.. | --any-metal] ... [--json]\n"
-      "      matches specifications against the experiment table as the query program does\n"
-      "      (orvale match --help lists every option)\n"
-      "  metals --db START_DIR [--edition full|mini] [--names \"Cu,Zn\"]\n"
-      "         [--group hd|lanthanides|alkali|alkaline-earths|own|any] [--own-group CODES] [--json]\n"
-      "      the metal page: groups and the metal name search, then the metal list\n"
-      "  mol info FILE [--record N] [--json] | mol match QUERY TARGET [--exact-bonds] [--json]\n"
-      "  mol search QUERY --db DIR [--exact-bonds] [--json]\n"
-      "  mol draw FILE.mol [--record N] | mol draw --db START_DIR [--edition full|mini] --ligand N\n"
-      "           --png|--svg|--pdf OUT [--angle DEG] [--size WxH]\n"
-      "      molfile reading, one sub-structure test, the search over a ligand table, the structure drawing\n"
-      "  mol write IN.mol OUT.mol [--record N]\n"
-      "      a molfile read as the query program reads it, written by the structure editor's writer\n"
-      "  mol edit-script SCRIPT OUT.mol [--clipboard]\n"
-      "      replays structure-editor operations (atoms, bonds, rings, chains, groups, charges, deletions,\n"
-      "      undo) and writes the editor's molfile (orvale mol edit-script --help gives the syntax)\n"
-      "  print --db START_DIR [match options] [--select \"1-5,9\"] --pdf FILE [--user NAME] [--date TEXT]\n"
-      "      the list, or the positions selected, as the printed list on the pages of a PDF file\n"
-      "  references --db START_DIR [--journal TEXT] [--author TEXT] [--short-ref TEXT] [--years LOW-HIGH]\n"
-      "             [--json]\n"
-      "      the reference page's search (full edition), then the reference list\n"
-      "  show --db START_DIR [match options] --position N --png FILE [--condensed]\n"
-      "      the full display's record of list position N, or the condensed page from N, as a PNG\n"
-      "  speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201 --ref R\n"
-      "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
-      "           [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs]] [--json]\n"
-      "      a sweep of the speciation engine: its result text, a table as CSV, a graph\n"
+      "commands:\n",
+      out);
+  for (const orvale::Command& command : orvale::commands())
+    std::fprintf(out, "  %.*s", static_cast<int>(command.synopsis.size()), command.synopsis.data());
+  std::fputs(
       "\n"
       "orvale help COMMAND (or orvale COMMAND --help) prints a command's usage.\n"
       "\n"
@@ -110,39 +30,6 @@ void usage(std::FILE* out) {
       "Exit status: 0 success; 1 a result that says no (no match, nothing found, a refused or\n"
       "unwritable file); 2 bad input (an unknown command or option, a bad value, a missing argument).\n",
       out);
-}
-
-#ifndef ORVALE_DRAWING
-// The drawing commands are left out of an orvale built without drawing.
-int withoutDrawing() {
-  std::fputs("orvale: this orvale was built without drawing\n", stderr);
-  return 2;
-}
-#endif
-
-// Runs one command; nothing when there is no such command.
-std::optional<int> run(const std::string& command, const std::vector<std::string>& args) {
-  if (command == "browse") return orvale::runBrowse(args);
-  if (command == "compare") return orvale::runCompare(args);
-  if (command == "correct") return orvale::runCorrect(args);
-  if (command == "export") return orvale::runExport(args);
-  if (command == "handoff") return orvale::runHandoff(args);
-  if (command == "library") return orvale::runLibrary(args);
-  if (command == "ligands") return orvale::runLigands(args);
-  if (command == "list") return orvale::runList(args);
-  if (command == "makedb") return orvale::runMakeDb(args);
-  if (command == "match") return orvale::runMatch(args);
-  if (command == "metals") return orvale::runMetals(args);
-  if (command == "mol") return orvale::runMol(args);
-  if (command == "references") return orvale::runReferences(args);
-  if (command == "speciate") return orvale::runSpeciate(args);
-#ifdef ORVALE_DRAWING
-  if (command == "print") return orvale::runPrint(args);
-  if (command == "show") return orvale::runShow(args);
-#else
-  if (command == "print" || command == "show") return withoutDrawing();
-#endif
-  return std::nullopt;
 }
 
 }  // namespace
@@ -165,7 +52,8 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  if (const std::optional<int> status = run(command, args)) return *status;
+  for (const orvale::Command& c : orvale::commands())
+    if (c.name == command) return c.run(args);
   std::fprintf(stderr, "orvale: unknown command \"%s\"\n", command.c_str());
   usage(stderr);
   return 2;

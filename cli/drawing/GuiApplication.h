@@ -1,5 +1,6 @@
-// The drawing commands need fonts, hence a QGuiApplication; without a display
-// the offscreen platform serves.
+// The drawing commands need fonts, hence a QGuiApplication; the speciation
+// graphs, whose charts are graphics widgets, need a QApplication. Without a
+// display the offscreen platform serves.
 #pragma once
 
 #include <QGuiApplication>
@@ -7,14 +8,15 @@
 
 namespace orvale {
 
-// A GUI application for the command's run, unless one exists already.
-inline std::unique_ptr<QGuiApplication> guiApplication() {
+// An application of the kind for the command's run, unless one exists already.
+template <class Application = QGuiApplication>
+std::unique_ptr<Application> guiApplication() {
   if (QCoreApplication::instance()) return nullptr;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "orvale";
   static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
+  return std::make_unique<Application>(argc, argv);
 }
 
 }  // namespace orvale

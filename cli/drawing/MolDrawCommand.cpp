@@ -15,6 +15,8 @@
 #include <numbers>
 #include <optional>
 
+#include "../CliSession.h"
+#include "../MolCommand.h"
 #include "chemcore/MolfileFields.h"
 #include "chemcore/SdfMol.h"
 #include "talvex/db/LigandStructure.h"
@@ -77,40 +79,41 @@ bool parseAngle(const std::string& text, double& angle) {
 // Returns 0 when the options are usable, -1 after the help text, else the
 // usage status.
 int parse(const std::vector<std::string>& args, Options& o) {
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    const auto setFormat = [&](Format f) {
-      if (o.format || !hasValue) return false;
-      o.format = f;
-      o.out = args[++i];
-      return true;
-    };
+  OptionWalker w(args);
+  w.next();  // "draw"
+  while (w.next()) {
+    const std::string& a = w.option();
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
     }
     if (a == "--png" || a == "--svg" || a == "--pdf") {
-      if (!setFormat(a == "--png" ? Format::Png : a == "--svg" ? Format::Svg : Format::Pdf))
-        return usage("one output file, please");
-    } else if (a == "--db" && hasValue) {
-      o.db = args[++i];
-    } else if (a == "--edition" && hasValue) {
-      const std::string& e = args[++i];
-      if (e == "full")
+      if (o.format || !w.value(o.out)) return usage("one output file, please");
+      o.format = a == "--png" ? Format::Png : a == "--svg" ? Format::Svg : Format::Pdf;
+      continue;
+    }
+    // An option without its value is an unexpected argument.
+    const bool valued =
+        a == "--db" || a == "--edition" || a == "--ligand" || a == "--record" || a == "--angle" || a == "--size";
+    std::string v;
+    if (valued && !w.value(v)) return usage(("unexpected argument " + a).c_str());
+    if (a == "--db") {
+      o.db = v;
+    } else if (a == "--edition") {
+      if (v == "full")
         o.edition = talvex::db::Edition::Full;
-      else if (e == "mini")
+      else if (v == "mini")
         o.edition = talvex::db::Edition::Mini;
       else
         return usage("the edition is full or mini");
-    } else if (a == "--ligand" && hasValue) {
-      if (!positiveInteger(args[++i], o.ligand)) return usage("the ligand is a record number from 1");
-    } else if (a == "--record" && hasValue) {
-      if (!positiveInteger(args[++i], o.record)) return usage("the record is a number from 1");
-    } else if (a == "--angle" && hasValue) {
-      if (!parseAngle(args[++i], o.angle)) return usage("the angle is a number of degrees");
-    } else if (a == "--size" && hasValue) {
-      if (!parseSize(args[++i], o.width, o.height)) return usage("the size is WIDTHxHEIGHT in pixels");
+    } else if (a == "--ligand") {
+      if (!positiveInteger(v, o.ligand)) return usage("the ligand is a record number from 1");
+    } else if (a == "--record") {
+      if (!positiveInteger(v, o.record)) return usage("the record is a number from 1");
+    } else if (a == "--angle") {
+      if (!parseAngle(v, o.angle)) return usage("the angle is a number of degrees");
+    } else if (a == "--size") {
+      if (!parseSize(v, o.width, o.height)) return usage("the size is WIDTHxHEIGHT in pixels");
     } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
       o.file = a;
     } else {
@@ -122,20 +125,6 @@ int parse(const std::vector<std::string>& args, Options& o) {
   if (!o.db.empty() && o.ligand == 0) return usage("--db needs --ligand");
   if (o.db.empty() && (o.ligand != 0 || o.edition)) return usage("--ligand and --edition go with --db");
   return 0;
-}
-
-// The structure-bearing ligand table in DIR itself or in the edition's
-// folder below it.
-std::string findLigandTable(const std::string& dir, std::optional<talvex::db::Edition> edition) {
-  namespace fs = std::filesystem;
-  using talvex::db::Edition;
-  for (Edition e : {Edition::Full, Edition::Mini}) {
-    if (edition && *edition != e) continue;
-    const std::string file = talvex::db::ligandTableFile(e, true);
-    for (const fs::path& p : {fs::path(dir) / file, fs::path(dir) / talvex::db::editionInfo(e).programName / file})
-      if (xbase::fileExists(p.string())) return xbase::findFile(p.string());
-  }
-  return {};
 }
 
 // Reads the structure; returns 0, or the exit status after the message.

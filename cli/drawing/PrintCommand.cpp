@@ -28,17 +28,16 @@ namespace {
 using namespace talvex;
 
 void usage(std::FILE* out = stderr) {
-  std::fputs(
-      ("usage: orvale print --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(20) +
-       "                    [--select RANGES] --pdf FILE [--user NAME] [--date TEXT]\n"
-       "  Matches as \"orvale match\" does, then prints the experiment list, or with --select the\n"
-       "  positions it names (as the print control reads them: \"-5, 6-8, 11, 15 -\"), as the printed\n"
-       "  list on A4 pages of a PDF file. --user and --date replace the header's user name and date\n"
-       "  text. It makes a document, so it has no --json.\n"
-       "  Exit status: 0 printed, 1 the match found no experiments or the file cannot be written,\n"
-       "  2 bad input (a selection naming no position of the list included).\n")
-          .c_str(),
-      out);
+  std::fputs((matchCommandUsage("print") +
+              "                    [--select RANGES] --pdf FILE [--user NAME] [--date TEXT]\n"
+              "  Matches as \"orvale match\" does, then prints the experiment list, or with --select the\n"
+              "  positions it names (as the print control reads them: \"-5, 6-8, 11, 15 -\"), as the printed\n"
+              "  list on A4 pages of a PDF file. --user and --date replace the header's user name and date\n"
+              "  text. It makes a document, so it has no --json.\n"
+              "  Exit status: 0 printed, 1 the match found no experiments or the file cannot be written,\n"
+              "  2 bad input (a selection naming no position of the list included).\n")
+                 .c_str(),
+             out);
 }
 
 int fail(const std::string& message) {

@@ -22,16 +22,15 @@ namespace {
 using namespace talvex;
 
 void usage(std::FILE* out = stderr) {
-  std::fputs(
-      ("usage: orvale show --db START_DIR [--edition full|mini] [--answer yes|no|cancel]\n" + matchOptionsUsage(19) +
-       "                   --position N --png FILE [--condensed]\n"
-       "  Matches as \"orvale match\" does, then draws the full display's record of list position N\n"
-       "  (with --condensed: the condensed page that begins at N) to a PNG file, as on screen.\n"
-       "  It makes a picture, so it has no --json.\n"
-       "  Exit status: 0 drawn, 1 the match found no experiments or the file cannot be written,\n"
-       "  2 bad input.\n")
-          .c_str(),
-      out);
+  std::fputs((matchCommandUsage("show") +
+              "                   --position N --png FILE [--condensed]\n"
+              "  Matches as \"orvale match\" does, then draws the full display's record of list position N\n"
+              "  (with --condensed: the condensed page that begins at N) to a PNG file, as on screen.\n"
+              "  It makes a picture, so it has no --json.\n"
+              "  Exit status: 0 drawn, 1 the match found no experiments or the file cannot be written,\n"
+              "  2 bad input.\n")
+                 .c_str(),
+             out);
 }
 
 int fail(const std::string& message) {
@@ -84,11 +83,9 @@ int runShow(const std::vector<std::string>& args) {
   std::string png;
   bool condensed = false;
   const auto own = [&](OptionWalker& o, std::string& error) {
-    std::string v;
     const std::string& a = o.option();
-    if (a == "--position") {
-      if (o.value(v) && toInt(v, position) && position >= 1) return OptionResult::Taken;
-      error = "--position needs a list position from 1";
+    if (const auto r = listPositionOption(o, "--position", position, error); r != OptionResult::NotMine) {
+      return r;
     } else if (a == "--png") {
       if (o.value(png) && !png.empty()) return OptionResult::Taken;
       error = "--png needs a file name";
@@ -109,8 +106,7 @@ int runShow(const std::vector<std::string>& args) {
   CliDatabase opened;
   if (const auto status = openAndMatch(options, opened, dialogs, "show", fail)) return *status;
   const auto& list = opened.query.experiments;
-  if (position > list.count())
-    return fail("--position " + std::to_string(position) + " lies beyond the list of " + std::to_string(list.count()));
+  if (position > list.count()) return fail(beyondListText("--position", position, list.count()));
 
   const render::CanvasFont font{QString::fromStdString(opened.state.DisplayFont), opened.state.DisplayFontSize};
   QImage image;

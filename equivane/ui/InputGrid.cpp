@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "InputRules.h"
+#include "equivane/InputRules.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -97,7 +97,7 @@ bool InputGrid::acceptKey(const QKeyEvent* event) const {
   // Control characters (backspace, Enter, Tab, Escape, shortcuts) keep their
   // editing meaning; the rule is about what is typed into a cell.
   if (c < 0x20 || c == 0x7f) return true;
-  return equivane::ui::keyAccepted(equivane::ui::gridKeyField(kind_, currentColumn()), c);
+  return equivane::keyAccepted(equivane::gridKeyField(kind_, currentColumn()), c);
 }
 
 void InputGrid::keyPressEvent(QKeyEvent* event) {

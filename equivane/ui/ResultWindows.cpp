@@ -8,7 +8,7 @@
 #include "ResultsNewGraphs.h"
 #include "ResultsTextWindows.h"
 
-TResultWindows::TResultWindows(SpeciationSession& session, platform::Dialogs& dialogs)
+TResultWindows::TResultWindows(equivane::SpeciationSession& session, platform::Dialogs& dialogs)
     : env_(std::make_unique<ResultsEnvironment>(ResultsEnvironment{session, dialogs, {}, {}, {}, {}})) {
   env_->saveFileName = [](QWidget* parent, const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);

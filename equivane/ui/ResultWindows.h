@@ -14,7 +14,9 @@
 
 class QWidget;
 struct ResultsEnvironment;
+namespace equivane {
 struct SpeciationSession;
+}
 class TCalculData;
 class TCalculAcData;
 class TCalculLgData;
@@ -26,7 +28,7 @@ class TlgSGraph;
 class TResultWindows {
  public:
   // Creates the seven windows (hidden) and hooks session.calculated.
-  TResultWindows(SpeciationSession& session, platform::Dialogs& dialogs);
+  TResultWindows(equivane::SpeciationSession& session, platform::Dialogs& dialogs);
   ~TResultWindows();
   TResultWindows(const TResultWindows&) = delete;
   TResultWindows& operator=(const TResultWindows&) = delete;

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "ResultPlot.h"
-#include "SpeciationSession.h"
+#include "equivane/SpeciationSession.h"
+#include "equivane/plot/ResultPlot.h"
 #include "platform/Dialogs.h"
 
 class QPrinter;
@@ -28,7 +28,7 @@ enum class ResultWindow {
 };
 
 struct ResultsEnvironment {
-  SpeciationSession& session;
+  equivane::SpeciationSession& session;
   platform::Dialogs& dialogs;
 
   // The name of a file to write (the file dialog); empty when cancelled.
@@ -42,7 +42,7 @@ struct ResultsEnvironment {
   std::function<void(ResultWindow)> show;
 
   // What the graphs read from the session.
-  equivane::ui::GraphSource source() const {
+  equivane::plot::GraphSource source() const {
     return {session.problem, session.settings, session.solver, session.referenceReactant};
   }
   bool hasResults() const { return session.solver.result().points > 0; }

@@ -27,7 +27,7 @@
 #include "equivane/ResultCsv.h"
 #include "platform/Controls.h"
 
-using namespace equivane::ui;
+using namespace equivane::plot;
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "ResultPlot.h"
 #include "ResultsEnvironment.h"
 #include "ResultsWidgets.h"
+#include "equivane/plot/ResultPlot.h"
 
 class QAction;
 class QCheckBox;
@@ -30,8 +30,8 @@ class TResultGraphWindow : public QMainWindow {
   KeyImage& keyImage() { return *key_; }
   CoordPanel& coordPanel() { return *coord_; }
   QLabel& convergenceLabel() { return *convergence_; }
-  const equivane::ui::Graph& graph() const { return graph_; }
-  const equivane::ui::ChartLook& look() const { return look_; }
+  const equivane::plot::Graph& graph() const { return graph_; }
+  const equivane::plot::ChartLook& look() const { return look_; }
   // The names of the curves on the chart, each once, in order.
   QStringList curveTitles() const;
 
@@ -71,7 +71,7 @@ class TResultGraphWindow : public QMainWindow {
 
  protected:
   // Draws graph_ on the chart with look_ and shows the note on failures.
-  void drawGraph(equivane::ui::Graph graph);
+  void drawGraph(equivane::plot::Graph graph);
   // The chart copied or printed with the legend as asked: by default the
   // curves; the percentage graphs offer the pie too.
   virtual void paintForOutput(QChart& chart, bool pie);
@@ -102,8 +102,8 @@ class TResultGraphWindow : public QMainWindow {
   KeyImage* key_;
   CoordPanel* coord_;
   QLabel* convergence_;
-  equivane::ui::Graph graph_;
-  equivane::ui::ChartLook look_;
+  equivane::plot::Graph graph_;
+  equivane::plot::ChartLook look_;
 
  private:
   void chartMouseMoved(QPoint at);

@@ -19,6 +19,7 @@
 #include "equivane/ResultWindowText.h"
 
 using namespace equivane;
+using namespace equivane::plot;
 using namespace equivane::ui;
 
 namespace {

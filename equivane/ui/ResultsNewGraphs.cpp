@@ -25,6 +25,7 @@
 #include "equivane/ResultCsv.h"
 
 using namespace equivane;
+using namespace equivane::plot;
 using namespace equivane::ui;
 
 namespace {

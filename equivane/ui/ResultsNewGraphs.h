@@ -80,7 +80,7 @@ class TNewGraphs : public TResultGraphWindow {
   void fillChangeK();
   void resetEditing();
   void editAndRecalculate();
-  equivane::ui::Selection selection() const;
+  equivane::plot::Selection selection() const;
   int pieHeight() const;
   int freeReactant(int m) const;  // the m-th reactant whose free concentration is solved
 

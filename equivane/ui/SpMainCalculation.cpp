@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "InputGrid.h"
-#include "InputRules.h"
+#include "equivane/InputRules.h"
 #include "ResultWindows.h"
 #include "fmSpMain.h"
 
@@ -32,8 +32,8 @@ void TSpMain::CalcpHClick() {
   fillReactantList(specListpH_, 0);
   pending_.mode = CalculationMode::PhRange;
   setRangeLabel(QStringLiteral("pH range from pH                         to pH"));
-  pHibox_->setCurrentIndex(equivane::ui::initialIndexFor(rangeX0_));
-  pHfbox_->setCurrentIndex(equivane::ui::finalIndexFor(rangeX1_));
+  pHibox_->setCurrentIndex(equivane::initialIndexFor(rangeX0_));
+  pHfbox_->setCurrentIndex(equivane::finalIndexFor(rangeX1_));
   phPanel_->show();
   pxPanel_->hide();
   concPanel_->hide();
@@ -60,8 +60,8 @@ void TSpMain::pXacceptClick() {
     inform(message, platform::Severity::Error);
     return;
   }
-  pHibox_->setCurrentIndex(equivane::ui::initialIndexFor(rangeX0_));
-  pHfbox_->setCurrentIndex(equivane::ui::finalIndexFor(rangeX1_));
+  pHibox_->setCurrentIndex(equivane::initialIndexFor(rangeX0_));
+  pHfbox_->setCurrentIndex(equivane::finalIndexFor(rangeX1_));
   pxPanel_->hide();
   pending_.pxReactant = reactantBox_->currentIndex() + 1;
   pending_.fixedPh = fixedPh;
@@ -77,17 +77,17 @@ void TSpMain::PXcancelClick() { pxPanel_->hide(); }
 void TSpMain::pHRangeBtnClick() {
   calculationDone_ = true;
   const int reference = specListpH_->currentIndex() + 1;
-  rangeX0_ = equivane::ui::rangeStart(pHibox_->currentIndex());
-  rangeX1_ = equivane::ui::rangeEnd(pHfbox_->currentIndex());
+  rangeX0_ = equivane::rangeStart(pHibox_->currentIndex());
+  rangeX1_ = equivane::rangeEnd(pHfbox_->currentIndex());
   const std::string refusal =
-      equivane::ui::rangeRefusal(session_->problem, pending_.mode, rangeX0_, rangeX1_, reference, pending_.pxReactant);
+      equivane::rangeRefusal(session_->problem, pending_.mode, rangeX0_, rangeX1_, reference, pending_.pxReactant);
   if (!refusal.empty()) {
     inform(refusal, platform::Severity::Warning);
     return;
   }
   equivane::SweepSettings settings = pending_;
   settings.x0 = rangeX0_;
-  settings.dx = equivane::ui::stepSize(rangeX0_, rangeX1_, settings.points);
+  settings.dx = equivane::stepSize(rangeX0_, rangeX1_, settings.points);
   if (!calculate(settings, reference)) return;
   enableOutputs(Outputs::All);
   phPanel_->hide();
@@ -98,8 +98,8 @@ void TSpMain::pHRangeBtnClick() {
 
 void TSpMain::CalcReactClick() {
   if (!problemShown_) return;
-  if (!equivane::ui::secondReactantModes(session_->problem)) {
-    inform(equivane::ui::kTwoReactantsText);
+  if (!equivane::secondReactantModes(session_->problem)) {
+    inform(equivane::kTwoReactantsText);
     return;
   }
   pending_.mode = CalculationMode::TotalConcentration;
@@ -121,7 +121,7 @@ void TSpMain::pXCalcBtnClick() {
   }
   pending_.fixedPh = fixedPh;
   const int reference = specList_->currentIndex() + 1;
-  if (const std::string refusal = equivane::ui::concentrationRefusal(session_->problem, fixedPh); !refusal.empty()) {
+  if (const std::string refusal = equivane::concentrationRefusal(session_->problem, fixedPh); !refusal.empty()) {
     inform(refusal, platform::Severity::Warning);
     return;
   }
@@ -133,7 +133,7 @@ void TSpMain::pXCalcBtnClick() {
   equivane::SweepSettings settings = pending_;
   settings.mode = CalculationMode::TotalConcentration;
   settings.x0 = 0.0;
-  settings.dx = equivane::ui::stepSize(0.0, x1, settings.points);
+  settings.dx = equivane::stepSize(0.0, x1, settings.points);
   settings.variedReactant = reference;
   if (!calculate(settings, reference)) return;
   enableOutputs(Outputs::PercentAndGraphs);
@@ -191,7 +191,7 @@ void TSpMain::PrecisionBtnClick() { precisionPanel_->hide(); }
 void TSpMain::DatapointsClick(int item) {
   pending_.points = item == 0 ? 101 : 201;
   if (auto* b = child<QRadioButton>(item == 0 ? "Datapoints0" : "Datapoints1")) b->setChecked(true);
-  if (calculationDone_) inform(equivane::ui::kRecalculateText);
+  if (calculationDone_) inform(equivane::kRecalculateText);
   precisionPanel_->hide();
   datapointsLabel_->setText(QString::number(pending_.points));
 }

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "InputGrid.h"
-#include "InputRules.h"
+#include "equivane/InputRules.h"
 #include "ResultWindows.h"
 #include "fmSpMain.h"
 #include "textkit/ReplacementFile.h"
@@ -104,7 +104,7 @@ bool TSpMain::readGrids() {
 }
 
 void TSpMain::updateModeButtons() {
-  const bool more = equivane::ui::secondReactantModes(session_->problem);
+  const bool more = equivane::secondReactantModes(session_->problem);
   child<QPushButton>("CalcReact")->setEnabled(more);
   child<QPushButton>("pXBtn")->setEnabled(more);
 }

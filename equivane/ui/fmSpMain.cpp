@@ -28,7 +28,7 @@
 #include <initializer_list>
 
 #include "InputGrid.h"
-#include "InputRules.h"
+#include "equivane/InputRules.h"
 #include "ResultWindows.h"
 #include "platform/Controls.h"
 #include "StartPicture.h"
@@ -84,7 +84,7 @@ QLineEdit* phEdit(const char* name, QWidget* parent) {
 }  // namespace
 
 TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), session_(std::make_unique<SpeciationSession>()) {
+    : QMainWindow(parent), dialogs_(dialogs), session_(std::make_unique<equivane::SpeciationSession>()) {
   setObjectName(QStringLiteral("SpMain"));
   setWindowTitle(QString::fromLatin1(kCaption));
   pending_.points = 201;
@@ -445,8 +445,8 @@ QFrame* TSpMain::buildPhPanel() {
   QFrame* p = panel("pHPanel", nullptr);
   auto* g = new QGridLayout(p);
   QStringList starts, ends;
-  for (int i = 0; i < equivane::ui::kInitialRangeItems; ++i) starts << QStringLiteral("%1.0").arg(i);
-  for (int i = 1; i <= equivane::ui::kFinalRangeItems; ++i) ends << QStringLiteral("%1.0").arg(i);
+  for (int i = 0; i < equivane::kInitialRangeItems; ++i) starts << QStringLiteral("%1.0").arg(i);
+  for (int i = 1; i <= equivane::kFinalRangeItems; ++i) ends << QStringLiteral("%1.0").arg(i);
   pHpXlabel_ = label(QString(), p, "pHpXlabel");
   pHpXlabelTo_ = label(QString(), p, "pHpXlabelTo");
   pHibox_ = list("pHibox", p, starts, "Minimum pH in range");
@@ -599,10 +599,10 @@ bool TSpMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == edit2_ || watched == pHselected_)) {
     // The pH boxes take digits, "." and backspace; anything else typed is dropped.
     const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (!text.isEmpty() && !equivane::ui::keyAccepted(equivane::ui::KeyField::PhEdit, text.front().unicode())) {
+    if (!text.isEmpty() && !equivane::keyAccepted(equivane::KeyField::PhEdit, text.front().unicode())) {
       const char32_t c = text.front().unicode();
       // Editing keys that type no character (Delete, arrows, Tab) keep their meaning.
-      if (c >= 0x20 || c == equivane::ui::kEnter) return true;
+      if (c >= 0x20 || c == equivane::kEnter) return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "SpeciationSession.h"
 #include "equivane/SpecSubs.h"
+#include "equivane/SpeciationSession.h"
 #include "platform/Dialogs.h"
 
 class InputGrid;
@@ -71,7 +71,7 @@ class TSpMain : public QMainWindow {
   using FileChooser = std::function<QString(SpFileDialog)>;
   void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
-  SpeciationSession& session() { return *session_; }
+  equivane::SpeciationSession& session() { return *session_; }
   TResultWindows& results() { return *results_; }
   bool problemShown() const { return problemShown_; }
   bool calculationDone() const { return calculationDone_; }
@@ -193,7 +193,7 @@ class TSpMain : public QMainWindow {
   }
 
   platform::Dialogs& dialogs_;
-  std::unique_ptr<SpeciationSession> session_;
+  std::unique_ptr<equivane::SpeciationSession> session_;
   std::unique_ptr<TResultWindows> results_;
   FileChooser chooseFile_;
 

@@ -37,7 +37,7 @@
 #include "ResultsLgGraphs.h"
 #include "ResultsNewGraphs.h"
 #include "ResultsTextWindows.h"
-#include "SpeciationSession.h"
+#include "equivane/SpeciationSession.h"
 #include "platform/ScriptedDialogs.h"
 
 namespace {

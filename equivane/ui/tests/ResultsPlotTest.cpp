@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "ResultPlot.h"
 #include "equivane/SpecSubs.h"
+#include "equivane/plot/ResultPlot.h"
 
 namespace {
 
 using namespace equivane;
-using namespace equivane::ui;
+using namespace equivane::plot;
 
 struct Sweep {
   SpeciationProblem problem;

@@ -17,7 +17,7 @@
 #include "ResultsLgGraphs.h"
 #include "ResultsNewGraphs.h"
 #include "ResultsTextWindows.h"
-#include "SpeciationSession.h"
+#include "equivane/SpeciationSession.h"
 
 namespace {
 

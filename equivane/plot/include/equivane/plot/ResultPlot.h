@@ -20,7 +20,7 @@
 class QChart;
 class QPainter;
 
-namespace equivane::ui {
+namespace equivane::plot {
 
 enum class GraphKind { Percent, Lg, LgS };
 
@@ -128,4 +128,4 @@ void renderChart(QChart& chart, QPainter& painter, const QRectF& target, QSizeF 
 [[nodiscard]] QString drawResultPlot(const GraphSource& source, GraphKind kind, const QString& path,
                                      QSize size = QSize(800, 600));
 
-}  // namespace equivane::ui
+}  // namespace equivane::plot

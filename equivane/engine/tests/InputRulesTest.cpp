@@ -1,8 +1,8 @@
-#include "InputRules.h"
+#include "equivane/InputRules.h"
 
 #include <gtest/gtest.h>
 
-namespace equivane::ui {
+namespace equivane {
 namespace {
 
 TEST(InputRulesTest, TypedCharactersPassTheirFieldsRule) {
@@ -98,4 +98,4 @@ TEST(InputRulesTest, CalculationChecksComeInTheirOrder) {
 }
 
 }  // namespace
-}  // namespace equivane::ui
+}  // namespace equivane

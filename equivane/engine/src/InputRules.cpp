@@ -1,9 +1,9 @@
-#include "InputRules.h"
+#include "equivane/InputRules.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace equivane::ui {
+namespace equivane {
 
 KeyField gridKeyField(GridKind grid, int column) {
   if (grid != GridKind::React) return KeyField::GridNumber;
@@ -50,4 +50,4 @@ std::string concentrationRefusal(const SpeciationProblem& problem, double fixedP
   return "";
 }
 
-}  // namespace equivane::ui
+}  // namespace equivane

@@ -1,4 +1,4 @@
-#include "ResultPlot.h"
+#include "equivane/plot/ResultPlot.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -24,7 +24,7 @@
 #include "equivane/ResultCsv.h"
 #include "textkit/ReplacementFile.h"
 
-namespace equivane::ui {
+namespace equivane::plot {
 
 namespace {
 
@@ -521,4 +521,4 @@ QString drawResultPlot(const GraphSource& source, GraphKind kind, const QString&
   return exportChart(chart, path, size);
 }
 
-}  // namespace equivane::ui
+}  // namespace equivane::plot

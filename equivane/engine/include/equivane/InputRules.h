@@ -1,13 +1,14 @@
 // The rules of the main window's inputs that need no window: which typed
 // characters each input takes, the checks of the calculation modes with
-// their messages, and the range lists' positions.
+// their messages, and the range lists' positions. "orvale speciate" checks
+// its options by the same rules.
 #pragma once
 
 #include <string>
 
 #include "equivane/SpecSubs.h"
 
-namespace equivane::ui {
+namespace equivane {
 
 // ---- typed characters ----
 
@@ -56,4 +57,4 @@ std::string concentrationRefusal(const SpeciationProblem& problem, double fixedP
 // reactant besides hydrogen.
 inline bool secondReactantModes(const SpeciationProblem& problem) { return problem.n > 2; }
 
-}  // namespace equivane::ui
+}  // namespace equivane

@@ -1,4 +1,6 @@
-#include "SpeciationSession.h"
+#include "equivane/SpeciationSession.h"
+
+namespace equivane {
 
 std::string SpeciationSession::calculate() {
   if (std::string message = equivane::establishValues(problem); !message.empty()) return message;
@@ -12,3 +14,5 @@ std::string SpeciationSession::recalculate() {
   if (calculated) calculated();
   return {};
 }
+
+}  // namespace equivane

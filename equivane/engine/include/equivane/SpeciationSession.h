@@ -10,11 +10,13 @@
 
 #include "equivane/SpecSubs.h"
 
+namespace equivane {
+
 struct SpeciationSession {
-  equivane::SpeciationProblem problem = equivane::newProblem();
-  equivane::SweepSettings settings;
+  SpeciationProblem problem = newProblem();
+  SweepSettings settings;
   int referenceReactant = 1;  // 1..n-1: percentages and actual concentrations are based on it
-  equivane::EquilibriumSolver solver;
+  EquilibriumSolver solver;
   bool calculationDone = false;
 
   // Establishes the problem's values (totals, lg values) and runs the sweep.
@@ -30,3 +32,5 @@ struct SpeciationSession {
   // the result windows refresh themselves.
   std::function<void()> calculated;
 };
+
+}  // namespace equivane

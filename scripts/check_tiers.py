@@ -1,18 +1,25 @@
 #!/usr/bin/env python3
 """Fails when a lower tier includes a higher one (the drawing is in STYLE.md).
 
-Every C++ file of the tree belongs to a module by its folder; every quoted
-include names a module by its path. A module may include only itself and the
-modules listed for it below; a module's tests may also use the test support
-of the tiers below. Engines and the query program's logic include no Qt.
+Every C++ file of the tree belongs to a module by its folder. Every include,
+with a folder in its path or without, is resolved to the file it names the
+way the compiler finds it: beside the including file, then in each folder a
+target exposes (`target_include_directories` of every CMakeLists.txt). A
+module may include only itself and the modules listed for it below; a
+module's tests may also use the test support of the tiers below. Engines and
+the query program's logic include no Qt; drawing includes no Qt Widgets.
+
+    check_tiers.py                 checks the tree
+    check_tiers.py --root DIR      checks another tree laid out the same way
 """
+import argparse
 import pathlib
 import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# folder -> module, most specific first
+# folder or file -> module, most specific first
 FOLDERS = [
     ("textkit/", "textkit"),
     ("platform/include/platform/QtDialogs.h", "desktop"),
@@ -25,6 +32,7 @@ FOLDERS = [
     ("chemcore/", "chemcore"),
     ("chemdraw/", "chemdraw"),
     ("equivane/engine/", "equivane_engine"),
+    ("equivane/plot/", "equivane_plot"),
     ("equivane/ui/", "equivane_ui"),
     ("molvane/model/", "molvane_model"),
     ("molvane/ui/", "molvane_ui"),
@@ -43,34 +51,11 @@ FOLDERS = [
     ("fuzz/", "tools"),
 ]
 
-# include path prefix -> module
-INCLUDES = [
-    ("textkit/", "textkit"),
-    ("platform/QtDialogs.h", "desktop"),
-    ("platform/Desktop.h", "desktop"),
-    ("platform/Controls.h", "desktop"),
-    ("platform/", "dialogs"),
-    ("xbase/", "xbase"),
-    ("chemcore/", "chemcore"),
-    ("chemdraw/", "chemdraw"),
-    ("equivane/", "equivane_engine"),
-    ("molvane/", "molvane_model"),
-    ("talvex/db/", "talvex_db"),
-    ("talvex/demodb/", "talvex_demodb"),
-    ("talvex/session/", "talvex_session"),
-    ("talvex/spec/", "talvex_spec"),
-    ("talvex/match/", "talvex_match"),
-    ("talvex/display/", "talvex_display"),
-    ("talvex/browse/", "talvex_browse"),
-    ("talvex/calc/", "talvex_calc"),
-    ("talvex/render/", "talvex_render"),
-]
-
 ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model"}
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
          "talvex_calc", "talvex_browse"}
-# Drawing logic: QtCore and QtGui, never Qt Widgets.
-GUI_LOGIC = {"chemdraw", "talvex_render"}
+# Drawing: QtCore and QtGui (and Qt Charts for the speciation graphs), never Qt Widgets' windows.
+GUI_LOGIC = {"chemdraw", "talvex_render", "equivane_plot"}
 WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
 
 ALLOWED = {
@@ -89,22 +74,28 @@ ALLOWED = {
                        "talvex_match"},
     "desktop": {"dialogs"},
     "chemdraw": {"textkit", "chemcore"},
+    "equivane_plot": {"textkit", "equivane_engine"},
 }
 ALLOWED["talvex_calc"] = ALLOWED["talvex_display"] | {"talvex_display"}
 ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display", "chemdraw"}
 ALLOWED["talvex_browse"] = ALLOWED["talvex_display"] | {"talvex_display"}
 # The speciation program knows nothing of the query program: they meet only
 # through the hand-off block.
-ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine"}
+ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine", "equivane_plot"}
 # The structure editor draws with the molecule painter and meets the query
 # program only through molfile text.
 ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "chemdraw", "molvane_model"}
+# orvale runs the engines and the logic, and draws without windows.
 ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
-                                             "molvane_model", "talvex_browse"}
-ALLOWED["talvex_ui"] = ALLOWED["cli"] | {"desktop"}
-ALLOWED["tools"] = ALLOWED["talvex_ui"]
+                                             "equivane_plot", "molvane_model", "talvex_browse"}
+ALLOWED["talvex_ui"] = ALLOWED["cli"] - {"equivane_plot"} | {"desktop"}
+ALLOWED["tools"] = ALLOWED["talvex_ui"] | {"talvex_ui", "equivane_plot", "equivane_ui", "molvane_ui"}
 # Tests may write their fixtures with the demo database writer.
 TEST_EXTRA = {"talvex_demodb"}
+
+INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)[>"]')
+INCLUDE_DIRS = re.compile(r"target_include_directories\(\s*\S+((?:\s+(?:PUBLIC|PRIVATE|INTERFACE|SYSTEM|BEFORE)"
+                          r"(?:\s+[^\s()]+)*)+)\s*\)", re.S)
 
 
 def module_of_file(rel):
@@ -114,28 +105,66 @@ def module_of_file(rel):
     return None
 
 
-def module_of_include(path):
-    for prefix, module in INCLUDES:
-        if path.startswith(prefix):
-            return module
-    return None
+def exposed_folders(root):
+    """The folders, relative to `root`, that the targets expose to includes."""
+    folders = []
+    for cmake in sorted(root.rglob("CMakeLists.txt")):
+        rel = cmake.parent.relative_to(root)
+        if rel.parts and rel.parts[0].startswith("build"):
+            continue
+        for m in INCLUDE_DIRS.finditer(cmake.read_text(encoding="utf-8", errors="replace")):
+            for word in m.group(1).split():
+                if word in ("PUBLIC", "PRIVATE", "INTERFACE", "SYSTEM", "BEFORE"):
+                    continue
+                word = word.replace("${CMAKE_CURRENT_SOURCE_DIR}", str(cmake.parent))
+                word = word.replace("${PROJECT_SOURCE_DIR}", str(root))
+                if "$" in word:
+                    continue
+                folder = (cmake.parent / word).resolve()
+                try:
+                    folders.append(folder.relative_to(root.resolve()).as_posix())
+                except ValueError:
+                    continue
+    return sorted(set(folders))
 
 
-def main():
-    problems = []
-    for file in sorted(ROOT.rglob("*")):
+def sources(root, planted):
+    """(path relative to root, text) of every C++ file, planted ones included."""
+    for file in sorted(root.rglob("*")):
         if file.suffix not in (".h", ".cpp") or not file.is_file():
             continue
-        rel = file.relative_to(ROOT).as_posix()
-        if rel.startswith("build"):
+        rel = file.relative_to(root).as_posix()
+        if rel.startswith("build") or rel in planted:
             continue
+        yield rel, file.read_text(encoding="utf-8", errors="replace")
+    yield from planted.items()
+
+
+def resolve(root, including, path, folders, planted):
+    """The modules of the files `path` may name from `including`: beside it first, else every exposed folder's."""
+    def exists(rel):
+        return rel in planted or (root / rel).is_file()
+
+    beside = (pathlib.PurePosixPath(including).parent / path).as_posix()
+    if exists(beside):
+        return {module_of_file(beside)}
+    return {module_of_file(f"{folder}/{path}" if folder != "." else path) for folder in folders
+            if exists(f"{folder}/{path}" if folder != "." else path)} - {None}
+
+
+def check(root=ROOT, planted=None):
+    """The tier problems of the tree at `root`, with `planted` files ({relative path: text}) added to it."""
+    planted = planted or {}
+    folders = exposed_folders(root)
+    problems = []
+    for rel, text in sources(root, planted):
         module = module_of_file(rel)
         if module is None:
             continue
         is_test = "/tests/" in rel or "/testing/" in rel
         allowed = ALLOWED[module] | {module} | (TEST_EXTRA if is_test else set())
-        for number, line in enumerate(file.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
-            m = re.match(r'\s*#\s*include\s*([<"])([^>"]+)[>"]', line)
+        for number, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE.match(line)
             if not m:
                 continue
             bracket, path = m.groups()
@@ -145,9 +174,19 @@ def main():
                 if module in GUI_LOGIC and WIDGETS.match(path):
                     problems.append(f"{rel}:{number}: {module} includes Qt Widgets ({path})")
                 continue
-            target = module_of_include(path)
-            if target is not None and target not in allowed:
-                problems.append(f"{rel}:{number}: {module} may not include {path} ({target})")
+            targets = resolve(root, rel, path, folders, planted)
+            # A name several modules expose is fine when one of them may be included.
+            if targets and not targets & allowed:
+                names = ", ".join(sorted(targets))
+                problems.append(f"{rel}:{number}: {module} may not include {path} ({names})")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--root", type=pathlib.Path, default=ROOT)
+    args = parser.parse_args()
+    problems = check(args.root.resolve())
     for p in problems:
         print(p)
     if problems:

@@ -20,7 +20,6 @@
 
 using namespace equivane;
 using namespace equivane::plot;
-using namespace equivane::ui;
 
 namespace {
 

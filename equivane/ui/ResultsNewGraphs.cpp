@@ -26,7 +26,6 @@
 
 using namespace equivane;
 using namespace equivane::plot;
-using namespace equivane::ui;
 
 namespace {
 

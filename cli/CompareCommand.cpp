@@ -74,8 +74,6 @@ std::int32_t ligandRecord(db::Database& d, const std::string& given) {
   return found;
 }
 
-std::string trimmed(const std::string& s) { return std::string(textkit::trimBlanks(s)); }
-
 // The comparison's text as JSON: the lines before the results are the header;
 // each result line is split into its columns. A "higher" line holds the two
 // values in its first 21 characters, the reference shared by both in the next
@@ -104,7 +102,7 @@ void writeCompareJson(const calc::CompareResult& r, calc::CompareOutput output) 
     if (output == calc::CompareOutput::Higher) {
       std::istringstream values(line.substr(0, 21));
       values >> k1 >> k2;
-      reference = trimmed(line.substr(std::min<std::size_t>(21, line.size()), 8));
+      reference = textkit::trimmedOfBlanks(line.substr(std::min<std::size_t>(21, line.size()), 8));
       std::istringstream rest(line.size() > 29 ? line.substr(29) : std::string());
       rest >> formula;
       std::getline(rest, name);
@@ -121,7 +119,7 @@ void writeCompareJson(const calc::CompareResult& r, calc::CompareOutput output) 
     else
       w.text(reference);
     w.key("lg_k_metal1").numberOrText(k1).key("lg_k_metal2").numberOrText(k2);
-    w.key("formula").text(formula).key("ligand").text(trimmed(name)).endObject();
+    w.key("formula").text(formula).key("ligand").text(textkit::trimmedOfBlanks(name)).endObject();
   }
   w.endArray().endObject().print();
 }

@@ -13,11 +13,13 @@ using display::classNames;
 using display::shortReference;
 using display::splitLigandName;
 using textkit::trimBlanks;
+using textkit::trimmedOfBlanks;
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
 bool isBoron(const ExperimentRecord& e) { return trimBlanks(e.MFORM) == "B(III)"; }
-std::string firstChars(std::string_view s, std::size_t n) { return trimmed(s.substr(0, std::min(n, s.size()))); }
+std::string firstChars(std::string_view s, std::size_t n) {
+  return trimmedOfBlanks(s.substr(0, std::min(n, s.size())));
+}
 bool hasCas(const ExperimentRecord& e) {
   const auto cas = trimBlanks(e.CAS_NO);
   return !cas.empty() && cas.front() != '-';
@@ -80,7 +82,7 @@ FullRecordTexts drawFullRecord(RecordCanvas& lm, RecordCanvas& data, RecordCanva
     lm.newLine();
     lm.write(firstChars(e.AUTHOR, 40) + ";", Ink::Secondary);
     lm.penX += lm.size();
-    lm.write(trimmed(e.JOURNL) + " (" + e.REFYR + ") ", Ink::Secondary, Style::Italic);
+    lm.write(trimmedOfBlanks(e.JOURNL) + " (" + e.REFYR + ") ", Ink::Secondary, Style::Italic);
     lm.resetSize();
   } else {
     texts.caption = "Metal Ion and Ligand";
@@ -133,7 +135,7 @@ FullRecordTexts drawFullRecord(RecordCanvas& lm, RecordCanvas& data, RecordCanva
   data.newLine();
   data.moveTo(data.leftMargin());
   data.y += data.lineHeight() / 3;
-  const std::string k1 = trimmed(e.K1VAL), k2 = trimmed(e.K2VAL), b2 = trimmed(e.B2VAL);
+  const std::string k1 = trimmedOfBlanks(e.K1VAL), k2 = trimmedOfBlanks(e.K2VAL), b2 = trimmedOfBlanks(e.B2VAL);
   if (!k1.empty()) {
     data.constantLabel("K1 = ");
     data.write(k1 + "   ", Ink::Primary);
@@ -244,7 +246,7 @@ void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position
   c.y += c.lineHeight();
   c.newLine();
   label("Constants (lg values) : ");
-  const std::string values[3] = {trimmed(e.K1VAL), trimmed(e.K2VAL), trimmed(e.B2VAL)};
+  const std::string values[3] = {trimmedOfBlanks(e.K1VAL), trimmedOfBlanks(e.K2VAL), trimmedOfBlanks(e.B2VAL)};
   static constexpr const char* kLabels[3] = {"  K1 = ", "  K2 = ", "  B2 = "};
   for (int i = 0; i < 3; ++i) {
     if (values[i].empty()) continue;

@@ -53,8 +53,6 @@ constexpr int kSlowRotateRepeatMs = 864;
 constexpr const char* kOwnerKey = "Owner";
 constexpr const char* kMaintenanceOwner = "Bristow Pipelines";
 
-std::string trimmed(std::string_view s) { return std::string(textkit::trimBlanks(s)); }
-
 QString stored(std::string_view s) { return platform::fromStored(s); }
 
 }  // namespace
@@ -438,12 +436,12 @@ void TFormLoadMol::DrawStruc() {
   const std::size_t semicolon = full.find(';');
   std::string name = semicolon != std::string::npos ? full.substr(0, semicolon)
                                                     : full.substr(0, full.size() >= 3 ? full.size() - 3 : 0);
-  fullName_->setText(stored(trimmed(name)));
-  shortName_->setText(stored(trimmed(field("SH_NAME"))));
+  fullName_->setText(stored(textkit::trimmedOfBlanks(name)));
+  shortName_->setText(stored(textkit::trimmedOfBlanks(field("SH_NAME"))));
 
   // The formula picture: formula, four blanks, the acid form.
-  const std::string empform = trimmed(field("EMPFORM"));
-  const std::string acid = trimmed(full.size() >= 3 ? full.substr(full.size() - 3) : full);
+  const std::string empform = textkit::trimmedOfBlanks(field("EMPFORM"));
+  const std::string acid = textkit::trimmedOfBlanks(full.size() >= 3 ? full.substr(full.size() - 3) : full);
   const std::string formula = empform.empty() && acid.empty() ? std::string() : empform + "    " + acid;
   const qreal dpr = devicePixelRatioF();
   QImage picture(QSize(230, 20) * dpr, QImage::Format_RGB32);
@@ -459,17 +457,18 @@ void TFormLoadMol::DrawStruc() {
   formula_->setPixmap(QPixmap::fromImage(picture));
   formula_->setProperty("formulaText", stored(formula));
 
-  const std::string cas = trimmed(field("CAS_NO"));
+  const std::string cas = textkit::trimmedOfBlanks(field("CAS_NO"));
   cas_->setText(cas == "-  -" ? QString() : stored(cas));
 
-  const std::string codes = trimmed(field("CLASS"));
+  const std::string codes = textkit::trimmedOfBlanks(field("CLASS"));
   classLabel_->setText(codes.size() == 2 ? QStringLiteral("Classes : ") : QStringLiteral("Class : "));
   classNames_->setText(stored(talvex::display::classNames(codes).names));
 
   molWt_->setText(onRecord ? QString::asprintf("%8.2f", chemcore::calc_mol_wt(empform)) : QString());
-  oldLigid_->setText(
-      onRecord ? QStringLiteral("(order %1 / accession %2)").arg(ligandRecord_).arg(stored(trimmed(field("OLDLIGID"))))
-               : QString());
+  oldLigid_->setText(onRecord ? QStringLiteral("(order %1 / accession %2)")
+                                    .arg(ligandRecord_)
+                                    .arg(stored(textkit::trimmedOfBlanks(field("OLDLIGID"))))
+                              : QString());
   absent_->setVisible(mol_->CurrentStructure.NoStructure);
 }
 
@@ -715,7 +714,7 @@ void TFormLoadMol::Label7DblClick() {
     fields.LoadLigandStructure(*mol_, sink);
     const chemcore::Structure& s = mol_->CurrentStructure;
     if (s.NoStructure || s.A == 0) continue;
-    const double data = chemcore::calc_mol_wt(trimmed(table.field("EMPFORM")));
+    const double data = chemcore::calc_mol_wt(textkit::trimmedOfBlanks(table.field("EMPFORM")));
     if (std::fabs(data - s.MolecularWeight) <= 0.01) continue;
     ++differing;
     memo_->appendPlainText(stored(table.field("OLDLIGID")) + QStringLiteral("         wts. (data) ") +

@@ -11,15 +11,15 @@
 #include <QLineEdit>
 #include <filesystem>
 
-#include "pages/BrowsePage.h"
+#include "SyntheticDatabase.h"
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
 #include "displays/PrintControl.h"
-#include "SyntheticDatabase.h"
 #include "main/Talvex1.h"
+#include "pages/BrowsePage.h"
+#include "platform/Dialogs.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
-#include "platform/Dialogs.h"
 #include "talvex/render/RecordPainter.h"
 #include "talvex/render/Thumbnail.h"
 

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <memory>
 
-#include "fmSpMain.h"
+#include "main/fmSpMain.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -49,12 +49,3 @@ void BM_LaterStart(benchmark::State& state) {
 BENCHMARK(BM_LaterStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

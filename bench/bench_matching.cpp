@@ -17,10 +17,10 @@
 
 #include "SqliteCopy.h"
 #include "SyntheticSession.h"
-#include "talvex/session/UseDatabase.h"
 #include "talvex/match/Prf_Code.h"
-#include "textkit/Text.h"
+#include "talvex/session/UseDatabase.h"
 #include "talvex/spec/CleanText.h"
+#include "textkit/Text.h"
 
 namespace fs = std::filesystem;
 using namespace talvex;

@@ -11,10 +11,10 @@
 #include <QScrollBar>
 
 #include "LargeSpeciationProblem.h"
-#include "ResultWindows.h"
-#include "ResultsNewGraphs.h"
 #include "equivane/SpeciationSession.h"
 #include "platform/Dialogs.h"
+#include "results/ResultWindows.h"
+#include "results/ResultsNewGraphs.h"
 
 namespace {
 
@@ -64,12 +64,3 @@ BENCHMARK(BM_EditConstantLargest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditConstantLargestAndPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,9 +10,9 @@
 
 #include "SyntheticDatabase.h"
 #include "main/Talvex1.h"
+#include "platform/QtDialogs.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
-#include "platform/QtDialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -70,12 +70,3 @@ void BM_LaterStart(benchmark::State& state) {
 BENCHMARK(BM_LaterStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

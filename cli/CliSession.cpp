@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "talvex/session/UseDatabase.h"
 #include "talvex/display/RecordTexts.h"
+#include "talvex/session/UseDatabase.h"
 
 namespace orvale {
 

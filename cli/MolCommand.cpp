@@ -15,9 +15,9 @@
 #include <string>
 
 #include "chemcore/ConnectionTable.h"
-#include "talvex/db/LigandStructure.h"
 #include "chemcore/SdfMol.h"
 #include "chemcore/Substructure.h"
+#include "talvex/db/LigandStructure.h"
 #include "talvex/db/Tables.h"
 #include "xbase/Table.h"
 

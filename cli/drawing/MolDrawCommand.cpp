@@ -19,9 +19,9 @@
 #include "../MolCommand.h"
 #include "chemcore/MolfileFields.h"
 #include "chemcore/SdfMol.h"
+#include "chemdraw/MoleculePainter.h"
 #include "talvex/db/LigandStructure.h"
 #include "talvex/db/Tables.h"
-#include "chemdraw/MoleculePainter.h"
 #include "textkit/ReplacementFile.h"
 #include "xbase/Table.h"
 

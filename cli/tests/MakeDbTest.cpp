@@ -9,9 +9,9 @@
 #include <map>
 #include <set>
 
+#include "talvex/db/Tables.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
-#include "talvex/db/Tables.h"
 #include "xbase/Table.h"
 
 namespace fs = std::filesystem;

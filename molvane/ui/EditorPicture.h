@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chemcore/Structure.h"
-#include "molvane/Editor.h"
 #include "chemdraw/MoleculePainter.h"
+#include "molvane/Editor.h"
 
 class QPainter;
 

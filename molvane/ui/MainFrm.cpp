@@ -25,8 +25,8 @@
 #include "AboutMolvane.h"
 #include "AtomName.h"
 #include "BondName.h"
-#include "platform/Controls.h"
 #include "molvane/Pickers.h"
+#include "platform/Controls.h"
 #include "platform/Desktop.h"
 
 // The pictures of the buttons live in the library's resources.
@@ -198,7 +198,30 @@ void TMainForm::buildControls() {
   row->setContentsMargins(4, 4, 4, 4);
   row->setSpacing(4);
 
-  // Left: the speed buttons of the modes, undo first.
+  row->addWidget(buildModePanel(central));
+  paintBox_ = new TPaintBoxStructure(*this, central);
+  row->addWidget(paintBox_, 1);
+  setFocusProxy(paintBox_);
+
+  row->addWidget(buildRightPanel(central));
+  setCentralWidget(central);
+  buildStatusBar();
+
+  // Keys the menus do not carry.
+  auto* undo = new QAction(this);
+  undo->setShortcut(QKeySequence::Undo);
+  connect(undo, &QAction::triggered, this, [this] {
+    if (editor_.canUndo()) SpeedButtonUndoClick();
+  });
+  auto* del = new QAction(this);
+  del->setShortcut(QKeySequence::Delete);
+  connect(del, &QAction::triggered, this, &TMainForm::DeleteKeyPress);
+  addAction(undo);
+  addAction(del);
+}
+
+// Left: the speed buttons of the modes, undo first.
+QFrame* TMainForm::buildModePanel(QWidget* central) {
   auto* left = new QFrame(central);
   left->setObjectName(QStringLiteral("PanelLeft"));
   left->setFrameShape(QFrame::StyledPanel);
@@ -218,14 +241,12 @@ void TMainForm::buildControls() {
     modeButtons_.emplace_back(mode, b);
   }
   leftColumn->addStretch(1);
-  row->addWidget(left);
+  return left;
+}
 
-  paintBox_ = new TPaintBoxStructure(*this, central);
-  row->addWidget(paintBox_, 1);
-  setFocusProxy(paintBox_);
-
-  // Right: redraw, the display switches, rings, chains and groups, and the
-  // Confirm/Abandon pair of a pending addition.
+// Right: redraw, the display switches, rings, chains and groups, and the
+// Confirm/Abandon pair of a pending addition.
+QFrame* TMainForm::buildRightPanel(QWidget* central) {
   auto* right = new QFrame(central);
   right->setObjectName(QStringLiteral("PanelRight"));
   right->setFrameShape(QFrame::StyledPanel);
@@ -252,6 +273,15 @@ void TMainForm::buildControls() {
   rightColumn->addWidget(CheckBoxAtomColour);
   rightColumn->addWidget(CheckBoxAtomNumeration);
 
+  rightColumn->addLayout(buildTemplateTools(right));
+  rightColumn->addLayout(buildGroupButtons(right));
+  buildPendingAddition(right, rightColumn);
+  rightColumn->addStretch(1);
+  return right;
+}
+
+// The ring and chain templates with their sizes.
+QGridLayout* TMainForm::buildTemplateTools(QWidget* right) {
   auto* templates = new QGridLayout();
   templates->setHorizontalSpacing(3);
   templates->setVerticalSpacing(3);
@@ -287,8 +317,10 @@ void TMainForm::buildControls() {
   templates->addWidget(SpeedButtonRings, 0, 1);
   templates->addWidget(TPLChainSpinEdit, 1, 0);
   templates->addWidget(SpeedButtonChains, 1, 1);
-  rightColumn->addLayout(templates);
+  return templates;
+}
 
+QGridLayout* TMainForm::buildGroupButtons(QWidget* right) {
   auto* groups = new QGridLayout();
   groups->setSpacing(3);
   int index = 0;
@@ -302,8 +334,11 @@ void TMainForm::buildControls() {
     groupButtons_.emplace_back(group, b);
     ++index;
   }
-  rightColumn->addLayout(groups);
+  return groups;
+}
 
+// Confirm and Abandon of a pending addition, and the note on templates.
+void TMainForm::buildPendingAddition(QWidget* right, QBoxLayout* rightColumn) {
   BitBtnConfirm = new QPushButton(platform::themeIcon(QStringLiteral("emblem-ok")), QStringLiteral("Confirm"), right);
   BitBtnConfirm->setObjectName(QStringLiteral("BitBtnConfirm"));
   BitBtnQuit = new QPushButton(platform::themeIcon(QStringLiteral("process-stop")), QStringLiteral("Abandon"), right);
@@ -330,10 +365,9 @@ void TMainForm::buildControls() {
   keepRoomWhenHidden(BitBtnConfirm);
   keepRoomWhenHidden(BitBtnQuit);
   keepRoomWhenHidden(templateNote_);
-  rightColumn->addStretch(1);
-  row->addWidget(right);
-  setCentralWidget(central);
+}
 
+void TMainForm::buildStatusBar() {
   statusMode_ = new QLabel(this);
   statusMode_->setObjectName(QStringLiteral("StatusBarPanel1"));
   statusMode_->setMinimumWidth(60);
@@ -344,18 +378,6 @@ void TMainForm::buildControls() {
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->addWidget(statusMode_);
   statusBar()->addWidget(statusText_, 1);
-
-  // Keys the menus do not carry.
-  auto* undo = new QAction(this);
-  undo->setShortcut(QKeySequence::Undo);
-  connect(undo, &QAction::triggered, this, [this] {
-    if (editor_.canUndo()) SpeedButtonUndoClick();
-  });
-  auto* del = new QAction(this);
-  del->setShortcut(QKeySequence::Delete);
-  connect(del, &QAction::triggered, this, &TMainForm::DeleteKeyPress);
-  addAction(undo);
-  addAction(del);
 }
 
 void TMainForm::buildMenus() {

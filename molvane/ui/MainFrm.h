@@ -22,6 +22,9 @@
 #include "platform/Dialogs.h"
 
 class QAction;
+class QBoxLayout;
+class QFrame;
+class QGridLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -136,6 +139,12 @@ class TMainForm : public QMainWindow {
 
  private:
   void buildControls();
+  QFrame* buildModePanel(QWidget* central);
+  QFrame* buildRightPanel(QWidget* central);
+  QGridLayout* buildTemplateTools(QWidget* right);
+  QGridLayout* buildGroupButtons(QWidget* right);
+  void buildPendingAddition(QWidget* right, QBoxLayout* rightColumn);
+  void buildStatusBar();
   void buildMenus();
   void start();   // start_again, then the display switches mirrored
   void redraw();  // MoleculeDraw and tplMoleculeDraw; the caption follows the last file opened

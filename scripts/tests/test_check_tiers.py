@@ -20,7 +20,7 @@ class CheckTiers(unittest.TestCase):
             ("talvex/spec/src/Planted.cpp", '#include "pages/TalvexLigands.h"', "talvex_ui"),
             ("molvane/ui/Planted.cpp", '#include "talvex/render/RecordPainter.h"', "talvex_render"),
             ("molvane/ui/Planted.cpp", '#include "talvex/db/Database.h"', "talvex_db"),
-            ("cli/drawing/Planted.cpp", '#include "ResultsGraphWindow.h"', "equivane_ui"),
+            ("cli/drawing/Planted.cpp", '#include "results/ResultsGraphWindow.h"', "equivane_ui"),
             ("cli/Planted.cpp", '#include "EditorPicture.h"', "molvane_ui"),
             ("equivane/ui/Planted.cpp", '#include "talvex/calc/Handoff.h"', "talvex_calc"),
             ("chemdraw/src/Planted.cpp", '#include "talvex/render/Thumbnail.h"', "talvex_render"),

@@ -32,13 +32,13 @@
 #include <cmath>
 #include <memory>
 
-#include "ResultWindows.h"
-#include "ResultsEnvironment.h"
-#include "ResultsLgGraphs.h"
-#include "ResultsNewGraphs.h"
-#include "ResultsTextWindows.h"
 #include "equivane/SpeciationSession.h"
 #include "platform/ScriptedDialogs.h"
+#include "results/ResultWindows.h"
+#include "results/ResultsEnvironment.h"
+#include "results/ResultsLgGraphs.h"
+#include "results/ResultsNewGraphs.h"
+#include "results/ResultsTextWindows.h"
 
 namespace {
 

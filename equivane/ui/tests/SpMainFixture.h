@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "InputGrid.h"
-#include "fmSpMain.h"
+#include "main/InputGrid.h"
+#include "main/fmSpMain.h"
 #include "platform/ScriptedDialogs.h"
 
 class SpMainTest : public ::testing::Test {

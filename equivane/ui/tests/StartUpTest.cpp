@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Companions.h"
-#include "StartArguments.h"
+#include "main/Companions.h"
+#include "main/StartArguments.h"
 
 namespace equivane::ui {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fmSpMain.h"
+#include "main/fmSpMain.h"
 
 namespace {
 

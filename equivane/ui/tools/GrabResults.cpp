@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ResultWindows.h"
-#include "ResultsEnvironment.h"
-#include "ResultsLgGraphs.h"
-#include "ResultsNewGraphs.h"
-#include "ResultsTextWindows.h"
 #include "equivane/SpeciationSession.h"
+#include "results/ResultWindows.h"
+#include "results/ResultsEnvironment.h"
+#include "results/ResultsLgGraphs.h"
+#include "results/ResultsNewGraphs.h"
+#include "results/ResultsTextWindows.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 
 #include "main/Talvex1.h"
 #include "pages/TalvexExpDet.h"
-#include "program/TalvexProgram.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
-#include "talvex/match/Prf_Code.h"
+#include "program/TalvexProgram.h"
 #include "talvex/display/RecordTexts.h"
+#include "talvex/match/Prf_Code.h"
 
 namespace calc = talvex::calc;
 

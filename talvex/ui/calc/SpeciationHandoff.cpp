@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "program/TalvexProgram.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
 #include "talvex/calc/Handoff.h"
 #include "textkit/ReplacementFile.h"
 

@@ -22,9 +22,9 @@
 #include <cmath>
 
 #include "displays/DisplayControls.h"
-#include "program/TalvexProgram.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
 #include "talvex/display/Previews.h"
 #include "talvex/display/TextExport.h"
 #include "talvex/render/Thumbnail.h"

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "kit/HintLabel.h"
 #include "displays/Printing.h"
-#include "program/TalvexProgram.h"
+#include "kit/HintLabel.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
 #include "talvex/display/PrintSelection.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"

@@ -12,16 +12,16 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "structures/StrSrch.h"
+#include "displays/Printing.h"
 #include "main/Talvex1.h"
 #include "pages/TalvexExpDet.h"
 #include "pages/TalvexLigands.h"
 #include "pages/TalvexMetals.h"
-#include "program/TalvexProgram.h"
 #include "pages/TalvexReferences.h"
-#include "structures/LoadMol.h"
-#include "displays/Printing.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
+#include "structures/LoadMol.h"
+#include "structures/StrSrch.h"
 #include "talvex/display/CsvExport.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"

@@ -1,5 +1,4 @@
 #include "main/Talvex1.h"
-#include "kit/HintLabel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,21 +21,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "pages/BrowsePage.h"
 #include "calc/Compare_Mets.h"
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
 #include "displays/PrintControl.h"
 #include "displays/Printing.h"
+#include "kit/HintLabel.h"
+#include "pages/BrowsePage.h"
 #include "pages/TalvexExpDet.h"
 #include "pages/TalvexLigands.h"
 #include "pages/TalvexMetals.h"
-#include "program/TalvexProgram.h"
 #include "pages/TalvexReferences.h"
-#include "program/TitlePge.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
+#include "program/TitlePge.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/Specifications.h"
 

@@ -19,9 +19,9 @@
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
 #include "main/Talvex1.h"
-#include "program/TalvexProgram.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
 
 using talvex::browse::BrowseKind;
 using talvex::browse::BrowseView;

@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "structures/LoadMol.h"
-#include "structures/StrSrch.h"
-#include "main/Talvex1.h"
-#include "program/TalvexProgram.h"
 #include "chemcore/SdfMol.h"
+#include "main/Talvex1.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
+#include "structures/LoadMol.h"
+#include "structures/StrSrch.h"
 #include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/StructureSearch.h"
 

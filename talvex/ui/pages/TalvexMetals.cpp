@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "main/Talvex1.h"
-#include "program/TalvexProgram.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
 #include "talvex/session/TalvexSubs.h"
 
 using talvex::spec::MetalGroup;

@@ -16,11 +16,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "pages/AuthWind.h"
 #include "main/Talvex1.h"
-#include "program/TalvexProgram.h"
+#include "pages/AuthWind.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
 
 using talvex::spec::MatchMethod;
 using talvex::spec::ReferenceBox;

@@ -7,17 +7,17 @@
 #include <cmath>
 
 #include "calc/Compare_Mets.h"
+#include "calc/Ionic_St.h"
+#include "calc/SpeciationHandoff.h"
+#include "calc/Temperature.h"
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
-#include "calc/Ionic_St.h"
-#include "structures/LoadMol.h"
 #include "displays/PrintControl.h"
-#include "calc/SpeciationHandoff.h"
-#include "structures/StrSrch.h"
 #include "main/Talvex1.h"
 #include "pages/TalvexLigands.h"
-#include "calc/Temperature.h"
 #include "program/TitlePge.h"
+#include "structures/LoadMol.h"
+#include "structures/StrSrch.h"
 #include "talvex/match/Prf_Code.h"
 
 TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d)

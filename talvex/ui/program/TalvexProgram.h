@@ -7,12 +7,12 @@
 #include <QString>
 #include <memory>
 
+#include "chemdraw/MoleculePainter.h"
 #include "platform/Dialogs.h"
-#include "talvex/session/TalvexSubs.h"
 #include "talvex/db/Database.h"
 #include "talvex/db/LigandScreen.h"
 #include "talvex/match/QueryState.h"
-#include "chemdraw/MoleculePainter.h"
+#include "talvex/session/TalvexSubs.h"
 #include "talvex/spec/LigandSearch.h"
 
 class TTitlePage;

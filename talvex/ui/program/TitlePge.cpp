@@ -14,16 +14,16 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "pages/BrowsePage.h"
+#include "chemcore/Rotation.h"
+#include "chemcore/SdfMol.h"
 #include "kit/Picture.h"
 #include "main/Talvex1.h"
+#include "pages/BrowsePage.h"
 #include "pages/TalvexLigands.h"
-#include "program/TalvexProgram.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
-#include "chemcore/Rotation.h"
-#include "chemcore/SdfMol.h"
+#include "program/TalvexProgram.h"
 #include "talvex/session/TitleMolecules.h"
 #include "talvex/session/UseDatabase.h"
 

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "talvex/db/Database.h"
 #include "chemdraw/MoleculePainter.h"
+#include "talvex/db/Database.h"
 #include "talvex/session/TitleMolecules.h"
 
 class TalvexProgram;

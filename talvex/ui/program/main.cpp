@@ -13,11 +13,11 @@
 #include <cstdio>
 
 #include "kit/Picture.h"
-#include "program/TalvexProgram.h"
-#include "program/TitlePge.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
+#include "program/TitlePge.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -26,18 +26,18 @@
 #include <cmath>
 #include <string>
 
-#include "structures/PrintStruc.h"
-#include "displays/Printing.h"
-#include "program/TalvexProgram.h"
 #include "chemcore/FormulaWeight.h"
 #include "chemcore/Rotation.h"
 #include "chemcore/SdfMol.h"
+#include "displays/Printing.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
+#include "structures/PrintStruc.h"
 #include "talvex/db/LigandStructure.h"
+#include "talvex/display/RecordTexts.h"
 #include "talvex/render/MolfileExport.h"
 #include "talvex/render/RecordCanvas.h"
-#include "talvex/display/RecordTexts.h"
 #include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 

@@ -23,15 +23,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "kit/HintLabel.h"
-#include "structures/LoadMol.h"
-#include "structures/StrucName.h"
-#include "main/Talvex1.h"
-#include "program/TalvexProgram.h"
 #include "chemcore/SdfMol.h"
+#include "kit/HintLabel.h"
+#include "main/Talvex1.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "program/TalvexProgram.h"
+#include "structures/LoadMol.h"
+#include "structures/StrucName.h"
 
 namespace spec = talvex::spec;
 using chemdraw::PictureKind;

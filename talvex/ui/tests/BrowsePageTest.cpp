@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "MainWindowFixture.h"
+#include "displays/CondDisplay.h"
 #include "pages/BrowsePage.h"
 #include "structures/LoadMol.h"
-#include "displays/CondDisplay.h"
-#include "MainWindowFixture.h"
 #include "talvex/spec/Specifications.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include <fstream>
 #include <vector>
 
-#include "structures/LoadMol.h"
 #include "MainWindowFixture.h"
+#include "pages/TalvexLigands.h"
+#include "structures/LoadMol.h"
 #include "structures/StrSrch.h"
 #include "structures/StrucName.h"
-#include "pages/TalvexLigands.h"
 #include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/Specifications.h"
 

@@ -12,8 +12,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "calc/Compare_Mets.h"
 #include "MainWindowFixture.h"
+#include "calc/Compare_Mets.h"
 #include "pages/TalvexExpDet.h"
 #include "talvex/spec/Specifications.h"
 

@@ -15,10 +15,10 @@
 #include <QValueAxis>
 #include <functional>
 
-#include "displays/FullDisplay.h"
-#include "calc/Ionic_St.h"
 #include "MainWindowFixture.h"
+#include "calc/Ionic_St.h"
 #include "calc/Temperature.h"
+#include "displays/FullDisplay.h"
 #include "talvex/spec/Specifications.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "MainWindowFixture.h"
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
-#include "MainWindowFixture.h"
 #include "talvex/spec/Specifications.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "structures/LoadMol.h"
 #include "MainWindowFixture.h"
+#include "structures/LoadMol.h"
 #include "talvex/spec/LigandSearch.h"
 
 namespace {

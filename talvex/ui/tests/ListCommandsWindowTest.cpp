@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "displays/CondDisplay.h"
 #include "MainWindowFixture.h"
+#include "displays/CondDisplay.h"
 #include "pages/TalvexMetals.h"
 #include "talvex/spec/Specifications.h"
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "main/Talvex1.h"
+#include "platform/ScriptedDialogs.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
-#include "platform/ScriptedDialogs.h"
 #include "talvex/demodb/TestSupport.h"
 #include "talvex/demodb/WriteDatabase.h"
 

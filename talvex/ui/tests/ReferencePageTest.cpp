@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "pages/AuthWind.h"
 #include "MainWindowFixture.h"
+#include "pages/AuthWind.h"
 #include "pages/TalvexReferences.h"
 
 using talvex::db::Edition;

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "displays/FullDisplay.h"
 #include "MainWindowFixture.h"
 #include "calc/SpeciationHandoff.h"
+#include "displays/FullDisplay.h"
 #include "platform/QtDialogs.h"
 #include "talvex/spec/Specifications.h"
 

@@ -22,12 +22,12 @@
 #include <iterator>
 #include <numbers>
 
-#include "structures/LoadMol.h"
-#include "structures/PrintStruc.h"
-#include "program/TalvexProgram.h"
-#include "program/TitlePge.h"
 #include "chemcore/SdfMol.h"
 #include "platform/ScriptedDialogs.h"
+#include "program/TalvexProgram.h"
+#include "program/TitlePge.h"
+#include "structures/LoadMol.h"
+#include "structures/PrintStruc.h"
 #include "talvex/demodb/TestSupport.h"
 #include "talvex/demodb/WriteDatabase.h"
 

@@ -12,14 +12,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include "chemcore/SdfMol.h"
 #include "main/Talvex1.h"
+#include "platform/ScriptedDialogs.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
-#include "chemcore/SdfMol.h"
 #include "talvex/demodb/Dataset.h"
-#include "talvex/demodb/WriteDatabase.h"
-#include "platform/ScriptedDialogs.h"
 #include "talvex/demodb/TestSupport.h"
+#include "talvex/demodb/WriteDatabase.h"
 
 namespace fs = std::filesystem;
 using talvex::db::Edition;

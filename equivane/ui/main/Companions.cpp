@@ -1,4 +1,4 @@
-#include "Companions.h"
+#include "main/Companions.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "Companions.h"
-#include "fmSpMain.h"
+#include "main/Companions.h"
+#include "main/fmSpMain.h"
 #include "platform/Desktop.h"
 
 namespace {

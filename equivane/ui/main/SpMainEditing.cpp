@@ -10,10 +10,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "InputGrid.h"
 #include "equivane/InputRules.h"
-#include "ResultWindows.h"
-#include "fmSpMain.h"
+#include "main/InputGrid.h"
+#include "main/fmSpMain.h"
+#include "results/ResultWindows.h"
 #include "textkit/ReplacementFile.h"
 
 namespace {

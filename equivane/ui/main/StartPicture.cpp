@@ -1,4 +1,4 @@
-#include "StartPicture.h"
+#include "main/StartPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>

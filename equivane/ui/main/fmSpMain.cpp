@@ -2,7 +2,7 @@
 // live in SpMainEditing.cpp (problem, grids, files, hand-off),
 // SpMainCalculation.cpp (modes, sweep, output) and SpMainTools.cpp
 // (companion programs, help).
-#include "fmSpMain.h"
+#include "main/fmSpMain.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -27,13 +27,13 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "InputGrid.h"
 #include "equivane/InputRules.h"
-#include "ResultWindows.h"
+#include "main/InputGrid.h"
+#include "main/StartPicture.h"
+#include "main/ToolIcons.h"
 #include "platform/Controls.h"
-#include "StartPicture.h"
-#include "ToolIcons.h"
 #include "platform/Desktop.h"
+#include "results/ResultWindows.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ResultsEnvironment.h"
+#include "results/ResultsEnvironment.h"
 
 class QPlainTextEdit;
 

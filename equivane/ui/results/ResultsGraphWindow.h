@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "ResultsEnvironment.h"
-#include "ResultsWidgets.h"
 #include "equivane/plot/ResultPlot.h"
+#include "results/ResultsEnvironment.h"
+#include "results/ResultsWidgets.h"
 
 class QAction;
 class QCheckBox;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ResultsGraphWindow.h"
+#include "results/ResultsGraphWindow.h"
 
 class QListWidget;
 class QPlainTextEdit;

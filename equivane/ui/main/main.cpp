@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "StartArguments.h"
-#include "fmSpMain.h"
+#include "main/StartArguments.h"
+#include "main/fmSpMain.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "ResultsEnvironment.h"
+#include "results/ResultsEnvironment.h"
 
 #include <QDialog>
 #include <QPrintDialog>

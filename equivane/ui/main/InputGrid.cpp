@@ -1,4 +1,4 @@
-#include "InputGrid.h"
+#include "main/InputGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "InputGrid.h"
 #include "equivane/InputRules.h"
-#include "ResultWindows.h"
-#include "fmSpMain.h"
+#include "main/InputGrid.h"
+#include "main/fmSpMain.h"
+#include "results/ResultWindows.h"
 
 using equivane::CalculationMode;
 

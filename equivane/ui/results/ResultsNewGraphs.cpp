@@ -1,4 +1,4 @@
-#include "ResultsNewGraphs.h"
+#include "results/ResultsNewGraphs.h"
 
 #include <QAction>
 #include <QChart>
@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Controls.h"
 #include "equivane/ResultCsv.h"
+#include "platform/Controls.h"
 
 using namespace equivane;
 using namespace equivane::plot;

@@ -1,4 +1,4 @@
-#include "ResultsGraphWindow.h"
+#include "results/ResultsGraphWindow.h"
 
 #include <QAction>
 #include <QApplication>

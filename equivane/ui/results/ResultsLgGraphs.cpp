@@ -1,4 +1,4 @@
-#include "ResultsLgGraphs.h"
+#include "results/ResultsLgGraphs.h"
 
 #include <QAction>
 #include <QChart>
@@ -14,9 +14,9 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
-#include "platform/Controls.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/ResultWindowText.h"
+#include "platform/Controls.h"
 
 using namespace equivane;
 using namespace equivane::plot;

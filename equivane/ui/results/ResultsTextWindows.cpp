@@ -1,4 +1,4 @@
-#include "ResultsTextWindows.h"
+#include "results/ResultsTextWindows.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -9,9 +9,9 @@
 #include <QShowEvent>
 #include <memory>
 
-#include "platform/Controls.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/ResultWindowText.h"
+#include "platform/Controls.h"
 
 using namespace equivane;
 

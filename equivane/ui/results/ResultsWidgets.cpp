@@ -1,4 +1,4 @@
-#include "ResultsWidgets.h"
+#include "results/ResultsWidgets.h"
 
 #include <QChart>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ResultsGraphWindow.h"
+#include "results/ResultsGraphWindow.h"
 
 class QChartView;
 class QListWidget;

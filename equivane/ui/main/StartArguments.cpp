@@ -1,4 +1,4 @@
-#include "StartArguments.h"
+#include "main/StartArguments.h"
 
 namespace equivane::ui {
 

@@ -1,4 +1,4 @@
-#include "ToolIcons.h"
+#include "main/ToolIcons.h"
 
 #include <QFont>
 #include <QPainter>

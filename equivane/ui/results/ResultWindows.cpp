@@ -1,12 +1,12 @@
-#include "ResultWindows.h"
+#include "results/ResultWindows.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 
-#include "ResultsEnvironment.h"
-#include "ResultsLgGraphs.h"
-#include "ResultsNewGraphs.h"
-#include "ResultsTextWindows.h"
+#include "results/ResultsEnvironment.h"
+#include "results/ResultsLgGraphs.h"
+#include "results/ResultsNewGraphs.h"
+#include "results/ResultsTextWindows.h"
 
 TResultWindows::TResultWindows(equivane::SpeciationSession& session, platform::Dialogs& dialogs)
     : env_(std::make_unique<ResultsEnvironment>(ResultsEnvironment{session, dialogs, {}, {}, {}, {}})) {

@@ -54,6 +54,14 @@ struct GrabbingDialogs : platform::SilentDialogs {
   }
 };
 
+// A start folder of this run's own, so that two runs at once do not meet,
+// with the pre-drawn structures of the class/structure window.
+bool makeStartFolder(const std::filesystem::path& start, std::string& error) {
+  std::filesystem::remove_all(start);
+  std::filesystem::create_directories(start);
+  return talvex::spec::writeTemplatesFile((start / "templates.sdf").string(), error);
+}
+
 // The pictures of one edition's windows, group by group, in the order a user
 // meets them: each step goes on from the state the one before left.
 struct EditionGrab {
@@ -154,22 +162,22 @@ struct EditionGrab {
 
   // The temperature window, then its definitions.
   void temperature() const {
-    TTemperatureFm* temperature = program.temperatureWindow();
-    if (!temperature) return;
-    picture(temperature, QStringLiteral("temperature.png"));
-    temperature->DefnBtnClick();
-    picture(temperature, QStringLiteral("temperature-definitions.png"));
-    temperature->HideDefnsBtnClick();
-    temperature->close();
+    if (TTemperatureFm* temperature = program.temperatureWindow()) {
+      picture(temperature, QStringLiteral("temperature.png"));
+      temperature->DefnBtnClick();
+      picture(temperature, QStringLiteral("temperature-definitions.png"));
+      temperature->HideDefnsBtnClick();
+      temperature->close();
+    }
   }
 
   // The condensed display the match opened, and its page printed to a PDF file.
   void condensedDisplay() const {
-    auto* cond = program.existingCondDisplay();
-    if (!cond) return;
-    picture(cond, QStringLiteral("condensed-display.png"));
-    program.printToFile = prefix + QStringLiteral("condensed-print.pdf");
-    cond->DoPrintScrClick();
+    if (auto* cond = program.existingCondDisplay()) {
+      picture(cond, QStringLiteral("condensed-display.png"));
+      program.printToFile = prefix + QStringLiteral("condensed-print.pdf");
+      cond->DoPrintScrClick();
+    }
   }
 
   // The print control as "Experiment Data to Printer" opens it, then with a
@@ -335,14 +343,6 @@ struct EditionGrab {
     compareMetals();
   }
 };
-
-// A start folder of this run's own, so that two runs at once do not meet,
-// with the pre-drawn structures of the class/structure window.
-bool makeStartFolder(const std::filesystem::path& start, std::string& error) {
-  std::filesystem::remove_all(start);
-  std::filesystem::create_directories(start);
-  return talvex::spec::writeTemplatesFile((start / "templates.sdf").string(), error);
-}
 
 }  // namespace
 

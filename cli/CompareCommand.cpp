@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -124,79 +125,84 @@ void writeCompareJson(const calc::CompareResult& r, calc::CompareOutput output) 
   w.endArray().endObject().print();
 }
 
-}  // namespace
-
-int runCompare(const std::vector<std::string>& args) {
+// What the command line asks for.
+struct CompareOptions {
   DatabaseOptions database;
   std::vector<std::string> metals, ligands;
   calc::CompareChoices choices;
   HeaderOptions header;
   bool mediumGiven = false, json = false;
+};
 
-  const auto own = [&](OptionWalker& o, std::string& error) {
-    std::string v;
-    const std::string& a = o.option();
-    if (a == "--metal") {
-      if (o.value(v)) {
-        metals.push_back(v);
-        return OptionResult::Taken;
-      }
-      error = "--metal needs a metal name such as Cu2+";
-    } else if (a == "--ligand") {
-      if (o.value(v)) {
-        ligands.push_back(v);
-        return OptionResult::Taken;
-      }
-      error = "--ligand needs a short name or a record number";
-    } else if (a == "--constant") {
-      if (o.value(v)) {
-        const std::string k = textkit::upperAscii(v);
-        if (k == "K1" || k == "K2" || k == "B2" || k == "BETA2") {
-          choices.constant = k == "K1"   ? calc::CompareConstant::K1
+// One of the command's own options (the database's are read beside them).
+OptionResult compareOption(OptionWalker& o, CompareOptions& c, std::string& error) {
+  std::string v;
+  const std::string& a = o.option();
+  if (a == "--metal") {
+    if (o.value(v)) {
+      c.metals.push_back(v);
+      return OptionResult::Taken;
+    }
+    error = "--metal needs a metal name such as Cu2+";
+  } else if (a == "--ligand") {
+    if (o.value(v)) {
+      c.ligands.push_back(v);
+      return OptionResult::Taken;
+    }
+    error = "--ligand needs a short name or a record number";
+  } else if (a == "--constant") {
+    if (o.value(v)) {
+      const std::string k = textkit::upperAscii(v);
+      if (k == "K1" || k == "K2" || k == "B2" || k == "BETA2") {
+        c.choices.constant = k == "K1"   ? calc::CompareConstant::K1
                              : k == "K2" ? calc::CompareConstant::K2
                                          : calc::CompareConstant::B2;
-          return OptionResult::Taken;
-        }
-      }
-      error = "--constant is K1, K2 or B2";
-    } else if (a == "--output") {
-      if (o.value(v)) {
-        if (v == "ratios" || v == "ratios-above-one" || v == "higher") {
-          choices.output = v == "ratios"             ? calc::CompareOutput::Ratios
-                           : v == "ratios-above-one" ? calc::CompareOutput::RatiosAboveOne
-                                                     : calc::CompareOutput::Higher;
-          return OptionResult::Taken;
-        }
-      }
-      error = "--output is ratios, ratios-above-one or higher";
-    } else if (a == "--medium") {
-      mediumGiven = true;
-      if (o.value(v) && (v == "aqueous" || v == "non-aqueous")) {
-        choices.medium = v == "aqueous" ? calc::CompareMedium::Aqueous : calc::CompareMedium::NonAqueous;
         return OptionResult::Taken;
       }
-      error = "--medium is aqueous or non-aqueous";
-    } else if (const auto r = headerOption(o, header, error); r != OptionResult::NotMine) {
-      return r;
-    } else if (a == "--json") {
-      json = true;
-      return OptionResult::Taken;
-    } else {
-      return OptionResult::NotMine;
     }
-    return OptionResult::Bad;
-  };
-  if (const auto status = readCommandOptions(args, database, own, usage, fail)) return *status;
-  if (metals.size() != 2) return fail("give two metals: --metal A --metal B");
-  if (mediumGiven && choices.output != calc::CompareOutput::Higher) return fail("--medium is for --output higher only");
+    error = "--constant is K1, K2 or B2";
+  } else if (a == "--output") {
+    if (o.value(v)) {
+      if (v == "ratios" || v == "ratios-above-one" || v == "higher") {
+        c.choices.output = v == "ratios"             ? calc::CompareOutput::Ratios
+                           : v == "ratios-above-one" ? calc::CompareOutput::RatiosAboveOne
+                                                     : calc::CompareOutput::Higher;
+        return OptionResult::Taken;
+      }
+    }
+    error = "--output is ratios, ratios-above-one or higher";
+  } else if (a == "--medium") {
+    c.mediumGiven = true;
+    if (o.value(v) && (v == "aqueous" || v == "non-aqueous")) {
+      c.choices.medium = v == "aqueous" ? calc::CompareMedium::Aqueous : calc::CompareMedium::NonAqueous;
+      return OptionResult::Taken;
+    }
+    error = "--medium is aqueous or non-aqueous";
+  } else if (const auto r = headerOption(o, c.header, error); r != OptionResult::NotMine) {
+    return r;
+  } else if (a == "--json") {
+    c.json = true;
+    return OptionResult::Taken;
+  } else {
+    return OptionResult::NotMine;
+  }
+  return OptionResult::Bad;
+}
 
-  CliDialogs dialogs(CliDialogs::Stream::Error, "");
-  dialogs.answer = database.answer;
-  CliDatabase opened;
-  std::string error;
-  if (!opened.open(database.startDir, database.edition, dialogs, error)) return fail(error);
-  QueryState& q = opened.query;
+// Reads the options and checks those that go together; a status to end with
+// after --help or bad input.
+std::optional<int> readOptions(const std::vector<std::string>& args, CompareOptions& c) {
+  const auto own = [&c](OptionWalker& o, std::string& error) { return compareOption(o, c, error); };
+  if (const auto status = readCommandOptions(args, c.database, own, usage, fail)) return status;
+  if (c.metals.size() != 2) return fail("give two metals: --metal A --metal B");
+  if (c.mediumGiven && c.choices.output != calc::CompareOutput::Higher)
+    return fail("--medium is for --output higher only");
+  return std::nullopt;
+}
 
+// The two metals of the comparison by their names in the metal table.
+std::optional<int> chooseMetals(const std::vector<std::string>& metals, CliDatabase& opened,
+                                calc::CompareChoices& choices) {
   const std::vector<std::string> names = calc::metalNames(opened.database, opened.state.MetalCount);
   int numbers[2];
   for (int i = 0; i < 2; ++i) {
@@ -206,8 +212,12 @@ int runCompare(const std::vector<std::string>& args) {
   choices.metal1 = numbers[0], choices.name1 = names[numbers[0]];
   choices.metal2 = numbers[1], choices.name2 = names[numbers[1]];
   if (choices.metal1 == choices.metal2) return fail(std::string(calc::kSameMetalsText));
+  return std::nullopt;
+}
 
-  // The ligand list that restricts the comparison.
+// The ligand list that restricts the comparison.
+std::optional<int> listLigands(const std::vector<std::string>& ligands, CliDatabase& opened, CliDialogs& dialogs) {
+  QueryState& q = opened.query;
   q.QuietMode = true;
   for (const std::string& l : ligands) {
     const std::int32_t record = ligandRecord(opened.database, l);
@@ -216,12 +226,11 @@ int runCompare(const std::vector<std::string>& args) {
   }
   q.QuietMode = false;
   q.updateAllEmpty();
+  return std::nullopt;
+}
 
-  opened.state.UserName = header.userName(opened.state.UserName);
-  calc::CompareStop stop;
-  calc::CompareProgress progress;
-  const calc::CompareResult r =
-      calc::runComparison(q, choices, {opened.state.UserName, header.dateText()}, stop, progress, dialogs);
+// The comparison's text (or its JSON) printed; the status its outcome gives.
+int printComparison(const calc::CompareResult& r, const CompareOptions& c) {
   switch (r.outcome) {
     case calc::CompareOutcome::Results: break;
     case calc::CompareOutcome::NoResults: return 1;
@@ -229,11 +238,33 @@ int runCompare(const std::vector<std::string>& args) {
     case calc::CompareOutcome::Cancelled:
     case calc::CompareOutcome::Failed: return 1;
   }
-  if (json)
-    writeCompareJson(r, choices.output);
+  if (c.json)
+    writeCompareJson(r, c.choices.output);
   else
     std::fwrite(r.clipboard.data(), 1, r.clipboard.size(), stdout);
   return 0;
+}
+
+}  // namespace
+
+int runCompare(const std::vector<std::string>& args) {
+  CompareOptions options;
+  if (const auto status = readOptions(args, options)) return *status;
+
+  CliDialogs dialogs(CliDialogs::Stream::Error, "");
+  dialogs.answer = options.database.answer;
+  CliDatabase opened;
+  std::string error;
+  if (!opened.open(options.database.startDir, options.database.edition, dialogs, error)) return fail(error);
+  if (const auto status = chooseMetals(options.metals, opened, options.choices)) return *status;
+  if (const auto status = listLigands(options.ligands, opened, dialogs)) return *status;
+
+  opened.state.UserName = options.header.userName(opened.state.UserName);
+  calc::CompareStop stop;
+  calc::CompareProgress progress;
+  const calc::CompareResult r = calc::runComparison(
+      opened.query, options.choices, {opened.state.UserName, options.header.dateText()}, stop, progress, dialogs);
+  return printComparison(r, options);
 }
 
 }  // namespace orvale

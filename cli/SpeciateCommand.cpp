@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,16 +87,20 @@ bool parseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-}  // namespace
-
-int runSpeciate(const std::vector<std::string>& args) {
+// What the command line asks for, as given; the plot's size once checked.
+struct SpeciateOptions {
   std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
   bool json = false;
+  int width = 800, height = 600;
+};
+
+// Reads the options; a status to end with after --help or a bad option.
+std::optional<int> readOptions(const std::vector<std::string>& args, SpeciateOptions& s) {
   const std::pair<std::string_view, std::string*> valued[] = {
-      {"--mode", &mode},     {"--from", &from},        {"--to", &to},
-      {"--points", &points}, {"--fixed-ph", &fixedPh}, {"--px-reactant", &pxReactant},
-      {"--ref", &ref},       {"--table", &table},      {"--csv", &csv},
-      {"--plot", &plot},     {"--graph", &graph},      {"--size", &size}};
+      {"--mode", &s.mode},     {"--from", &s.from},        {"--to", &s.to},
+      {"--points", &s.points}, {"--fixed-ph", &s.fixedPh}, {"--px-reactant", &s.pxReactant},
+      {"--ref", &s.ref},       {"--table", &s.table},      {"--csv", &s.csv},
+      {"--plot", &s.plot},     {"--graph", &s.graph},      {"--size", &s.size}};
   OptionWalker o(args);
   while (o.next()) {
     const std::string& a = o.option();
@@ -104,53 +109,65 @@ int runSpeciate(const std::vector<std::string>& args) {
     if (named != std::end(valued))
       ok = o.value(*named->second);
     else if (a == "--json")
-      json = true;
+      s.json = true;
     else if (a == "--help" || a == "-h")
       return usage(stdout), 0;
-    else if (!a.empty() && a[0] != '-' && file.empty())
-      file = a;
+    else if (!a.empty() && a[0] != '-' && s.file.empty())
+      s.file = a;
     else
       ok = false;
     if (!ok) return usage(), 2;
   }
-  if (json && table.empty()) table = "percent";
-  const bool tableOptional = !csv.empty() || !plot.empty();
-  if (file.empty() || (mode != "ph" && mode != "px" && mode != "total") || to.empty() ||
-      (mode != "total" && from.empty()) || (points != "101" && points != "201") || ref.empty() ||
-      (table != "percent" && table != "actual" && table != "lg" && !(table.empty() && tableOptional)) ||
-      (mode == "px" && pxReactant.empty()) || (graph != "percent" && graph != "lg" && graph != "lgs"))
+  if (s.json && s.table.empty()) s.table = "percent";
+  return std::nullopt;
+}
+
+// The options checked before the problem is read: the usage for a missing or
+// unknown choice, a message for a bad size or plot file.
+std::optional<int> checkOptions(SpeciateOptions& s) {
+  const bool tableOptional = !s.csv.empty() || !s.plot.empty();
+  if (s.file.empty() || (s.mode != "ph" && s.mode != "px" && s.mode != "total") || s.to.empty() ||
+      (s.mode != "total" && s.from.empty()) || (s.points != "101" && s.points != "201") || s.ref.empty() ||
+      (s.table != "percent" && s.table != "actual" && s.table != "lg" && !(s.table.empty() && tableOptional)) ||
+      (s.mode == "px" && s.pxReactant.empty()) || (s.graph != "percent" && s.graph != "lg" && s.graph != "lgs"))
     return usage(), 2;
-  int width = 800, height = 600;
-  if (!size.empty() && !parseSize(size, width, height)) return fail("the size is WIDTHxHEIGHT in pixels");
-  if (!plot.empty()) {
+  if (!s.size.empty() && !parseSize(s.size, s.width, s.height)) return fail("the size is WIDTHxHEIGHT in pixels");
+  if (!s.plot.empty()) {
 #ifdef ORVALE_DRAWING
-    if (!endsWith(plot, ".png") && !endsWith(plot, ".svg") && !endsWith(plot, ".pdf"))
+    if (!endsWith(s.plot, ".png") && !endsWith(s.plot, ".svg") && !endsWith(s.plot, ".pdf"))
       return fail("the plot is a .png, .svg or .pdf file");
 #else
     return fail("this orvale was built without drawing");
 #endif
   }
+  return std::nullopt;
+}
 
-  // The problem, with its numbers established as when the grids are read.
-  SpeciationProblem problem;
-  // A problem file that cannot be read or holds values the grids refuse is a refused file: status 1.
+// The problem, with its numbers established as when the grids are read. A
+// problem file that cannot be read or holds values the grids refuse is a
+// refused file: status 1.
+std::optional<int> readProblem(const std::string& file, SpeciationProblem& problem) {
   if (const ReadOutcome read = readFile(problem, file); !read.ok) return fail(read.message), 1;
   if (std::string message = establishValues(problem); !message.empty()) return fail(message), 1;
+  return std::nullopt;
+}
 
-  SweepSettings settings;
-  settings.points = points == "101" ? 101 : 201;
+// The sweep's settings and the reference reactant, refused with the main
+// window's checks of "Calculate" and their messages. The window offers the
+// total mode only with a second reactant besides hydrogen; that refusal comes
+// after the one for a problem without constants.
+std::optional<int> settleSweep(const SpeciateOptions& s, const SpeciationProblem& problem, SweepSettings& settings,
+                               int& reference) {
+  settings.points = s.points == "101" ? 101 : 201;
   std::string message;
   double x0 = 0.0, x1 = 0.0, ph = 7.0;
-  if (!from.empty() && !strictReal(from, x0, message)) return fail(message);
-  if (!strictReal(to, x1, message)) return fail(message);
-  if (!strictReal(fixedPh, ph, message)) return fail(message);
-  const int reference = findReactant(problem, ref);
-  if (reference == 0) return fail("no reactant \"" + ref + "\" besides hydrogen");
+  if (!s.from.empty() && !strictReal(s.from, x0, message)) return fail(message);
+  if (!strictReal(s.to, x1, message)) return fail(message);
+  if (!strictReal(s.fixedPh, ph, message)) return fail(message);
+  reference = findReactant(problem, s.ref);
+  if (reference == 0) return fail("no reactant \"" + s.ref + "\" besides hydrogen");
 
-  // The main window's checks of "Calculate" and their messages. The window
-  // offers the total mode only with a second reactant besides hydrogen; that
-  // refusal comes after the one for a problem without constants.
-  if (mode == "total") {
+  if (s.mode == "total") {
     if (problem.nSpec >= 1 && !secondReactantModes(problem)) return fail(kTwoReactantsText);
     if (std::string refusal = concentrationRefusal(problem, ph); !refusal.empty()) return fail(refusal);
     if (x0 != 0.0) return fail("--from must be 0 in the total mode");
@@ -159,77 +176,120 @@ int runSpeciate(const std::vector<std::string>& args) {
     settings.fixedPh = ph;
     settings.x0 = 0.0;
     settings.dx = stepSize(0.0, x1, settings.points);
-  } else {
-    settings.mode = mode == "ph" ? CalculationMode::PhRange : CalculationMode::PxRange;
-    // 0 when the pX reactant is not found, which is told after the checks of the range.
-    const int pxNumber = mode == "px" ? findReactant(problem, pxReactant) : 0;
-    if (std::string refusal = rangeRefusal(problem, settings.mode, x0, x1, reference, pxNumber); !refusal.empty())
-      return fail(refusal);
-    settings.x0 = x0;
-    settings.dx = stepSize(x0, x1, settings.points);
-    if (mode == "px") {
-      if (pxNumber == 0) return fail("no reactant \"" + pxReactant + "\" besides hydrogen");
-      settings.pxReactant = pxNumber;
-      settings.fixedPh = ph;
-    }
+    return std::nullopt;
   }
+  settings.mode = s.mode == "ph" ? CalculationMode::PhRange : CalculationMode::PxRange;
+  // 0 when the pX reactant is not found, which is told after the checks of the range.
+  const int pxNumber = s.mode == "px" ? findReactant(problem, s.pxReactant) : 0;
+  if (std::string refusal = rangeRefusal(problem, settings.mode, x0, x1, reference, pxNumber); !refusal.empty())
+    return fail(refusal);
+  settings.x0 = x0;
+  settings.dx = stepSize(x0, x1, settings.points);
+  if (s.mode == "px") {
+    if (pxNumber == 0) return fail("no reactant \"" + s.pxReactant + "\" besides hydrogen");
+    settings.pxReactant = pxNumber;
+    settings.fixedPh = ph;
+  }
+  return std::nullopt;
+}
 
-  if (std::string warning = buildFormulas(problem); !warning.empty())
-    std::fprintf(stderr, "orvale speciate: %s\n", warning.c_str());
-  writeImage(problem);
+// The table --table (or --csv, --json) names; percent when none is named.
+CsvTable csvTable(const std::string& table) {
+  return table == "actual" ? CsvTable::Actual : table == "lg" ? CsvTable::Lg : CsvTable::Percent;
+}
 
-  auto solver = std::make_unique<EquilibriumSolver>();
-  if (const SweepOutcome sweep = solver->runSweep(problem, settings); !sweep) return fail(sweep.message);
-  if (!csv.empty()) {
-    const CsvTable which = table == "actual" ? CsvTable::Actual : table == "lg" ? CsvTable::Lg : CsvTable::Percent;
-    if (std::string message = saveText(csv, resultCsv(problem, settings, *solver, which, reference));
-        !message.empty()) {
+// A finished sweep and what it is printed and written with.
+struct Sweep {
+  const SpeciationProblem& problem;
+  const SweepSettings& settings;
+  const EquilibriumSolver& solver;
+  int reference;
+};
+
+// The CSV file and the graph asked for; a file that cannot be written ends with 1.
+std::optional<int> writeFiles(const SpeciateOptions& s, const Sweep& sweep) {
+  if (!s.csv.empty()) {
+    const std::string csv = resultCsv(sweep.problem, sweep.settings, sweep.solver, csvTable(s.table), sweep.reference);
+    if (std::string message = saveText(s.csv, csv); !message.empty()) {
       std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
       return 1;
     }
   }
 #ifdef ORVALE_DRAWING
-  if (!plot.empty()) {
-    const SpeciatePlot picture{plot, graph, width, height};
-    if (std::string message = drawSpeciatePlot(picture, problem, settings, *solver, reference); !message.empty()) {
+  if (!s.plot.empty()) {
+    const SpeciatePlot picture{s.plot, s.graph, s.width, s.height};
+    if (std::string message = drawSpeciatePlot(picture, sweep.problem, sweep.settings, sweep.solver, sweep.reference);
+        !message.empty()) {
       std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
       return 1;
     }
   }
 #endif
-  if (table.empty()) return 0;
-  if (json) {
-    const CsvTable which = table == "actual" ? CsvTable::Actual : table == "lg" ? CsvTable::Lg : CsvTable::Percent;
-    const auto rows = json::csvRows(resultCsv(problem, settings, *solver, which, reference));
-    json::Writer w;
-    w.beginObject().key("table").text(table).key("columns").texts(rows.empty() ? std::vector<std::string>() : rows[0]);
-    w.key("rows").beginArray();
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-      w.beginArray();
-      for (std::size_t c = 0; c < rows[r].size(); ++c) {
-        if (c + 1 == rows[r].size())
-          w.text(rows[r][c]);
-        else
-          w.numberOrText(rows[r][c]);
-      }
-      w.endArray();
-    }
-    w.endArray().endObject().print();
-    return 0;
-  }
+  return std::nullopt;
+}
 
+// The table's CSV columns and rows as JSON, every cell a number but the status.
+void printJson(const std::string& table, const Sweep& sweep) {
+  const auto rows =
+      json::csvRows(resultCsv(sweep.problem, sweep.settings, sweep.solver, csvTable(table), sweep.reference));
+  json::Writer w;
+  w.beginObject().key("table").text(table).key("columns").texts(rows.empty() ? std::vector<std::string>() : rows[0]);
+  w.key("rows").beginArray();
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    w.beginArray();
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      if (c + 1 == rows[r].size())
+        w.text(rows[r][c]);
+      else
+        w.numberOrText(rows[r][c]);
+    }
+    w.endArray();
+  }
+  w.endArray().endObject().print();
+}
+
+// The table's result text as the result window shows it.
+void printResultText(const std::string& table, const Sweep& sweep) {
   auto derived = std::make_unique<DerivedTable>();
   NumberFormat format = NumberFormat::Fixed;
   if (table == "percent") {
-    solver->derivePercent(reference, *derived);
+    sweep.solver.derivePercent(sweep.reference, *derived);
   } else if (table == "actual") {
-    solver->deriveActual(reference, *derived);
+    sweep.solver.deriveActual(sweep.reference, *derived);
     format = NumberFormat::Exponent;
   } else {
-    solver->deriveLg(*derived);
+    sweep.solver.deriveLg(*derived);
   }
-  for (const std::string& line : writeResultText(problem, solver->result(), *derived, reference, format))
+  for (const std::string& line :
+       writeResultText(sweep.problem, sweep.solver.result(), *derived, sweep.reference, format))
     std::printf("%s\n", line.c_str());
+}
+
+}  // namespace
+
+int runSpeciate(const std::vector<std::string>& args) {
+  SpeciateOptions options;
+  if (const auto status = readOptions(args, options)) return *status;
+  if (const auto status = checkOptions(options)) return *status;
+  SpeciationProblem problem;
+  if (const auto status = readProblem(options.file, problem)) return *status;
+  SweepSettings settings;
+  int reference = 0;
+  if (const auto status = settleSweep(options, problem, settings, reference)) return *status;
+
+  if (std::string warning = buildFormulas(problem); !warning.empty())
+    std::fprintf(stderr, "orvale speciate: %s\n", warning.c_str());
+  writeImage(problem);
+  auto solver = std::make_unique<EquilibriumSolver>();
+  if (const SweepOutcome outcome = solver->runSweep(problem, settings); !outcome) return fail(outcome.message);
+
+  const Sweep sweep{problem, settings, *solver, reference};
+  if (const auto status = writeFiles(options, sweep)) return *status;
+  if (options.table.empty()) return 0;
+  if (options.json)
+    printJson(options.table, sweep);
+  else
+    printResultText(options.table, sweep);
   return 0;
 }
 

@@ -178,17 +178,21 @@ std::vector<SdfChunk> sdfChunks(const std::string& text) {
   return chunks;
 }
 
-}  // namespace
+// What the later files refer to: the ligands by key (numbered from 1), the
+// metals with a number (the closing rows follow them), the references by year
+// and initials.
+struct Keys {
+  std::map<std::string, int> ligandNumber;
+  int realMetals = 0;
+  std::set<std::string> shortRefs;
+};
 
-bool readDemoData(const std::string& folder, Dataset& data, std::string& error) {
-  data = Dataset{};
-  const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-
+// ligands.tsv: one ligand per row, its key unique.
+bool readLigands(const std::string& dir, Dataset& data, Keys& keys, std::string& error) {
   Tsv lig;
   if (!readTsv(dir, "ligands.tsv",
                {"key", "sh_name", "full_name", "acid_form", "empform", "cas", "class", "oldligid", "mini"}, lig, error))
     return false;
-  std::map<std::string, int> ligandNumber;
   for (std::size_t i = 0; i < lig.rows.size(); ++i) {
     RowCheck c(lig, i, error);
     c.width("key", 40, true);
@@ -211,11 +215,15 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
     l.classCodes = c.cell("class");
     l.oldLigId = c.cell("oldligid");
     l.mini = c.cell("mini") == "1";
-    if (!ligandNumber.emplace(l.key, static_cast<int>(i) + 1).second)
+    if (!keys.ligandNumber.emplace(l.key, static_cast<int>(i) + 1).second)
       return c.fail("key", "duplicate key \"" + l.key + "\"");
     data.ligands.push_back(std::move(l));
   }
+  return true;
+}
 
+// ligands.sdf: at most one structure per ligand, named by the ligand's key.
+bool readStructures(const std::string& dir, const Keys& keys, Dataset& data, std::string& error) {
   std::string sdf;
   if (!readFile(dir, "ligands.sdf", sdf, error)) return false;
   for (const SdfChunk& chunk : sdfChunks(sdf)) {
@@ -232,8 +240,8 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
       error = at + ": bad structure record: " + message;
       return false;
     }
-    const auto it = ligandNumber.find(m.name);
-    if (it == ligandNumber.end()) {
+    const auto it = keys.ligandNumber.find(m.name);
+    if (it == keys.ligandNumber.end()) {
       error = at + ": structure \"" + m.name + "\" names no ligand key of ligands.tsv";
       return false;
     }
@@ -245,33 +253,39 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
     l.structure = std::move(m);
     l.hasStructure = true;
   }
+  return true;
+}
 
+// metals.tsv: the numbered metals in order, then the closing rows.
+bool readMetals(const std::string& dir, Dataset& data, Keys& keys, std::string& error) {
   Tsv met;
   if (!readTsv(dir, "metals.tsv", {"number", "mcode", "mform"}, met, error)) return false;
-  int realMetals = 0;  // rows with a number; the closing rows follow them
   for (std::size_t i = 0; i < met.rows.size(); ++i) {
     RowCheck c(met, i, error);
     const std::string& number = c.cell("number");
     int n = -1;
     if (!number.empty()) {
       if (!toInt(number, n) || n != static_cast<int>(data.metals.size()) ||
-          realMetals != static_cast<int>(data.metals.size()))
+          keys.realMetals != static_cast<int>(data.metals.size()))
         return c.fail("number",
                       "\"" + number + "\": metal numbers must run 0, 1, 2 ... in order, before the closing rows");
       if (c.cell("mcode").size() != 2) return c.fail("mcode", "\"" + c.cell("mcode") + "\" is not two characters");
       for (const auto& m : data.metals)
         if (m.code == c.cell("mcode")) return c.fail("mcode", "duplicate key \"" + c.cell("mcode") + "\"");
-      ++realMetals;
+      ++keys.realMetals;
     } else if (c.cell("mform") != "_Spare" && c.cell("mform").rfind("_Vn ", 0) != 0) {
       return c.fail("number", "empty, but the row is neither \"_Spare\" nor \"_Vn ...\"");
     }
     if (!c.width("mform", 20, true)) return false;
     data.metals.push_back({c.cell("mcode"), c.cell("mform")});
   }
+  return true;
+}
 
+// references.tsv: year and initials unique, the authors split at ";".
+bool readReferences(const std::string& dir, Dataset& data, Keys& keys, std::string& error) {
   Tsv ref;
   if (!readTsv(dir, "references.tsv", {"year", "initials", "journal", "authors"}, ref, error)) return false;
-  std::set<std::string> shortRefs;
   for (std::size_t i = 0; i < ref.rows.size(); ++i) {
     RowCheck c(ref, i, error);
     const std::string& year = c.cell("year");
@@ -283,11 +297,60 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
     Reference x{year, c.cell("initials"), c.cell("journal"), splitAuthors(c.cell("authors"))};
     for (const auto& a : x.authors)
       if (a.size() > 30) return c.fail("authors", "author \"" + a + "\" is longer than 30 characters");
-    if (!shortRefs.insert(x.year + x.initials).second)
+    if (!keys.shortRefs.insert(x.year + x.initials).second)
       return c.fail("initials", "duplicate key \"" + x.year + x.initials + "\"");
     data.references.push_back(std::move(x));
   }
+  return true;
+}
 
+// One row of experiments.tsv: its ligand, metal and reference known, its
+// letters and widths those of the experiment table.
+bool readExperiment(RowCheck& c, const Keys& keys, Experiment& e) {
+  const auto lit = keys.ligandNumber.find(c.cell("ligand"));
+  if (lit == keys.ligandNumber.end()) return c.fail("ligand", "unknown ligand key \"" + c.cell("ligand") + "\"");
+  e.ligand = lit->second;
+  if (!toInt(c.cell("metal"), e.metal) || e.metal < 0 || e.metal >= keys.realMetals)
+    return c.fail("metal", "unknown metal \"" + c.cell("metal") + "\"");
+  e.year = c.cell("year");
+  e.initials = c.cell("initials");
+  if (!keys.shortRefs.count(e.year + e.initials))
+    return c.fail("initials", "unknown reference \"" + e.year + e.initials + "\" (year and initials)");
+  c.letter("method", "ABCDEFGHIJKLM", false, "a method letter A-M");
+  c.letter("medium", "ABCDEFGHIJKL", false, "a medium letter A-L");
+  c.width("temp", 5);
+  c.width("conc", 6);
+  c.letter("calib", "UCMA", true, "a calibration letter U, C, M or A");
+  for (const char* k : {"k1", "k2", "b2"}) c.width(k, 6);
+  for (const char* b : {"beta1", "beta2", "beta3", "beta4"}) c.width(b, 30);
+  c.width("comm1", 76);
+  c.width("comm2", 76);
+  c.letter("iupac", "RTP#", true, "an evaluation R, T, P or #");
+  c.flag01("mini");
+  if (!c.ok()) return false;
+  e.method = c.cell("method")[0];
+  e.medium = c.cell("medium")[0];
+  e.temp = c.cell("temp");
+  e.conc = c.cell("conc");
+  e.calib = c.cell("calib").empty() ? 'U' : c.cell("calib")[0];
+  e.k1 = c.cell("k1");
+  e.k2 = c.cell("k2");
+  e.b2 = c.cell("b2");
+  for (int k = 0; k < 4; ++k) e.beta[k] = c.cell("beta" + std::to_string(k + 1));
+  e.comm1 = c.cell("comm1");
+  e.comm2 = c.cell("comm2");
+  for (char f : c.cell("flags")) {
+    const auto pos = std::string_view("TIHM").find(f);
+    if (pos == std::string_view::npos) return c.fail("flags", std::string("unknown data flag '") + f + "'");
+    e.flags[pos] = true;
+  }
+  e.iupac = c.cell("iupac").empty() ? ' ' : c.cell("iupac")[0];
+  e.mini = c.cell("mini") == "1";
+  return true;
+}
+
+// experiments.tsv.
+bool readExperiments(const std::string& dir, const Keys& keys, Dataset& data, std::string& error) {
   Tsv exp;
   if (!readTsv(dir, "experiments.tsv",
                {"ligand", "metal", "year",  "initials", "method", "medium", "temp",  "conc",  "calib", "k1",  "k2",
@@ -297,48 +360,21 @@ bool readDemoData(const std::string& folder, Dataset& data, std::string& error) 
   for (std::size_t i = 0; i < exp.rows.size(); ++i) {
     RowCheck c(exp, i, error);
     Experiment e;
-    const auto lit = ligandNumber.find(c.cell("ligand"));
-    if (lit == ligandNumber.end()) return c.fail("ligand", "unknown ligand key \"" + c.cell("ligand") + "\"");
-    e.ligand = lit->second;
-    if (!toInt(c.cell("metal"), e.metal) || e.metal < 0 || e.metal >= realMetals)
-      return c.fail("metal", "unknown metal \"" + c.cell("metal") + "\"");
-    e.year = c.cell("year");
-    e.initials = c.cell("initials");
-    if (!shortRefs.count(e.year + e.initials))
-      return c.fail("initials", "unknown reference \"" + e.year + e.initials + "\" (year and initials)");
-    c.letter("method", "ABCDEFGHIJKLM", false, "a method letter A-M");
-    c.letter("medium", "ABCDEFGHIJKL", false, "a medium letter A-L");
-    c.width("temp", 5);
-    c.width("conc", 6);
-    c.letter("calib", "UCMA", true, "a calibration letter U, C, M or A");
-    for (const char* k : {"k1", "k2", "b2"}) c.width(k, 6);
-    for (const char* b : {"beta1", "beta2", "beta3", "beta4"}) c.width(b, 30);
-    c.width("comm1", 76);
-    c.width("comm2", 76);
-    c.letter("iupac", "RTP#", true, "an evaluation R, T, P or #");
-    c.flag01("mini");
-    if (!c.ok()) return false;
-    e.method = c.cell("method")[0];
-    e.medium = c.cell("medium")[0];
-    e.temp = c.cell("temp");
-    e.conc = c.cell("conc");
-    e.calib = c.cell("calib").empty() ? 'U' : c.cell("calib")[0];
-    e.k1 = c.cell("k1");
-    e.k2 = c.cell("k2");
-    e.b2 = c.cell("b2");
-    for (int k = 0; k < 4; ++k) e.beta[k] = c.cell("beta" + std::to_string(k + 1));
-    e.comm1 = c.cell("comm1");
-    e.comm2 = c.cell("comm2");
-    for (char f : c.cell("flags")) {
-      const auto pos = std::string_view("TIHM").find(f);
-      if (pos == std::string_view::npos) return c.fail("flags", std::string("unknown data flag '") + f + "'");
-      e.flags[pos] = true;
-    }
-    e.iupac = c.cell("iupac").empty() ? ' ' : c.cell("iupac")[0];
-    e.mini = c.cell("mini") == "1";
+    if (!readExperiment(c, keys, e)) return false;
     data.experiments.push_back(std::move(e));
   }
   return true;
+}
+
+}  // namespace
+
+bool readDemoData(const std::string& folder, Dataset& data, std::string& error) {
+  data = Dataset{};
+  const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  Keys keys;
+  return readLigands(dir, data, keys, error) && readStructures(dir, keys, data, error) &&
+         readMetals(dir, data, keys, error) && readReferences(dir, data, keys, error) &&
+         readExperiments(dir, keys, data, error);
 }
 
 Dataset miniSubset(const Dataset& full) {

@@ -156,24 +156,8 @@ chemcore::MolRecord withChain(const chemcore::MolRecord& base, int chain, Random
 
 const char* const kAlkyl[] = {"", "methyl", "ethyl", "propyl", "butyl", "pentyl", "hexyl"};
 
-}  // namespace
-
-SyntheticSize syntheticSizeFor(int experiments) {
-  SyntheticSize s;
-  s.experiments = std::max(1, experiments);
-  // Ligand numbers are stored in 4 characters: at most 9,999 ligands.
-  s.ligands = std::clamp(experiments / 10, 1, 9999);
-  s.references = std::max(1, experiments / 4);
-  s.authors = std::max(2, experiments / 6);
-  s.metals = 200;
-  return s;
-}
-
-Dataset syntheticData(std::uint64_t seed, const SyntheticSize& size, const std::vector<Ligand>& templates) {
-  Random rng(seed);
-  Dataset d;
-
-  // Metals: hydrogen, deuterium, then numbered ions with distinct codes.
+// Metals: hydrogen, deuterium, then numbered ions with distinct codes.
+void addMetals(std::uint64_t seed, const SyntheticSize& size, Dataset& d) {
   d.metals.push_back({"H ", "H+"});
   d.metals.push_back({"D ", "D+"});
   for (int i = 2; i < size.metals; ++i) {
@@ -183,56 +167,70 @@ Dataset syntheticData(std::uint64_t seed, const SyntheticSize& size, const std::
   d.metals.push_back({"", "_Spare"});
   d.metals.push_back({"", "_Spare"});
   d.metals.push_back({"", "_Vn S" + std::to_string(seed % 1000)});
+}
 
-  // Ligands from the templates with structures.
+// Ligand i (from 0): a template with a chain added, or a plain one when no
+// template has a structure.
+Ligand syntheticLigand(int i, const std::vector<const Ligand*>& bases, Random& rng) {
+  Ligand l;
+  char buf[64];
+  l.key = "s" + std::to_string(i + 1);
+  std::snprintf(buf, sizeof buf, "%06d", 100000 + i + 1);
+  l.oldLigId = buf;
+  if (bases.empty()) {
+    l.shortName = "Lig" + std::to_string(i + 1);
+    l.fullName = "synthetic ligand " + std::to_string(i + 1);
+    l.acidForm = "L";
+    l.empForm = "C2H6O";
+  } else {
+    const Ligand& b = *bases[rng.below(static_cast<int>(bases.size()))];
+    const int chain = rng.below(7);
+    bool added = false;
+    l.structure = withChain(b.structure, chain, rng, added);
+    l.structure.name = l.key;
+    l.hasStructure = true;
+    auto counts = parseFormula(b.empForm);
+    if (added) {
+      counts["C"] += chain;
+      counts["H"] += 2 * chain;
+    }
+    l.empForm = hillFormula(counts);
+    l.fullName = (added ? std::string(kAlkyl[chain]) + "-" : std::string()) +
+                 b.fullName.substr(0, b.fullName.find(';')) + " " + surname(i);
+    l.shortName = b.shortName.substr(0, 12) + "-" + std::to_string(i % 1000);
+    l.acidForm = b.acidForm;
+    l.classCodes = b.classCodes;
+  }
+  if (!rng.chance(0.1)) {
+    std::snprintf(buf, sizeof buf, "%d-%02d-%d", 1000 + rng.below(900000), rng.below(100), rng.below(10));
+    l.cas = buf;
+  }
+  return l;
+}
+
+// Ligands from the templates with structures that leave room for a chain.
+void addLigands(const SyntheticSize& size, const std::vector<Ligand>& templates, Random& rng, Dataset& d) {
   std::vector<const Ligand*> bases;
   for (const auto& t : templates)
     if (t.hasStructure && t.structure.atomLines.size() + 6 <= 200 && t.structure.bondLines.size() + 6 <= 100)
       bases.push_back(&t);
-  for (int i = 0; i < size.ligands; ++i) {
-    Ligand l;
-    char buf[64];
-    l.key = "s" + std::to_string(i + 1);
-    std::snprintf(buf, sizeof buf, "%06d", 100000 + i + 1);
-    l.oldLigId = buf;
-    if (bases.empty()) {
-      l.shortName = "Lig" + std::to_string(i + 1);
-      l.fullName = "synthetic ligand " + std::to_string(i + 1);
-      l.acidForm = "L";
-      l.empForm = "C2H6O";
-    } else {
-      const Ligand& b = *bases[rng.below(static_cast<int>(bases.size()))];
-      const int chain = rng.below(7);
-      bool added = false;
-      l.structure = withChain(b.structure, chain, rng, added);
-      l.structure.name = l.key;
-      l.hasStructure = true;
-      auto counts = parseFormula(b.empForm);
-      if (added) {
-        counts["C"] += chain;
-        counts["H"] += 2 * chain;
-      }
-      l.empForm = hillFormula(counts);
-      l.fullName = (added ? std::string(kAlkyl[chain]) + "-" : std::string()) +
-                   b.fullName.substr(0, b.fullName.find(';')) + " " + surname(i);
-      l.shortName = b.shortName.substr(0, 12) + "-" + std::to_string(i % 1000);
-      l.acidForm = b.acidForm;
-      l.classCodes = b.classCodes;
-    }
-    if (!rng.chance(0.1)) {
-      std::snprintf(buf, sizeof buf, "%d-%02d-%d", 1000 + rng.below(900000), rng.below(100), rng.below(10));
-      l.cas = buf;
-    }
-    d.ligands.push_back(std::move(l));
-  }
+  for (int i = 0; i < size.ligands; ++i) d.ligands.push_back(syntheticLigand(i, bases, rng));
+}
 
-  // Authors and references: every author cites at most 38 references.
-  std::vector<std::string> authorNames;
+// Author names with one or two initials.
+std::vector<std::string> syntheticAuthors(const SyntheticSize& size) {
+  std::vector<std::string> names;
   for (int i = 0; i < size.authors; ++i) {
     std::string initials{static_cast<char>('A' + i % 26), '.'};
     if (i % 3 == 0) initials += std::string{static_cast<char>('A' + (i / 26) % 26), '.'};
-    authorNames.push_back(surname(i) + " " + initials);
+    names.push_back(surname(i) + " " + initials);
   }
+  return names;
+}
+
+// References: every author cites at most 38 references.
+void addReferences(const SyntheticSize& size, Random& rng, Dataset& d) {
+  const std::vector<std::string> authorNames = syntheticAuthors(size);
   std::vector<int> authorUse(size.authors, 0);
   std::map<std::string, int> perYear;
   for (int i = 0; i < size.references; ++i) {
@@ -260,7 +258,10 @@ Dataset syntheticData(std::uint64_t seed, const SyntheticSize& size, const std::
     r.journal = std::string(buf).substr(0, 40);
     d.references.push_back(std::move(r));
   }
-  // Make year + initials unique: step the second capital (then the first).
+}
+
+// Makes year + initials unique: steps the second capital (then the first).
+void separateReferenceKeys(Dataset& d) {
   std::set<std::string> seen;
   for (auto& r : d.references) {
     for (int bump = 1; !seen.insert(r.year + r.initials).second; ++bump) {
@@ -268,53 +269,77 @@ Dataset syntheticData(std::uint64_t seed, const SyntheticSize& size, const std::
       if (bump % 26 == 0) r.initials[0] = static_cast<char>('A' + (r.initials[0] - 'A' + 1) % 26);
     }
   }
+}
 
-  // Experiments.
+// One experiment of a skewed ligand and reference, with the odd value and
+// comment the real data has.
+Experiment syntheticExperiment(const SyntheticSize& size, const std::vector<Reference>& references, Random& rng) {
   static const char* const temps[] = {"25", "25", "25", "20", "37", "30", "25.0", "18", "?", "<30"};
   static const char* const concs[] = {"0.1", "0.1", "0.15", "1.0", "0.5", "3.0", "0", "0.2", "?", "ca.0.1"};
-  for (int i = 0; i < size.experiments; ++i) {
-    Experiment e;
-    e.ligand = 1 + rng.skewed(size.ligands);
-    const double r = rng.unit();
-    e.metal = r < 0.3 ? 0 : r < 0.32 ? 1 : 2 + rng.below(size.metals - 2);
-    const Reference& ref = d.references[rng.skewed(size.references)];
-    e.year = ref.year;
-    e.initials = ref.initials;
-    e.method = static_cast<char>('A' + (rng.chance(0.6) ? 0 : rng.below(13)));
-    e.medium = static_cast<char>('A' + (rng.chance(0.5) ? 4 : rng.below(12)));
-    e.temp = temps[rng.below(10)];
-    e.conc = concs[rng.below(10)];
-    e.calib = "UCMA"[rng.below(4)];
-    const double k1 = e.metal <= 1 ? 2 + 9 * rng.unit() : 1 + 20 * rng.unit();
-    const double k2 = k1 * (0.4 + 0.5 * rng.unit());
-    e.k1 = format("%.2f", k1);
-    if (rng.chance(0.7)) {
-      e.k2 = format("%.2f", k2);
-      e.b2 = format("%.2f", std::round(k1 * 100) / 100 + std::round(k2 * 100) / 100);
-    }
-    const double m = rng.unit();
-    if (m < 0.01)
-      e.k1 += "?";
-    else if (m < 0.015)
-      e.k1 = "<" + format("%.1f", k1);
-    else if (m < 0.02)
-      e.k1 = "ca." + format("%.0f", k1);
-    else if (m < 0.025)
-      e.k1 = "(" + format("%.1f", k1) + ")";
-    if (rng.chance(0.1)) e.beta[0] = "B3=" + format("%.2f", k1 + k2 + 3 * rng.unit());
-    if (rng.chance(0.06)) {
-      e.comm1 = "DH(K1)=" + format("%.1f", -40 * rng.unit()) + " kJ/mol";
-      e.flags[2] = true;
-    } else if (rng.chance(0.05)) {
-      e.comm1 = "also mixed-ligand complexes";
-      e.flags[3] = true;
-    }
-    e.flags[0] = rng.chance(0.05);
-    e.flags[1] = rng.chance(0.05);
-    const double iu = rng.unit();
-    e.iupac = iu < 0.02 ? 'R' : iu < 0.04 ? 'T' : iu < 0.05 ? 'P' : iu < 0.1 ? '#' : ' ';
-    d.experiments.push_back(std::move(e));
+  Experiment e;
+  e.ligand = 1 + rng.skewed(size.ligands);
+  const double r = rng.unit();
+  e.metal = r < 0.3 ? 0 : r < 0.32 ? 1 : 2 + rng.below(size.metals - 2);
+  const Reference& ref = references[rng.skewed(size.references)];
+  e.year = ref.year;
+  e.initials = ref.initials;
+  e.method = static_cast<char>('A' + (rng.chance(0.6) ? 0 : rng.below(13)));
+  e.medium = static_cast<char>('A' + (rng.chance(0.5) ? 4 : rng.below(12)));
+  e.temp = temps[rng.below(10)];
+  e.conc = concs[rng.below(10)];
+  e.calib = "UCMA"[rng.below(4)];
+  const double k1 = e.metal <= 1 ? 2 + 9 * rng.unit() : 1 + 20 * rng.unit();
+  const double k2 = k1 * (0.4 + 0.5 * rng.unit());
+  e.k1 = format("%.2f", k1);
+  if (rng.chance(0.7)) {
+    e.k2 = format("%.2f", k2);
+    e.b2 = format("%.2f", std::round(k1 * 100) / 100 + std::round(k2 * 100) / 100);
   }
+  const double m = rng.unit();
+  if (m < 0.01)
+    e.k1 += "?";
+  else if (m < 0.015)
+    e.k1 = "<" + format("%.1f", k1);
+  else if (m < 0.02)
+    e.k1 = "ca." + format("%.0f", k1);
+  else if (m < 0.025)
+    e.k1 = "(" + format("%.1f", k1) + ")";
+  if (rng.chance(0.1)) e.beta[0] = "B3=" + format("%.2f", k1 + k2 + 3 * rng.unit());
+  if (rng.chance(0.06)) {
+    e.comm1 = "DH(K1)=" + format("%.1f", -40 * rng.unit()) + " kJ/mol";
+    e.flags[2] = true;
+  } else if (rng.chance(0.05)) {
+    e.comm1 = "also mixed-ligand complexes";
+    e.flags[3] = true;
+  }
+  e.flags[0] = rng.chance(0.05);
+  e.flags[1] = rng.chance(0.05);
+  const double iu = rng.unit();
+  e.iupac = iu < 0.02 ? 'R' : iu < 0.04 ? 'T' : iu < 0.05 ? 'P' : iu < 0.1 ? '#' : ' ';
+  return e;
+}
+
+}  // namespace
+
+SyntheticSize syntheticSizeFor(int experiments) {
+  SyntheticSize s;
+  s.experiments = std::max(1, experiments);
+  // Ligand numbers are stored in 4 characters: at most 9,999 ligands.
+  s.ligands = std::clamp(experiments / 10, 1, 9999);
+  s.references = std::max(1, experiments / 4);
+  s.authors = std::max(2, experiments / 6);
+  s.metals = 200;
+  return s;
+}
+
+Dataset syntheticData(std::uint64_t seed, const SyntheticSize& size, const std::vector<Ligand>& templates) {
+  Random rng(seed);
+  Dataset d;
+  addMetals(seed, size, d);
+  addLigands(size, templates, rng, d);
+  addReferences(size, rng, d);
+  separateReferenceKeys(d);
+  for (int i = 0; i < size.experiments; ++i) d.experiments.push_back(syntheticExperiment(size, d.references, rng));
   return d;
 }
 

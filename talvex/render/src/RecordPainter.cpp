@@ -55,22 +55,30 @@ void ligandName(RecordCanvas& c, std::string_view name, bool condensed) {
 
 Ink changed(bool same) { return same ? Ink::Secondary : Ink::Primary; }
 
-}  // namespace
+// One experiment as the full display draws it, on three canvases: metal,
+// reference and ligand; the data; the comments. Smaller texts step down from
+// s, the first canvas's size.
+struct FullRecord {
+  const ExperimentRecord& e;
+  const Tracking& tracking;
+  db::Edition edition;
+  RecordForm form;
+  int s;
+  bool full = edition == db::Edition::Full;
+  bool browse = form == RecordForm::Browse;
 
-FullRecordTexts drawFullRecord(RecordCanvas& lm, RecordCanvas& data, RecordCanvas& comments, const ExperimentRecord& e,
-                               const Tracking& tracking, db::Edition edition, RecordForm form) {
-  const bool full = edition == db::Edition::Full;
-  const bool browse = form == RecordForm::Browse;
-  const int s = lm.size();
-  FullRecordTexts texts;
-
-  // Metal, reference and ligand.
-  lm.y = full ? 3 - lm.lineHeight() : 0;
-  lm.newLine();
-  const bool sameMetal = !browse && e.metalNumber == tracking.lastMetal;
-  lm.metal(trimBlanks(e.MFORM), changed(sameMetal), false);
-  if (browse) lm.write(blanks(10) + "(metal " + std::to_string(e.metalNumber) + ")", Ink::Label);
-  if (full) {
+  // The metal and, in the full edition, the short reference with the
+  // authors and the journal.
+  void metalAndReference(RecordCanvas& lm, FullRecordTexts& texts) const {
+    lm.y = full ? 3 - lm.lineHeight() : 0;
+    lm.newLine();
+    const bool sameMetal = !browse && e.metalNumber == tracking.lastMetal;
+    lm.metal(trimBlanks(e.MFORM), changed(sameMetal), false);
+    if (browse) lm.write(blanks(10) + "(metal " + std::to_string(e.metalNumber) + ")", Ink::Label);
+    if (!full) {
+      texts.caption = "Metal Ion and Ligand";
+      return;
+    }
     texts.caption = "Metal Ion, Reference and Ligand";
     const std::string shortRef = shortReference(e);
     lm.setSize(s - 1);
@@ -84,106 +92,125 @@ FullRecordTexts drawFullRecord(RecordCanvas& lm, RecordCanvas& data, RecordCanva
     lm.penX += lm.size();
     lm.write(trimmedOfBlanks(e.JOURNL) + " (" + e.REFYR + ") ", Ink::Secondary, Style::Italic);
     lm.resetSize();
-  } else {
-    texts.caption = "Metal Ion and Ligand";
   }
-  lm.y += lm.lineHeight();
-  if (!browse && e.ligandRecord == tracking.lastLigand) texts.caption += " (continued)";
-  lm.newLine();
-  const auto name = splitLigandName(e.FULL_NAME);
-  lm.formula(trimBlanks(e.EMPFORM), Ink::Primary);
-  lm.write("   " + e.SH_NAME + blanks(12), Ink::Primary);
-  lm.formula(name.suffix, Ink::Primary);
-  if (hasCas(e)) {
-    lm.field(browse ? "      CAS : " : blanks(8) + "CAS : ", trimBlanks(e.CAS_NO));
-  }
-  if (browse) lm.write("   (ligand " + std::to_string(e.ligandRecord) + ")", Ink::Label);
-  ligandName(lm, name.name, false);
-  lm.newLine();
-  const auto classes = classNames(e.CLASS);
-  lm.write(classes.label + classes.names, Ink::Primary);
-  texts.kMsg = display::kMsgText(e.metalNumber, trimBlanks(e.EMPFORM));
 
-  // The data.
-  data.y = 0;
-  data.newLine();
-  if (full) {
-    data.field("Method : ", display::methodTexts(e.METHOD).full);
-    data.write("  Medium : ", Ink::Label);
-    data.formula(display::mediumTexts(edition, e.MEDIUM).full, Ink::Secondary);
-    data.y += data.lineHeight();
+  // The ligand: formula, short name, CAS number, name and classes.
+  void ligand(RecordCanvas& lm, FullRecordTexts& texts) const {
+    lm.y += lm.lineHeight();
+    if (!browse && e.ligandRecord == tracking.lastLigand) texts.caption += " (continued)";
+    lm.newLine();
+    const auto name = splitLigandName(e.FULL_NAME);
+    lm.formula(trimBlanks(e.EMPFORM), Ink::Primary);
+    lm.write("   " + e.SH_NAME + blanks(12), Ink::Primary);
+    lm.formula(name.suffix, Ink::Primary);
+    if (hasCas(e)) {
+      lm.field(browse ? "      CAS : " : blanks(8) + "CAS : ", trimBlanks(e.CAS_NO));
+    }
+    if (browse) lm.write("   (ligand " + std::to_string(e.ligandRecord) + ")", Ink::Label);
+    ligandName(lm, name.name, false);
+    lm.newLine();
+    const auto classes = classNames(e.CLASS);
+    lm.write(classes.label + classes.names, Ink::Primary);
+    texts.kMsg = display::kMsgText(e.metalNumber, trimBlanks(e.EMPFORM));
+  }
+
+  // Method, medium, temperature, ionic strength and calibration.
+  void details(RecordCanvas& data) const {
+    data.y = 0;
     data.newLine();
-    data.field("Temperature : ", display::temperatureText(e.TEMP));
-    data.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
-    data.field("  Calibration : ", display::calibrationWord(e.CALIB));
-  } else {
-    data.write("Medium : ", Ink::Label);
-    data.formula(display::mediumTexts(edition, e.MEDIUM).code, Ink::Secondary);
-    data.field("  Temperature : ", display::temperatureText(e.TEMP));
-    data.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
+    if (full) {
+      data.field("Method : ", display::methodTexts(e.METHOD).full);
+      data.write("  Medium : ", Ink::Label);
+      data.formula(display::mediumTexts(edition, e.MEDIUM).full, Ink::Secondary);
+      data.y += data.lineHeight();
+      data.newLine();
+      data.field("Temperature : ", display::temperatureText(e.TEMP));
+      data.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
+      data.field("  Calibration : ", display::calibrationWord(e.CALIB));
+    } else {
+      data.write("Medium : ", Ink::Label);
+      data.formula(display::mediumTexts(edition, e.MEDIUM).code, Ink::Secondary);
+      data.field("  Temperature : ", display::temperatureText(e.TEMP));
+      data.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
+    }
   }
-  data.y += data.lineHeight() - 2;
-  data.newLine();
-  data.write("Constants (lg values) : ", Ink::Label);
-  if (full) {
-    data.setSize(s - 1);
-    data.penX += data.size();
-    data.write(display::recommendationText(e.IUPAC, form), Ink::Secondary);
-    data.resetSize();
-  }
-  data.y += 2;
-  data.newLine();
-  data.moveTo(data.leftMargin());
-  data.y += data.lineHeight() / 3;
-  const std::string k1 = trimmedOfBlanks(e.K1VAL), k2 = trimmedOfBlanks(e.K2VAL), b2 = trimmedOfBlanks(e.B2VAL);
-  if (!k1.empty()) {
-    data.constantLabel("K1 = ");
-    data.write(k1 + "   ", Ink::Primary);
-  }
-  if (!k2.empty()) {
-    data.constantLabel(blanks(19) + "K2 = ");
-    data.write(k2 + "   ", Ink::Primary);
-  }
-  if (!b2.empty()) {
-    data.constantLabel(blanks(29) + "B2 = ");
-    data.write(b2, Ink::Primary);
-  }
-  data.newLine();
-  data.deltaG(" " + display::deltaGText(e.K1VAL, e.TEMP, "K1") + blanks(5) +
-              display::deltaGText(e.K2VAL, e.TEMP, "K2") + blanks(5) + display::deltaGText(e.B2VAL, e.TEMP, "B2"));
-  const bool boron = isBoron(e);
-  data.constantText(trimBlanks(e.BETA[1]), 27 * s, boron, true);
-  data.constantText(trimBlanks(e.BETA[0]), 3 * s, boron, false);
-  data.constantText(trimBlanks(e.BETA[3]), 27 * s, boron, true);
-  data.constantText(trimBlanks(e.BETA[2]), 3 * s, boron, false);
 
-  // The comments.
-  comments.y = -8;
-  comments.setSize(s - 1);
-  comments.newLine();
-  comments.comment(firstChars(e.COMM1, 76), Ink::Secondary, boron);
-  if (full) {
-    comments.newLine();
-    comments.comment(firstChars(e.COMM2, 76), Ink::Secondary, boron);
-    comments.setSize(s - 2);
-    comments.y += 4;
-    comments.newLine();
-    comments.write(" ", Ink::Secondary);
-    for (int i = 0; i < 4; ++i)
-      if (e.IFLAG[static_cast<std::size_t>(i)])
-        comments.write(display::kFlagWords[static_cast<std::size_t>(i)], Ink::Secondary);
+  // The constants with their recommendation, their free energies and the
+  // BETA texts.
+  void constants(RecordCanvas& data) const {
+    data.y += data.lineHeight() - 2;
+    data.newLine();
+    data.write("Constants (lg values) : ", Ink::Label);
+    if (full) {
+      data.setSize(s - 1);
+      data.penX += data.size();
+      data.write(display::recommendationText(e.IUPAC, form), Ink::Secondary);
+      data.resetSize();
+    }
+    data.y += 2;
+    data.newLine();
+    data.moveTo(data.leftMargin());
+    data.y += data.lineHeight() / 3;
+    const std::string k1 = trimmedOfBlanks(e.K1VAL), k2 = trimmedOfBlanks(e.K2VAL), b2 = trimmedOfBlanks(e.B2VAL);
+    if (!k1.empty()) {
+      data.constantLabel("K1 = ");
+      data.write(k1 + "   ", Ink::Primary);
+    }
+    if (!k2.empty()) {
+      data.constantLabel(blanks(19) + "K2 = ");
+      data.write(k2 + "   ", Ink::Primary);
+    }
+    if (!b2.empty()) {
+      data.constantLabel(blanks(29) + "B2 = ");
+      data.write(b2, Ink::Primary);
+    }
+    data.newLine();
+    data.deltaG(" " + display::deltaGText(e.K1VAL, e.TEMP, "K1") + blanks(5) +
+                display::deltaGText(e.K2VAL, e.TEMP, "K2") + blanks(5) + display::deltaGText(e.B2VAL, e.TEMP, "B2"));
+    const bool boron = isBoron(e);
+    data.constantText(trimBlanks(e.BETA[1]), 27 * s, boron, true);
+    data.constantText(trimBlanks(e.BETA[0]), 3 * s, boron, false);
+    data.constantText(trimBlanks(e.BETA[3]), 27 * s, boron, true);
+    data.constantText(trimBlanks(e.BETA[2]), 3 * s, boron, false);
   }
-  comments.resetSize();
-  return texts;
-}
 
-void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position, BlockState& state) {
-  const bool full = state.edition == db::Edition::Full;
-  const int s = c.size();
-  Tracking& t = state.tracking;
-  const auto label = [&](std::string_view text) { c.write(text, Ink::Label, Style::Italic); };
+  // The comments and, in the full edition, the data flags' words.
+  void comments(RecordCanvas& c) const {
+    const bool boron = isBoron(e);
+    c.y = -8;
+    c.setSize(s - 1);
+    c.newLine();
+    c.comment(firstChars(e.COMM1, 76), Ink::Secondary, boron);
+    if (full) {
+      c.newLine();
+      c.comment(firstChars(e.COMM2, 76), Ink::Secondary, boron);
+      c.setSize(s - 2);
+      c.y += 4;
+      c.newLine();
+      c.write(" ", Ink::Secondary);
+      for (int i = 0; i < 4; ++i)
+        if (e.IFLAG[static_cast<std::size_t>(i)])
+          c.write(display::kFlagWords[static_cast<std::size_t>(i)], Ink::Secondary);
+    }
+    c.resetSize();
+  }
+};
 
-  if (e.ligandRecord != t.lastLigand) {
+// One experiment's block of the condensed display and the printed list,
+// headed by its ligand when the ligand changes. The tracking of the state
+// follows what the block showed.
+struct CondensedBlock {
+  RecordCanvas& c;
+  const ExperimentRecord& e;
+  BlockState& state;
+  bool full = state.edition == db::Edition::Full;
+  int s = c.size();
+
+  void label(std::string_view text) const { c.write(text, Ink::Label, Style::Italic); }
+
+  // The ligand's heading: formula, short name, CAS number and name.
+  void ligandHeading() const {
+    Tracking& t = state.tracking;
     const int top = c.y;
     c.separator('*', 832 / s, Ink::Primary);
     c.newLine();
@@ -201,61 +228,79 @@ void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position
     t.lastShortReference.clear();
     if (state.bands) state.bands->ligands.push_back({top, c.y, e.ligandRecord});
   }
-  const int top = c.y;
-  c.separator('-', 960 / s, Ink::Label);
-  c.newLine();
-  label("Metal : ");
-  c.metal(trimBlanks(e.MFORM), changed(e.metalNumber == t.lastMetal), true);
-  t.lastMetal = e.metalNumber;
-  if (full) {
-    const std::string shortRef = shortReference(e);
-    label("   Short Reference : ");
-    c.write(shortRef, changed(shortRef == t.lastShortReference));
-    c.write(blanks(10), Ink::Secondary);
-    t.lastShortReference = shortRef;
-    if (state.footnotes) state.footnotes->noteReference(e);
-  } else {
-    c.write(blanks(64), Ink::Secondary);
-  }
-  label("(experiment no. " + std::to_string(e.experimentRecord) + ")    " + std::to_string(position));
-  c.moveTo(c.leftMargin());
 
-  c.newLine();
-  label("Experimental Details : ");
-  if (full) {
-    c.field("  Method : ", display::methodTexts(e.METHOD).code);
-    c.write("  Medium : ", Ink::Label);
-    c.formula(display::mediumTexts(state.edition, e.MEDIUM).code, Ink::Secondary);
-    c.field("  Calib. : ", e.CALIB);
+  // The metal, in the full edition the short reference, and the
+  // experiment's number and list position.
+  void metalLine(int position) const {
+    Tracking& t = state.tracking;
+    c.separator('-', 960 / s, Ink::Label);
     c.newLine();
-    c.field("            Temperature : ", display::temperatureText(e.TEMP));
-    c.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
-    c.field("          Rec : ", e.IUPAC != "#" ? e.IUPAC : std::string());
-    std::string letters;
-    for (std::size_t i = 0; i < 4; ++i)
-      if (e.IFLAG[i]) letters += display::kFlagLetters[i];
-    c.field("  Flags : ", letters);
-    if (state.footnotes) state.footnotes->noteFlags(e);
-  } else {
-    c.write("  Medium : ", Ink::Label);
-    c.formula(display::mediumTexts(state.edition, e.MEDIUM).code, Ink::Secondary);
-    c.field("  Temperature : ", trimBlanks(e.TEMP));
-    c.field("  Ionic Strength : ", trimBlanks(e.CONC));
+    label("Metal : ");
+    c.metal(trimBlanks(e.MFORM), changed(e.metalNumber == t.lastMetal), true);
+    t.lastMetal = e.metalNumber;
+    if (full) {
+      const std::string shortRef = shortReference(e);
+      label("   Short Reference : ");
+      c.write(shortRef, changed(shortRef == t.lastShortReference));
+      c.write(blanks(10), Ink::Secondary);
+      t.lastShortReference = shortRef;
+      if (state.footnotes) state.footnotes->noteReference(e);
+    } else {
+      c.write(blanks(64), Ink::Secondary);
+    }
+    label("(experiment no. " + std::to_string(e.experimentRecord) + ")    " + std::to_string(position));
+    c.moveTo(c.leftMargin());
   }
 
-  c.y += c.lineHeight();
-  c.newLine();
-  label("Constants (lg values) : ");
-  const std::string values[3] = {trimmedOfBlanks(e.K1VAL), trimmedOfBlanks(e.K2VAL), trimmedOfBlanks(e.B2VAL)};
-  static constexpr const char* kLabels[3] = {"  K1 = ", "  K2 = ", "  B2 = "};
-  for (int i = 0; i < 3; ++i) {
-    if (values[i].empty()) continue;
-    c.constantLabel(kLabels[i]);
-    c.write(i < 2 ? values[i] + "   " : values[i], Ink::Primary);
+  // Method, medium, calibration, temperature, ionic strength, evaluation and
+  // data flags.
+  void details() const {
+    c.newLine();
+    label("Experimental Details : ");
+    if (full) {
+      c.field("  Method : ", display::methodTexts(e.METHOD).code);
+      c.write("  Medium : ", Ink::Label);
+      c.formula(display::mediumTexts(state.edition, e.MEDIUM).code, Ink::Secondary);
+      c.field("  Calib. : ", e.CALIB);
+      c.newLine();
+      c.field("            Temperature : ", display::temperatureText(e.TEMP));
+      c.field("  Ionic Strength : ", display::ionicStrengthText(e.CONC));
+      c.field("          Rec : ", e.IUPAC != "#" ? e.IUPAC : std::string());
+      std::string letters;
+      for (std::size_t i = 0; i < 4; ++i)
+        if (e.IFLAG[i]) letters += display::kFlagLetters[i];
+      c.field("  Flags : ", letters);
+      if (state.footnotes) state.footnotes->noteFlags(e);
+    } else {
+      c.write("  Medium : ", Ink::Label);
+      c.formula(display::mediumTexts(state.edition, e.MEDIUM).code, Ink::Secondary);
+      c.field("  Temperature : ", trimBlanks(e.TEMP));
+      c.field("  Ionic Strength : ", trimBlanks(e.CONC));
+    }
   }
 
-  const bool boron = isBoron(e);
-  const auto pair = [&](const std::string& odd, const std::string& even) {
+  // The constants and the BETA texts, two to a line.
+  void constants() const {
+    c.y += c.lineHeight();
+    c.newLine();
+    label("Constants (lg values) : ");
+    const std::string values[3] = {trimmedOfBlanks(e.K1VAL), trimmedOfBlanks(e.K2VAL), trimmedOfBlanks(e.B2VAL)};
+    static constexpr const char* kLabels[3] = {"  K1 = ", "  K2 = ", "  B2 = "};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i].empty()) continue;
+      c.constantLabel(kLabels[i]);
+      c.write(i < 2 ? values[i] + "   " : values[i], Ink::Primary);
+    }
+    if (!trimBlanks(e.BETA[0]).empty() || !trimBlanks(e.BETA[1]).empty()) {
+      c.y += 4;
+      betaPair(e.BETA[0], e.BETA[1]);
+    }
+    if (!trimBlanks(e.BETA[2]).empty() || !trimBlanks(e.BETA[3]).empty()) betaPair(e.BETA[2], e.BETA[3]);
+  }
+
+  // Two BETA texts: in order on a printer, the even one first on the screen.
+  void betaPair(const std::string& odd, const std::string& even) const {
+    const bool boron = isBoron(e);
     const std::string_view a = trimBlanks(odd), b = trimBlanks(even);
     if (c.printer()) {
       const int x = c.constantText(a, 8 * s, boron, true);
@@ -264,15 +309,13 @@ void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position
       c.constantText(b, 40 * s, boron, true);
       c.constantText(a, 10 * s, boron, false);
     }
-  };
-  if (!trimBlanks(e.BETA[0]).empty() || !trimBlanks(e.BETA[1]).empty()) {
-    c.y += 4;
-    pair(e.BETA[0], e.BETA[1]);
   }
-  if (!trimBlanks(e.BETA[2]).empty() || !trimBlanks(e.BETA[3]).empty()) pair(e.BETA[2], e.BETA[3]);
 
-  const std::string comm1 = firstChars(e.COMM1, 76);
-  if (!comm1.empty()) {
+  // The comments, the second in the full edition only.
+  void comments() const {
+    const bool boron = isBoron(e);
+    const std::string comm1 = firstChars(e.COMM1, 76);
+    if (comm1.empty()) return;
     c.y += 4;
     c.newLine();
     label("Comment : ");
@@ -284,6 +327,30 @@ void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position
       c.comment("  " + comm2, Ink::Secondary, boron);
     }
   }
+};
+
+}  // namespace
+
+FullRecordTexts drawFullRecord(RecordCanvas& lm, RecordCanvas& data, RecordCanvas& comments, const ExperimentRecord& e,
+                               const Tracking& tracking, db::Edition edition, RecordForm form) {
+  const FullRecord record{e, tracking, edition, form, lm.size()};
+  FullRecordTexts texts;
+  record.metalAndReference(lm, texts);
+  record.ligand(lm, texts);
+  record.details(data);
+  record.constants(data);
+  record.comments(comments);
+  return texts;
+}
+
+void drawCondensedBlock(RecordCanvas& c, const ExperimentRecord& e, int position, BlockState& state) {
+  const CondensedBlock block{c, e, state};
+  if (e.ligandRecord != state.tracking.lastLigand) block.ligandHeading();
+  const int top = c.y;
+  block.metalLine(position);
+  block.details();
+  block.constants();
+  block.comments();
   if (state.bands) state.bands->experiments.push_back({top, c.y + c.lineHeight()});
 }
 

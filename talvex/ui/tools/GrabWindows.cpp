@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "pages/BrowsePage.h"
@@ -52,6 +54,296 @@ struct GrabbingDialogs : platform::SilentDialogs {
   }
 };
 
+// A start folder of this run's own, so that two runs at once do not meet,
+// with the pre-drawn structures of the class/structure window.
+bool makeStartFolder(const std::filesystem::path& start, std::string& error) {
+  std::filesystem::remove_all(start);
+  std::filesystem::create_directories(start);
+  return talvex::spec::writeTemplatesFile((start / "templates.sdf").string(), error);
+}
+
+// The pictures of one edition's windows, group by group, in the order a user
+// meets them: each step goes on from the state the one before left.
+struct EditionGrab {
+  TalvexProgram& program;
+  GrabbingDialogs& dialogs;
+  talvex::db::Edition edition;
+  std::filesystem::path start;  // the run's start folder
+  QString prefix;               // OUT_FOLDER/PROGRAM-DPIdpi-
+
+  bool full() const { return edition == talvex::db::Edition::Full; }
+  TTalvexFm1* main() const { return program.mainWindow(); }
+  // Lets the window settle, then writes its picture.
+  void picture(QWidget* window, const QString& name) const {
+    QApplication::processEvents();
+    window->grab().save(prefix + name);
+  }
+
+  // Every page of the title window, then the main window "Use Database" opens.
+  void titleAndMain() const {
+    TTitlePage* title = program.titlePage();
+    title->show();
+    for (int page = 0; page < title->pages()->count(); ++page) {
+      title->pages()->setCurrentIndex(page);
+      picture(title, QStringLiteral("title-%1.png").arg(page));
+    }
+    title->pages()->setCurrentIndex(0);
+    title->UseDatabaseClick();
+    picture(main(), QStringLiteral("main.png"));
+  }
+
+  // A small match chosen: three ligands with hydrogen and copper(II); then
+  // the details page, filled in: a method, a medium, an approximate
+  // temperature and a constant range.
+  void matchChoices() const {
+    TTalvexFm1* main = this->main();
+    main->pages()->setCurrentIndex(0);
+    for (int record : {1, 2, 3}) talvex::spec::addLigandRecord(program.query, program.database, record, dialogs);
+    main->pages()->setCurrentIndex(1);
+    talvex::spec::addMetalRecord(program.query, program.database, 0);
+    main->pages()->setCurrentIndex(0);
+    main->refreshAll();
+    picture(main, QStringLiteral("main-ligands.png"));
+    main->showPage(MainPage::Details);
+    TExpDetPage* details = main->detailsPage();
+    auto* methods = details->findChild<QListWidget*>(QStringLiteral("MtdListBox"));
+    details->MtdListBoxDblClick(methods->item(1));
+    auto* media = details->findChild<QListWidget*>(QStringLiteral("TalvexMdmListBox"));
+    details->TalvexMdmListBoxDblClick(media->item(1));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_conc"))->setText(QStringLiteral("0.1"));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_temp"))->setText(QStringLiteral("20"));
+    details->findChild<QLineEdit*>(QStringLiteral("enter_hi_temp"))->setText(QStringLiteral("30"));
+    details->findChild<QAbstractButton*>(QStringLiteral("Temperature_Range_2"))->click();
+    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Name_1"))->click();
+    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Range_3"))->click();
+    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_const"))->setText(QStringLiteral("8.5"));
+    picture(main, QStringLiteral("main-details.png"));
+    details->clearControls();
+    main->showPage(MainPage::ExperimentList);
+  }
+
+  // The match: one picture from inside it, where only Stop may act, one after.
+  void match() const {
+    TTalvexFm1* main = this->main();
+    dialogs.onFirstYield = [this, main] { picture(main, QStringLiteral("main-matching.png")); };
+    main->DoExtractProfileClick();
+    picture(main, QStringLiteral("main-matched.png"));
+  }
+
+  // The full display the match opened, at its second experiment, and the two
+  // corrections of that experiment its buttons open.
+  void fullDisplay() const {
+    auto* full = program.existingFullDisplay();
+    if (!full) return;
+    full->NextBtnClick();
+    picture(full, QStringLiteral("full-display.png"));
+    full->findChild<QAbstractButton*>(QStringLiteral("DoIonic"))->click();
+    ionicStrength();
+    full->findChild<QAbstractButton*>(QStringLiteral("DoTempDep"))->click();
+    temperature();
+  }
+
+  // The ionic-strength window, then its help and picture panels.
+  void ionicStrength() const {
+    TIonic_StrengthFm* ionic = program.ionicStrengthWindow();
+    if (!ionic) return;
+    picture(ionic, QStringLiteral("ionic-strength.png"));
+    ionic->IonicHelpBtnClick();
+    picture(ionic, QStringLiteral("ionic-strength-help.png"));
+    ionic->HelpCancelBtnClick();
+    ionic->BitBtn2Click();
+    picture(ionic, QStringLiteral("ionic-strength-davies.png"));
+    ionic->BitBtn1Click();
+    ionic->BitBtn3Click();
+    picture(ionic, QStringLiteral("ionic-strength-definitions.png"));
+    ionic->BitBtn4Click();
+    ionic->close();
+  }
+
+  // The temperature window, then its definitions.
+  void temperature() const {
+    if (TTemperatureFm* temperature = program.temperatureWindow()) {
+      picture(temperature, QStringLiteral("temperature.png"));
+      temperature->DefnBtnClick();
+      picture(temperature, QStringLiteral("temperature-definitions.png"));
+      temperature->HideDefnsBtnClick();
+      temperature->close();
+    }
+  }
+
+  // The condensed display the match opened, and its page printed to a PDF file.
+  void condensedDisplay() const {
+    if (auto* cond = program.existingCondDisplay()) {
+      picture(cond, QStringLiteral("condensed-display.png"));
+      program.printToFile = prefix + QStringLiteral("condensed-print.pdf");
+      cond->DoPrintScrClick();
+    }
+  }
+
+  // The print control as "Experiment Data to Printer" opens it, then with a
+  // selection typed (its hint showing), printed to a PDF file.
+  void printControl() const {
+    if (program.query.experiments.empty()) return;
+    TMyCP_Dlg* print = program.printControl();
+    print->openModeless();
+    picture(print, QStringLiteral("print-control.png"));
+    print->findChild<QLineEdit*>(QStringLiteral("ExptFromTo"))->setText(QStringLiteral("-2, 4, 6 -"));
+    picture(print, QStringLiteral("print-control-selected.png"));
+    program.printToFile = prefix + QStringLiteral("print-control.pdf");
+    print->DoCPClick();
+    program.printToFile.clear();
+  }
+
+  // The metal page after a name search added to the list (the question
+  // whether to clear the list first is answered No).
+  void metalPage() const {
+    TTalvexFm1* main = this->main();
+    main->showPage(MainPage::Metals);
+    main->findChild<QLineEdit*>(QStringLiteral("sMetName"))->setText(QStringLiteral("Cu, Zn"));
+    main->metalsPanel()->MetDoNewClick();
+    picture(main, QStringLiteral("main-metals.png"));
+  }
+
+  // The full edition's reference page after a journal search within a year
+  // range, and the author window a search by author opens.
+  void referencePage() const {
+    if (!full()) return;
+    TTalvexFm1* main = this->main();
+    main->showPage(MainPage::References);
+    main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->setText(QStringLiteral("helv"));
+    main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->setText(QStringLiteral("1955-65"));
+    main->referencesPanel()->RefDoNewClick();
+    picture(main, QStringLiteral("main-references.png"));
+    main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->clear();
+    main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->clear();
+    main->findChild<QLineEdit*>(QStringLiteral("sAuthor"))->setText(QStringLiteral("s"));
+    QTimer::singleShot(0, [this] {
+      QWidget* authors = QApplication::activeModalWidget();
+      if (!authors) return;
+      authors->grab().save(prefix + QStringLiteral("authors.png"));
+      authors->close();
+    });
+    main->referencesPanel()->RefDoNewClick();
+  }
+
+  // The browse page over each table the edition browses.
+  void browsePages() const {
+    using talvex::browse::BrowseKind;
+    const std::pair<BrowseKind, const char*> kinds[] = {{BrowseKind::Experiments, "expt"},
+                                                        {BrowseKind::Ligands, "lig"},
+                                                        {BrowseKind::Metals, "met"},
+                                                        {BrowseKind::References, "ref"},
+                                                        {BrowseKind::Authors, "auth"}};
+    TTalvexFm1* main = this->main();
+    main->showPage(MainPage::Browse);
+    for (const auto& [kind, name] : kinds) {
+      if (!full() && (kind == BrowseKind::References || kind == BrowseKind::Authors)) continue;
+      main->browsePage()->openKind(kind);
+      picture(main, QStringLiteral("main-browse-%1.png").arg(QString::fromLatin1(name)));
+    }
+  }
+
+  // The ligand page before and after an exact formula search, typed in
+  // lower case.
+  void ligandPage() const {
+    TTalvexFm1* main = this->main();
+    main->showPage(MainPage::Ligands);
+    main->findChild<QLineEdit*>(QStringLiteral("sEmpFrm"))->setText(QStringLiteral("c2h5NO2"));
+    main->findChild<QAbstractButton*>(QStringLiteral("MatchMethodExact"))->click();
+    picture(main, QStringLiteral("main-ligands-typed.png"));
+    main->ligandsPanel()->LigDoNewClick();
+    picture(main, QStringLiteral("main-ligands.png"));
+  }
+
+  // The class/structure window: a class chosen; the pre-drawn amino acid
+  // chosen; that structure added to a library, which is then listed; the
+  // name dialog; the main window with the structure chosen.
+  void classStructure() const {
+    TTalvexFm1* main = this->main();
+    TSrch_Struc* classes = program.classStructureWindow();
+    talvex::spec::LigandPage& page = main->ligandsPanel()->page();
+    const std::string library = (start / "library").string() + "/";
+    std::filesystem::create_directories(library);
+    classes->answers.libraryFile = [library](bool, const std::string&) {
+      return std::optional<std::string>(library + talvex::spec::kLibraryFile);
+    };
+    classes->answers.libraryName = [](const std::string& proposal) { return std::optional<std::string>(proposal); };
+    classes->openWindow(page);
+    classes->LigClassBtnClick();
+    classes->LClListBoxDblClick(14);
+    picture(classes, QStringLiteral("class-structure-class.png"));
+    classes->LigStrucBtnClick();
+    classes->SearchButtonClick(4);
+    picture(classes, QStringLiteral("class-structure-structure.png"));
+    classes->StrucSaveBitBtnClick();
+    classes->SearchButtonClick(8);
+    classes->StrucSaveBitBtnClick();
+    classes->OwnStrucBitBtnClick();
+    picture(classes, QStringLiteral("class-structure-library.png"));
+    classes->ssCloseBitBtnClick();
+    picture(main, QStringLiteral("main-ligands-structure.png"));
+    TStruc_Name names(dialogs);
+    names.begin("Amino acid");
+    picture(&names, QStringLiteral("structure-name.png"));
+    names.hide();
+  }
+
+  // The structure viewer: EDTA (full) or the first mini ligand as opened,
+  // then turned 30 degrees with the atoms numbered; the placement window
+  // with a rectangle dragged on an A4 page at 600 dpi.
+  void structureWindows() const {
+    TFormLoadMol* viewer = program.structureViewer();
+    viewer->openStructureViewer(full() ? 11 : 1);
+    picture(viewer, QStringLiteral("structure-viewer.png"));
+    viewer->findChild<QAbstractButton*>(QStringLiteral("CheckBoxAtomNumeration"))->click();
+    for (int i = 0; i < 30; ++i) viewer->FormKeyDown(Qt::Key_R, Qt::ControlModifier);
+    picture(viewer, QStringLiteral("structure-viewer-turned.png"));
+    viewer->BitBtnExitClick();
+    TPrint_Struc placement(dialogs);
+    placement.setPage(4960, 7016);
+    placement.show();
+    placement.PrintStrucImageMouseDown({30, 40});
+    placement.PrintStrucImageMouseUp({170, 160});
+    picture(&placement, QStringLiteral("structure-placement.png"));
+    placement.hide();
+  }
+
+  // The metal comparison (full edition): as opened, then with HIGHER
+  // chosen and copper(II) and nickel(II) picked in the two lists.
+  void compareMetals() const {
+    if (!full()) return;
+    TCompareMets* compare = program.compareMetsWindow();
+    compare->open();
+    picture(compare, QStringLiteral("compare-metals.png"));
+    compare->findChild<QAbstractButton*>(QStringLiteral("SelectOutput2"))->click();
+    for (const auto& [list, row] : {std::pair{"MetList1", 20}, std::pair{"MetList2", 18}}) {
+      auto* box = compare->findChild<QListWidget*>(QString::fromLatin1(list));
+      box->setCurrentRow(row);
+      box->scrollToItem(box->item(row));
+    }
+    compare->MetList1Click();
+    compare->MetList2Click();
+    picture(compare, QStringLiteral("compare-metals-chosen.png"));
+    compare->close();
+  }
+
+  void all() const {
+    titleAndMain();
+    matchChoices();
+    match();
+    fullDisplay();
+    condensedDisplay();
+    printControl();
+    metalPage();
+    referencePage();
+    browsePages();
+    ligandPage();
+    classStructure();
+    structureWindows();
+    compareMetals();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +362,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  // A folder of this run's own, so that two runs at once do not meet.
   const std::filesystem::path start =
       std::filesystem::temp_directory_path() / ("orvale-grab-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(start);
-  std::filesystem::create_directories(start);
-  // The pre-drawn structures of the class/structure window.
-  if (!talvex::spec::writeTemplatesFile((start / "templates.sdf").string(), error)) {
+  if (!makeStartFolder(start, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
@@ -96,247 +384,7 @@ int main(int argc, char** argv) {
     options.settingsPath = QString::fromStdString((start / "norwell.ini").string());
     TalvexProgram program(options, dialogs);
     const QString prefix = QStringLiteral("%1/%2-%3dpi-").arg(out, QString::fromLatin1(info.programName)).arg(dpi);
-    TTitlePage* title = program.titlePage();
-    title->show();
-    for (int page = 0; page < title->pages()->count(); ++page) {
-      title->pages()->setCurrentIndex(page);
-      QApplication::processEvents();
-      title->grab().save(prefix + QStringLiteral("title-%1.png").arg(page));
-    }
-    title->pages()->setCurrentIndex(0);
-    title->UseDatabaseClick();
-    QApplication::processEvents();
-    program.mainWindow()->grab().save(prefix + QStringLiteral("main.png"));
-    // A small match: three ligands with hydrogen and copper(II).
-    TTalvexFm1* main = program.mainWindow();
-    main->pages()->setCurrentIndex(0);
-    for (int record : {1, 2, 3}) talvex::spec::addLigandRecord(program.query, program.database, record, dialogs);
-    main->pages()->setCurrentIndex(1);
-    talvex::spec::addMetalRecord(program.query, program.database, 0);
-    main->pages()->setCurrentIndex(0);
-    main->refreshAll();
-    QApplication::processEvents();
-    main->grab().save(prefix + QStringLiteral("main-ligands.png"));
-    // The details page, filled in: a method, a medium, an approximate
-    // temperature and a constant range.
-    main->showPage(MainPage::Details);
-    TExpDetPage* details = main->detailsPage();
-    auto* methods = details->findChild<QListWidget*>(QStringLiteral("MtdListBox"));
-    details->MtdListBoxDblClick(methods->item(1));
-    auto* media = details->findChild<QListWidget*>(QStringLiteral("TalvexMdmListBox"));
-    details->TalvexMdmListBoxDblClick(media->item(1));
-    details->findChild<QLineEdit*>(QStringLiteral("enter_conc"))->setText(QStringLiteral("0.1"));
-    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_temp"))->setText(QStringLiteral("20"));
-    details->findChild<QLineEdit*>(QStringLiteral("enter_hi_temp"))->setText(QStringLiteral("30"));
-    details->findChild<QAbstractButton*>(QStringLiteral("Temperature_Range_2"))->click();
-    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Name_1"))->click();
-    details->findChild<QAbstractButton*>(QStringLiteral("Constant_Range_3"))->click();
-    details->findChild<QLineEdit*>(QStringLiteral("enter_lo_const"))->setText(QStringLiteral("8.5"));
-    QApplication::processEvents();
-    main->grab().save(prefix + QStringLiteral("main-details.png"));
-    details->clearControls();
-    main->showPage(MainPage::ExperimentList);
-
-    // One picture from inside the match, where only Stop may act.
-    dialogs.onFirstYield = [&] {
-      QApplication::processEvents();
-      main->grab().save(prefix + QStringLiteral("main-matching.png"));
-    };
-    main->DoExtractProfileClick();
-    QApplication::processEvents();
-    main->grab().save(prefix + QStringLiteral("main-matched.png"));
-    // The displays the match opened, the full one at its second experiment.
-    if (auto* full = program.existingFullDisplay()) {
-      full->NextBtnClick();
-      QApplication::processEvents();
-      full->grab().save(prefix + QStringLiteral("full-display.png"));
-      // The two corrections of that experiment, opened by the full display's
-      // buttons, then their help and picture panels.
-      full->findChild<QAbstractButton*>(QStringLiteral("DoIonic"))->click();
-      if (TIonic_StrengthFm* ionic = program.ionicStrengthWindow()) {
-        QApplication::processEvents();
-        ionic->grab().save(prefix + QStringLiteral("ionic-strength.png"));
-        ionic->IonicHelpBtnClick();
-        QApplication::processEvents();
-        ionic->grab().save(prefix + QStringLiteral("ionic-strength-help.png"));
-        ionic->HelpCancelBtnClick();
-        ionic->BitBtn2Click();
-        QApplication::processEvents();
-        ionic->grab().save(prefix + QStringLiteral("ionic-strength-davies.png"));
-        ionic->BitBtn1Click();
-        ionic->BitBtn3Click();
-        QApplication::processEvents();
-        ionic->grab().save(prefix + QStringLiteral("ionic-strength-definitions.png"));
-        ionic->BitBtn4Click();
-        ionic->close();
-      }
-      full->findChild<QAbstractButton*>(QStringLiteral("DoTempDep"))->click();
-      if (TTemperatureFm* temperature = program.temperatureWindow()) {
-        QApplication::processEvents();
-        temperature->grab().save(prefix + QStringLiteral("temperature.png"));
-        temperature->DefnBtnClick();
-        QApplication::processEvents();
-        temperature->grab().save(prefix + QStringLiteral("temperature-definitions.png"));
-        temperature->HideDefnsBtnClick();
-        temperature->close();
-      }
-    }
-    if (auto* cond = program.existingCondDisplay()) {
-      QApplication::processEvents();
-      cond->grab().save(prefix + QStringLiteral("condensed-display.png"));
-      program.printToFile = prefix + QStringLiteral("condensed-print.pdf");
-      cond->DoPrintScrClick();
-    }
-    // The print control as "Experiment Data to Printer" opens it, then with a
-    // selection typed (its hint showing), printed to a PDF file.
-    if (!program.query.experiments.empty()) {
-      TMyCP_Dlg* print = program.printControl();
-      print->openModeless();
-      QApplication::processEvents();
-      print->grab().save(prefix + QStringLiteral("print-control.png"));
-      print->findChild<QLineEdit*>(QStringLiteral("ExptFromTo"))->setText(QStringLiteral("-2, 4, 6 -"));
-      QApplication::processEvents();
-      print->grab().save(prefix + QStringLiteral("print-control-selected.png"));
-      program.printToFile = prefix + QStringLiteral("print-control.pdf");
-      print->DoCPClick();
-      program.printToFile.clear();
-    }
-
-    // The metal page after a name search added to the list (the question
-    // whether to clear the list first is answered No).
-    main->showPage(MainPage::Metals);
-    main->findChild<QLineEdit*>(QStringLiteral("sMetName"))->setText(QStringLiteral("Cu, Zn"));
-    main->metalsPanel()->MetDoNewClick();
-    QApplication::processEvents();
-    main->grab().save(prefix + QStringLiteral("main-metals.png"));
-
-    // The full edition's reference page after a journal search within a year
-    // range, and the author window a search by author opens.
-    if (edition == talvex::db::Edition::Full) {
-      main->showPage(MainPage::References);
-      main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->setText(QStringLiteral("helv"));
-      main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->setText(QStringLiteral("1955-65"));
-      main->referencesPanel()->RefDoNewClick();
-      QApplication::processEvents();
-      main->grab().save(prefix + QStringLiteral("main-references.png"));
-      main->findChild<QLineEdit*>(QStringLiteral("sJournl"))->clear();
-      main->findChild<QLineEdit*>(QStringLiteral("sYearRng"))->clear();
-      main->findChild<QLineEdit*>(QStringLiteral("sAuthor"))->setText(QStringLiteral("s"));
-      QTimer::singleShot(0, [&] {
-        QWidget* authors = QApplication::activeModalWidget();
-        if (!authors) return;
-        authors->grab().save(prefix + QStringLiteral("authors.png"));
-        authors->close();
-      });
-      main->referencesPanel()->RefDoNewClick();
-    }
-
-    // The browse page over each table the edition browses.
-    {
-      using talvex::browse::BrowseKind;
-      const std::pair<BrowseKind, const char*> kinds[] = {{BrowseKind::Experiments, "expt"},
-                                                          {BrowseKind::Ligands, "lig"},
-                                                          {BrowseKind::Metals, "met"},
-                                                          {BrowseKind::References, "ref"},
-                                                          {BrowseKind::Authors, "auth"}};
-      main->showPage(MainPage::Browse);
-      for (const auto& [kind, name] : kinds) {
-        if (edition != talvex::db::Edition::Full && (kind == BrowseKind::References || kind == BrowseKind::Authors))
-          continue;
-        main->browsePage()->openKind(kind);
-        QApplication::processEvents();
-        main->grab().save(prefix + QStringLiteral("main-browse-%1.png").arg(QString::fromLatin1(name)));
-      }
-    }
-
-    // The ligand page before and after an exact formula search, typed in
-    // lower case.
-    main->showPage(MainPage::Ligands);
-    main->findChild<QLineEdit*>(QStringLiteral("sEmpFrm"))->setText(QStringLiteral("c2h5NO2"));
-    main->findChild<QAbstractButton*>(QStringLiteral("MatchMethodExact"))->click();
-    QApplication::processEvents();
-    main->grab().save(prefix + QStringLiteral("main-ligands-typed.png"));
-    main->ligandsPanel()->LigDoNewClick();
-    QApplication::processEvents();
-    main->grab().save(prefix + QStringLiteral("main-ligands.png"));
-
-    // The class/structure window: a class chosen; the pre-drawn amino acid
-    // chosen; that structure added to a library, which is then listed; the
-    // name dialog; the main window with the structure chosen.
-    {
-      TSrch_Struc* classes = program.classStructureWindow();
-      talvex::spec::LigandPage& page = main->ligandsPanel()->page();
-      const std::string library = (start / "library").string() + "/";
-      std::filesystem::create_directories(library);
-      classes->answers.libraryFile = [&](bool, const std::string&) {
-        return std::optional<std::string>(library + talvex::spec::kLibraryFile);
-      };
-      classes->answers.libraryName = [](const std::string& proposal) { return std::optional<std::string>(proposal); };
-      classes->openWindow(page);
-      classes->LigClassBtnClick();
-      classes->LClListBoxDblClick(14);
-      QApplication::processEvents();
-      classes->grab().save(prefix + QStringLiteral("class-structure-class.png"));
-      classes->LigStrucBtnClick();
-      classes->SearchButtonClick(4);
-      QApplication::processEvents();
-      classes->grab().save(prefix + QStringLiteral("class-structure-structure.png"));
-      classes->StrucSaveBitBtnClick();
-      classes->SearchButtonClick(8);
-      classes->StrucSaveBitBtnClick();
-      classes->OwnStrucBitBtnClick();
-      QApplication::processEvents();
-      classes->grab().save(prefix + QStringLiteral("class-structure-library.png"));
-      classes->ssCloseBitBtnClick();
-      QApplication::processEvents();
-      main->grab().save(prefix + QStringLiteral("main-ligands-structure.png"));
-      TStruc_Name names(dialogs);
-      names.begin("Amino acid");
-      QApplication::processEvents();
-      names.grab().save(prefix + QStringLiteral("structure-name.png"));
-      names.hide();
-    }
-
-    // The structure viewer: EDTA (full) or the first mini ligand as opened,
-    // then turned 30 degrees with the atoms numbered; the placement window
-    // with a rectangle dragged on an A4 page at 600 dpi.
-    TFormLoadMol* viewer = program.structureViewer();
-    viewer->openStructureViewer(edition == talvex::db::Edition::Full ? 11 : 1);
-    QApplication::processEvents();
-    viewer->grab().save(prefix + QStringLiteral("structure-viewer.png"));
-    viewer->findChild<QAbstractButton*>(QStringLiteral("CheckBoxAtomNumeration"))->click();
-    for (int i = 0; i < 30; ++i) viewer->FormKeyDown(Qt::Key_R, Qt::ControlModifier);
-    QApplication::processEvents();
-    viewer->grab().save(prefix + QStringLiteral("structure-viewer-turned.png"));
-    viewer->BitBtnExitClick();
-    TPrint_Struc placement(dialogs);
-    placement.setPage(4960, 7016);
-    placement.show();
-    placement.PrintStrucImageMouseDown({30, 40});
-    placement.PrintStrucImageMouseUp({170, 160});
-    QApplication::processEvents();
-    placement.grab().save(prefix + QStringLiteral("structure-placement.png"));
-    placement.hide();
-
-    // The metal comparison (full edition): as opened, then with HIGHER
-    // chosen and copper(II) and nickel(II) picked in the two lists.
-    if (edition == talvex::db::Edition::Full) {
-      TCompareMets* compare = program.compareMetsWindow();
-      compare->open();
-      QApplication::processEvents();
-      compare->grab().save(prefix + QStringLiteral("compare-metals.png"));
-      compare->findChild<QAbstractButton*>(QStringLiteral("SelectOutput2"))->click();
-      for (const auto& [list, row] : {std::pair{"MetList1", 20}, std::pair{"MetList2", 18}}) {
-        auto* box = compare->findChild<QListWidget*>(QString::fromLatin1(list));
-        box->setCurrentRow(row);
-        box->scrollToItem(box->item(row));
-      }
-      compare->MetList1Click();
-      compare->MetList2Click();
-      QApplication::processEvents();
-      compare->grab().save(prefix + QStringLiteral("compare-metals-chosen.png"));
-      compare->close();
-    }
+    EditionGrab{program, dialogs, edition, start, prefix}.all();
   }
   std::printf("pictures in %s (%d dpi)\n", qPrintable(out), dpi);
   std::error_code ignored;

@@ -18,6 +18,7 @@
 #include "main/Talvex1.h"
 #include "pages/BrowsePage.h"
 #include "platform/Dialogs.h"
+#include "platform/GrabTool.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
 #include "talvex/render/RecordPainter.h"
@@ -160,7 +161,7 @@ BENCHMARK(BM_SeeConstantsOfLigand)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::useOffscreenUnlessTold();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

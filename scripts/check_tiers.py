@@ -25,6 +25,7 @@ FOLDERS = [
     ("platform/include/platform/QtDialogs.h", "desktop"),
     ("platform/include/platform/Desktop.h", "desktop"),
     ("platform/include/platform/Controls.h", "desktop"),
+    ("platform/include/platform/GrabTool.h", "desktop"),
     ("platform/src/", "desktop"),
     ("platform/testing/", "desktop"),
     ("platform/", "dialogs"),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "main/fmSpMain.h"
+#include "platform/GrabTool.h"
 
 namespace {
 
@@ -23,16 +24,15 @@ const char* const kBlock =
 void grab(QWidget& window, const QString& folder, const char* name) {
   QApplication::processEvents();
   const QString file = QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-  if (!window.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+  platform::savePicture(window, file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::useOffscreenUnlessTold();
   QApplication app(argc, argv);
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-  QDir().mkpath(out);
+  const QString out = platform::grabFolder(argc, argv);
 
   platform::SilentDialogs dialogs;
   TSpMain window(dialogs);

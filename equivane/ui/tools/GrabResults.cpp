@@ -18,6 +18,7 @@
 #include "results/ResultsLgGraphs.h"
 #include "results/ResultsNewGraphs.h"
 #include "results/ResultsTextWindows.h"
+#include "platform/GrabTool.h"
 
 namespace {
 
@@ -54,16 +55,15 @@ bool load(SpeciationSession& s, const char* text, double from = 2.0) {
 void grab(QWidget& w, const QString& file) {
   w.show();
   QApplication::processEvents();
-  if (!w.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+  platform::savePicture(w, file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::useOffscreenUnlessTold();
   QApplication app(argc, argv);
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-  QDir().mkpath(out);
+  const QString out = platform::grabFolder(argc, argv);
   auto path = [&](const char* name) { return out + QLatin1Char('/') + QLatin1String(name); };
 
   SpeciationSession session;

@@ -11,13 +11,14 @@
 #include "BondName.h"
 #include "MainFrm.h"
 #include "platform/Dialogs.h"
+#include "platform/GrabTool.h"
 
 namespace {
 
 void grab(QWidget& window, const QString& folder, const char* name) {
   QApplication::processEvents();
   const QString file = QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-  if (!window.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+  platform::savePicture(window, file);
 }
 
 bool place(TMainForm& window, const molvane::TemplateChoice& choice, const molvane::Placement& where) {
@@ -42,10 +43,9 @@ bool confirm(TMainForm& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::useOffscreenUnlessTold();
   QApplication app(argc, argv);
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-  QDir().mkpath(out);
+  const QString out = platform::grabFolder(argc, argv);
 
   platform::SilentDialogs dialogs;
   TMainForm window(dialogs);

@@ -40,6 +40,7 @@
 #include "talvex/demodb/WriteDatabase.h"
 #include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/Specifications.h"
+#include "platform/GrabTool.h"
 
 namespace {
 
@@ -347,10 +348,9 @@ struct EditionGrab {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::useOffscreenUnlessTold();
   QApplication app(argc, argv);
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-  QDir().mkpath(out);
+  const QString out = platform::grabFolder(argc, argv);
   // Qt scales windows by the device pixel ratio; the physical dots per inch
   // are the logical ones times that ratio.
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -124,11 +124,13 @@ class Exporter {
       padTo(line, width_ - 38);
     }
     if (present(e_.K1VAL)) line += "K1=" + stored(e_.K1VAL) + " ";
-    if (!listK2_) {
-      if (present(e_.B2VAL)) line += "B2=" + stored(e_.B2VAL) + " ";
-    } else if (present(e_.K2VAL)) {
+    // B2 unless the details ask for K2; the other one when only it is stored,
+    // so that no second constant stored goes missing from the line.
+    const bool k2 = present(e_.K2VAL), b2 = present(e_.B2VAL);
+    if (b2 && (!listK2_ || !k2))
+      line += "B2=" + stored(e_.B2VAL) + " ";
+    else if (k2)
       line += "K2=" + stored(e_.K2VAL) + " ";
-    }
     if (full_) {
       padTo(line, width_ - 20);
       line += stored(e_.REFYR) + stored(e_.REFIN) + " ";

@@ -151,6 +151,29 @@ TEST(TextExport, SingleExperimentListsK2WhenTheDetailsAskForIt) {
   EXPECT_FALSE(display::exportSingle(demo().full(), 99999, "", lines, error));
 }
 
+// The second constant on the experiment line: B2 unless the details ask for
+// K2, and whichever of the two is stored when only one is, whatever was asked.
+TEST(TextExport, TheSecondConstantStoredIsNeverLeftOut) {
+  const struct {
+    std::int32_t record;  // demo experiment
+    const char* constantName;
+    const char* expected;
+  } cases[] = {
+      {28, "", "K1=2.80 B2=5.0 1953KLa"},                                           // both stored
+      {28, "K2", "K1=2.80 K2=(2.2) 1953KLa"},                                       // both stored, K2 asked for
+      {353, "", "K1=1.0 K2=(0.6) 1967AWa"},                                         // K2 only
+      {353, "K2", "K1=1.0 K2=(0.6) 1967AWa"}, {750, "", "K1=ca.3 B2=5.5 1957MAa"},  // B2 only
+      {750, "K2", "K1=ca.3 B2=5.5 1957MAa"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(display::exportSingle(demo().full(), c.record, c.constantName, lines, error)) << error;
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_NE(lines[6].find(c.expected), std::string::npos) << c.record << " '" << c.constantName << "': " << lines[6];
+  }
+}
+
 TEST(TextExport, MiniEditionSelectedRangeByteForByte) {
   const match::ExperimentList list = listOf({5, 6, 14, 27, 179});
   const display::ExportHeader header{"Test User", kDate, "Software version = 5.14  Data version = 26.12",

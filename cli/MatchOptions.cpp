@@ -197,6 +197,8 @@ MatchRun runMatchOptions(CliDatabase& opened, const MatchOptions& m, CliDialogs&
       return refuse("metal number " + std::to_string(n) + " cannot be read from the metal table");
   }
   q.AnyMetalIon = m.anyMetal;
+  // The metal memo as the page shows it, so that a saved list carries the choice.
+  if (q.AnyMetalIon && q.metals.empty()) q.metals.summaryText = spec::kAllMetalIonsText;
   if (!m.references.empty() && edition != db::Edition::Full) return refuse("the mini edition has no references");
   for (int r : m.references)
     if (r < 1 || r > state.ReferenceCount || !spec::addReferenceRecord(q, database, r, dialogs))

@@ -8,6 +8,7 @@
 #include "talvex/match/ListOperations.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/CleanText.h"
+#include "talvex/spec/MetalSearch.h"
 #include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
@@ -451,7 +452,10 @@ void loadMetals(QueryState& q, const ListFileContent& content, bool merge, platf
   if (merge) return;
   const std::string& saved = content.lines[metalLine + 1];
   if (q.metals.empty()) {
-    q.AnyMetalIon = saved.find("Any metal except H+/D+") != std::string::npos;
+    // The memo of a list saved with "Any Metal Ion" reads "You have selected
+    // all metal ions"; the specification summary's wording is taken too.
+    q.AnyMetalIon = saved.find("Any metal except H+/D+") != std::string::npos ||
+                    saved.find(spec::kAllMetalIonsText) != std::string::npos;
     if (q.AnyMetalIon) q.metals.summaryText = saved;
   } else {
     q.metals.ListChanged = true;

@@ -16,6 +16,7 @@
 #include "talvex/match/Prf_Code.h"
 #include "talvex/session/OpenedDatabase.h"
 #include "talvex/spec/CleanText.h"
+#include "talvex/spec/MetalSearch.h"
 #include "textkit/Text.h"
 
 namespace fs = std::filesystem;
@@ -160,6 +161,28 @@ TEST(ListFiles, LinesOfBothEditions) {
   EXPECT_EQ(miniLines[5].substr(0, 20), "Metals specn.     : ");
   EXPECT_EQ(miniLines[16], "Expt. total : 1");
   EXPECT_EQ(miniLines[17], "1      ");
+}
+
+// "Any Metal Ion" chosen on the metal page survives a save and a reload.
+TEST(ListFiles, AnyMetalIonComesBack) {
+  Opened& o = fullDemo();
+  auto& q = o.q;
+  q.attach(o.state, o.database);
+  spec::MetalPage page;
+  ASSERT_TRUE(spec::anyMetalIonClicked(q, page, true, o.dialogs));
+  ASSERT_TRUE(spec::addLigandRecord(q, o.database, 1, o.dialogs));
+  q.updateAllEmpty();
+  ASSERT_EQ(runMatcher(q, o.dialogs), MatchResult::Complete);
+  const std::string path = o.file("anymetal.lst");
+  writeLines(path, listFileLines(q, kPages, kHeader));
+
+  q.attach(o.state, o.database);  // a fresh session
+  ListFileReading reading;
+  ASSERT_EQ(loadListFile(q, path, ListLoadMode::Reload, o.dialogs, reading), ListLoadResult::Loaded);
+  EXPECT_TRUE(q.AnyMetalIon);
+  EXPECT_EQ(q.metals.summaryText, spec::kAllMetalIonsText);
+  EXPECT_NE(q.SpecSummary.find("Any metal except H+/D+"), std::string::npos) << q.SpecSummary;
+  EXPECT_EQ(q.SpecSummary.find("(no metals specified)"), std::string::npos) << q.SpecSummary;
 }
 
 TEST(ListFiles, ReloadBringsBackEverySpecification) {

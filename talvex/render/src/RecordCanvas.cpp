@@ -151,6 +151,11 @@ void RecordCanvas::formula(std::string_view text, Ink ink) {
   y += h_ / 3;
 }
 
+void RecordCanvas::ligandNameLine(std::string_view text, Ink ink) {
+  runs(ligandNameRuns(text), ink);
+  y += h_ / 3;
+}
+
 void RecordCanvas::metal(std::string_view text, Ink ink, bool continueLine) {
   if (!continueLine) moveTo(leftMargin());
   runs(metalRuns(text), ink);

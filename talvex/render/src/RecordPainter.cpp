@@ -40,7 +40,7 @@ void ligandName(RecordCanvas& c, std::string_view name, bool condensed) {
     c.y = c.penY + c.lineHeight() - 8;
     if (!rest.empty()) {
       c.newLine();
-      c.formula(rest, Ink::Primary);
+      c.ligandNameLine(rest, Ink::Primary);
     }
     return;
   }
@@ -50,7 +50,7 @@ void ligandName(RecordCanvas& c, std::string_view name, bool condensed) {
     c.y = c.penY + c.lineHeight() - 8;
     c.newLine();
   }
-  c.formula(rest, Ink::Primary);
+  c.ligandNameLine(rest, Ink::Primary);
 }
 
 Ink changed(bool same) { return same ? Ink::Secondary : Ink::Primary; }

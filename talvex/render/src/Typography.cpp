@@ -65,6 +65,34 @@ std::vector<Run> formulaRuns(std::string_view text) {
   return runs.take();
 }
 
+std::vector<Run> ligandNameRuns(std::string_view text) {
+  static constexpr std::string_view kOnLine = " ()+,-./:;=";
+  static constexpr std::string_view kWordStart = " ,.([";
+  Runs runs;
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  Shape before = Shape::Plain;  // the shape of the character before
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    const char c = text[static_cast<std::size_t>(i)];
+    const char prev = at(text, i - 1), next = at(text, i + 1);
+    Shape shape = Shape::Plain;
+    if (isDigit(c)) {
+      // A locant: it begins a word, or follows a digit or hyphen of one ("8-", "1,10-", "crown-6", "2.2.2").
+      const bool locant = i == 0 || kWordStart.find(prev) != std::string_view::npos ||
+                          ((isDigit(prev) || prev == '-') && before == Shape::Plain);
+      if (!locant) shape = Shape::FormulaLow;
+    } else if (c == '-') {
+      const bool hyphen =
+          (isLetter(prev) || isDigit(prev)) && (isLetter(next) || isDigit(next)) && (isLetter(prev) || isLetter(next));
+      if (!hyphen) shape = Shape::FormulaHigh;
+    } else if (!isLetter(c) && kOnLine.find(c) == std::string_view::npos) {
+      shape = Shape::FormulaLow;
+    }
+    runs.add(c, shape, i == 0 ? 9 : 0);
+    before = shape;
+  }
+  return runs.take();
+}
+
 std::vector<Run> metalRuns(std::string_view text) {
   Runs runs;
   for (char c : text) runs.add(c, c == '+' || c == '-' ? Shape::MetalSign : Shape::Plain);

@@ -83,7 +83,8 @@ class RecordCanvas {
   void writeAt(int x, std::string_view text, Ink ink, Style style = Style::None);
 
   // The inline kinds (see Typography.h).
-  void formula(std::string_view text, Ink ink);  // y then moves down by h/3
+  void formula(std::string_view text, Ink ink);         // y then moves down by h/3
+  void ligandNameLine(std::string_view text, Ink ink);  // the same with the name rule
   void metal(std::string_view text, Ink ink, bool continueLine);
   // "K1 = ", "   B2 = ": the letter (beta for "B") s pixels right of the pen,
   // the digit lowered, " = " s pixels further.

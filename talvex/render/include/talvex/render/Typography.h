@@ -35,6 +35,13 @@ struct Run {
 // charge unless it stands between two letters.
 std::vector<Run> formulaRuns(std::string_view text);
 
+// The second line of a ligand name: the formula rule, except that locants
+// stay on the baseline (a digit that begins a word or follows a digit,
+// comma, period or hyphen of one: "8-hydroxyquinoline", "1,10-phenanthroline",
+// "cryptand 2.2.2", "18-crown-6") and a hyphen between a digit and a letter
+// is a hyphen. Counts after letters are lowered and charges raised as before.
+std::vector<Run> ligandNameRuns(std::string_view text);
+
 // A metal ion's formula ("Cu++"): its signs raised.
 std::vector<Run> metalRuns(std::string_view text);
 

@@ -529,6 +529,7 @@ void TTalvexFm1::connectCommands() {
       {C::PrinterSetup, [this] { printerSetup(program_, this); }},
       {C::CompareMetals, [this] { CompareMetsClick(); }},
       {C::SearchLigands, [this] { ligands_->LigDoNewClick(); }},
+      {C::SearchMetals, [this] { metals_->MetDoNewClick(); }},
       {C::LigandsByClass, [this] { ligands_->LigClListSeeClick(); }},
       {C::ClearLigands, clear(ListKind::Ligand)},
       {C::ClearMetals, clear(ListKind::Metal)},
@@ -648,6 +649,8 @@ void TTalvexFm1::updateCommands() {
   commands_.setEnabled(C::DataToCsvFile, c.ExperimentDataToDisk);
   commands_.setEnabled(C::DataToClipboard, c.ExperimentDataToClipboard);
   commands_.setEnabled(C::DataToPrinter, c.ExperimentDataToPrinter);
+  commands_.setEnabled(C::FullDisplay, c.FullDisplay);
+  commands_.setEnabled(C::CondensedDisplay, c.CondensedDisplay);
   // Sorting and protonating wait while the condensed display shows browsed constants.
   commands_.setEnabled(C::ProtonateExperimentList, c.ProtonateExperimentList && !browsing, c.ProtonateVisible);
   sort_->menuAction()->setVisible(c.SortVisible);
@@ -793,7 +796,11 @@ void TTalvexFm1::DoCancelProfileClick() {
 void TTalvexFm1::DoClearSpecificationClick() {
   if (!program_.query.database || busy()) return;
   if (!talvex::spec::clearAllSpecifications(program_.query, program_.dialogs)) return;
+  // Every page shows what is in force: nothing.
   ligands_->allSpecificationsCleared();
+  metals_->allSpecificationsCleared();
+  references_->allSpecificationsCleared();
+  expDet_->clearControls();
   talvex::match::refreshSummary(program_.query);
   refreshAll();
 }

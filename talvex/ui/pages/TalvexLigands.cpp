@@ -73,6 +73,12 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
       const QString kept = platform::fromStored(talvex::spec::ligandBoxText(b, platform::toStored(text)));
       if (kept != text) edit->setText(kept);
       readBoxes();
+      // Pasted text enables "Search" as typing does.
+      if (!kept.isEmpty()) {
+        page_.searchEnabled = true;
+        search_->setEnabled(true);
+        main_.commands().setEnabled(MainCommand::SearchLigands, true);
+      }
       main_.updateListButtons(talvex::spec::ListKind::Ligand);
     });
   }

@@ -103,10 +103,18 @@ TMetalsPanel::TMetalsPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* pa
   connect(search_, &QPushButton::clicked, this, &TMetalsPanel::MetDoNewClick);
   connect(abort_, &QPushButton::clicked, this, &TMetalsPanel::MQuit_BtnClick);
   connect(record, &QPushButton::clicked, this, &TMetalsPanel::DoOwnMetGrpClick);
-  connect(name_, &QLineEdit::textEdited, this, [this] {
+  // Pasted text enables "Search" as typing does.
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
     readName();
+    if (!text.isEmpty()) setSearchEnabled(true);
     mirror();
   });
+}
+
+// "Search" and "&Search Metal File" together.
+void TMetalsPanel::setSearchEnabled(bool enabled) {
+  search_->setEnabled(enabled);
+  main_.commands().setEnabled(MainCommand::SearchMetals, enabled);
 }
 
 void TMetalsPanel::readName() { page_.sMetName = platform::toStored(name_->text()); }
@@ -121,7 +129,7 @@ bool TMetalsPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);  // cursor keys and the like
   const char c = typed.character;
   readName();
-  search_->setEnabled(true);
+  setSearchEnabled(true);
   switch (talvex::spec::metalNameKeyPress(page_, c)) {
     case talvex::spec::MetalNameKey::Accept: return false;
     case talvex::spec::MetalNameKey::Reject: return true;
@@ -188,6 +196,13 @@ void TMetalsPanel::MetSpecClrClick() {
 void TMetalsPanel::listRejected() {
   if (program_.query.database)
     talvex::spec::syncGroupBoxes(program_.query, program_.database, page_, program_.state.OwnMetalGroup);
+  mirror();
+}
+
+void TMetalsPanel::allSpecificationsCleared() {
+  page_.sMetName.clear();
+  for (MetalGroup g : talvex::spec::kMetalGroups) page_.groupBox(g) = false;
+  page_.MetGrpAnyMet = false;
   mirror();
 }
 

@@ -31,6 +31,8 @@ class TMetalsPanel : public QWidget {
   // After a reject: each group box shows whether the list holds its group.
   void listRejected();
   // A silent clear of the metal list: the group boxes are unchecked.
+  // After "Cancel List / All Specifications": the page shows nothing in force.
+  void allSpecificationsCleared();
   void listCleared();
   // The controls mirror the page after the list changed elsewhere.
   void mirror();
@@ -43,6 +45,7 @@ class TMetalsPanel : public QWidget {
  private:
   QCheckBox* box(talvex::spec::MetalGroup group) const { return groups_[static_cast<std::size_t>(group)]; }
   void readName();
+  void setSearchEnabled(bool enabled);
 
   TalvexProgram& program_;
   TTalvexFm1& main_;

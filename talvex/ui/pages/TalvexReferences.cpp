@@ -113,11 +113,16 @@ TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWi
 
   connect(search_, &QPushButton::clicked, this, &TReferencesPanel::RefDoNewClick);
   connect(abort_, &QPushButton::clicked, this, &TReferencesPanel::RQuit_BtnClick);
-  for (QLineEdit* e : {journal_, author_, shortRef_, years_})
+  for (QLineEdit* e : {journal_, author_, shortRef_, years_}) {
     connect(e, &QLineEdit::textChanged, this, [this] {
       readPage();
       main_.updateListButtons(talvex::spec::ListKind::Reference);
     });
+    // Pasted text enables "Search" as typing does.
+    connect(e, &QLineEdit::textEdited, this, [this](const QString& text) {
+      if (!text.isEmpty()) setSearchEnabled(true);
+    });
+  }
   connect(method_, &QButtonGroup::idClicked, this, [this] { readPage(); });
 }
 
@@ -249,6 +254,12 @@ void TReferencesPanel::RefSpecClrClick() {
 }
 
 void TReferencesPanel::listCleared() { authors_.close(); }
+
+void TReferencesPanel::allSpecificationsCleared() {
+  page_ = talvex::spec::ReferencePage{};
+  authors_.close();
+  mirror();
+}
 
 void TReferencesPanel::mirror() {
   const auto put = [](QLineEdit* box, const std::string& text) {

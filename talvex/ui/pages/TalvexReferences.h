@@ -32,6 +32,8 @@ class TReferencesPanel : public QWidget {
   void sYearRngEnter();
   void sYearRngExit();
   // A silent clear of the reference list empties the author window's list.
+  // After "Cancel List / All Specifications": the page shows nothing in force.
+  void allSpecificationsCleared();
   void listCleared();
   // The controls mirror the page after the search or a clear rewrote it.
   void mirror();

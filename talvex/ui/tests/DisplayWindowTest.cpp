@@ -1,6 +1,7 @@
 // The full and condensed displays: opened by a match, navigation kept within
 // the list, the double-click from a condensed block, copying, printing, and
 // discarding the list.
+#include <QAction>
 #include <QApplication>
 #include <QChartView>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "MainWindowFixture.h"
 #include "displays/CondDisplay.h"
@@ -165,3 +167,39 @@ TEST_F(DisplayWindows, DiscardingTheListHidesBothAndTheHooksWaitForTheirWindows)
 }
 
 }  // namespace
+
+// Closed displays come back from the tool bar and the menu, at the position
+// they had; without a list the four commands are disabled.
+TEST_F(DisplayWindows, ClosedDisplaysComeBackFromTheToolBarAndTheMenu) {
+  open(Edition::Full);
+  for (const char* name : {"FullDisplay", "CondDisplay"}) EXPECT_FALSE(child<QWidget>(name)->isEnabled()) << name;
+  for (const char* name : {"FullDisplay1", "CondDisplay1"}) EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
+  match({1}, {0});
+  TPrf_FullDisp* full = program->existingFullDisplay();
+  TCondDisplay* cond = program->existingCondDisplay();
+  ASSERT_TRUE(full && cond);
+  full->NextBtnClick();
+  full->NextBtnClick();
+  full->close();
+  cond->close();
+  ASSERT_FALSE(full->isVisible() || cond->isVisible());
+
+  child<QToolButton>("FullDisplay")->click();
+  EXPECT_TRUE(full->isVisible());
+  EXPECT_EQ(full->position(), 3);
+  child<QToolButton>("CondDisplay")->click();
+  EXPECT_TRUE(cond->isVisible());
+  full->close();
+  cond->close();
+  child<QAction>("FullDisplay1")->trigger();
+  child<QAction>("CondDisplay1")->trigger();
+  EXPECT_TRUE(full->isVisible());
+  EXPECT_TRUE(cond->isVisible());
+  EXPECT_TRUE(dialogs.unexpected.empty());
+
+  // Cancelling the list disables them again.
+  dialogs.answerYes();
+  child<QPushButton>("DoCancelProfile")->click();
+  for (const char* name : {"FullDisplay", "CondDisplay"}) EXPECT_FALSE(child<QWidget>(name)->isEnabled()) << name;
+  for (const char* name : {"FullDisplay1", "CondDisplay1"}) EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
+}

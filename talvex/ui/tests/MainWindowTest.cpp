@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -339,4 +341,73 @@ TEST_F(MainWindow, EveryCommandHasAControlAndItsControlsAgree) {
   agree("after a match");
   EXPECT_TRUE(child<QAction>("Save1")->isEnabled());
   EXPECT_TRUE(child<QWidget>("savelist")->isEnabled());
+}
+
+// Text pasted into a search box enables its "Search" and menu item as typing
+// does, and "&Search Metal File" runs the metal search.
+TEST_F(MainWindow, PastingEnablesSearchAndTheMetalMenuItemSearches) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  const struct {
+    MainPage page;
+    const char* box;
+    const char* button;
+    const char* item;
+    const char* text;
+  } boxes[] = {{MainPage::Ligands, "sName", "LigDoNew", "LigDoNew1", "gly"},
+               {MainPage::Metals, "sMetName", "MetDoNew", "MetDoNew1", "cu"},
+               {MainPage::References, "sJournl", "RefDoNew", "RefDoNew1", "J. Am."}};
+  for (const auto& b : boxes) {
+    w.showPage(b.page);
+    EXPECT_FALSE(child<QPushButton>(b.button)->isEnabled()) << b.box;
+    EXPECT_FALSE(child<QAction>(b.item)->isEnabled()) << b.box;
+    QApplication::clipboard()->setText(QString::fromLatin1(b.text));
+    child<QLineEdit>(b.box)->paste();
+    EXPECT_EQ(child<QLineEdit>(b.box)->text(), QString::fromLatin1(b.text));
+    EXPECT_TRUE(child<QPushButton>(b.button)->isEnabled()) << b.box;
+    EXPECT_TRUE(child<QAction>(b.item)->isEnabled()) << b.box;
+  }
+  w.showPage(MainPage::Metals);
+  child<QAction>("MetDoNew1")->trigger();
+  auto* list = child<QListWidget>("MetList");
+  ASSERT_GT(list->count(), 0);
+  for (int i = 0; i < list->count(); ++i) EXPECT_TRUE(list->item(i)->text().startsWith(QStringLiteral("Cu"))) << i;
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// After "Cancel List / All Specifications" (and File › New) every page shows
+// what is in force: no name in the metal box, no "Any Metal Ion", empty
+// reference boxes and year range, and a details page with nothing chosen.
+TEST_F(MainWindow, ClearingAllSpecificationsEmptiesEveryPage) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  for (const char* command : {"DoClearSpecification1", "New1"}) {
+    SCOPED_TRACE(command);
+    w.showPage(MainPage::Metals);
+    dialogs.answerYes();
+    child<QCheckBox>("MetGrpAnyMet")->click();
+    ASSERT_TRUE(p.query.AnyMetalIon);
+    QTest::keyClicks(child<QLineEdit>("sMetName"), QStringLiteral("cu"));
+    w.showPage(MainPage::References);
+    QTest::keyClicks(child<QLineEdit>("sJournl"), QStringLiteral("J. Am."));
+    QTest::keyClicks(child<QLineEdit>("sAuthor"), QStringLiteral("Smith"));
+    child<QLineEdit>("sYearRng")->setFocus();
+    QTest::keyClicks(child<QLineEdit>("sYearRng"), QStringLiteral("1950-1960"));
+    child<QLineEdit>("sJournl")->setFocus();
+    w.showPage(MainPage::Details);
+    QTest::keyClicks(child<QLineEdit>("enter_com"), QStringLiteral("dioxane"));
+    QTest::keyClicks(child<QLineEdit>("enter_conc"), QStringLiteral("0.1"));
+    w.showPage(MainPage::ExperimentList);
+
+    dialogs.answerYes();
+    child<QAction>(command)->trigger();
+    EXPECT_FALSE(p.query.AnyMetalIon);
+    EXPECT_FALSE(p.query.yearRange.active);
+    EXPECT_FALSE(child<QCheckBox>("MetGrpAnyMet")->isChecked());
+    for (const char* box : {"sMetName", "sJournl", "sAuthor", "sShRef", "sYearRng", "enter_com", "enter_conc"})
+      EXPECT_TRUE(child<QLineEdit>(box)->text().isEmpty())
+          << box << ": " << child<QLineEdit>(box)->text().toStdString();
+    EXPECT_FALSE(child<QPushButton>("MetSpecClr")->isEnabled());
+  }
+  EXPECT_TRUE(dialogs.unexpected.empty());
 }

@@ -152,7 +152,11 @@ void TTalvexFm1::loadListFile(const QString& file) {
     }
     metals_->page().MetGrpAnyMet = q.AnyMetalIon;
     metals_->listRejected();  // the group boxes follow the list
-    if (reading.detailsGiven) expDet_->setPage(reading.details);
+    // Every control shows the reloaded details (none when the file gives none).
+    if (reading.detailsGiven)
+      expDet_->setPage(reading.details);
+    else
+      expDet_->clearControls();
   }
   ligands_->mirror();
   metals_->mirror();

@@ -253,15 +253,32 @@ void TExpDetPage::rearrange(RangeControls& c, RangeValues values) {
       talvex::spec::rearrangeRangeBoxes(kindOf(c.kinds), values, lo, hi, platform::toStored(c.hiLabel->text()));
   c.lo->setText(platform::fromStored(lo));
   c.hi->setText(platform::fromStored(hi));
+  showView(c, view);
+  QLineEdit* focus = view.loShown ? c.lo : c.hi;
+  focus->setFocus();
+  emit inputChanged();
+}
+
+void TExpDetPage::showView(RangeControls& c, const talvex::spec::RangeBoxesView& view) {
   c.lo->setVisible(view.loShown);
   c.hi->setVisible(view.hiShown);
   c.loLabel->setVisible(view.loShown && view.loLabelShown);
   c.loLabel->setText(QString::fromStdString(view.loLabel));
   c.hiLabel->setVisible(view.hiShown);
   c.hiLabel->setText(QString::fromStdString(view.hiLabel));
-  QLineEdit* focus = view.loShown ? c.lo : c.hi;
-  focus->setFocus();
-  emit inputChanged();
+}
+
+void TExpDetPage::showRange(RangeControls& c, RangeKind kind, RangeValues values, const std::string& lo,
+                            const std::string& hi) {
+  uncheckAll(c.kinds);
+  if (kind != RangeKind::None) c.kinds->button(static_cast<int>(kind))->setChecked(true);
+  c.lo->setText(platform::fromStored(lo));
+  c.hi->setText(platform::fromStored(hi));
+  // The boxes keep the values as given (an approximate range as centre and
+  // half-width); only their look follows the kind.
+  std::string loShown = lo, hiShown = hi;
+  const std::string hiLabel = kind == RangeKind::Approximate ? "+/-" : "hi";
+  showView(c, talvex::spec::rearrangeRangeBoxes(kind, values, loShown, hiShown, hiLabel));
 }
 
 void TExpDetPage::Temperature_RangeClick() { rearrange(temperature_, RangeValues::Temperature); }
@@ -318,12 +335,31 @@ talvex::spec::DetailsPage TExpDetPage::page() const {
 }
 
 void TExpDetPage::setPage(const talvex::spec::DetailsPage& p) {
-  temperature_.lo->setText(platform::fromStored(p.loTempText));
-  temperature_.hi->setText(platform::fromStored(p.hiTempText));
-  constant_.lo->setText(platform::fromStored(p.loConstText));
-  constant_.hi->setText(platform::fromStored(p.hiConstText));
-  comment_->setText(platform::fromStored(p.comment));
+  talvex::spec::DetailsPage chosen;
+  std::string label;
+  methodEntry_ = mediumEntry_ = 0;
+  methodLabel_->clear();
+  mediumLabel_->clear();
+  for (QButtonGroup* g : {calibration_, constantName_}) uncheckAll(g);
+  if (p.methodEntry > 0 && talvex::spec::chooseMethodLine(chosen, p.methodEntry, label)) {
+    methodEntry_ = chosen.methodEntry;
+    methodLabel_->setText(platform::fromStored(label));
+  }
+  if (p.mediumEntry > 0 && talvex::spec::chooseMediumLine(chosen, p.mediumEntry, label)) {
+    mediumEntry_ = chosen.mediumEntry;
+    mediumLabel_->setText(platform::fromStored(label));
+  }
   conc_->setText(platform::fromStored(p.concText));
+  showRange(temperature_, p.tempKind, RangeValues::Temperature, p.loTempText, p.hiTempText);
+  if (p.constantName > 0) constantName_->button(p.constantName)->setChecked(true);
+  showRange(constant_, p.constKind, RangeValues::Constant, p.loConstText, p.hiConstText);
+  comment_->setText(platform::fromStored(p.comment));
+  if (edition_ == Edition::Full) {
+    if (p.calibration > 0) calibration_->button(p.calibration + 1)->setChecked(true);
+    for (int k = 0; k < 4; ++k) flags_[k]->setChecked(p.flags[k]);
+    recommended_->setChecked(p.iupacRecommended);
+    provisional_->setChecked(p.iupacProvisional);
+  }
 }
 
 void TExpDetPage::clearControls() {

@@ -63,6 +63,10 @@ class TExpDetPage : public QWidget {
   void rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kindName, const std::array<const char*, 4>& kinds,
                  const char* loName, const char* hiName, RangeControls& controls);
   void rearrange(RangeControls& controls, talvex::spec::RangeValues values);
+  void showView(RangeControls& controls, const talvex::spec::RangeBoxesView& view);
+  // A range as a reloaded list gives it: its kind checked, its boxes as given.
+  void showRange(RangeControls& controls, talvex::spec::RangeKind kind, talvex::spec::RangeValues values,
+                 const std::string& lo, const std::string& hi);
   static talvex::spec::RangeKind kindOf(const QButtonGroup* group);
 
   talvex::db::Edition edition_;

@@ -2,6 +2,10 @@
 // through the menu with the pages brought back, refusing a foreign file,
 // sorting from the menu, experiment data to the clipboard and a CSV file.
 #include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -13,6 +17,7 @@
 
 #include "MainWindowFixture.h"
 #include "displays/CondDisplay.h"
+#include "pages/TalvexExpDet.h"
 #include "pages/TalvexMetals.h"
 #include "talvex/spec/Specifications.h"
 
@@ -165,3 +170,59 @@ TEST_F(ListCommandsWindow, MiniEditionHasNoSortingOrProtonating) {
 }
 
 }  // namespace
+
+// Every control of the details page shows the reloaded details, and entering
+// and leaving the page afterwards changes nothing.
+TEST_F(ListCommandsWindow, AReloadedListShowsEveryDetail) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  TExpDetPage& details = *w.detailsPage();
+  w.showPage(MainPage::Details);
+  auto* methods = child<QListWidget>("MtdListBox");
+  auto* media = child<QListWidget>("TalvexMdmListBox");
+  emit methods->itemDoubleClicked(methods->item(1));
+  emit media->itemDoubleClicked(media->item(3));
+  child<QRadioButton>("CalibrationButtons_3")->click();
+  child<QRadioButton>("Temperature_Range_2")->click();
+  QTest::keyClicks(child<QLineEdit>("enter_lo_temp"), QStringLiteral("25"));
+  QTest::keyClicks(child<QLineEdit>("enter_hi_temp"), QStringLiteral("5"));
+  child<QRadioButton>("Constant_Name_1")->click();
+  child<QRadioButton>("Constant_Range_3")->click();
+  QTest::keyClicks(child<QLineEdit>("enter_lo_const"), QStringLiteral("4"));
+  child<QCheckBox>("iup_rec_chk")->click();
+  const auto shown = [&] {
+    const talvex::spec::DetailsPage d = details.page();
+    std::string flags;
+    for (bool f : d.flags) flags += f ? '1' : '0';
+    return std::to_string(d.methodEntry) + "|" + std::to_string(d.mediumEntry) + "|" + d.concText + "|" +
+           std::to_string(d.calibration) + "|" + std::to_string(static_cast<int>(d.tempKind)) + "|" + d.loTempText +
+           "|" + d.hiTempText + "|" + std::to_string(d.constantName) + "|" +
+           std::to_string(static_cast<int>(d.constKind)) + "|" + d.loConstText + "|" + d.hiConstText + "|" + d.comment +
+           "|" + flags + "|" + (d.iupacRecommended ? "r" : "-") + (d.iupacProvisional ? "p" : "-");
+  };
+  w.showPage(MainPage::ExperimentList);  // the details are derived as the page is left
+  ASSERT_FALSE(p.query.details.empty);
+  const std::string before = shown(), key = p.query.details.DetailsKey;
+  EXPECT_EQ(before, "1|3||2|2|25|5|1|3|4.00|||0000|r-");
+
+  // Glycine and alanine with Cu2+ and Ni2+ under these details: three experiments.
+  for (int r : {1, 2}) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
+  for (int m : {20, 18}) ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, m));
+  w.DoExtractProfileClick();
+  ASSERT_EQ(p.query.experiments.count(), 3);
+  const auto file = start / "details.lst";
+  answerFiles(file);
+  trigger("DoSaveProfile1");
+  dialogs.answerYes();
+  trigger("DoClearSpecification1");
+  EXPECT_EQ(shown(), "0|0||0|0|||0|0||||0000|--");
+
+  trigger("DoLoadProfile1");
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(p.query.details.DetailsKey, key);
+  w.showPage(MainPage::Details);
+  w.showPage(MainPage::ExperimentList);
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(p.query.details.DetailsKey, key);
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}

@@ -1,12 +1,13 @@
 #include "platform/Desktop.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "platform/HelpWindow.h"
 
 namespace platform {
 
@@ -133,9 +134,8 @@ QString findCompanion(const QString& name, const QString& locatedDir, const QStr
 
 bool openHelp(const QString& htmlFile, const QString& topic) {
   if (!QFileInfo::exists(htmlFile)) return false;
-  QUrl url = QUrl::fromLocalFile(QFileInfo(htmlFile).absoluteFilePath());
-  if (!topic.isEmpty()) url.setFragment(topic);
-  return QDesktopServices::openUrl(url);
+  HelpWindow::instance().showTopic(htmlFile, topic);
+  return true;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "main/fmSpMain.h"
 #include "platform/GrabTool.h"
+#include "platform/HelpWindow.h"
 
 namespace {
 
@@ -67,5 +68,9 @@ int main(int argc, char** argv) {
   window.PrecisionMenuClick();
   window.ShowInstClick();
   grab(window, out, "equivane_precision");
+
+  // The help window the help button opens.
+  window.SpeedButton5Click();
+  grab(platform::HelpWindow::instance(), out, "equivane_help");
   return 0;
 }

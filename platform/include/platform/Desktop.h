@@ -44,8 +44,9 @@ QString helpFolder(const QString& sourceHelpFolder);
 // demo database was copied just now.
 QString databaseStartFolder(const QString& databaseFolder, const QString& buildDemoFolder, bool* copied = nullptr);
 
-// Opens an HTML help file at a topic (its anchor) in the desktop's browser;
-// an empty topic opens the contents. Returns false when the file is missing.
+// Opens an HTML help file at a topic (its anchor) in the program's own help
+// window (HelpWindow); an empty topic opens the contents. Returns false only
+// when the file is missing.
 bool openHelp(const QString& htmlFile, const QString& topic = {});
 
 }  // namespace platform

@@ -96,6 +96,9 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   MainCommands& commands() { return commands_; }
 
   bool hintsOn() const { return hintsOn_; }
+  // The new-user hint "first_memo" is hidden for good (the first list command,
+  // browse's "Add to list" or "See constants").
+  void endFirstUse();
   // Brings the list boxes, summary memos, page buttons and list commands up
   // to date with the specifications and the experiment list.
   void refreshAll();
@@ -143,7 +146,6 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void buildBrowseMenu();
   void buildWindowAndHelpMenus();
   void pageChanged(int index);
-  void endFirstUse();
   void refreshList(talvex::spec::ListKind kind);
   void updateCommands();
   void connectCommands();

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
@@ -22,6 +21,8 @@
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
 #include "program/TalvexProgram.h"
+#include "talvex/db/Tables.h"
+#include "xbase/Table.h"
 
 using talvex::browse::BrowseKind;
 using talvex::browse::BrowseView;
@@ -222,7 +223,10 @@ TBrowsePage::TBrowsePage(TalvexProgram& program, QWidget* parent)
     grid_->selectRow(index.row());
     rowActivated(index.row());
     BrowsePopupMenuPopup();
-    if (!popup_->actions().isEmpty()) popup_->popup(grid_->viewport()->mapToGlobal(at));
+    // A menu with no item shown (authors, publications) does not open.
+    const QList<QAction*> items = popup_->actions();
+    if (std::any_of(items.begin(), items.end(), [](const QAction* a) { return a->isVisible(); }))
+      popup_->popup(grid_->viewport()->mapToGlobal(at));
   });
   layout->addWidget(grid_, 1);
 
@@ -293,8 +297,9 @@ void TBrowsePage::applyOrderControls() {
     orders_[i]->setText(QString::fromStdString(other.caption));
     bool enabled = i + 1 != order;
     if (kind == BrowseKind::References && i == 2) {
+      // The publications table, its name in any letter case.
       enabled = enabled && talvex::browse::orderExists(e, kind, 3) &&
-                std::filesystem::exists(std::filesystem::path(program_.state.DatabaseDir) / "Publications.dbf");
+                xbase::fileExists(program_.state.DatabaseDir + talvex::db::kPublicationsTableFile);
     }
     orders_[i]->setEnabled(enabled);
   }
@@ -377,7 +382,8 @@ bool TBrowsePage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == nextN_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const platform::TypedKey typed = platform::typedKey(*key);
-    if (typed.kind == platform::TypedKey::Kind::NoText) return false;  // cursor keys and the like
+    // Cursor keys and the like, and shortcuts such as paste, act as usual.
+    if (typed.kind == platform::TypedKey::Kind::NoText || typed.withControlOrAlt) return false;
     const char c = typed.character;
     if (c == 0 || !BrowseView::acceptsKey(c, platform::toStored(nextN_->text()))) return true;
     if (c == talvex::browse::kEnterKey) {
@@ -443,6 +449,7 @@ void TBrowsePage::BrowsePopupShowDetailsClick() {
 
 void TBrowsePage::BrowsePopupAddToListClick() {
   if (!view_.isOpen() || view_.eof() || !talvex::browse::listKindOf(view_.kind(), view_.order())) return;
+  if (auto* main = program_.mainWindow()) main->endFirstUse();
   talvex::browse::addToList(program_.query, view_.kind(), view_.order(), view_.recNo(), program_.dialogs);
   if (auto* main = program_.mainWindow()) main->refreshAll();
   EnterBrowseTabClick();
@@ -452,6 +459,7 @@ void TBrowsePage::BrowsePopupMatchSpecClick() {
   if (!view_.isOpen() || view_.eof()) return;
   const auto listKind = talvex::browse::listKindOf(view_.kind(), view_.order());
   if (!listKind) return;
+  if (TTalvexFm1* main = program_.mainWindow()) main->endFirstUse();
   const auto result = talvex::browse::seeConstants(program_.query, view_.kind(), view_.order(), view_.recNo(),
                                                    program_.dialogs, saved_);
   TTalvexFm1* main = program_.mainWindow();

@@ -3,6 +3,8 @@
 // the current record, adding a browsed ligand to its list and seeing its
 // constants in the condensed display.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,3 +282,38 @@ TEST_F(BrowsePageWindow, ReindexingClosesTheTableAndTheNextUseDatabaseOpensItAga
 }
 
 }  // namespace
+
+// Paste reaches the locate box; the pop-up menu opens only where it has items;
+// "Add to list" and "See constants" end the new user's first use.
+TEST_F(BrowsePageWindow, PasteLocatePopupAndTheNewUserHint) {
+  open(Edition::Full);
+  TBrowsePage& p = page();
+  QTest::mouseClick(child<QPushButton>("BrwsExpt"), Qt::LeftButton);
+  auto* box = child<QLineEdit>("NextN");
+  box->clear();
+  QApplication::clipboard()->setText(QStringLiteral("12"));
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), QStringLiteral("12"));
+
+  const auto popupOpensOn = [&](const char* kindButton) {
+    QTest::mouseClick(child<QPushButton>(kindButton), Qt::LeftButton);
+    QTableView* grid = p.grid();
+    emit grid->customContextMenuRequested(grid->visualRect(grid->model()->index(0, 0)).center());
+    const bool shown = p.popupMenu()->isVisible();
+    p.popupMenu()->hide();
+    return shown;
+  };
+  EXPECT_TRUE(popupOpensOn("BrwsLig"));
+  EXPECT_FALSE(popupOpensOn("BrwsAuth"));
+
+  auto* hint = child<QLabel>("first_memo");
+  ASSERT_NE(hint, nullptr);
+  program->mainWindow()->showPage(MainPage::ExperimentList);
+  ASSERT_TRUE(hint->isVisible());
+  page();
+  QTest::mouseClick(child<QPushButton>("BrwsLig"), Qt::LeftButton);
+  ASSERT_TRUE(p.view().table().go(1));  // glycine
+  p.BrowsePopupAddToListClick();
+  program->mainWindow()->showPage(MainPage::ExperimentList);
+  EXPECT_FALSE(hint->isVisible());
+}

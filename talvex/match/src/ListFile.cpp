@@ -1,5 +1,6 @@
 // List files: the experiment list with every specification, written line by
 // line, and read back by line number to reload or merge.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,23 @@ bool directoryWritable(const std::string& folder) {
 
 // ---- the details page from its keys -----------------------------------------------
 
+namespace {
+
+// The ionic strength box of a reloaded key: the value when the key holds only
+// a number (digits, "+", "-", "."; "0.10" shows as 0.1), else the text as kept.
+std::string ionicStrengthBoxText(const std::string& conc) {
+  if (conc.find_first_not_of("0123456789+-.") != std::string::npos) return conc;
+  const std::string number = conc[0] == '+' ? conc.substr(1) : conc;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc() || end != number.data() + number.size()) return conc;
+  char out[32];
+  const auto written = std::to_chars(out, out + sizeof out, value);
+  return std::string(out, written.ptr);
+}
+
+}  // namespace
+
 bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKey, std::string_view constRangeKey,
                          std::string_view constKind, std::string_view tempKind, spec::DetailsPage& page) {
   page = spec::DetailsPage{};
@@ -226,7 +244,7 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
   page.methodEntry = letterEntry(key[0]);
   page.mediumEntry = letterEntry(key[1]);
   const std::string conc = trimmedOfBlanks(columns(key, 3, 6));
-  if (!conc.empty() && conc.find('?') == std::string::npos) page.concText = conc;
+  if (!conc.empty() && conc.find('?') == std::string::npos) page.concText = ionicStrengthBoxText(conc);
   switch (key[6]) {
     case 'U': page.calibration = 1; break;
     case 'C': page.calibration = 2; break;

@@ -106,12 +106,13 @@ SortResult sortExperimentList(QueryState& q, int order, platform::Dialogs& dialo
     dialogs.inform(kSortOrderInvalidText);
     return SortResult::Refused;
   }
+  // The order chosen is the last chosen one, whether or not the list is sorted now.
+  q.LastSortOrder = order;
   if (!forced && order == q.experiments.ListOrder) {
     dialogs.inform(kAlreadyInOrderText);
     return SortResult::Refused;
   }
   if (q.experiments.count() > 1000 && !dialogs.confirm(kLongSortQuestion)) return SortResult::Refused;
-  q.LastSortOrder = order;
   std::string folder = folderOf(q.startup->WorkPath);
   while (!directoryWritable(folder)) {
     dialogs.inform(kWriteProtectedSortText);

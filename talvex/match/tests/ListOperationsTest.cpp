@@ -163,6 +163,21 @@ TEST(ListFiles, LinesOfBothEditions) {
   EXPECT_EQ(miniLines[17], "1      ");
 }
 
+// The ionic strength of a reloaded details key comes back as its value when
+// the key holds a number, else as its text.
+TEST(ListFiles, TheReloadedIonicStrengthIsItsValue) {
+  const std::pair<const char*, const char*> cases[] = {{"0.10", "0.1"},  {".1", "0.1"}, {"+1.0", "1"}, {"3", "3"},
+                                                       {"0.05", "0.05"}, {"1M", "1M"},  {"-", "-"}};
+  for (const auto& [stored, shown] : cases) {
+    std::string key = "AB" + std::string(stored);
+    key.resize(6, ' ');
+    key += "U" + std::string(15, ' ');
+    spec::DetailsPage page;
+    ASSERT_TRUE(detailsPageFromKeys(key, "", "", "", "", page)) << stored;
+    EXPECT_EQ(page.concText, shown) << stored;
+  }
+}
+
 // "Any Metal Ion" chosen on the metal page survives a save and a reload.
 TEST(ListFiles, AnyMetalIonComesBack) {
   Opened& o = fullDemo();
@@ -378,9 +393,11 @@ TEST(ListSort, AListOfMoreThanAThousandAsksFirst) {
   for (std::int32_t e = 1; e <= 1001; ++e) q.experiments.entries.push_back(e);
   const auto before = q.experiments.entries;
   big.dialogs.answerNo();
+  q.LastSortOrder = 1;
   EXPECT_EQ(sortExperimentList(q, 2, big.dialogs), SortResult::Refused);
   EXPECT_EQ(q.experiments.entries, before);
   EXPECT_EQ(big.dialogs.asked, std::vector<std::string>{kLongSortQuestion});
+  EXPECT_EQ(q.LastSortOrder, 2) << "the order is recorded when chosen, sorted or not";
   big.dialogs.answerYes();
   EXPECT_EQ(sortExperimentList(q, 2, big.dialogs), SortResult::Sorted);
   EXPECT_EQ(q.experiments.count(), 1001);

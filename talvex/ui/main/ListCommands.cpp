@@ -101,8 +101,10 @@ void TTalvexFm1::DoSaveProfileClick() {
   showProgressText(
       QStringLiteral(" Recording %1 for %2 experiments - please wait .... ").arg(file).arg(q.experiments.count()));
   std::string error;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const bool written =
       talvex::match::writeListFile(file.toStdString(), talvex::match::listFileLines(q, pages, header), error);
+  QGuiApplication::restoreOverrideCursor();
   showProgressText({});
   if (!written) program_.dialogs.inform(error, platform::Severity::Error);
 }

@@ -69,11 +69,24 @@ void previewAxis(const std::vector<double>& y, double& axisMin, double& axisMax)
   axisMax = std::trunc(hi + 1);
 }
 
+namespace {
+
+// T0 of the temperature preview: the stored temperature, or the first one of
+// a range ("25-30" gives 25); "?" and a text that begins with no number give none.
+bool experimentTemperature(std::string_view stored, double& t0) {
+  const std::string_view text = textkit::trimBlanks(stored);
+  if (spec::readPlainNumber(text, t0)) return true;
+  const std::size_t dash = text.find('-', 1);
+  return dash != std::string_view::npos && spec::readPlainNumber(textkit::trimBlanks(text.substr(0, dash)), t0);
+}
+
+}  // namespace
+
 Preview temperaturePreview(const ExperimentRecord& e) {
   Preview p;
   if (!shownAtAll(e) || e.COMM1.find("DH(K1)") == std::string::npos) return p;
   double t0 = 0, lgK0 = 0, dH = 0;
-  if (!spec::readPlainNumber(textkit::trimBlanks(e.TEMP), t0) || !constantValue(e.K1VAL, lgK0) ||
+  if (!experimentTemperature(e.TEMP, t0) || !constantValue(e.K1VAL, lgK0) ||
       !spec::readPlainNumber(enthalpyText(e.COMM1), dH))
     return p;
   const double t1 = std::max(t0 - 30, 0.0);

@@ -54,6 +54,15 @@ TEST(Previews, TemperaturePreviewByVanTHoff) {
   EXPECT_NEAR(p.y.back(), 5.29115, 1e-4);
   EXPECT_EQ(p.axisMin, 4);
   EXPECT_EQ(p.axisMax, 6);
+
+  // A range of temperatures: the preview starts from its first one.
+  ExperimentRecord range = withEnthalpy();
+  range.TEMP = "25-30";
+  p = temperaturePreview(range);
+  ASSERT_TRUE(p.shown);
+  EXPECT_NEAR(p.y.front(), 10.49014, 1e-4);
+  range.TEMP = "40-50";
+  EXPECT_EQ(temperaturePreview(range).x.front(), 10);
 }
 
 TEST(Previews, TemperaturePreviewHiddenWithoutItsData) {

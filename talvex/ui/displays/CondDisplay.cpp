@@ -123,7 +123,8 @@ void TCondDisplay::setPictureScroll() {
 
 void TCondDisplay::listMatched() {
   const int length = program_.query.experiments.count();
-  scrollBar_->setRange(0, std::max(length - 1, 0));
+  // One step of the bar is one experiment: its maximum is the list's length.
+  scrollBar_->setRange(0, std::max(length, 1));
   scrollBar_->setValue(0);
   steps_->button(0)->setChecked(true);
   CStep_SizeClick();

@@ -203,3 +203,21 @@ TEST_F(DisplayWindows, ClosedDisplaysComeBackFromTheToolBarAndTheMenu) {
   for (const char* name : {"FullDisplay", "CondDisplay"}) EXPECT_FALSE(child<QWidget>(name)->isEnabled()) << name;
   for (const char* name : {"FullDisplay1", "CondDisplay1"}) EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
 }
+
+// The condensed display's scroll bar runs over the whole list: each position
+// of the bar starts the page one experiment further on.
+TEST_F(DisplayWindows, TheCondensedScrollBarStepsOneExperimentAPosition) {
+  open(Edition::Full);
+  match({1, 2, 3, 4, 5, 6}, {0});
+  const int length = program->query.experiments.count();
+  ASSERT_GE(length, 20);
+  TCondDisplay* cond = program->existingCondDisplay();
+  ASSERT_TRUE(cond);
+  auto* bar = in<QScrollBar>(cond, "CProfScrollBar");
+  EXPECT_EQ(bar->maximum(), length);
+  for (int position = 0; position <= length - 4; ++position) {
+    bar->setSliderPosition(position);
+    cond->CProfScrollBarScroll(QAbstractSlider::SliderMove);
+    EXPECT_EQ(cond->first(), position + 1) << position;
+  }
+}

@@ -449,12 +449,15 @@ void TBrwseFullDisp::showExperiment(std::int32_t record) {
   raise();
 }
 
+// "Cancel Display" and closing: the window forgets its experiment and ligand.
 void TBrwseFullDisp::Brws_CancelClick() {
   hide();
+  forget();
   if (returnToBrowse) returnToBrowse();
 }
 
 void TBrwseFullDisp::closeEvent(QCloseEvent* event) {
   event->accept();
+  forget();
   if (returnToBrowse) returnToBrowse();
 }

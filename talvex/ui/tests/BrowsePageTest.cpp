@@ -17,6 +17,7 @@
 
 #include "MainWindowFixture.h"
 #include "displays/CondDisplay.h"
+#include "displays/FullDisplay.h"
 #include "pages/BrowsePage.h"
 #include "structures/LoadMol.h"
 #include "talvex/spec/Specifications.h"
@@ -316,4 +317,16 @@ TEST_F(BrowsePageWindow, PasteLocatePopupAndTheNewUserHint) {
   p.BrowsePopupAddToListClick();
   program->mainWindow()->showPage(MainPage::ExperimentList);
   EXPECT_FALSE(hint->isVisible());
+}
+
+// "Cancel Display" of the browse full display forgets its experiment and ligand.
+TEST_F(BrowsePageWindow, CancelDisplayForgetsTheBrowsedExperiment) {
+  open(Edition::Full);
+  TBrwseFullDisp* full = program->browseFullDisplay();
+  full->showExperiment(1);
+  ASSERT_TRUE(full->isVisible());
+  ASSERT_GT(full->shownLigand(), 0);
+  full->findChild<QPushButton*>(QStringLiteral("Brws_Cancel"))->click();
+  EXPECT_FALSE(full->isVisible());
+  EXPECT_EQ(full->shownLigand(), 0);
 }

@@ -43,7 +43,10 @@ QImage fullDisplayPicture(db::Database& database, const match::ExperimentList& l
                           const render::CanvasFont& font, bool structures) {
   display::ExperimentRecord e;
   if (!display::readExperiment(database, list.entry(position), e)) return {};
-  const render::PictureSizes sizes;
+  // The data picture as wide as the comments, so that the free-energy line of
+  // three constants is drawn whole.
+  render::PictureSizes sizes;
+  sizes.data.setWidth(sizes.comments.width());
   auto pictures = render::renderFullRecord(e, render::trackingBefore(database, list, position), database.edition,
                                            render::RecordForm::List, sizes, font);
   QImage thumbnail;

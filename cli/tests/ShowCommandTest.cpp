@@ -49,6 +49,10 @@ TEST_F(ShowCommand, DrawsTheFullRecordAndACondensedPage) {
   EXPECT_GE(record.width(), 600);
   EXPECT_TRUE(holds(record, qRgb(0, 255, 255)));
   EXPECT_TRUE(holds(record, qRgb(255, 0, 0)));
+  // The data picture (under the "Data" line) is as wide as the comments', so
+  // that a free-energy line of three constants is never cut: aqua at its right.
+  const int dataTop = 4 + 20 + 128 + 20;
+  EXPECT_EQ(record.pixel(record.width() - 12, dataTop + 75) & 0xFFFFFF, qRgb(0, 255, 255) & 0xFFFFFFu);
 
   ASSERT_EQ(orvale("show " + db() + " --ligand 1 --metal 0 --position 1 --condensed --png " + page.string()).status, 0);
   const QImage condensed(QString::fromStdString(page.string()));

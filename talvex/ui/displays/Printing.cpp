@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,52 +13,77 @@
 
 namespace {
 
-// What "Printer Setup" chose, for the print jobs that follow.
+// What "Printer Setup" chose, for the print jobs that follow: a printer and
+// its page, or a PDF file.
 struct PrinterChoice {
   QString printerName;
   QPageLayout layout;
+  QString pdfFile;
 };
 std::optional<PrinterChoice>& printerChoice() {
   static std::optional<PrinterChoice> choice;
   return choice;
 }
 
+// A PDF file the user names; empty when cancelled.
+QString askPdfFile(TalvexProgram& program, QWidget* parent, const QString& caption) {
+  QString file = QFileDialog::getSaveFileName(parent, caption, QString::fromStdString(program.state.WorkPath),
+                                              QStringLiteral("PDF file (*.pdf)"));
+  if (!file.isEmpty() && !file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+  return file;
+}
+
 }  // namespace
 
+PrintTarget printTarget(bool printerChosen, bool printersInstalled, bool printToFileSet) {
+  if (printToFileSet) return PrintTarget::GivenPdfFile;
+  if (printerChosen) return PrintTarget::ChosenInSetup;
+  return printersInstalled ? PrintTarget::DefaultPrinter : PrintTarget::AskPdfFile;
+}
+
 void printerSetup(TalvexProgram& program, QWidget* parent) {
+  // The printer, its page, or a PDF file: chosen once for the jobs that follow.
   if (QPrinterInfo::availablePrinters().isEmpty()) {
-    program.dialogs.inform("No printer is installed: printing goes to a PDF file you name when you print.");
+    const QString file = askPdfFile(program, parent, QStringLiteral("No printer is installed: print to a PDF file"));
+    if (!file.isEmpty()) printerChoice() = PrinterChoice{{}, QPrinter().pageLayout(), file};
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
   if (const auto& chosen = printerChoice()) {
-    printer.setPrinterName(chosen->printerName);
+    if (!chosen->printerName.isEmpty()) printer.setPrinterName(chosen->printerName);
     printer.setPageLayout(chosen->layout);
   }
-  QPageSetupDialog dialog(&printer, parent);
-  if (dialog.exec() == QDialog::Accepted) printerChoice() = PrinterChoice{printer.printerName(), printer.pageLayout()};
+  QPrintDialog dialog(&printer, parent);
+  dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+  printerChoice() = PrinterChoice{pdf ? QString() : printer.printerName(), printer.pageLayout(),
+                                  pdf ? printer.outputFileName() : QString()};
 }
 
 bool choosePrinter(TalvexProgram& program, QWidget* parent, QPrinter& printer) {
-  if (const auto& chosen = printerChoice()) {
-    printer.setPrinterName(chosen->printerName);
-    printer.setPageLayout(chosen->layout);
+  const auto& chosen = printerChoice();
+  QString file;
+  switch (
+      printTarget(chosen.has_value(), !QPrinterInfo::availablePrinters().isEmpty(), !program.printToFile.isEmpty())) {
+    case PrintTarget::GivenPdfFile: file = program.printToFile; break;
+    case PrintTarget::ChosenInSetup:
+      printer.setPageLayout(chosen->layout);
+      if (chosen->pdfFile.isEmpty()) {
+        printer.setPrinterName(chosen->printerName);
+        return true;
+      }
+      file = chosen->pdfFile;
+      break;
+    case PrintTarget::DefaultPrinter: return true;  // a new QPrinter is the default printer
+    case PrintTarget::AskPdfFile:
+      file = askPdfFile(program, parent, QStringLiteral("No printer is installed: print to a PDF file"));
+      if (file.isEmpty()) return false;
+      break;
   }
-  QString file = program.printToFile;
-  if (file.isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
-    file = QFileDialog::getSaveFileName(parent, QStringLiteral("No printer is installed: print to a PDF file"),
-                                        QString::fromStdString(program.state.WorkPath),
-                                        QStringLiteral("PDF file (*.pdf)"));
-    if (file.isEmpty()) return false;
-    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
-  }
-  if (!file.isEmpty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    return true;
-  }
-  QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  return true;
 }
 
 std::vector<std::string> summaryLines(const std::string& summary) {

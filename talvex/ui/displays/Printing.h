@@ -12,14 +12,19 @@ class QPrinter;
 class QWidget;
 class TalvexProgram;
 
-// Sets up `printer`: with TalvexProgram::printToFile set, that PDF file
-// without asking; with no printer installed, a PDF file the user names; else
-// the print dialog. False when the user cancelled.
+// Where a print job goes, without a dialog: TalvexProgram::printToFile when
+// set (tests, scripts); else what "Printer Setup" chose (a printer or a PDF
+// file); else the default printer; only with no printer installed is the user
+// asked for a PDF file.
+enum class PrintTarget { GivenPdfFile, ChosenInSetup, DefaultPrinter, AskPdfFile };
+PrintTarget printTarget(bool printerChosen, bool printersInstalled, bool printToFileSet);
+
+// Sets up `printer` for a job by printTarget. False when the user cancelled
+// the PDF file question.
 bool choosePrinter(TalvexProgram& program, QWidget* parent, QPrinter& printer);
 
-// "Printer Setup": the system's page set-up dialog for the printer the
-// print jobs then use; with no printer installed, a message that printing
-// goes to a PDF file.
+// "Printer Setup": the system's print dialog chooses the printer and page, or
+// a PDF file, for the jobs that follow; with no printer installed, a PDF file.
 void printerSetup(TalvexProgram& program, QWidget* parent);
 
 // The specification summary as the printed header's lines.

@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "displays/PrintControl.h"
+#include "displays/Printing.h"
 
 namespace {
 
@@ -149,3 +150,19 @@ TEST_F(PrintControl, ASelectionNamingNothingKeepsTheDialogOpen) {
 }
 
 }  // namespace
+
+// "OK" prints at once to the printer in force: what "Printer Setup" chose,
+// else the default printer; only with no printer installed and nothing chosen
+// is a PDF file asked for. A file given by a test or script wins.
+TEST(PrintTarget, OkPrintsAtOnceToThePrinterInForce) {
+  const struct {
+    bool chosen, installed, fileGiven;
+    PrintTarget expected;
+  } cases[] = {
+      {false, true, false, PrintTarget::DefaultPrinter}, {true, true, false, PrintTarget::ChosenInSetup},
+      {true, false, false, PrintTarget::ChosenInSetup},  {false, false, false, PrintTarget::AskPdfFile},
+      {true, true, true, PrintTarget::GivenPdfFile},     {false, false, true, PrintTarget::GivenPdfFile},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(printTarget(c.chosen, c.installed, c.fileGiven), c.expected) << c.chosen << c.installed << c.fileGiven;
+}

@@ -91,8 +91,8 @@ void TTalvexFm1::DoSaveProfileClick() {
     pages.classCode = lig.ClassCodes.substr(0, 1);
     pages.structureNumber = lig.classStructure.preDrawn;
     pages.classDescription = lig.classDescription;
-    // Only the pre-drawn structures can be brought back.
-    if (pages.classCode == "@" && (pages.structureNumber < 1 || pages.structureNumber > 10)) pages.classCode.clear();
+    // A structure from a molfile, the editor or the own library is saved with
+    // its source's number; the reload says it cannot bring it back.
   }
   talvex::match::ListFileHeader header;
   header.dateText = talvex::display::currentDateText();

@@ -18,6 +18,7 @@
 #include "MainWindowFixture.h"
 #include "displays/CondDisplay.h"
 #include "pages/TalvexExpDet.h"
+#include "pages/TalvexLigands.h"
 #include "pages/TalvexMetals.h"
 #include "talvex/spec/Specifications.h"
 
@@ -170,6 +171,33 @@ TEST_F(ListCommandsWindow, MiniEditionHasNoSortingOrProtonating) {
 }
 
 }  // namespace
+
+// A structure from a molfile (or the editor, or the own library) is saved
+// with the list, and the reload says it cannot be brought back.
+TEST_F(ListCommandsWindow, AStructureFromAMolfileIsSavedAndNamedUnknownOnReload) {
+  TalvexProgram& p = open(Edition::Full);
+  match();
+  auto& lig = p.mainWindow()->ligandsPanel()->page();
+  lig.ClassCodes = "@";
+  lig.classStructure.preDrawn = talvex::spec::kFromMolfile;
+  lig.classDescription = "pyridine (from a molfile)";
+  const auto file = start / "structure.lst";
+  answerFiles(file);
+  trigger("DoSaveProfile1");
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("Class @ -1 pyridine (from a molfile)"), std::string::npos) << text;
+
+  dialogs.answerYes();
+  trigger("DoClearSpecification1");
+  trigger("DoLoadProfile1");
+  EXPECT_NE(std::find(dialogs.shown.begin(), dialogs.shown.end(),
+                      std::string("Your ligand specification included an unknown structure")),
+            dialogs.shown.end());
+  EXPECT_TRUE(p.mainWindow()->ligandsPanel()->page().ClassCodes.empty());
+  EXPECT_FALSE(p.query.experiments.empty());
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
 
 // Every control of the details page shows the reloaded details, and entering
 // and leaving the page afterwards changes nothing.

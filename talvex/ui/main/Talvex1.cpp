@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -616,10 +617,13 @@ void TTalvexFm1::refreshList(talvex::spec::ListKind kind) {
     item->setSelected(l.highlighted(i));
   }
   mirroring_ = false;
-  static const char* const memos[] = {"LigTotal", "MetTotal", "RefTotal"};
-  findChild<QPlainTextEdit*>(QString::fromLatin1(memos[static_cast<int>(kind)]))
-      ->setPlainText(platform::fromStored(l.summaryText));
+  summaryMemo(kind)->setPlainText(platform::fromStored(l.summaryText));
   updateListButtons(kind);
+}
+
+QPlainTextEdit* TTalvexFm1::summaryMemo(talvex::spec::ListKind kind) const {
+  static const char* const memos[] = {"LigTotal", "MetTotal", "RefTotal"};
+  return findChild<QPlainTextEdit*>(QString::fromLatin1(memos[static_cast<int>(kind)]));
 }
 
 void TTalvexFm1::updateListButtons(talvex::spec::ListKind kind) {
@@ -881,7 +885,23 @@ void TTalvexFm1::runSearch(QWidget* abort, const std::function<void()>& search) 
   setInteractive(false, {abort});
   abort->show();
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The progress texts a search puts in the summaries ("Ligand specification
+  // is being matched for ...") are shown while it runs: each time the search
+  // yields to the window, the memos take them.
+  QTimer progress;
+  connect(&progress, &QTimer::timeout, this, [this] {
+    for (auto k : {talvex::spec::ListKind::Ligand, talvex::spec::ListKind::Metal, talvex::spec::ListKind::Reference}) {
+      const QString text = platform::fromStored(program_.query.list(k).summaryText);
+      QPlainTextEdit* memo = summaryMemo(k);
+      if (memo->toPlainText() != text) {
+        memo->setPlainText(text);
+        memo->repaint();
+      }
+    }
+  });
+  progress.start(0);
   search();
+  progress.stop();
   QApplication::restoreOverrideCursor();
   abort->hide();
   setInteractive(true);

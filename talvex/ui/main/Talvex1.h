@@ -159,6 +159,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
                     const std::function<bool(std::string& text, std::string& error)>& render);
   void showProgressText(const QString& text);
   QListWidget* listBox(talvex::spec::ListKind kind) const;
+  QPlainTextEdit* summaryMemo(talvex::spec::ListKind kind) const;  // LigTotal, MetTotal, RefTotal
 
   void detailsPageLeft();
   void updateDetailsClear();

@@ -13,8 +13,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <QToolButton>
 #include <fstream>
 #include <filesystem>
@@ -408,6 +410,43 @@ TEST_F(MainWindow, ClearingAllSpecificationsEmptiesEveryPage) {
       EXPECT_TRUE(child<QLineEdit>(box)->text().isEmpty())
           << box << ": " << child<QLineEdit>(box)->text().toStdString();
     EXPECT_FALSE(child<QPushButton>("MetSpecClr")->isEnabled());
+  }
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// The progress texts a search sets are seen in the summary memo while it runs.
+TEST_F(MainWindow, ProgressTextsAreSeenWhileASearchRuns) {
+  TalvexProgram& p = open(Edition::Full);
+  TTalvexFm1& w = *p.mainWindow();
+  const struct {
+    MainPage page;
+    const char* box;
+    const char* text;
+    const char* method;
+    const char* button;
+    const char* memo;
+    const char* progress;
+  } searches[] = {
+      {MainPage::Ligands, "sName", "gly", "MatchMethodAny", "LigDoNew", "LigTotal",
+       "Ligand specification is being matched"},
+      {MainPage::Metals, "sMetName", "cu", nullptr, "MetDoNew", "MetTotal", "Searching for metals"},
+  };
+  for (const auto& s : searches) {
+    SCOPED_TRACE(s.box);
+    std::vector<QString> seen;
+    dialogs.onYield = [&] {
+      QCoreApplication::processEvents();
+      seen.push_back(child<QPlainTextEdit>(s.memo)->toPlainText());
+    };
+    w.showPage(s.page);
+    QTest::keyClicks(child<QLineEdit>(s.box), QString::fromLatin1(s.text));
+    if (s.method) child<QRadioButton>(s.method)->click();
+    child<QPushButton>(s.button)->click();
+    dialogs.onYield = nullptr;
+    ASSERT_FALSE(seen.empty()) << "the search yields to the window";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const QString& t) {
+      return t.startsWith(QString::fromLatin1(s.progress));
+    })) << seen.front().toStdString();
   }
   EXPECT_TRUE(dialogs.unexpected.empty());
 }

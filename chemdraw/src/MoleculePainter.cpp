@@ -470,6 +470,7 @@ void MoleculePainter::hydrogDraw(QPainter& painter, const StructureSlots& s, int
   const int x = pos_.x[static_cast<std::size_t>(atom)], y = pos_.y[static_cast<std::size_t>(atom)];
   const bool hLeft = bonds == 1 && x < pos_.x[static_cast<std::size_t>(neighbour)];
   const int h = a.hydrogens;
+  int countEnd = 0;  // the right edge of the hydrogen count drawn after the H (NH3)
 
   if (!isSmall(kind_) && settings.hydrogenMode == HydrogenMode::Labels && h > 0) {
     const Face& face = *current_->label;
@@ -479,13 +480,19 @@ void MoleculePainter::hydrogDraw(QPainter& painter, const StructureSlots& s, int
     const int xS = xH + rnd(0.9 * face.wH) + 1, yS = yH + rnd(0.3 * face.hH);
     textOut(painter, face, xH - 1, yH, QStringLiteral(" "), kBlack);
     textOut(painter, face, xH, yH, QStringLiteral("H"), kBlack);
-    if (h > 1) textOut(painter, face, xS, yS, QString::number(h), kBlack);
+    if (h > 1) {
+      const QString count = QString::number(h);
+      textOut(painter, face, xS, yS, count, kBlack);
+      if (!hLeft) countEnd = xS + face.metrics.horizontalAdvance(count);
+    }
   }
   if (a.charge == 0) return;
-  chargeDraw(painter, s, atom, h == 0 || hLeft ? ChargePlacement::AfterSymbol : ChargePlacement::AfterHydrogen);
+  chargeDraw(painter, s, atom, h == 0 || hLeft ? ChargePlacement::AfterSymbol : ChargePlacement::AfterHydrogen,
+             countEnd);
 }
 
-void MoleculePainter::chargeDraw(QPainter& painter, const StructureSlots& s, int atom, ChargePlacement placement) {
+void MoleculePainter::chargeDraw(QPainter& painter, const StructureSlots& s, int atom, ChargePlacement placement,
+                                 int after) {
   if (!validAtom(s, atom) || atom >= static_cast<int>(pos_.x.size())) return;
   const StructureAtom& a = s.atoms[atom];
   const QString text = chargeText(a.charge, kind_);
@@ -499,6 +506,8 @@ void MoleculePainter::chargeDraw(QPainter& painter, const StructureSlots& s, int
   const int dy = wide ? rnd(0.5 * face.hH) : rnd(0.25 * face.hH);
   int x = pos_.x[static_cast<std::size_t>(atom)] + symbolWidth(face, a.symbol) - dx;
   if (placement == ChargePlacement::AfterHydrogen) x += face.wH;
+  // The charge's box never covers the hydrogen count ("NH3+").
+  x = std::max(x, after);
   const int y = pos_.y[static_cast<std::size_t>(atom)] - dy - rnd(0.4 * face.hH);
   textOut(painter, face, x, y, text, kBlack);
 }

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -439,11 +440,20 @@ TEST(DrawAtoms, ChargesFollowTheLabelOrTheHydrogen) {
   EXPECT_EQ(findText(log, "Cu")->colour, QColor(0, 255, 255));
   EXPECT_EQ(findText(log, "Fe")->colour, QColor(0, 0, 0));
 
-  // An ammonium whose neighbour is on its left: "H", then the charge after it.
+  // An ammonium whose neighbour is on its left: "H3", then the charge after
+  // it, its box clear of the count.
   const Structure right = structure({{"C", 0, 0}, {"C", 1, 0.5}, {"N", 2, 0, 3}}, {{1, 2}, {2, 3}});
   const auto log2 = draw(painter, image, right, PictureKind::MainView);
   const auto& q = painter.positions();
-  EXPECT_EQ(findText(log2, "+")->topLeft.x(), q.x[3] + charge.horizontalAdvance(QLatin1Char('N')) - dx + wH);
+  // The last "3" is the ammonium's count (the methyl's comes first).
+  const auto last = std::find_if(log2.rbegin(), log2.rend(), [](const DrawnText& t) { return t.text == "3"; });
+  ASSERT_NE(last, log2.rend());
+  const DrawnText* count = &*last;
+  const QFontMetrics label(labelFont(10), &image);
+  const int countEnd = count->topLeft.x() + label.horizontalAdvance(QStringLiteral("3"));
+  EXPECT_EQ(findText(log2, "+")->topLeft.x(),
+            std::max(q.x[3] + charge.horizontalAdvance(QLatin1Char('N')) - dx + wH, countEnd));
+  EXPECT_GE(findText(log2, "+")->topLeft.x(), countEnd);
 }
 
 TEST(DrawAtoms, FontsAndColoursOfEachPicture) {

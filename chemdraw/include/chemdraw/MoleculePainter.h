@@ -182,7 +182,8 @@ class MoleculePainter {
   void bondDraw(QPainter& painter, const StructureSlots& s);
   void drawAtoms(QPainter& painter, const StructureSlots& s);
   void hydrogDraw(QPainter& painter, const StructureSlots& s, int atom);
-  void chargeDraw(QPainter& painter, const StructureSlots& s, int atom, ChargePlacement placement);
+  // `after`: the charge starts no further left (the end of a hydrogen count).
+  void chargeDraw(QPainter& painter, const StructureSlots& s, int atom, ChargePlacement placement, int after = 0);
   void atomNumeration(QPainter& painter, const StructureSlots& s);
   const QString& symbolText(const std::string& symbol);
 

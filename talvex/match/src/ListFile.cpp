@@ -222,11 +222,8 @@ namespace {
 // The ionic strength box of a reloaded key: the value when the key holds only
 // a number (digits, "+", "-", "."; "0.10" shows as 0.1), else the text as kept.
 std::string ionicStrengthBoxText(const std::string& conc) {
-  if (conc.find_first_not_of("0123456789+-.") != std::string::npos) return conc;
-  const std::string number = conc[0] == '+' ? conc.substr(1) : conc;
   double value = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (ec != std::errc() || end != number.data() + number.size()) return conc;
+  if (!spec::readPlainNumber(conc, value)) return conc;
   char out[32];
   const auto written = std::to_chars(out, out + sizeof out, value);
   return std::string(out, written.ptr);

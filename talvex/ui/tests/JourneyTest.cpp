@@ -30,18 +30,6 @@ namespace fs = std::filesystem;
 
 class Journey : public MainWindow {
  protected:
-  // A stand-in speciation program that copies the block it is given.
-  fs::path fakeEquivane() {
-    const fs::path dir = start / "bin";
-    fs::create_directories(dir);
-    std::ofstream(dir / "equivane") << "#!/bin/sh\ncp \"$2\" \"" << (start / "received.txt").string() << "\"\n";
-    fs::permissions(dir / "equivane", fs::perms::owner_all);
-    return dir;
-  }
-  static bool waitFor(const fs::path& file) {
-    for (int i = 0; i < 300 && !fs::exists(file); ++i) QThread::msleep(10);
-    return fs::exists(file);
-  }
   QString memo(const char* name) { return child<QPlainTextEdit>(name)->toPlainText(); }
 };
 
@@ -50,7 +38,7 @@ TEST_F(Journey, QuickStartThenDisplaysBackThenSaveClearReload) {
     SCOPED_TRACE(edition == Edition::Full ? "full edition" : "mini edition");
     TalvexProgram& p = open(edition);
     TTalvexFm1& w = *p.mainWindow();
-    p.equivaneDir = QString::fromStdString(fakeEquivane().string());
+    p.equivaneDir = QString::fromStdString(fakeSpeciationProgram().string());
     p.handoffFile = QString::fromStdString((start / "block.txt").string());
     fs::remove(start / "received.txt");
 
@@ -93,7 +81,7 @@ TEST_F(Journey, QuickStartThenDisplaysBackThenSaveClearReload) {
     EXPECT_EQ(full->position(), 2);
     EXPECT_TRUE(full->shownExperiment().MFORM.rfind("Cu", 0) == 0) << full->shownExperiment().MFORM;
     full->findChild<QPushButton*>(QStringLiteral("DoSpeciation"))->click();
-    ASSERT_TRUE(waitFor(start / "received.txt"));
+    ASSERT_TRUE(waitForFile(start / "received.txt"));
     const QStringList block = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     ASSERT_GT(block.size(), 3);
     EXPECT_TRUE(block[2].trimmed().startsWith(QStringLiteral("Cu"))) << block[2].toStdString();

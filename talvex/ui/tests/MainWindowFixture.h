@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "main/Talvex1.h"
@@ -53,6 +55,21 @@ class MainWindow : public ::testing::Test {
   template <class T>
   T* child(const char* name) const {
     return program->mainWindow()->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  // A stand-in speciation program in start/bin that copies the block it is
+  // given to start/received.txt; returns its folder.
+  std::filesystem::path fakeSpeciationProgram() {
+    const std::filesystem::path dir = start / "bin";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "equivane") << "#!/bin/sh\ncp \"$2\" \"" << (start / "received.txt").string() << "\"\n";
+    std::filesystem::permissions(dir / "equivane", std::filesystem::perms::owner_all);
+    return dir;
+  }
+  // Waits up to about 3 s for a file a started program writes.
+  static bool waitForFile(const std::filesystem::path& file) {
+    for (int i = 0; i < 300 && !std::filesystem::exists(file); ++i) QThread::msleep(10);
+    return std::filesystem::exists(file);
   }
 
   std::filesystem::path start;

@@ -19,27 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SpeciationButton : public MainWindow {
- protected:
-  // A stand-in speciation program that copies the block it is given.
-  fs::path fakeProgram() {
-    const fs::path dir = start / "bin";
-    fs::create_directories(dir);
-    const fs::path program = dir / "equivane";
-    std::ofstream(program) << "#!/bin/sh\ncp \"$2\" \"" << (start / "received.txt").string() << "\"\n";
-    fs::permissions(program, fs::perms::owner_all);
-    return dir;
-  }
-  static bool waitFor(const fs::path& file) {
-    for (int i = 0; i < 200 && !fs::exists(file); ++i) QThread::msleep(10);
-    return fs::exists(file);
-  }
-};
+using SpeciationButton = MainWindow;
 
 TEST_F(SpeciationButton, PutsTheBlockOnTheClipboardAndStartsTheProgramWithIt) {
   open(Edition::Full);
   auto& p = *program;
-  p.equivaneDir = QString::fromStdString(fakeProgram().string());
+  p.equivaneDir = QString::fromStdString(fakeSpeciationProgram().string());
   p.handoffFile = QString::fromStdString((start / "block.txt").string());
   ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, 1, dialogs));
   ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, 20));
@@ -58,7 +43,7 @@ TEST_F(SpeciationButton, PutsTheBlockOnTheClipboardAndStartsTheProgramWithIt) {
   EXPECT_EQ(lines[2].trimmed(), QStringLiteral("Cu2+"));
   EXPECT_EQ(lines[3], QStringLiteral("8.19"));
   EXPECT_EQ(lines[12], QStringLiteral("9.57"));
-  ASSERT_TRUE(waitFor(start / "received.txt"));
+  ASSERT_TRUE(waitForFile(start / "received.txt"));
   std::ifstream in(start / "received.txt", std::ios::binary);
   const std::string received((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(QString::fromUtf8(received), text);
@@ -97,7 +82,7 @@ TEST_F(SpeciationButton, TheProgramIsFoundWhereTheUserPutItBesideOrOnThePath) {
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", "/nonexistent");
   EXPECT_TRUE(findEquivane(p).isEmpty());
-  const QString dir = QString::fromStdString(fakeProgram().string());
+  const QString dir = QString::fromStdString(fakeSpeciationProgram().string());
   qputenv("PATH", dir.toLocal8Bit());
   EXPECT_EQ(findEquivane(p), dir + QStringLiteral("/equivane"));
   qputenv("PATH", "/nonexistent");

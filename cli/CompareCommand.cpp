@@ -28,7 +28,7 @@ void usage(std::FILE* out = stderr) {
       "                      [--constant K1|K2|B2] [--output ratios|ratios-above-one|higher]\n"
       "                      [--medium aqueous|non-aqueous] [--user NAME] [--date TEXT] [--json]\n"
       "  Compares the stored constants of metal A (metal 1) and metal B (metal 2), named as the metal\n"
-      "  table writes them (\"Cu2+\"), over every ligand or only the ligands given (by short name or\n"
+      "  table writes them (\"Cu++\"), over every ligand or only the ligands given (by short name or\n"
       "  record number). ratios (the default): for every reference that reports the constant for a\n"
       "  ligand with both metals, the ratio K(A)/K(B), largest first; ratios-above-one: only ratios of\n"
       "  at least 1; higher: the ligands whose highest value for A exceeds the lowest for B in the\n"
@@ -143,7 +143,7 @@ OptionResult compareOption(OptionWalker& o, CompareOptions& c, std::string& erro
       c.metals.push_back(v);
       return OptionResult::Taken;
     }
-    error = "--metal needs a metal name such as Cu2+";
+    error = "--metal needs a metal name such as Cu++";
   } else if (a == "--ligand") {
     if (o.value(v)) {
       c.ligands.push_back(v);

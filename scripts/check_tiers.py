@@ -69,7 +69,7 @@ ALLOWED = {
     "equivane_engine": {"textkit"},
     "molvane_model": {"textkit", "chemcore"},
     "talvex_db": {"textkit", "dialogs", "xbase", "chemcore"},
-    "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db"},
+    "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db", "talvex_spec"},
     "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
     "talvex_spec": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
     "talvex_match": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec"},

@@ -190,7 +190,7 @@ TEST(LigandMatches, EveryDemoLigandContainsItselfAlsoWithAChlorideIon) {
   std::vector<MolRecord> records;
   std::string error;
   ASSERT_TRUE(splitSdRecords(sdf, records, error)) << error;
-  ASSERT_EQ(records.size(), 60u);
+  ASSERT_EQ(records.size(), 61u);
   auto mol = std::make_unique<SdfMol>();
   auto work = std::make_unique<SearchWorkspace>();
   struct Stored {

@@ -76,7 +76,7 @@ TEST_F(Commands, MatchTakesThePagesSearches) {
   const Output r = orvale("match --db " + start_.string() +
                           " --ligand-name glycine --ligand-method any --metal-names Cu --year-range 1950-99");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.rfind("Current specifications are :\n Ligand : Gly\n 2 metals : Cu+, Cu2+\nYear range : 1950 to ", 0),
+  EXPECT_EQ(r.out.rfind("Current specifications are :\n Ligand : Gly\n 2 metals : Cu+, Cu++\nYear range : 1950 to ", 0),
             0u)
       << r.out;
   EXPECT_EQ(r.out.find("Found no"), std::string::npos) << "messages belong on standard error";

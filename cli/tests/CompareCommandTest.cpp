@@ -34,16 +34,16 @@ const std::string kHeader = "Recorded for Tester\r\nfrom Orvale on Sunday, 13 De
 }  // namespace
 
 TEST_F(CompareCommand, HigherOverEveryLigand) {
-  // Cu2+ over Ni2+, K1, aqueous: glycine 8.3?/5.76, alanine 8.15/5.40, aspartic acid 8.9/7.16, glutamic
-  // acid 7.85/5.61 (both 1991KSa), histidine 10.16/8.66; cysteine has no Cu2+ value.
-  const Output r = compare("--metal Cu2+ --metal Ni2+ --output higher");
+  // Cu++ over Ni++, K1, aqueous: glycine 8.3?/5.76, alanine 8.15/5.40, aspartic acid 8.9/7.16, glutamic
+  // acid 7.85/5.61 (both 1991KSa), histidine 10.16/8.66; cysteine has no Cu++ value.
+  const Output r = compare("--metal Cu++ --metal Ni++ --output higher");
   ASSERT_EQ(r.status, 0);
   const std::string blanks8(8, ' ');
   EXPECT_EQ(r.out, kHeader +
-                       "Found 5 lg K1 values for Cu2+  >  lg K1 values for Ni2+ (aqueous)\r\n"
+                       "Found 5 lg K1 values for Cu++  >  lg K1 values for Ni++ (aqueous)\r\n"
                        "\r\n"
                        "     lg K1     lg K1  SameRef Ligand\r\n"
-                       "      Cu2+      Ni2+\r\n"
+                       "      Cu++      Ni++\r\n"
                        "     8.3       5.76  " +
                        blanks8 + " C2H5NO2                        2-aminoethanoic acid; glycine           \r\n" +
                        "     8.15      5.4   " + blanks8 +
@@ -58,36 +58,36 @@ TEST_F(CompareCommand, HigherOverEveryLigand) {
 
 TEST_F(CompareCommand, RatiosOfListedLigandsLargestFirst) {
   // Glycine by its short name: four references with both metals, by falling lg difference.
-  const Output r = compare("--metal Cu2+ --metal Ni2+ --ligand gly --constant K1 --output ratios");
+  const Output r = compare("--metal Cu++ --metal Ni++ --ligand gly --constant K1 --output ratios");
   ASSERT_EQ(r.status, 0);
   const std::string gly = "C2H5NO2                       2-aminoethanoic acid; glycine\r\n";
   EXPECT_EQ(r.out, kHeader +
-                       "Found 4 ratios of K1 values for Cu2+ to K1 values for Ni2+ (same ref)\r\n"
+                       "Found 4 ratios of K1 values for Cu++ to K1 values for Ni++ (same ref)\r\n"
                        "\r\n"
                        "  Ratio      Ref.  lg K1  lg K1  Ligand\r\n"
-                       "    K1              Cu2+  Ni2+\r\n"
+                       "    K1              Cu++  Ni++\r\n"
                        "288.698    1966CIa  8.22   5.76  " +
                        gly + "257.297    1993SKa  8.19   5.78  " + gly + "251.439    1947MMa  8.3    5.9   " + gly +
                        "245.714    1950ALa  8.22   5.83  " + gly);
   // The same ligand by its record number.
-  EXPECT_EQ(compare("--metal Cu2+ --metal Ni2+ --ligand 1").out, r.out);
+  EXPECT_EQ(compare("--metal Cu++ --metal Ni++ --ligand 1").out, r.out);
 }
 
 TEST_F(CompareCommand, NothingFoundAndBadInput) {
-  // Every Ni2+/Cu2+ ratio of glycine is below 1.
-  const Output none = compare("--metal Ni2+ --metal Cu2+ --ligand gly --output ratios-above-one");
+  // Every Ni++/Cu++ ratio of glycine is below 1.
+  const Output none = compare("--metal Ni++ --metal Cu++ --ligand gly --output ratios-above-one");
   EXPECT_EQ(none.status, 1);
   EXPECT_TRUE(none.out.empty());
 
   const char* bad[] = {
-      "--metal Cu2+ --metal Cu2+",                   // the same metal twice
-      "--metal Cu2+ --metal Xx9+",                   // no such metal
-      "--metal Cu2+",                                // one metal
-      "--metal Cu2+ --metal Ni2+ --output highest",  // no such output
-      "--metal Cu2+ --metal Ni2+ --constant K3",     // no such constant
-      "--metal Cu2+ --metal Ni2+ --medium aqueous",  // a medium is for HIGHER only
-      "--metal Cu2+ --metal Ni2+ --ligand nosuch",   // no such ligand
-      "--metal Cu2+ --metal Ni2+ --bogus",           // no such option
+      "--metal Cu++ --metal Cu++",                   // the same metal twice
+      "--metal Cu++ --metal Xx9+",                   // no such metal
+      "--metal Cu++",                                // one metal
+      "--metal Cu++ --metal Ni++ --output highest",  // no such output
+      "--metal Cu++ --metal Ni++ --constant K3",     // no such constant
+      "--metal Cu++ --metal Ni++ --medium aqueous",  // a medium is for HIGHER only
+      "--metal Cu++ --metal Ni++ --ligand nosuch",   // no such ligand
+      "--metal Cu++ --metal Ni++ --bogus",           // no such option
   };
   for (const char* options : bad) {
     const Output r = compare(options);

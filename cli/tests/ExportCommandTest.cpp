@@ -67,7 +67,7 @@ TEST_F(ExportCommand, ExitStatus) {
     std::string args;
     int status;
   } cases[] = {
-      {"--ligand 1 --metal 37", 1},  // gly has no Lu3+ experiment
+      {"--ligand 1 --metal 37", 1},  // gly has no Lu+++ experiment
       {"--ligand 1 --metal 14 --from 3", 2}, {"--ligand 1 --metal 14 --from 2 --to 1", 2},
       {"--ligand 1 --metal 14 --from 0", 2}, {"--ligand 1 --metal 14 --to x", 2},
       {"--ligand 1 --metal 14 --bogus", 2},  {"--ligand 999", 2},
@@ -110,7 +110,7 @@ TEST_F(ExportCommand, CsvIsReadBackByPythonsCsvModule) {
   ASSERT_EQ(::pclose(pipe), 0) << out;
   std::string joined;
   for (const auto& e : experiments) joined += (joined.empty() ? "" : " ") + e;
-  EXPECT_EQ(out, std::to_string(experiments.size()) + "\n" + joined + "\n2 Gly Mn2+ True 25.0\nTrue\n");
+  EXPECT_EQ(out, std::to_string(experiments.size()) + "\n" + joined + "\n2 Gly Mn++ True 25.0\nTrue\n");
   // --from and --to choose the rows; the positions stay those of the list.
   const Output second = orvale(db() + "--ligand 1 --metal 14 --csv --from 2 --to 2");
   ASSERT_EQ(second.status, 0);

@@ -33,7 +33,7 @@ std::vector<int> coefficients(const equivane::FormationConstant& c, int n) {
 }
 
 TEST_F(HandoffCommand, AMetalExperimentArrivesWithItsProtonationConstants) {
-  // Glycine with Cu2+ (metal 20): the list's first is the 1993SKa experiment,
+  // Glycine with Cu++ (metal 20): the list's first is the 1993SKa experiment,
   // whose reference also gives glycine's protonation constants.
   const auto r = orvale(db() + "--ligand 1 --metal 20 --position 1");
   ASSERT_EQ(r.status, 0);
@@ -43,7 +43,7 @@ TEST_F(HandoffCommand, AMetalExperimentArrivesWithItsProtonationConstants) {
   ASSERT_EQ(outcome.result, equivane::HandoffResult::Loaded) << outcome.message;
   EXPECT_EQ(p.title, "2-aminoethanoic acid  glycine");
   ASSERT_EQ(p.n, 3);
-  EXPECT_EQ(p.reactants[1].name, "Cu2+");
+  EXPECT_EQ(p.reactants[1].name, "Cu++");
   EXPECT_EQ(p.reactants[2].name, "ligand");
   EXPECT_EQ(p.reactants[3].name, "hydrogen");
   ASSERT_EQ(p.nSpec, 4);

@@ -178,7 +178,7 @@ TEST_F(JsonOutput, DocumentsHoldWhatTheTextShows) {
        "[(l['record'], l['line'].split()[2]) for l in d['ligands']], t.split('\\n')[-2]==d['ligands'][0]['line']",
        "[(1, 'Gly')] True"},
       {"metals" + db() + "--names Cu", "[(m['metal'], m['line'].strip()) for m in d['metals']], d['summary'] in t",
-       "[(19, 'Cu+'), (20, 'Cu2+')] True"},
+       "[(19, 'Cu+'), (20, 'Cu++')] True"},
       {"references" + db() + "--author martell",
        "sorted(r['record'] for r in d['references']), all(r['line'] in t for r in d['references'])", "[5, 15] True"},
       // Cells without their padding; the text's tab-separated cells hold the same.
@@ -186,11 +186,11 @@ TEST_F(JsonOutput, DocumentsHoldWhatTheTextShows) {
        "d['columns'][:3], d['rows'][0][:3], d['message'], "
        "[[c.strip() for c in l.split('\\t')] for l in t.split('\\n')[1:3]]==d['rows']",
        "['Empirical Formula', 'CAS Number', 'Short Name'] ['C2H5NO2', '56-40-6', 'Gly'] None True"},
-      {"compare" + db() + "--metal Cu2+ --metal Ni2+ --ligand gly --output ratios --user T --date D",
+      {"compare" + db() + "--metal Cu++ --metal Ni++ --ligand gly --output ratios --user T --date D",
        "len(d['results']), [d['results'][0][k] for k in ('ratio','reference','lg_k_metal1','lg_k_metal2',"
        "'formula','ligand')], d['header'][0], all(r['line']+'\\r\\n' in t for r in d['results'])",
        "4 [288.698, '1966CIa', 8.22, 5.76, 'C2H5NO2', '2-aminoethanoic acid; glycine'] Recorded for T True"},
-      {"compare" + db() + "--metal Cu2+ --metal Ni2+ --output higher --user T --date D",
+      {"compare" + db() + "--metal Cu++ --metal Ni++ --output higher --user T --date D",
        "[r['reference'] for r in d['results']], d['results'][3]['lg_k_metal1'], 'ratio' in d['results'][0]",
        "[None, None, None, '1991KSa', None] 7.85 False"},
       {"correct ionic --lgk 8.22 --temp 25 --strength 0.1",
@@ -236,7 +236,7 @@ TEST_F(JsonOutput, ExportUsesTheCsvColumns) {
                    "e['temperature_C'], e['temperature'], e['ionic_strength_M'], e['log_K1']) for e in "
                    "d['experiments']], ','.join(d['columns'])==t.split('\\r\\n')[0], "
                    "all(list(e)==d['columns'] for e in d['experiments'])"),
-            "[(1, 28, 'Gly', 'Mn2+', 1953, None, '?', 0.1, 2.8), (2, 29, 'Gly', 'Mn2+', 1948, 25, '25', None, 3.4)] "
+            "[(1, 28, 'Gly', 'Mn++', 1953, None, '?', 0.1, 2.8), (2, 29, 'Gly', 'Mn++', 1948, 25, '25', None, 3.4)] "
             "True True");
 }
 
@@ -280,7 +280,7 @@ TEST_F(JsonOutput, ExitStatus) {
       {"makedb --bogus " + file("other"), 2},
       {"makedb", 2},
       {"match" + db() + "--ligand 1 --metal 14", 0},
-      {"match" + db() + "--ligand 1 --metal 37 --json", 1},  // gly has no Lu3+ experiment
+      {"match" + db() + "--ligand 1 --metal 37 --json", 1},  // gly has no Lu+++ experiment
       {"match" + db() + "--ligand 1 --bogus", 2},
       {"ligands" + db() + "--name zzzz --json", 1},
       {"ligands" + db() + "--method sideways", 2},
@@ -288,7 +288,7 @@ TEST_F(JsonOutput, ExitStatus) {
       {"references" + db() + "--author nobodyxyz --json", 1},
       {"browse" + db() + "--table ligands --order formula --locate ZZ --rows 1 --json", 1},
       {"browse" + db() + "--table nothing", 2},
-      {"compare" + db() + "--metal Cu2+ --json", 2},
+      {"compare" + db() + "--metal Cu++ --json", 2},
       {"correct ionic --lgk 8.22 --temp 25 --strength -0.1 --json", 2},
       {"export" + db() + "--ligand 1 --metal 14 --csv --json", 2},
       {"export" + db() + "--ligand 1 --metal 37 --json", 1},

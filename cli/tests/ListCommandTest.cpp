@@ -58,7 +58,7 @@ TEST_F(ListCommand, SavedListReloadsSortsAndMerges) {
   EXPECT_EQ(records(loaded.out), records(matched.out));
   EXPECT_NE(loaded.out.find("2 ligands : Gly, Ala"), std::string::npos) << loaded.out;
 
-  // By metal first: every Mn2+ (14) experiment before every Cu2+ (20) one.
+  // By metal first: every Mn++ (14) experiment before every Cu++ (20) one.
   const Output sorted = orvale(list("sort") + file("a.lst") + " --order mlr --out " + file("b.lst"));
   ASSERT_EQ(sorted.status, 0);
   auto a = records(matched.out), b = records(sorted.out);
@@ -78,7 +78,7 @@ TEST_F(ListCommand, SavedListReloadsSortsAndMerges) {
   const Output protonated = orvale(list("protonate") + file("a.lst"));
   ASSERT_EQ(protonated.status, 0);
   EXPECT_GT(records(protonated.out).size(), records(matched.out).size());
-  EXPECT_NE(protonated.out.find("3 metals : H+, Mn2+, Cu2+"), std::string::npos) << protonated.out;
+  EXPECT_NE(protonated.out.find("3 metals : H+, Mn++, Cu++"), std::string::npos) << protonated.out;
 }
 
 TEST_F(ListCommand, DamagedOrForeignFilesAreRefused) {

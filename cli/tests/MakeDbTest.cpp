@@ -236,6 +236,11 @@ TEST(MakeDbSynthetic, DeterministicAndConsistent) {
     chemcore::ConnectionTable ct;
     EXPECT_TRUE(chemcore::buildConnectionTable(l.structure, ct, error)) << error;
   }
+  // The metal groups find their members here too: every code of the three fixed groups, a leading "0"
+  // stored as a blank, belongs to one metal.
+  std::set<std::string> codes;
+  for (const auto& m : a.metals) EXPECT_TRUE(m.code.empty() || codes.insert(m.code).second) << m.code;
+  for (const char* code : {"47", "49", "48", "C4", " 8", " 5", "71"}) EXPECT_TRUE(codes.count(code)) << code;
 }
 
 TEST(StartOfName, LocantsAndPrefixesGo) {

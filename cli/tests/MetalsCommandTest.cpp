@@ -38,22 +38,30 @@ TEST_F(MetalsCommand, PrintsMessagesSummaryAndListLines) {
     int status = 0;  // 1 when the list stays empty
   };
   const Case cases[] = {
-      {"--names cu", "List contains 2 metals for name : cu\n" + line("Cu+") + line("Cu2+")},
+      {"--names cu", "List contains 2 metals for name : cu\n" + line("Cu+") + line("Cu++")},
       {"--names 'Cu,,Zn'", "message: No metal specification to match !\nList contains 2 metals for name : Cu,,Zn\n" +
-                               line("Cu+") + line("Cu2+")},
+                               line("Cu+") + line("Cu++")},
       {"--names Xe", "message: No metals were added to the list\nList contains no metals for name : Xe\n", 1},
       {"--group hd --names Zn",
        "message: Clear metal list ? Confirm by clicking Yes now ...\n"
        // The group's description has no leading blank: the memo reads "forgroup".
        "List contains 3 metals forgroup : Hydrogen/Deuterium  &  name : Zn (added 1)\n" +
-           line("H+") + line("D+") + line("Zn2+")},
+           line("H+") + line("D+") + line("Zn++")},
       {"--group hd --names Zn --answer yes",
        "message: Clear metal list ? Confirm by clicking Yes now ...\nList contains 1 metal for name : Zn\n" +
-           line("Zn2+")},
+           line("Zn++")},
       {"--group own --own-group '/C1Zn/'",
-       "2 metals in list matching : group : Own Metals\n" + line("Cu+") + line("Zn2+")},
+       "2 metals in list matching : group : Own Metals\n" + line("Cu+") + line("Zn++")},
       {"--group own --own-group '/C1Z/'", "message: Your own metal group is empty\n\n", 1},
       {"--group any", "You have selected all metal ions\n"},
+      // The demo metals carry their groups' codes, the alkaline earths' " 8" and " 5" with a blank.
+      {"--group lanthanides", "11 metals in list matching : group : Lanthanides\n" + line("La+++") + line("Ce+++") +
+                                  line("Nd+++") + line("Sm+++") + line("Eu+++") + line("Gd+++") + line("Tb+++") +
+                                  line("Dy+++") + line("Er+++") + line("Yb+++") + line("Lu+++")},
+      {"--group alkali", "5 metals in list matching : group : Alkali Metals\n" + line("Li+") + line("Na+") +
+                             line("K+") + line("Rb+") + line("Cs+")},
+      {"--group alkaline-earths", "5 metals in list matching : group : Alkaline Earths\n" + line("Be++") +
+                                      line("Mg++") + line("Ca++") + line("Sr++") + line("Ba++")},
   };
   for (const Case& c : cases) {
     const Output r = metals(c.options);

@@ -191,7 +191,7 @@ TEST_F(MolEditCommand, DrawnFragmentsFindTheLigandsThatContainThem) {
   ASSERT_EQ(found.status, 0);
   for (const char* name : {"CDTA", "phen", "8-HQ", "Benz", "Sal", "SSal", "PhOH", "Cat", "Tiron", "PPh3", "PAR"})
     EXPECT_NE(found.out.find(std::string("  ") + name + "\n"), std::string::npos) << name;
-  EXPECT_NE(found.out.find("11 of 60 ligands match"), std::string::npos) << found.out;
+  EXPECT_NE(found.out.find("11 of 61 ligands match"), std::string::npos) << found.out;
 
   const std::string pyridine = write("pyridine.txt", "ring 6\nsymbol 1 N\n");
   ASSERT_EQ(orvale("mol edit-script " + pyridine + " " + path("pyridine.mol")).status, 0);
@@ -199,5 +199,5 @@ TEST_F(MolEditCommand, DrawnFragmentsFindTheLigandsThatContainThem) {
   ASSERT_EQ(found.status, 0);
   for (const char* name : {"py", "bipy", "phen", "Pic", "8-HQ", "PAR"})
     EXPECT_NE(found.out.find(std::string("  ") + name + "\n"), std::string::npos) << name;
-  EXPECT_NE(found.out.find("6 of 60 ligands match"), std::string::npos) << found.out;
+  EXPECT_NE(found.out.find("6 of 61 ligands match"), std::string::npos) << found.out;
 }

@@ -76,7 +76,7 @@ TEST_F(PrintCommand, ExitStatus) {
   for (const Case& c : cases) EXPECT_EQ(orvale(print(c.args)).status, c.status) << c.args;
   EXPECT_FALSE(fs::exists(out("x.pdf")));
   EXPECT_EQ(orvale("print --db " + start_.string() + " --ligand 1 --metal 37 --pdf " + out("x.pdf").string()).status,
-            1);  // glycine has no Lu3+ experiment
+            1);  // glycine has no Lu+++ experiment
   EXPECT_EQ(orvale("print --ligand 1 --pdf " + out("x.pdf").string()).status, 2) << "no --db";
 }
 

@@ -89,7 +89,7 @@ TEST(RdkitRoundTrip, DemoLigandsAndRdkitDataKeepTheirAtomsBondsChargesAndFormula
       {"demo", records(readAll(std::string(ORVALE_SOURCE_DIR) + "/data/demo/ligands.sdf"), 1000)},
       {"nci", records(readAll(kRdkitSdf), 100)},
   };
-  ASSERT_EQ(sources[0].records.size(), 60u);
+  ASSERT_EQ(sources[0].records.size(), 61u);
   ASSERT_EQ(sources[1].records.size(), 100u);
   int written = 0;
   for (const Source& source : sources) {

@@ -1,5 +1,5 @@
 // The comparison of two metals on the demo database: the number helpers, the
-// HIGHER and ratio outputs for Cu2+ and Ni2+ worked out by hand from
+// HIGHER and ratio outputs for Cu++ and Ni++ worked out by hand from
 // data/demo, the ligand-list restriction, the refusals, Abort and Cancel, the
 // clipboard text, and the questions asked before the window opens.
 #include "talvex/calc/CompareMets.h"
@@ -128,25 +128,25 @@ TEST(CompareTexts, ChoicesShowTheirTexts) {
   EXPECT_FALSE(ratios.mediumShown);
 
   CompareChoices c;
-  c.name1 = "Cu2+", c.name2 = "Ni2+";
+  c.name1 = "Cu++", c.name2 = "Ni++";
   c.output = CompareOutput::Higher;
   c.medium = CompareMedium::NonAqueous;
-  EXPECT_EQ(runTexts(c).status, "Finding lg K1 values for Cu2+  >  lg K1 values for Ni2+ (non-aqueous)");
+  EXPECT_EQ(runTexts(c).status, "Finding lg K1 values for Cu++  >  lg K1 values for Ni++ (non-aqueous)");
   EXPECT_EQ(runTexts(c).explanation, "Ligands are listed if lg K1  values for metal 1 exceed lg K1 values for metal 2");
   c.output = CompareOutput::Ratios;
   c.constant = CompareConstant::B2;
-  EXPECT_EQ(runTexts(c).status, "Finding ratios of B2 values for Cu2+ to B2 values for Ni2+ in same reference");
-  EXPECT_EQ(foundText(c, 7), "Found 7 ratios of B2 values for Cu2+ to B2 values for Ni2+ (same ref)");
+  EXPECT_EQ(runTexts(c).status, "Finding ratios of B2 values for Cu++ to B2 values for Ni++ in same reference");
+  EXPECT_EQ(foundText(c, 7), "Found 7 ratios of B2 values for Cu++ to B2 values for Ni++ (same ref)");
 }
 
 TEST_F(CompareMets, HigherOverListedLigands) {
-  // gly: Cu2+ aqueous K1 8.19 8.22 8.22 "8.3?" 8.15 (10.16 is in dioxan) -> 8.3 (1947MMa, experiment 15);
-  //      Ni2+ 5.78 5.83 5.76 "5.9?" -> 5.76 (1966CIa, experiment 19): different references.
-  // nh3: Cu2+ 4.31 (1941BJa, 329) 4.24; Ni2+ 2.80 2.73 (1966CIa, 339).
-  // aha: Cu2+ 7.9 (640), Ni2+ 5.3 (641), both 1965SSa.
-  // dmg: Ni2+ only in other mixed solvents: not listed, not highlighted.
+  // gly: Cu++ aqueous K1 8.19 8.22 8.22 "8.3?" 8.15 (10.16 is in dioxan) -> 8.3 (1947MMa, experiment 15);
+  //      Ni++ 5.78 5.83 5.76 "5.9?" -> 5.76 (1966CIa, experiment 19): different references.
+  // nh3: Cu++ 4.31 (1941BJa, 329) 4.24; Ni++ 2.80 2.73 (1966CIa, 339).
+  // aha: Cu++ 7.9 (640), Ni++ 5.3 (641), both 1965SSa.
+  // dmg: Ni++ only in other mixed solvents: not listed, not highlighted.
   listLigands({kGly, kNh3, kAha, kDmg});
-  const CompareResult r = run(CompareOutput::Higher, kCu, "Cu2+", kNi, "Ni2+");
+  const CompareResult r = run(CompareOutput::Higher, kCu, "Cu++", kNi, "Ni++");
   ASSERT_EQ(r.outcome, CompareOutcome::Results);
   EXPECT_EQ(r.count, 3);
   EXPECT_EQ(progress.gaugeMaximum, -1) << "no gauge over a ligand list";
@@ -165,8 +165,8 @@ TEST_F(CompareMets, HigherOverListedLigands) {
   EXPECT_TRUE(q.ligands.highlighted(q.ligands.find(kAha)));
   EXPECT_FALSE(q.ligands.highlighted(q.ligands.find(kDmg)));
   EXPECT_EQ(q.metals.entries(), (std::vector<std::int32_t>{kNi, kCu}));
-  EXPECT_EQ(q.metals.summaryText, "List contains 2 metals (values of lg K1 for Cu2+ > values of lg K1 for Ni2+)");
-  EXPECT_EQ(q.ligands.summaryText, "List contains 4 ligands ((values of lg K1 for Cu2+ > values of lg K1 for Ni2+)");
+  EXPECT_EQ(q.metals.summaryText, "List contains 2 metals (values of lg K1 for Cu++ > values of lg K1 for Ni++)");
+  EXPECT_EQ(q.ligands.summaryText, "List contains 4 ligands ((values of lg K1 for Cu++ > values of lg K1 for Ni++)");
   // As if "ANY Aqueous Solution" (the medium table's letter M) were chosen; it matches as "a".
   EXPECT_EQ(q.details.DetailsKey, "?M" + std::string(20, '?'));
   EXPECT_EQ(q.details.medium, "a");
@@ -175,17 +175,17 @@ TEST_F(CompareMets, HigherOverListedLigands) {
   EXPECT_EQ(r.clipboard,
             "Recorded for Tester\r\n"
             "from Orvale on Sunday, 13 December, 2026 at 10:00:00\r\n"
-            "Found 3 lg K1 values for Cu2+  >  lg K1 values for Ni2+ (aqueous)\r\n"
+            "Found 3 lg K1 values for Cu++  >  lg K1 values for Ni++ (aqueous)\r\n"
             "\r\n"
             "     lg K1     lg K1  SameRef Ligand\r\n"
-            "      Cu2+      Ni2+\r\n" +
+            "      Cu++      Ni++\r\n" +
                 output[0] + "\r\n" + output[1] + "\r\n" + output[2] + "\r\n");
   EXPECT_TRUE(r.editorOffered);
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(CompareMets, HigherOverEveryLigandShowsTheGaugeAndFillsTheLigandList) {
-  const CompareResult r = run(CompareOutput::Higher, kCu, "Cu2+", kNi, "Ni2+");
+  const CompareResult r = run(CompareOutput::Higher, kCu, "Cu++", kNi, "Ni++");
   ASSERT_EQ(r.outcome, CompareOutcome::Results);
   EXPECT_EQ(progress.gaugeMaximum, demo().state.LigandCount + 1);
   // The ligands come in record order; glycine's line is the first.
@@ -197,13 +197,13 @@ TEST_F(CompareMets, HigherOverEveryLigandShowsTheGaugeAndFillsTheLigandList) {
 }
 
 TEST_F(CompareMets, RatiosInDescendingOrderOfTheDifference) {
-  // gly with Cu2+ and Ni2+ in the same reference:
+  // gly with Cu++ and Ni++ in the same reference:
   //   1993SKa 8.19 / 5.78 d 2.41 ratio 257.297 (experiments 11, 17)
   //   1966CIa 8.22 / 5.76 d 2.46 ratio 288.698 (13, 19)
   //   1950ALa 8.22 / 5.83 d 2.39 ratio 245.714 (14, 18)
   //   1947MMa "8.3?" / "5.9?" d 2.40 ratio 251.439 (15, 20)
   listLigands({kGly});
-  const CompareResult r = run(CompareOutput::Ratios, kCu, "Cu2+", kNi, "Ni2+");
+  const CompareResult r = run(CompareOutput::Ratios, kCu, "Cu++", kNi, "Ni++");
   ASSERT_EQ(r.outcome, CompareOutcome::Results);
   EXPECT_EQ(r.count, 4);
   const std::string tail = " " + kGlyEmp + kGlyName;
@@ -217,7 +217,7 @@ TEST_F(CompareMets, RatiosInDescendingOrderOfTheDifference) {
   EXPECT_EQ(q.experiments.entries, (std::vector<std::int32_t>{11, 17, 13, 19, 14, 18, 15, 20}));
   EXPECT_EQ(q.references.entries(), (std::vector<std::int32_t>{k1993SKa, k1966CIa, k1950ALa, k1947MMa}));
   EXPECT_EQ(q.references.line(2).substr(0, 9), "1966CIa  ");
-  const std::string of = "(ratios of values of K1 for Cu2+ to values of K1 for Ni2+)";
+  const std::string of = "(ratios of values of K1 for Cu++ to values of K1 for Ni++)";
   EXPECT_EQ(q.references.summaryText, "List contains 4 references " + of);
   EXPECT_EQ(q.metals.summaryText, "List contains 2 metals " + of);
   EXPECT_EQ(q.ligands.summaryText, "List contains 1 ligands " + of);
@@ -228,10 +228,10 @@ TEST_F(CompareMets, RatiosInDescendingOrderOfTheDifference) {
   EXPECT_EQ(r.clipboard,
             "Recorded for Tester\r\n"
             "from Orvale on Sunday, 13 December, 2026 at 10:00:00\r\n"
-            "Found 4 ratios of K1 values for Cu2+ to K1 values for Ni2+ (same ref)\r\n"
+            "Found 4 ratios of K1 values for Cu++ to K1 values for Ni++ (same ref)\r\n"
             "\r\n"
             "  Ratio      Ref.  lg K1  lg K1  Ligand\r\n"
-            "    K1              Cu2+  Ni2+\r\n"
+            "    K1              Cu++  Ni++\r\n"
             "288.698    1966CIa  8.22   5.76  " +
                 kGlyEmp + name + "\r\n257.297    1993SKa  8.19   5.78  " + kGlyEmp + name +
                 "\r\n251.439    1947MMa  8.3    5.9   " + kGlyEmp + name + "\r\n245.714    1950ALa  8.22   5.83  " +
@@ -240,8 +240,8 @@ TEST_F(CompareMets, RatiosInDescendingOrderOfTheDifference) {
 
 TEST_F(CompareMets, NothingFoundClearsWhatTheRunMade) {
   listLigands({kGly});
-  // Ni2+ against Cu2+: every ratio is below 1.
-  const CompareResult r = run(CompareOutput::RatiosAboveOne, kNi, "Ni2+", kCu, "Cu2+");
+  // Ni++ against Cu++: every ratio is below 1.
+  const CompareResult r = run(CompareOutput::RatiosAboveOne, kNi, "Ni++", kCu, "Cu++");
   EXPECT_EQ(r.outcome, CompareOutcome::NoResults);
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"No ligands identified"});
   EXPECT_TRUE(q.experiments.empty());
@@ -249,16 +249,16 @@ TEST_F(CompareMets, NothingFoundClearsWhatTheRunMade) {
   EXPECT_TRUE(q.references.empty());
   EXPECT_EQ(q.ligands.entries(), std::vector<std::int32_t>{kGly}) << "a ligand list given stays";
 
-  // HIGHER of Ni2+ over Cu2+ for glycine: every Ni2+ value lies below every Cu2+ value.
+  // HIGHER of Ni++ over Cu++ for glycine: every Ni++ value lies below every Cu++ value.
   dialogs.shown.clear();
-  const CompareResult h = run(CompareOutput::Higher, kNi, "Ni2+", kCu, "Cu2+");
+  const CompareResult h = run(CompareOutput::Higher, kNi, "Ni++", kCu, "Cu++");
   EXPECT_EQ(h.outcome, CompareOutcome::NoResults);
   EXPECT_TRUE(q.details.empty) << "the medium set for the run is taken back";
   EXPECT_EQ(q.ligands.count(), 1);
 }
 
 TEST_F(CompareMets, SameMetalTwiceRunsNothing) {
-  const CompareResult r = run(CompareOutput::Higher, kCu, "Cu2+", kCu, "Cu2+");
+  const CompareResult r = run(CompareOutput::Higher, kCu, "Cu++", kCu, "Cu++");
   EXPECT_EQ(r.outcome, CompareOutcome::SameMetals);
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"The metals must be different ! Try again ..."});
   EXPECT_TRUE(q.metals.empty());
@@ -270,7 +270,7 @@ TEST_F(CompareMets, AbortKeepsWhatWasFoundAndCancelDiscardsIt) {
   dialogs.onYield = [&] {
     if (q.ligands.count() >= 1) stop.abort = true;
   };
-  CompareResult r = run(CompareOutput::Higher, kCu, "Cu2+", kNi, "Ni2+");
+  CompareResult r = run(CompareOutput::Higher, kCu, "Cu++", kNi, "Ni++");
   ASSERT_EQ(r.outcome, CompareOutcome::Results);
   EXPECT_EQ(r.count, 1);
   EXPECT_EQ(q.experiments.entries, (std::vector<std::int32_t>{15, 19}));
@@ -281,7 +281,7 @@ TEST_F(CompareMets, AbortKeepsWhatWasFoundAndCancelDiscardsIt) {
   dialogs.onYield = [&] {
     if (q.ligands.count() >= 2) stop.cancel = true;
   };
-  r = run(CompareOutput::Higher, kCu, "Cu2+", kNi, "Ni2+");
+  r = run(CompareOutput::Higher, kCu, "Cu++", kNi, "Ni++");
   EXPECT_EQ(r.outcome, CompareOutcome::Cancelled);
   EXPECT_TRUE(r.clipboard.empty());
   EXPECT_TRUE(q.experiments.empty());

@@ -77,12 +77,12 @@ TEST(Handoff, BlocksOfProtonationAndMetalExperimentsInBothEditions) {
   // 1993SKa, and the ligand's first protonation experiment (record 1, 1958DGa) goes with it.
   const Case cases[] = {
       {"protonation", Edition::Full, 1, 11, "H+", "9.78", "12.13", nullptr, false},
-      {"same reference", Edition::Full, 11, 20, "Cu2+", "8.19", "15.16", "9.57", false},
-      {"no same reference", Edition::Full, 12, 11, "Cu2+", "10.16", "18.63", nullptr, true},
+      {"same reference", Edition::Full, 11, 20, "Cu++", "8.19", "15.16", "9.57", false},
+      {"no same reference", Edition::Full, 12, 11, "Cu++", "10.16", "18.63", nullptr, true},
       {"deuterium", Edition::Full, 10, 11, "D+", "10.14", "12.99", nullptr, true},
-      {"questioned constant", Edition::Full, 15, 11, "Cu2+", "8.3", "", nullptr, true},
+      {"questioned constant", Edition::Full, 15, 11, "Cu++", "8.3", "", nullptr, true},
       {"approximate constant", Edition::Full, 35, 11, "", "10", "", nullptr, true},
-      {"mini: the first protonation", Edition::Mini, 3, 20, "Cu2+", "8.19", "15.16", "9.78", false},
+      {"mini: the first protonation", Edition::Mini, 3, 20, "Cu++", "8.19", "15.16", "9.78", false},
   };
   for (const Case& c : cases) {
     platform::ScriptedDialogs dialogs;

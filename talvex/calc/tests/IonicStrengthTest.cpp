@@ -42,8 +42,8 @@ TEST(IonicStrength, ChargesGuessedFromTheMetalFormulaAndTheStoredName) {
   const struct {
     const char* MFORM;
     int charge;
-  } metals[] = {{"H+", 1},   {"Ag+", 1},  {"Cu++", 2},   {"Fe+++", 3}, {"Th++++", 4}, {"Cu2+", 2},
-                {"Al3+", 3}, {"VO2+", 2}, {"UO2 2+", 2}, {"", 1},      {"Hg", 1},     {"Pu5+", 4}};
+  } metals[] = {{"H+", 1},   {"Ag+", 1},  {"Cu++", 2},  {"Fe+++", 3}, {"Th++++", 4}, {"Al+++", 3},
+                {"VO++", 2}, {"VO2+", 1}, {"UO2++", 2}, {"", 1},      {"Hg", 1},     {"Pu+++++", 4}};
   for (const auto& m : metals) EXPECT_EQ(guessMetalCharge(m.MFORM), m.charge) << m.MFORM;
 
   const struct {
@@ -110,7 +110,7 @@ TEST(IonicStrength, DaviesCurveWorkedByHand) {
       // w = 298.1 × 0.001714 × −4 = −2.0437736; lg K0 = 8.22 + 2.0437736 × 0.2102531 = 8.6497097;
       // 1e-8: 8.6497097 − 0.0002044 = 8.6495053; 0.01: − 0.1796663 = 8.4700434; 0.3: − 0.5393301 = 8.1103796;
       // 0.5: − 0.5399927 = 8.1097170; 1.0: − 0.4087547 = 8.2409550. Axis: trunc(8.10) = 8, trunc(9.65) = 9.
-      {"Cu2+ with a HL ligand, K1",
+      {"Cu++ with a HL ligand, K1",
        8.22f,
        25,
        0.1f,
@@ -172,7 +172,7 @@ TEST(IonicStrength, DaviesCurveWorkedByHand) {
 }
 
 TEST(IonicStrength, TheResultNoteHasFifteenFixedWidthLines) {
-  // Cu2+ with a HL ligand at 25 °C and 0.1 M, lg K1 8.22 (the first case above); the further values:
+  // Cu++ with a HL ligand at 25 °C and 0.1 M, lg K1 8.22 (the first case above); the further values:
   // 3.1e-5: f = 0.0055678/1.0055678 − 0.0000093 = 0.0055276 → 8.6497097 − 0.0112973 = 8.6384124;
   // 1e-4: f = 0.0098710 → 8.6295356; 3.1e-4: f = 0.0172092 → 8.6145379; 0.001: f = 0.0303534 → 8.5876735;
   // 0.0031: f = 0.0518111 → 8.5438185; 0.031: f = 0.1404092 → 8.3627452; 0.2: f = 0.2490170 → 8.1407754;
@@ -198,7 +198,7 @@ display::ExperimentRecord copperGlycinate() {
   e.TEMP = "25   ";
   e.CONC = "0.1   ";
   e.FULL_NAME = storedName("2-aminoethanoic acid; glycine", " HL");
-  e.MFORM = "Cu2+      ";
+  e.MFORM = "Cu++      ";
   return e;
 }
 
@@ -214,7 +214,7 @@ TEST(IonicStrength, OpeningTakesTheExperimentAndCalculates) {
   EXPECT_EQ(form.Mcharge, 2);
   EXPECT_EQ(form.Lcharge, -1);
   EXPECT_EQ(form.Ligname, "2-aminoethanoic acid; glycine");
-  EXPECT_EQ(form.Metalname, "Cu2+      ");
+  EXPECT_EQ(form.Metalname, "Cu++      ");
   EXPECT_EQ(form.Ktype, 2);
   // Type 2, Δz² = −6: w = −3.0656604, lg K0 = 8.22 + 3.0656604 × 0.2102531 = 8.8645646.
   EXPECT_EQ(form.SZ2, "= -6");

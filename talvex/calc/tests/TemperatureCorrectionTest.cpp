@@ -157,7 +157,7 @@ display::ExperimentRecord copperGlycinate() {
   e.CONC = "0.1";
   e.COMM1 = "DH(K1)=-25.1 kJ/mol";
   e.FULL_NAME = std::string("2-aminoethanoic acid; glycine").append(68, ' ') + " HL";
-  e.MFORM = "Cu2+      ";
+  e.MFORM = "Cu++      ";
   return e;
 }
 
@@ -170,7 +170,7 @@ TEST(TemperatureCorrection, OpeningTakesTheExperimentAndCalculates) {
   EXPECT_EQ(form.LgB1Edit, "8.22");
   EXPECT_EQ(form.DHEdit, "-25.1");
   EXPECT_EQ(form.LigName, "2-aminoethanoic acid; glycine");
-  EXPECT_EQ(form.MetalName, "Cu2+");
+  EXPECT_EQ(form.MetalName, "Cu++");
   EXPECT_TRUE(form.chartShown);
   // × 25100 / 19.1482935: 0.4927838, 0.2337250, 0.0007374, −0.2099258, −0.4013280.
   const std::vector<std::string> table = {"   -5\u00B0C      8.71", "   10\u00B0C      8.45", "   25\u00B0C      8.22",

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "talvex/demodb/Dataset.h"
+#include "talvex/spec/MetalSearch.h"
 
 namespace talvex::demodb {
 
@@ -156,12 +157,21 @@ chemcore::MolRecord withChain(const chemcore::MolRecord& base, int chain, Random
 
 const char* const kAlkyl[] = {"", "methyl", "ethyl", "propyl", "butyl", "pentyl", "hexyl"};
 
-// Metals: hydrogen, deuterium, then numbered ions with distinct codes.
+// Metals: hydrogen, deuterium, then numbered ions with distinct codes: first the codes of the
+// lanthanides, alkali metals and alkaline earths (a leading "0" stored as a blank), so that the metal
+// groups find them, then codes of a capital and a small letter.
 void addMetals(std::uint64_t seed, const SyntheticSize& size, Dataset& d) {
   d.metals.push_back({"H ", "H+"});
   d.metals.push_back({"D ", "D+"});
+  std::string groupCodes;
+  for (std::string_view g : {spec::kLanthanideCodes, spec::kAlkaliMetalCodes, spec::kAlkalineEarthCodes})
+    groupCodes += g;
   for (int i = 2; i < size.metals; ++i) {
-    std::string code{kElementsForCodes[(i / 26) % 26], static_cast<char>('a' + i % 26)};
+    const std::size_t g = 2 * static_cast<std::size_t>(i - 2);
+    std::string code = g < groupCodes.size()
+                           ? groupCodes.substr(g, 2)
+                           : std::string{kElementsForCodes[(i / 26) % 26], static_cast<char>('a' + i % 26)};
+    if (code[0] == '0') code[0] = ' ';
     d.metals.push_back({code, "M" + std::to_string(i) + std::string(1 + i % 3, '+')});
   }
   d.metals.push_back({"", "_Spare"});

@@ -25,7 +25,7 @@ const std::vector<std::string> kLigands = {
     "ace\tAcetate\tEthanoic acid\tHL\tC2H4O2\t64-19-7\tC\t101\t0\tCC(=O)O",
 };
 const std::vector<std::string> kMetals = {
-    "number\tmcode\tmform", "0\tH \tH+", "1\tD \tD+", "2\tCu\tCu2+", "\t\t_Spare", "\t\t_Vn 26.12",
+    "number\tmcode\tmform", "0\tH \tH+", "1\tD \tD+", "2\tCu\tCu++", "\t\t_Spare", "\t\t_Vn 26.12",
 };
 const std::vector<std::string> kReferences = {
     "year\tinitials\tjournal\tauthors",

@@ -46,10 +46,7 @@ int metalCharge(std::string_view MFORM) {
   if (MFORM.find("++++") != std::string_view::npos) return 4;
   if (MFORM.find("+++") != std::string_view::npos) return 3;
   if (MFORM.find("++") != std::string_view::npos) return 2;
-  const std::size_t plus = MFORM.find('+');
-  if (plus == std::string_view::npos) return 0;
-  if (plus > 0 && MFORM[plus - 1] >= '1' && MFORM[plus - 1] <= '9') return MFORM[plus - 1] - '0';
-  return 1;
+  return MFORM.find('+') != std::string_view::npos ? 1 : 0;
 }
 
 void previewAxis(const std::vector<double>& y, double& axisMin, double& axisMax) {

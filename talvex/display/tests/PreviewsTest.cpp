@@ -93,7 +93,7 @@ TEST(Previews, IonicStrengthPreviewByDavies) {
   e.TEMP = "25";
   e.CONC = "0.1";
   e.FULL_NAME = storedName(" HL");  // zL = -1
-  e.MFORM = "Cu2+";                 // zM = 2: dz2 = 1 - 4 - 1 = -4
+  e.MFORM = "Cu++";                 // zM = 2: dz2 = 1 - 4 - 1 = -4
   Preview p = ionicStrengthPreview(e);
   ASSERT_TRUE(p.shown);
   const double x[] = {0.0001, 0.001, 0.01, 0.1, 0.3};
@@ -126,7 +126,7 @@ TEST(Previews, IonicStrengthPreviewHiddenOutsideItsRange) {
   e.K1VAL = "8.19";
   e.TEMP = "25";
   e.FULL_NAME = storedName(" HL");
-  e.MFORM = "Cu2+";
+  e.MFORM = "Cu++";
   for (const char* conc : {"0.5", "?", "1%", "-0.1", "", "0.1-1"}) {
     e.CONC = conc;
     EXPECT_FALSE(ionicStrengthPreview(e).shown) << conc;
@@ -145,8 +145,8 @@ TEST(Previews, ChargesAndAxis) {
   struct Case {
     const char* mform;
     int z;
-  } metals[] = {{"H+", 1},     {"Cu++", 2},   {"Fe+++", 3},  {"Th++++", 4}, {"Cu2+", 2},
-                {"UO2 2+", 2}, {"Fe3+  ", 3}, {"B(III)", 0}, {"", 0}};
+  } metals[] = {{"H+", 1},   {"Cu++", 2},    {"Fe+++", 3},  {"Th++++", 4}, {"UO2++", 2},
+                {"VO2+", 1}, {"Fe+++  ", 3}, {"B(III)", 0}, {"", 0}};
   for (const auto& c : metals) EXPECT_EQ(metalCharge(c.mform), c.z) << c.mform;
 
   double lo = 0, hi = 0;

@@ -106,7 +106,7 @@ TEST(ExperimentRecord, ReadsTheExperimentWithItsLigandMetalAndReference) {
   EXPECT_EQ(e.SH_NAME.substr(0, 4), "His ");
   EXPECT_EQ(e.FULL_NAME.size(), 100u);
   EXPECT_EQ(e.FULL_NAME.substr(97), " HL");
-  EXPECT_EQ(e.MFORM.substr(0, 5), "Cu2+ ");
+  EXPECT_EQ(e.MFORM.substr(0, 5), "Cu++ ");
   EXPECT_EQ(e.referenceRecord, 48);  // references are stored newest first
   EXPECT_EQ(e.SHRFYR + e.SHRFIN, "1967PSa");
   EXPECT_EQ(e.JOURNL.substr(0, 25), "J. Chem. Soc. A, 1967, 82");

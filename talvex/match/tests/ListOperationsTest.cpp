@@ -55,7 +55,7 @@ Opened& fullDemo() {
   return o;
 }
 
-// Ligands 1 and 2 (glycine, alanine) with Cu2+ and Ni2+, 1950-1995, K1
+// Ligands 1 and 2 (glycine, alanine) with Cu++ and Ni++, 1950-1995, K1
 // between 5 and 12 at 25 degrees: a list of several experiments.
 void specify(Opened& o, bool withDetails) {
   auto& q = o.q;
@@ -141,7 +141,7 @@ TEST(ListFiles, LinesOfBothEditions) {
   EXPECT_EQ(lines[4].substr(20, 22), o.q.details.DetailsKey);
   EXPECT_EQ(lines[4].substr(64, 4), "apex");
   EXPECT_EQ(lines[5], "Reference specn.  :                       1995 1950 0   ");
-  EXPECT_EQ(lines[12], "Metals specn.     : Ni2+       etc. 2   0     ");
+  EXPECT_EQ(lines[12], "Metals specn.     : Ni++       etc. 2   0     ");
   EXPECT_EQ(lines[14], "18  20  ");
   EXPECT_EQ(lines[15], "Ligands specn.    : 2 ligands       2    0      0    ");
   EXPECT_EQ(lines[16], "Class G biological amino acids");
@@ -438,7 +438,7 @@ TEST(ListProtonate, AddsHydrogenAndTheListsReferencesThenMatchesAgain) {
   auto& q = o.q;
   q.attach(o.state, o.database);
   ASSERT_TRUE(spec::addLigandRecord(q, o.database, 1, o.dialogs));
-  ASSERT_TRUE(spec::addMetalRecord(q, o.database, 20));  // Cu2+
+  ASSERT_TRUE(spec::addMetalRecord(q, o.database, 20));  // Cu++
   q.metals.summaryText = "List contains 1 metal";
   q.updateAllEmpty();
   ASSERT_EQ(runMatcher(q, o.dialogs), MatchResult::Complete);

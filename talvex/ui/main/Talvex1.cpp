@@ -73,7 +73,7 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
       QStringLiteral("Specify Ligands"));
   pages_->addTab(
       listPage(ListKind::Metal, "Metals", "MetList", "MetTotal", "Met", "Metals",
-               {{"MetTextMemo", "Type a metal ion (e.g. Cu2+) or tick a group of metals, then click Search."},
+               {{"MetTextMemo", "Type a metal ion (e.g. Cu++) or tick a group of metals, then click Search."},
                 {"MetTabsMemo", "Hydrogen / Deuterium gives the protonation constants."},
                 {"MetMatchMemo", "Each search adds to the metal list."}}),
       QStringLiteral("Specify Metals"));

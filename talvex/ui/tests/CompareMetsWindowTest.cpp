@@ -91,7 +91,7 @@ TEST_F(CompareMetsWindow, GoWaitsForTwoMetalsAndTheChoicesShowTheirTexts) {
   EXPECT_FALSE(in<QPushButton>("BitBtnAbort")->isEnabled());
   EXPECT_TRUE(in<QPushButton>("BitBtnCancel")->isEnabled());
   EXPECT_EQ(in<QListWidget>("MetList1")->count(), program->state.MetalCount);
-  EXPECT_EQ(in<QListWidget>("MetList1")->item(kCu)->text(), QStringLiteral("Cu2+"));
+  EXPECT_EQ(in<QListWidget>("MetList1")->item(kCu)->text(), QStringLiteral("Cu++"));
   // The first output is chosen: the medium group is hidden.
   EXPECT_TRUE(in<QRadioButton>("SelectOutput0")->isChecked());
   EXPECT_FALSE(in<QGroupBox>("SelectMedium")->isVisible());
@@ -112,7 +112,7 @@ TEST_F(CompareMetsWindow, GoWaitsForTwoMetalsAndTheChoicesShowTheirTexts) {
   pick("MetList2", kNi);
   EXPECT_TRUE(go->isEnabled());
   EXPECT_EQ(window()->choices().metal1, kCu);
-  EXPECT_EQ(window()->choices().name2, "Ni2+");
+  EXPECT_EQ(window()->choices().name2, "Ni++");
 
   // The choices stay for the next opening, and Go with them.
   window()->close();
@@ -123,7 +123,7 @@ TEST_F(CompareMetsWindow, GoWaitsForTwoMetalsAndTheChoicesShowTheirTexts) {
 }
 
 TEST_F(CompareMetsWindow, HigherRunHandsItsListsToTheMainWindow) {
-  // Glycine: Cu2+ 8.3 (1947MMa) over Ni2+ 5.76 (1966CIa); acetohydroxamic acid 7.9 over 5.3, both 1965SSa.
+  // Glycine: Cu++ 8.3 (1947MMa) over Ni++ 5.76 (1966CIa); acetohydroxamic acid 7.9 over 5.3, both 1965SSa.
   listLigands({kGly, kAha});
   window()->open();
   in<QRadioButton>("SelectOutput2")->click();
@@ -140,7 +140,7 @@ TEST_F(CompareMetsWindow, HigherRunHandsItsListsToTheMainWindow) {
   EXPECT_TRUE(dialogs.unexpected.empty());
   const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 9);  // five header lines, an empty line, two results, the end
-  EXPECT_EQ(lines[2], QStringLiteral("Found 2 lg K1 values for Cu2+  >  lg K1 values for Ni2+ (aqueous)"));
+  EXPECT_EQ(lines[2], QStringLiteral("Found 2 lg K1 values for Cu++  >  lg K1 values for Ni++ (aqueous)"));
   EXPECT_EQ(lines[3], QString());
   // The two values in 21 columns, eight blanks or " " + the common reference, a blank, EMPFORM.
   EXPECT_TRUE(lines[6].startsWith(QStringLiteral("     8.3       5.76  ") + QString(9, QLatin1Char(' ')) +
@@ -151,7 +151,7 @@ TEST_F(CompareMetsWindow, HigherRunHandsItsListsToTheMainWindow) {
   EXPECT_EQ(q.experiments.entries, (std::vector<std::int32_t>{15, 19, 640, 641}));
   EXPECT_EQ(q.metals.entries(), (std::vector<std::int32_t>{kNi, kCu}));
   EXPECT_EQ(child<QPlainTextEdit>("MetTotal")->toPlainText(),
-            QStringLiteral("List contains 2 metals (values of lg K1 for Cu2+ > values of lg K1 for Ni2+)"));
+            QStringLiteral("List contains 2 metals (values of lg K1 for Cu++ > values of lg K1 for Ni++)"));
   EXPECT_FALSE(child<QPlainTextEdit>("LigTotal")->isHidden());
   // The details page shows the medium the run looked at ("ANY Aqueous Solution").
   EXPECT_EQ(program->mainWindow()->detailsPage()->page().mediumEntry, 13);

@@ -75,10 +75,10 @@ TEST_F(CorrectionWindows, IonicStrengthOpensOnTheExperimentShownAndCalculates) {
   EXPECT_EQ(in<QLineEdit>(w, "Tedit")->text(), QStringLiteral("25"));
   EXPECT_EQ(in<QLineEdit>(w, "Iedit")->text(), QStringLiteral("0.1"));
   EXPECT_EQ(in<QSpinBox>(w, "Ktype")->value(), 1);
-  EXPECT_EQ(in<QSpinBox>(w, "Mcharge")->value(), 2);   // "Cu2+"
+  EXPECT_EQ(in<QSpinBox>(w, "Mcharge")->value(), 2);   // "Cu++"
   EXPECT_EQ(in<QSpinBox>(w, "Lcharge")->value(), -1);  // glycine is HL
   EXPECT_EQ(in<QLabel>(w, "Ligname")->text(), QStringLiteral("2-aminoethanoic acid; glycine"));
-  EXPECT_EQ(in<QLabel>(w, "Metalname")->text(), QStringLiteral("Cu2+"));
+  EXPECT_EQ(in<QLabel>(w, "Metalname")->text(), QStringLiteral("Cu++"));
   // Δz² = (2 − 1)² − 4 − 1 = −4; w = 298.1 × 0.001714 × −4 = −2.0437736, f(0.1) = 0.2102531,
   // lg K0 = 8.22 + 0.4297097 = 8.6497097; f(1e-8) = 0.0001: 8.6495; f(1) = 0.2: 8.6497 − 0.4088 = 8.2410.
   EXPECT_EQ(in<QLabel>(w, "SZ2")->text(), QStringLiteral("= -4"));
@@ -229,7 +229,7 @@ TEST_F(CorrectionWindows, TemperatureOpensWithTheEnthalpyOfTheComment) {
   EXPECT_EQ(in<QLineEdit>(w, "DHEdit")->text(), QStringLiteral("-25.1"));
   EXPECT_EQ(in<QLineEdit>(w, "Temp1Edit")->text(), QStringLiteral("25"));
   EXPECT_EQ(in<QLabel>(w, "LigName")->text(), QStringLiteral("2-aminoethanoic acid; glycine"));
-  EXPECT_EQ(in<QLabel>(w, "MetalName")->text(), QStringLiteral("Cu2+"));
+  EXPECT_EQ(in<QLabel>(w, "MetalName")->text(), QStringLiteral("Cu++"));
   // T = 268.1 .. 328.1 K, Tref = 298.15 K; 25100 / 19.1482935 × (1/T − 1/Tref) = 0.4927838, 0.2337250,
   // 0.0007374, −0.2099258, −0.4013280 added to 8.22.
   const QStringList expected = {QStringLiteral("   -5\u00B0C      8.71"), QStringLiteral("   10\u00B0C      8.45"),

@@ -26,7 +26,7 @@ namespace {
 
 class ListCommandsWindow : public MainWindow {
  protected:
-  // Glycine and alanine with Cu2+ and Ni2+, matched from the main window.
+  // Glycine and alanine with Cu++ and Ni++, matched from the main window.
   void match() {
     auto& p = *program;
     for (int r : {1, 2}) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
@@ -233,7 +233,7 @@ TEST_F(ListCommandsWindow, AReloadedListShowsEveryDetail) {
   const std::string before = shown(), key = p.query.details.DetailsKey;
   EXPECT_EQ(before, "1|3||2|2|25|5|1|3|4.00|||0000|r-");
 
-  // Glycine and alanine with Cu2+ and Ni2+ under these details: three experiments.
+  // Glycine and alanine with Cu++ and Ni++ under these details: three experiments.
   for (int r : {1, 2}) ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, r, dialogs));
   for (int m : {20, 18}) ASSERT_TRUE(talvex::spec::addMetalRecord(p.query, p.database, m));
   w.DoExtractProfileClick();

@@ -35,12 +35,12 @@ TEST_F(SpeciationButton, PutsTheBlockOnTheClipboardAndStartsTheProgramWithIt) {
   ASSERT_TRUE(button->isEnabled());
   button->click();
 
-  // Glycine with Cu2+ from 1993SKa and the same reference's protonation constants.
+  // Glycine with Cu++ from 1993SKa and the same reference's protonation constants.
   const QString text = QApplication::clipboard()->text();
   const QStringList lines = text.split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 21);  // 20 lines, each ended by CR LF
   EXPECT_EQ(lines[0], QStringLiteral("FullOrvale"));
-  EXPECT_EQ(lines[2].trimmed(), QStringLiteral("Cu2+"));
+  EXPECT_EQ(lines[2].trimmed(), QStringLiteral("Cu++"));
   EXPECT_EQ(lines[3], QStringLiteral("8.19"));
   EXPECT_EQ(lines[12], QStringLiteral("9.57"));
   ASSERT_TRUE(waitForFile(start / "received.txt"));
@@ -66,7 +66,7 @@ TEST_F(SpeciationButton, PutsTheBlockOnTheClipboardAndStartsTheProgramWithIt) {
       if (line.startsWith(start)) return line;
     return QString();
   };
-  EXPECT_EQ(row(QStringLiteral("A\t")), QStringLiteral("A\tCu2+\t   1.000000"));
+  EXPECT_EQ(row(QStringLiteral("A\t")), QStringLiteral("A\tCu++\t   1.000000"));
   EXPECT_EQ(row(QStringLiteral("a\t")),
             QStringLiteral("a\t%1\t1\t1\t0").arg(QString::fromStdString(shown.K1VAL).trimmed()));
   EXPECT_EQ(row(QStringLiteral("b\t")),

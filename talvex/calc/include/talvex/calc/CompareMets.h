@@ -85,8 +85,8 @@ struct RunTexts {
 };
 RunTexts runTexts(const CompareChoices& c);
 
-// The running and final status: "Found n lg K1 values for Cu2+  >  lg K1
-// values for Ni2+ (aqueous)" / "Found n ratios of K1 values for ... (same ref)".
+// The running and final status: "Found n lg K1 values for Cu++  >  lg K1
+// values for Ni++ (aqueous)" / "Found n ratios of K1 values for ... (same ref)".
 std::string foundText(const CompareChoices& c, int count);
 
 // ---- number helpers ------------------------------------------------------------------

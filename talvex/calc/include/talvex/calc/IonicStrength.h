@@ -60,8 +60,7 @@ int clampToRange(int value, SpinRange range);
 // Δz² of constant type 1..13 for the metal charge zM and the ligand charge zL (0 for another type).
 int chargeSquareChange(int type, int zM, int zL);
 
-// The metal charge from MFORM: 1, or the number of "+" ("++" 2 .. "++++" 4); a single "+" written after
-// a digit ("Cu2+", "UO2 2+", as the database writes most ions) counts as that digit. Kept within 1..4.
+// The metal charge from MFORM: 1, or the number of "+" ("++" 2 .. "++++" 4). Kept within 1..4.
 int guessMetalCharge(std::string_view MFORM);
 // The ligand charge from the acid-form code ending the stored FULL_NAME: its character 99 "H" gives −1, a
 // digit d gives −d, anything else (a blank, a shorter name) 0.

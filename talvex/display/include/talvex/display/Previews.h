@@ -34,8 +34,8 @@ std::string enthalpyText(std::string_view comment);
 
 // The ligand charge from character 99 of the stored FULL_NAME: "H" −1, a blank 0, a digit d −d, else 0.
 int ligandCharge(std::string_view FULL_NAME);
-// The metal charge from MFORM: the number of "+" (4 for "++++" .. 1 for "+", else 0); a single "+" written
-// after a digit ("Cu2+", "UO2 2+") counts as that digit.
+// The metal charge from MFORM, written with its charge as plus signs ("Cu++", "VO2+"): 4 for "++++",
+// 3 for "+++", 2 for "++", 1 for "+", else 0. A digit before the sign is part of the formula.
 int metalCharge(std::string_view MFORM);
 
 // The left axis of a preview, as the temperature window sets its chart: the minimum and the maximum of `y`,

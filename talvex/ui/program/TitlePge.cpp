@@ -76,7 +76,11 @@ class TitlePaintBox : public QFrame {
   void paintEvent(QPaintEvent* event) override {
     {
       QPainter p(this);
+      // Every pixel, the frame's margin included: the box is opaque, and at a fractional scale the
+      // margin would otherwise keep what an earlier turn of the molecule left there.
+      p.fillRect(rect(), Qt::white);
       const QRect r = contentsRect();
+      p.setClipRect(r);
       p.translate(r.topLeft());
       title_.MoleculeDraw(p, QRect(QPoint(0, 0), r.size()));
     }
@@ -187,12 +191,12 @@ QWidget* TTitlePage::buildTitlesPage() {
   page->setObjectName(QStringLiteral("Titles"));
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(12, 12, 12, 8);
-  grid->setHorizontalSpacing(16);
+  grid->setHorizontalSpacing(12);
 
   auto* logo = new Picture(QStringLiteral(":/pictures/logo.svg"), page);
   logo->setObjectName(QStringLiteral("LogoPanel"));
   logo->setFixedSize(110, 110);
-  grid->addWidget(logo, 0, 0, 2, 1, Qt::AlignTop);
+  grid->addWidget(logo, 0, 0, Qt::AlignTop);
 
   auto* texts = new QVBoxLayout;
   auto* programLabel = label(QString::fromStdString(s.ProgramName), "ProgramLabel", page);
@@ -207,6 +211,7 @@ QWidget* TTitlePage::buildTitlesPage() {
   QFont bigFont = big->font();
   bigFont.setPointSizeF(bigFont.pointSizeF() * 1.3);
   big->setFont(bigFont);
+  big->setWordWrap(true);
   big->setVisible(!full);
   texts->addWidget(big);
   for (const char* line : {"A database of all significant", "published metal-ligand stability", "constants."}) {
@@ -227,14 +232,14 @@ QWidget* TTitlePage::buildTitlesPage() {
   credits->addWidget(creditPicture);
   credits->addWidget(creditText);
   credits->addStretch(1);
-  texts->addSpacing(8);
-  texts->addLayout(credits);
   texts->addStretch(1);
-  grid->addLayout(texts, 0, 1, 2, 1);
+  grid->addLayout(texts, 0, 1);
+  // The credits go under the logo and the texts, which leaves the molecule a square place of its own.
+  grid->addLayout(credits, 1, 0, 1, 2, Qt::AlignTop);
 
-  // The rotating molecule's place.
+  // The rotating molecule's place: wide enough that its labels stay clear of the bonds.
   paintBox_ = new TitlePaintBox(*this, page);
-  paintBox_->setMinimumSize(170, 170);
+  paintBox_->setMinimumSize(230, 230);
   grid->addWidget(paintBox_, 0, 2, 2, 1);
 
   versionLabel_ = label(QString::fromStdString(s.VersionLine), "VersionLabel", page);
@@ -252,7 +257,7 @@ QWidget* TTitlePage::buildTitlesPage() {
   progressRow->addWidget(indexMsg_, 1);
   grid->addLayout(progressRow, 3, 0, 1, 3);
   grid->addWidget(gauge_, 4, 0, 1, 3);
-  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
   grid->setRowStretch(1, 1);
   return page;
 }

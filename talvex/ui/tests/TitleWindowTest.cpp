@@ -128,6 +128,10 @@ TEST_F(TitleWindow, TitleMoleculeRotates) {
   TTitlePage* title = p.titlePage();
   QWidget* box = title->titlePaintBox();
   ASSERT_EQ(box->objectName(), QStringLiteral("TitlePaintBox"));
+  // About square and wide enough at the window's own size: in a narrow box the labels covered the bonds.
+  EXPECT_GE(box->width(), 230);
+  EXPECT_LE(box->height(), box->width() * 5 / 4) << box->width() << " x " << box->height();
+  EXPECT_LE(box->mapTo(title, QPoint(box->width(), box->height())).x(), title->width());
   // The timer waits while the single step is checked: a loaded machine may
   // otherwise let it turn the molecule first.
   auto* timer = title->findChild<QTimer*>(QStringLiteral("TitleTimer"));

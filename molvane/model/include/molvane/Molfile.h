@@ -28,7 +28,8 @@ struct WriteOptions {
 
 // The molfile text, CR LF after every line, from the save coordinates as they
 // stand (the caller runs MolScaleToSave first; Editor::exchangeText does).
-// Hydrogen counts are written as 0.
+// Hydrogen counts are written as 0. Charged and radical atoms are also listed
+// in "M  CHG" and "M  RAD" lines before "M  END", as other programs read them.
 std::string MolfileText(const EditorStructure& s, const WriteOptions& options);
 
 // The result of reading a molfile.

@@ -122,9 +122,9 @@ class TMainForm : public QMainWindow {
   // file that cannot be read or a bad molfile gives its message and changes
   // nothing.
   bool OpenMolFile(const QString& path, molvane::Editor::LoadAs as);
-  // mmiSaveClick: writes the structure to `path` (its name reduced to the
-  // bare name with ".MOL") and puts the text on the clipboard. Returns true
-  // when the file was written.
+  // mmiSaveClick: writes the structure to `path` (its name as typed, ".mol"
+  // added when it has no extension) and puts the text on the clipboard.
+  // Returns true when the file was written.
   bool mmiSaveClick(const QString& path);
   // FormCloseQuery: false (with the message) while an addition is pending;
   // otherwise the structure goes to the clipboard and the window may close.

@@ -117,8 +117,8 @@ void TMainForm::mmiSaveAsClick() {
 bool TMainForm::mmiSaveClick(const QString& path) {
   const QDir folder = QFileInfo(path).absoluteDir();
   const QString name = QString::fromStdString(molvane::saveFileName(platform::toStored(QFileInfo(path).fileName())));
-  // The file is looked up ignoring case: an existing "x.mol" is the file
-  // "x.MOL" names.
+  // The file is looked up ignoring case: an existing "x.MOL" is the file
+  // "x.mol" names.
   const QString existing = findIgnoringCase(folder, name);
   bool toFile = true;
   if (!existing.isEmpty()) {

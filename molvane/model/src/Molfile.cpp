@@ -329,8 +329,10 @@ std::string openRefusal(std::string_view fileName) {
 
 std::string saveFileName(std::string_view path) {
   std::string name = bareFileName(path);
-  if (const auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-  return name + ".MOL";
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name + ".mol";
+  if (dot + 1 == name.size()) return name + "mol";
+  return name;
 }
 
 }  // namespace molvane

@@ -330,6 +330,11 @@ TEST(MolfileFiles, OpenRefusalAndSaveNames) {
   EXPECT_EQ(openRefusal("/data/x.molecule"), "");  // only the first 4 characters of the extension count
   EXPECT_EQ(openRefusal("/data/x.sdf"), "Only .mol files can be loaded - try again");
   EXPECT_EQ(openRefusal("/data/mol"), "Only .mol files can be loaded - try again");
-  EXPECT_EQ(saveFileName("/home/u/Work/acid.txt"), "acid.MOL");
-  EXPECT_EQ(saveFileName("C:\\x\\Molvane"), "Molvane.MOL");
+  // Saved names keep the extension as typed; ".mol" is added when there is none.
+  const std::pair<const char*, const char*> saved[] = {
+      {"/home/u/Work/x.mol", "x.mol"},   {"/home/u/Work/x.MOL", "x.MOL"}, {"/home/u/Work/acid.txt", "acid.txt"},
+      {"C:\\x\\Molvane", "Molvane.mol"}, {"/home/u/x.", "x.mol"},         {"/home/u/.hidden", ".hidden.mol"},
+      {"/home/u.v/acid", "acid.mol"},
+  };
+  for (const auto& [typed, name] : saved) EXPECT_EQ(saveFileName(typed), name) << typed;
 }

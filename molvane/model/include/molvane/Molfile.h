@@ -61,7 +61,8 @@ struct MolReadResult {
 std::string openRefusal(std::string_view fileName);
 // The bare name of a path (after the last "/" or "\").
 std::string bareFileName(std::string_view path);
-// The name a save writes: the bare name with its extension replaced by ".MOL".
+// The name a save writes: the bare name as typed, with ".mol" added when it has
+// no extension.
 std::string saveFileName(std::string_view path);
 
 }  // namespace molvane

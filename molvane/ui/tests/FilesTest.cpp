@@ -217,3 +217,32 @@ TEST_F(EditorFiles, ABadMolfileGivesItsMessageAndLeavesTheDrawing) {
   EXPECT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(structure().atomCount(), 9);
 }
+
+// Started with a hand-off file, the editor writes the clipboard text there
+// too, each time: on saving and on closing.
+TEST_F(EditorFiles, TheHandoffFileHoldsWhatTheClipboardHolds) {
+  const QString handoff = path("handoff.mol");
+  window->setHandoffFile(handoff);
+  drawBenzoicAcid();
+  chosenFile = path("benzoic.mol");
+  window->mmiSaveAsClick();
+  EXPECT_EQ(fileText(handoff), clipboardText());
+  EXPECT_EQ(crlfLines(fileText(handoff))[2], "File :  from Molvane");
+
+  click("SpeedButtonDel");
+  clickAt(atomAt(9));
+  EXPECT_TRUE(window->close());
+  const std::string closed = fileText(handoff);
+  EXPECT_EQ(closed, clipboardText());
+  EXPECT_EQ(closed, window->editor().exchangeText(molvane::ExchangeTarget::Clipboard));
+  EXPECT_EQ(crlfLines(closed)[3].left(6), "  8  8");
+}
+
+TEST_F(EditorFiles, AHandoffFileThatCannotBeWrittenIsReportedAndTheClipboardStillHoldsTheText) {
+  window->setHandoffFile(QStringLiteral("/proc/handoff.mol"));
+  drawBenzoicAcid();
+  EXPECT_TRUE(window->FormCloseQuery());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].find("/proc/handoff.mol"), std::string::npos) << dialogs.shown[0];
+  EXPECT_EQ(crlfLines(clipboardText())[2], "Structure from Molvane");
+}

@@ -2,6 +2,7 @@
 // with its pickers and the template file, the message loop.
 #include <QApplication>
 #include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 
 #include "MainFrm.h"
@@ -10,13 +11,16 @@
 #include "platform/QtDialogs.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromLatin1(TMainForm::kProgramTitle));
-  const molvane::ui::StartRequest request = molvane::ui::parseStartArguments(app.arguments().mid(1));
+  // A bad command line is answered without a display.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const molvane::ui::StartRequest request = molvane::ui::parseStartArguments(arguments);
   if (!request.error.isEmpty()) {
     std::fprintf(stderr, "molvane: %s\n%s\n", qPrintable(request.error), molvane::ui::kUsageText);
     return 2;
   }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(TMainForm::kProgramTitle));
   const QString templates = molvane::ui::findTemplateFile();
   if (request.check) {
     const QString help = platform::helpFile(QStringLiteral("Molvane.html"), QStringLiteral(ORVALE_HELP_DIR));

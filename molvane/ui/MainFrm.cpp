@@ -229,7 +229,7 @@ QFrame* TMainForm::buildModePanel(QWidget* central) {
   leftColumn->setContentsMargins(3, 3, 3, 3);
   leftColumn->setSpacing(2);
   SpeedButtonUndo = speedButton("SpeedButtonUndo", platform::themeIcon(QStringLiteral("edit-undo")),
-                                QStringLiteral("Undo last deletion only"), left, false);
+                                text(molvane::kUndoHint), left, false);
   connect(SpeedButtonUndo, &QToolButton::clicked, this, &TMainForm::SpeedButtonUndoClick);
   leftColumn->addWidget(SpeedButtonUndo);
   for (const ModeButton& m : kModeButtons) {

@@ -7,7 +7,8 @@
 //
 // Files and the clipboard (MainFrmFiles.cpp): "&Open" loads a molfile as the
 // new structure or as an addition, "&Save As" writes one and puts the same
-// text on the clipboard, and closing the window leaves the structure there.
+// text on the clipboard, and closing the window leaves the structure there
+// (and in the hand-off file, when the editor was started with one).
 #pragma once
 
 #include <QImage>
@@ -82,6 +83,10 @@ class TMainForm : public QMainWindow {
   void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
   // The folder the file dialogs start in (the current folder at start).
   void setStartFolder(const QString& folder) { startFolder_ = folder; }
+  // A file written with the molfile text whenever it goes on the clipboard
+  // (saving, closing): the program that started the editor reads it when the
+  // clipboard lost the text with the editor. Empty: none.
+  void setHandoffFile(const QString& path) { handoffFile_ = path; }
 
   molvane::Editor& editor() { return editor_; }
   TPaintBoxStructure& paintBox() { return *paintBox_; }
@@ -122,9 +127,9 @@ class TMainForm : public QMainWindow {
   // file that cannot be read or a bad molfile gives its message and changes
   // nothing.
   bool OpenMolFile(const QString& path, molvane::Editor::LoadAs as);
-  // mmiSaveClick: writes the structure to `path` (its name reduced to the
-  // bare name with ".MOL") and puts the text on the clipboard. Returns true
-  // when the file was written.
+  // mmiSaveClick: writes the structure to `path` (its name as typed, ".mol"
+  // added when it has no extension) and puts the text on the clipboard.
+  // Returns true when the file was written.
   bool mmiSaveClick(const QString& path);
   // FormCloseQuery: false (with the message) while an addition is pending;
   // otherwise the structure goes to the clipboard and the window may close.
@@ -161,6 +166,7 @@ class TMainForm : public QMainWindow {
   FileChooser chooseFile_;
   QString startFolder_;
   QString savedPath_;  // the path chosen in the save dialog: the caption until the next redraw
+  QString handoffFile_;
   bool mirroring_ = false;
 
   TPaintBoxStructure* paintBox_ = nullptr;

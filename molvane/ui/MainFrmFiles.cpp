@@ -61,6 +61,14 @@ void TMainForm::putOnClipboard(const std::string& text) {
     clipboard->clear();
     clipboard->setText(platform::fromStored(text));
   }
+  if (handoffFile_.isEmpty()) return;
+  // On a desktop without a clipboard manager the clipboard empties when the
+  // editor ends; the program that started it reads the same text from here.
+  textkit::WriteError failure;
+  if (!textkit::replaceFile(QFile::encodeName(handoffFile_).toStdString(), text, failure))
+    dialogs_.inform("The structure could not be written to " + QDir::toNativeSeparators(handoffFile_).toStdString() +
+                        " for the program that started the editor: " + failure.reason,
+                    platform::Severity::Warning);
 }
 
 // ---- open --------------------------------------------------------------------------
@@ -117,8 +125,8 @@ void TMainForm::mmiSaveAsClick() {
 bool TMainForm::mmiSaveClick(const QString& path) {
   const QDir folder = QFileInfo(path).absoluteDir();
   const QString name = QString::fromStdString(molvane::saveFileName(platform::toStored(QFileInfo(path).fileName())));
-  // The file is looked up ignoring case: an existing "x.mol" is the file
-  // "x.MOL" names.
+  // The file is looked up ignoring case: an existing "x.MOL" is the file
+  // "x.mol" names.
   const QString existing = findIgnoringCase(folder, name);
   bool toFile = true;
   if (!existing.isEmpty()) {

@@ -1,6 +1,7 @@
 // SdfMolEd: the molfile writer and reader of the editor.
 #include "molvane/Molfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -91,6 +92,33 @@ bool readPropertyPairs(std::string_view line, int atomCount, std::vector<std::pa
   return true;
 }
 
+// "M  CHG" and "M  RAD" lines for the charged and radical atoms, up to 8
+// atoms a line: readers that find any of them take every charge and radical
+// from them, not from the atom block.
+std::vector<std::string> chargeAndRadicalLines(const EditorStructure& s) {
+  std::vector<std::pair<int, int>> charges;
+  std::vector<std::pair<int, int>> radicals;
+  for (int k = 1; k <= s.atomCount(); ++k) {
+    const int code = s.atom(k).charge;
+    if (code == 4)
+      radicals.emplace_back(k, 2);  // doublet
+    else if (code >= 1 && code <= 7)
+      charges.emplace_back(k, 4 - code);
+  }
+  std::vector<std::string> lines;
+  auto add = [&](const char* tag, const std::vector<std::pair<int, int>>& pairs) {
+    for (std::size_t i = 0; i < pairs.size(); i += 8) {
+      const std::size_t n = std::min<std::size_t>(8, pairs.size() - i);
+      std::string l = tag + format("%3zu", n);
+      for (std::size_t j = i; j < i + n; ++j) l += format(" %3d %3d", pairs[j].first, pairs[j].second);
+      lines.push_back(l);
+    }
+  };
+  add("M  CHG", charges);
+  add("M  RAD", radicals);
+  return lines;
+}
+
 }  // namespace
 
 std::string MolfileText(const EditorStructure& s, const WriteOptions& o) {
@@ -124,6 +152,7 @@ std::string MolfileText(const EditorStructure& s, const WriteOptions& o) {
   }
   for (const EditorBond& b : s.bonds)
     line(format("%3d%3d%3d%3d  0%3d", b.first, b.second, b.type, b.stereo, b.topology));
+  for (const std::string& l : chargeAndRadicalLines(s)) line(l);
   line("M  END");
   return out;
 }
@@ -300,8 +329,10 @@ std::string openRefusal(std::string_view fileName) {
 
 std::string saveFileName(std::string_view path) {
   std::string name = bareFileName(path);
-  if (const auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-  return name + ".MOL";
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name + ".mol";
+  if (dot + 1 == name.size()) return name + "mol";
+  return name;
 }
 
 }  // namespace molvane

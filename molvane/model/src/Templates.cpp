@@ -147,11 +147,10 @@ Complex at(const EditorAtom& a) { return {a.workX, a.workY}; }
 
 void place(EditorAtom& a, Complex z) { a.setWork(z.real(), z.imag()); }
 
-// Smallest distance from z to the structure's atoms other than skip.
-double clearance(const EditorStructure& s, Complex z, int skip) {
+// Smallest distance from z to the structure's atoms.
+double clearance(const EditorStructure& s, Complex z) {
   double best = 1e300;
-  for (int k = 1; k <= s.atomCount(); ++k)
-    if (k != skip) best = std::min(best, std::abs(at(s.atom(k)) - z));
+  for (const EditorAtom& a : s.atoms) best = std::min(best, std::abs(at(a) - z));
   return best;
 }
 
@@ -336,43 +335,113 @@ void TransCentrTPL(EditorTemplate& t, PointF to) {
   Translate(t, to.x - c.x, to.y - c.y);
 }
 
+namespace {
+
+// The template turned about its atom 1 so that its body lies along d, atom 1
+// one bond length from a in direction d.
+std::vector<Complex> attachedPositions(const EditorTemplate& t, Complex a, Complex d, double length) {
+  const Complex first = at(t.atom(1));
+  const PointF c = MolCentre(t);
+  const Complex centre{c.x, c.y};
+  Complex turn{1, 0};
+  if (std::abs(centre - first) > 1e-9) turn = d / ((centre - first) / std::abs(centre - first));
+  const Complex target = a + length * d;
+  std::vector<Complex> positions;
+  for (const EditorAtom& ta : t.atoms) positions.push_back(target + (at(ta) - first) * turn);
+  return positions;
+}
+
+// The smallest distance from the placed template's atoms to the structure's.
+double templateClearance(const EditorStructure& s, const std::vector<Complex>& positions) {
+  double best = 1e300;
+  for (Complex z : positions) best = std::min(best, clearance(s, z));
+  return best;
+}
+
+// The directions from atom a to its neighbours, as unit vectors.
+std::vector<Complex> neighbourDirections(const EditorStructure& s, int atom) {
+  const Complex a = at(s.atom(atom));
+  std::vector<Complex> directions;
+  for (const EditorBond& b : s.bonds) {
+    const int other = b.first == atom ? b.second : b.second == atom ? b.first : 0;
+    if (other < 1 || other > s.atomCount()) continue;
+    const Complex d = at(s.atom(other)) - a;
+    if (std::abs(d) > 1e-9) directions.push_back(d / std::abs(d));
+  }
+  return directions;
+}
+
+// A direction a new bond may take from an atom, and the width of the free
+// angle it lies in.
+struct BondDirection {
+  Complex d;
+  double width;
+};
+
+// Where a new bond from an atom may go: to the right of a lone atom; at 120
+// degrees to a single bond, either side (a zigzag); else the middle of each
+// free angle between neighbouring bonds.
+std::vector<BondDirection> bondDirections(const std::vector<Complex>& neighbours) {
+  constexpr double kFull = 2 * std::numbers::pi;
+  if (neighbours.empty()) return {{Complex{1, 0}, kFull}};
+  if (neighbours.size() == 1) {
+    const Complex turn = std::polar(1.0, kFull / 3);
+    return {{neighbours[0] * std::conj(turn), kFull}, {neighbours[0] * turn, kFull}};
+  }
+  std::vector<double> angles;
+  for (Complex u : neighbours) angles.push_back(std::arg(u));
+  std::sort(angles.begin(), angles.end());
+  std::vector<BondDirection> directions;
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    const double from = angles[i];
+    const double to = i + 1 < angles.size() ? angles[i + 1] : angles[0] + kFull;
+    directions.push_back({std::polar(1.0, (from + to) / 2), to - from});
+  }
+  return directions;
+}
+
+}  // namespace
+
 void attachTemplateToAtom(EditorTemplate& t, const EditorStructure& s, int atom, int bondLength) {
   if (t.empty() || atom < 1 || atom > s.atomCount()) return;
   const Complex a = at(s.atom(atom));
-  std::vector<Complex> toNeighbours;
-  for (const EditorBond& b : s.bonds) {
-    const int other = b.first == atom ? b.second : b.second == atom ? b.first : 0;
-    if (other >= 1 && other <= s.atomCount()) {
-      const Complex d = at(s.atom(other)) - a;
-      if (std::abs(d) > 1e-9) toNeighbours.push_back(d / std::abs(d));
+  const double L = bondLength;
+  auto room = [&](Complex d) { return templateClearance(s, attachedPositions(t, a, d, L)); };
+
+  // The widest free angle first; angles within a degree of the widest count as
+  // equally wide (a drawing rounded to pixels is never exactly even), and of
+  // those the one whose addition keeps farthest from the structure comes first.
+  std::vector<BondDirection> candidates = bondDirections(neighbourDirections(s, atom));
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const BondDirection& x, const BondDirection& y) { return x.width > y.width; });
+  constexpr double kDegree = std::numbers::pi / 180;
+  const auto widest = std::find_if(candidates.begin(), candidates.end(), [&](const BondDirection& c) {
+    return c.width < candidates.front().width - kDegree;
+  });
+  std::stable_sort(candidates.begin(), widest,
+                   [&](const BondDirection& x, const BondDirection& y) { return room(x.d) > room(y.d); });
+
+  // Never onto an atom: the first direction whose addition keeps half a bond
+  // length from every structure atom; failing that, the roomiest direction of
+  // those and of every 5 degrees.
+  Complex d = candidates.front().d;
+  const auto free =
+      std::find_if(candidates.begin(), candidates.end(), [&](const BondDirection& c) { return room(c.d) >= L / 2; });
+  if (free != candidates.end()) {
+    d = free->d;
+  } else {
+    double best = -1;
+    for (int step = 0; step < 72; ++step) candidates.push_back({std::polar(1.0, step * std::numbers::pi / 36), 0});
+    for (const BondDirection& c : candidates) {
+      if (const double r = room(c.d); r > best + 1e-9) {
+        best = r;
+        d = c.d;
+      }
     }
   }
-  // The direction of the new bond: to the right of a lone atom; at 120 degrees
-  // to a single bond, on the side with more room; else away from the
-  // neighbours.
-  const double L = bondLength;
-  auto roomier = [&](Complex d1, Complex d2) {
-    return clearance(s, a + L * d1, atom) >= clearance(s, a + L * d2, atom) ? d1 : d2;
-  };
-  Complex d{1, 0};
-  if (toNeighbours.size() == 1) {
-    const Complex turn = std::polar(1.0, std::numbers::pi / 3);
-    d = roomier(-toNeighbours[0] * turn, -toNeighbours[0] / turn);
-  } else if (toNeighbours.size() > 1) {
-    Complex sum{};
-    for (Complex u : toNeighbours) sum += u;
-    if (std::abs(sum) > 1e-6)
-      d = -sum / std::abs(sum);
-    else
-      d = roomier(toNeighbours[0] * Complex{0, 1}, toNeighbours[0] * Complex{0, -1});
-  }
-  // Turn the template about its atom 1 so that its body lies along d.
-  const Complex first = at(t.atom(1));
-  const Complex centre{MolCentre(t).x, MolCentre(t).y};
-  Complex turn{1, 0};
-  if (std::abs(centre - first) > 1e-9) turn = d / ((centre - first) / std::abs(centre - first));
-  const Complex target = a + L * d;
-  for (EditorAtom& ta : t.atoms) place(ta, target + (at(ta) - first) * turn);
+
+  const std::vector<Complex> positions = attachedPositions(t, a, d, L);
+  for (std::size_t i = 0; i < positions.size(); ++i) place(t.atoms[i], positions[i]);
   t.bonds.push_back({static_cast<std::uint16_t>(kStructureAtomOffset + atom), 1, 1, 0, 0});
   recomputeChemistry(t);
 }

@@ -54,6 +54,7 @@ const std::string kChargedBody =
     "  1  2  1  1  0  0\r\n"
     "  1  3  1  0  0  0\r\n"
     "  1  4  1  6  0  0\r\n"
+    "M  CHG  2   2   1   3  -1\r\n"
     "M  END\r\n";
 
 std::string molfile(const std::string& counts, const std::string& atomsAndBonds) {
@@ -99,6 +100,32 @@ TEST(MolfileWriter, ChargesStereoAndTwoLetterSymbolsInAFileAndAfterSaving) {
             "\r\n"
             "File :  from Molvane\r\n" +
                 kChargedBody);
+}
+
+TEST(MolfileWriter, ChargesAndRadicalsAlsoGoToPropertyLines) {
+  // Every charge code on eleven lone atoms: the atom block keeps the codes,
+  // "M  CHG" holds the charges (8 atoms a line) and "M  RAD" the doublets, so
+  // that readers which take them from the property lines see the same.
+  Editor e;
+  const int codes[] = {1, 2, 3, 4, 5, 6, 7, 3, 5, 4, 2};
+  for (int k = 0; k < 11; ++k) {
+    ASSERT_TRUE(e.addAtom({100.0 + 20 * k, 100}, k == 3 ? "N" : "C").ok);
+    ASSERT_TRUE(e.setCharge(k + 1, codes[k]).ok);
+  }
+  const std::string text = e.exchangeText(ExchangeTarget::Clipboard);
+  EXPECT_NE(text.find(" N   0  4  0  0"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find("M  ")),
+            "M  CHG  8   1   3   2   2   3   1   5  -1   6  -2   7  -3   8   1   9  -1\r\n"
+            "M  CHG  1  11   2\r\n"
+            "M  RAD  2   4   2  10   2\r\n"
+            "M  END\r\n");
+  // The editor reads its own text back with the same codes.
+  EditorStructure back;
+  const MolReadResult r = ReadEditorMolfile(text, back);
+  ASSERT_TRUE(r.ok) << r.message;
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(back.atom(k + 1).charge, codes[k]) << "atom " << k + 1;
+  // Without charges there are no property lines.
+  EXPECT_EQ(ethanol().exchangeText(ExchangeTarget::Clipboard).find("M  CHG"), std::string::npos);
 }
 
 TEST(MolfileWriter, LoadedStructureKeepsItsNameUntilTheFirstEdit) {
@@ -160,7 +187,7 @@ TEST(MolfileWriter, WrittenTextReadsBackWithTheQueryProgramsReaders) {
 
   // The ligand loader reads the same atom and bond lines from a STRUC text.
   const std::size_t atomsAt = text.find("    3.0000");
-  const std::string lines = text.substr(atomsAt, text.find("M  END") - atomsAt);
+  const std::string lines = text.substr(atomsAt, text.find("M  ", atomsAt) - atomsAt);
   auto ligand = std::make_unique<chemcore::SdfMol>();
   std::string complaints;
   chemcore::LoadLigandStructure(*ligand, {"T1", "4", "3", lines},
@@ -303,6 +330,11 @@ TEST(MolfileFiles, OpenRefusalAndSaveNames) {
   EXPECT_EQ(openRefusal("/data/x.molecule"), "");  // only the first 4 characters of the extension count
   EXPECT_EQ(openRefusal("/data/x.sdf"), "Only .mol files can be loaded - try again");
   EXPECT_EQ(openRefusal("/data/mol"), "Only .mol files can be loaded - try again");
-  EXPECT_EQ(saveFileName("/home/u/Work/acid.txt"), "acid.MOL");
-  EXPECT_EQ(saveFileName("C:\\x\\Molvane"), "Molvane.MOL");
+  // Saved names keep the extension as typed; ".mol" is added when there is none.
+  const std::pair<const char*, const char*> saved[] = {
+      {"/home/u/Work/x.mol", "x.mol"},   {"/home/u/Work/x.MOL", "x.MOL"}, {"/home/u/Work/acid.txt", "acid.txt"},
+      {"C:\\x\\Molvane", "Molvane.mol"}, {"/home/u/x.", "x.mol"},         {"/home/u/.hidden", ".hidden.mol"},
+      {"/home/u.v/acid", "acid.mol"},
+  };
+  for (const auto& [typed, name] : saved) EXPECT_EQ(saveFileName(typed), name) << typed;
 }

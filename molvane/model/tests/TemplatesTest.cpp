@@ -6,8 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "molvane/Editor.h"
 #include "molvane/Templates.h"
@@ -221,6 +224,66 @@ TEST(TemplatePlacing, AGroupAtAnAtomIsBondedToIt) {
   EXPECT_EQ(bondsText(e.structure()), "1-2:1 3-4:2 3-5:1 2-3:1 ");
   // The carbonyl carbon sits at 120 degrees to the C-C bond, away from atom 1.
   EXPECT_GT(e.structure().atom(3).workX, 136);
+}
+
+TEST(TemplatePlacing, AnAttachedGroupTakesTheWidestFreeDirectionNeverAnAtom) {
+  // Structures drawn as with the mouse (positions rounded to pixels, so three
+  // bonds at 120 degrees are never exactly even), then groups attached to one
+  // atom and confirmed: nothing may fuse with an existing atom.
+  auto tertButyl = [](Editor& e) {  // C(CH3)3, centre atom 1, bonds up, lower right, lower left
+    ASSERT_TRUE(e.addAtom({200, 200}).ok);
+    for (Point to : {Point{200, 150}, Point{250, 230}, Point{150, 230}}) ASSERT_TRUE(e.drawBond({200, 200}, to).ok);
+  };
+  auto tertButylTurned = [](Editor& e) {  // the same at 0, 120 and 240 degrees
+    ASSERT_TRUE(e.addAtom({200, 200}).ok);
+    for (Point to : {Point{250, 200}, Point{170, 250}, Point{170, 150}}) ASSERT_TRUE(e.drawBond({200, 200}, to).ok);
+  };
+  auto cyclohexane = [](Editor& e) {
+    ASSERT_TRUE(e.placeTemplate(TemplateChoice::ring(6), {Placement::Kind::AtPoint, {320, 200}, 0, 0}).ok);
+    ASSERT_TRUE(e.confirm().ok);
+  };
+  auto propane = [](Editor& e) {  // C1-C2-C3 zigzag
+    ASSERT_TRUE(e.drawBond({100, 100}, {150, 130}).ok);
+    ASSERT_TRUE(e.drawBond({131, 118}, {180, 90}).ok);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Editor&)> draw;
+    std::vector<std::pair<TemplateChoice, int>> groups;  // each attached to this atom
+    const char* formula;
+  } cases[] = {
+      {"carboxyl on the centre of C(CH3)3: pivalic acid",
+       tertButyl,
+       {{TemplateChoice::of(Group::Carboxyl), 1}},
+       "C5H10O2"},
+      {"the same, the methyls turned", tertButylTurned, {{TemplateChoice::of(Group::Carboxyl), 1}}, "C5H10O2"},
+      {"two carboxyls on one cyclohexane carbon",
+       cyclohexane,
+       {{TemplateChoice::of(Group::Carboxyl), 1}, {TemplateChoice::of(Group::Carboxyl), 1}},
+       "C8H12O4"},
+      {"carboxyl in the middle of propane: isobutyric acid",
+       propane,
+       {{TemplateChoice::of(Group::Carboxyl), 2}},
+       "C4H8O2"},
+      {"a chain of four at the end of propane: heptane", propane, {{TemplateChoice::chain(4), 3}}, "C7H16"},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    c.draw(e);
+    for (const auto& [choice, atom] : c.groups) {
+      const int before = e.structure().atomCount();
+      ASSERT_TRUE(e.placeTemplate(choice, {Placement::Kind::AtAtom, {}, atom, 0}).ok) << c.what;
+      const int added = e.pendingTemplate()->atomCount();
+      ASSERT_TRUE(e.confirm().ok) << c.what;
+      EXPECT_EQ(e.structure().atomCount(), before + added) << c.what;
+    }
+    EXPECT_EQ(formula(e.structure()), c.formula) << c.what;
+    // No two atoms closer than half a bond length.
+    const EditorStructure& s = e.structure();
+    for (int i = 1; i <= s.atomCount(); ++i)
+      for (int j = i + 1; j <= s.atomCount(); ++j)
+        EXPECT_GE(distance(s.atom(i), s.atom(j)), 18) << c.what << ": atoms " << i << " and " << j;
+  }
 }
 
 TEST(TemplatePlacing, AChainAtAnIsolatedAtomGrowsToTheRight) {

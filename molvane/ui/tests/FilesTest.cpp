@@ -58,9 +58,9 @@ TEST_F(EditorFiles, SaveWritesTheMolfileAndPutsTheSameStructureOnTheClipboard) {
   EXPECT_EQ(dialogs.shown,
             (std::vector<std::string>{"Structure saved to file, also on Clipboard in .mol file format"}));
 
-  // The file gets the name with ".MOL"; the folder holds nothing else.
-  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("benzoic.MOL")});
-  const QStringList file = crlfLines(fileText(path("benzoic.MOL")));
+  // The file gets the name as typed; the folder holds nothing else.
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("benzoic.mol")});
+  const QStringList file = crlfLines(fileText(path("benzoic.mol")));
   const QStringList clip = crlfLines(clipboardText());
   ASSERT_EQ(file.size(), 4 + 9 + 9 + 1);
   EXPECT_EQ(file[0], "Own structure");
@@ -85,15 +85,15 @@ TEST_F(EditorFiles, AnExistingFileIsOverwrittenOnlyOnYes) {
   drawBenzoicAcid();
   chosenFile = path("benzoic.mol");
   window->mmiSaveAsClick();
-  const std::string first = fileText(path("benzoic.MOL"));
+  const std::string first = fileText(path("benzoic.mol"));
 
   click("SpeedButtonDel");
   clickAt(atomAt(9));
   dialogs.answerNo();
   window->mmiSaveAsClick();
-  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"OK to overwrite benzoic.MOL"}));
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"OK to overwrite benzoic.mol"}));
   EXPECT_EQ(dialogs.shown.back(), "Structure on Clipboard in .mol file format");
-  EXPECT_EQ(fileText(path("benzoic.MOL")), first);
+  EXPECT_EQ(fileText(path("benzoic.mol")), first);
   const QStringList clip = crlfLines(clipboardText());
   EXPECT_EQ(clip[2], "Structure from Molvane");
   EXPECT_EQ(clip[3].left(6), "  8  8");
@@ -101,20 +101,33 @@ TEST_F(EditorFiles, AnExistingFileIsOverwrittenOnlyOnYes) {
   dialogs.answerYes();
   window->mmiSaveAsClick();
   EXPECT_EQ(dialogs.shown.back(), "Structure saved to file, also on Clipboard in .mol file format");
-  EXPECT_EQ(crlfLines(fileText(path("benzoic.MOL")))[3].left(6), "  8  8");
+  EXPECT_EQ(crlfLines(fileText(path("benzoic.mol")))[3].left(6), "  8  8");
 }
 
 // File names are matched ignoring case: saving as "x.mol" over an existing
-// "x.mol" asks and writes that file, not a second one named "x.MOL".
+// "x.MOL" asks and writes that file, not a second one.
 TEST_F(EditorFiles, AnExistingFileInOtherCaseIsTheSameFile) {
   drawBenzoicAcid();
-  write("acid.mol", "old\r\n");
+  write("acid.MOL", "old\r\n");
   chosenFile = path("acid.mol");
   dialogs.answerYes();
   window->mmiSaveAsClick();
-  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"OK to overwrite acid.MOL"}));
-  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("acid.mol")});
-  EXPECT_EQ(crlfLines(fileText(path("acid.mol")))[0], "Own structure");
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"OK to overwrite acid.mol"}));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("acid.MOL")});
+  EXPECT_EQ(crlfLines(fileText(path("acid.MOL")))[0], "Own structure");
+}
+
+// The name is kept as typed: no second file in capitals beside it, and
+// ".mol" only where no extension was typed.
+TEST_F(EditorFiles, TheSavedFileKeepsTheNameAsTyped) {
+  drawBenzoicAcid();
+  for (const char* typed : {"x.mol", "y", "z.Mol"}) {
+    chosenFile = path(typed);
+    window->mmiSaveAsClick();
+  }
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("x.mol"), QStringLiteral("y.mol"), QStringLiteral("z.Mol")}));
 }
 
 TEST_F(EditorFiles, AFolderThatCannotBeWrittenSaysSoAndKeepsTheDrawing) {
@@ -123,9 +136,9 @@ TEST_F(EditorFiles, AFolderThatCannotBeWrittenSaysSoAndKeepsTheDrawing) {
   chosenFile = QStringLiteral("/proc/benzoic.mol");
   window->mmiSaveAsClick();
   ASSERT_EQ(dialogs.shown.size(), 2u);
-  EXPECT_NE(dialogs.shown[0].find("/proc/benzoic.MOL"), std::string::npos) << dialogs.shown[0];
+  EXPECT_NE(dialogs.shown[0].find("/proc/benzoic.mol"), std::string::npos) << dialogs.shown[0];
   EXPECT_EQ(dialogs.shown[1], "Structure on Clipboard in .mol file format");
-  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/benzoic.MOL")));
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/benzoic.mol")));
   EXPECT_EQ(structure().atomCount(), 9);
   EXPECT_EQ(crlfLines(clipboardText())[2], "Structure from Molvane");
 }
@@ -161,7 +174,7 @@ TEST_F(EditorFiles, OpeningReplacesAnEmptyStructureAndNamesTheWindow) {
   chosenFile = path("copy.mol");
   window->mmiSaveAsClick();
   EXPECT_EQ(dialogsOpened[1].suggested, "ethanol.mol");
-  const QStringList lines = crlfLines(fileText(path("copy.MOL")));
+  const QStringList lines = crlfLines(fileText(path("copy.mol")));
   EXPECT_EQ(lines[0], "Ethanol");
   EXPECT_EQ(lines[2], "File : ethanol.mol from Molvane");
 }
@@ -203,4 +216,33 @@ TEST_F(EditorFiles, ABadMolfileGivesItsMessageAndLeavesTheDrawing) {
   EXPECT_EQ(dialogs.shown.back(), "Only .mol files can be loaded - try again");
   EXPECT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(structure().atomCount(), 9);
+}
+
+// Started with a hand-off file, the editor writes the clipboard text there
+// too, each time: on saving and on closing.
+TEST_F(EditorFiles, TheHandoffFileHoldsWhatTheClipboardHolds) {
+  const QString handoff = path("handoff.mol");
+  window->setHandoffFile(handoff);
+  drawBenzoicAcid();
+  chosenFile = path("benzoic.mol");
+  window->mmiSaveAsClick();
+  EXPECT_EQ(fileText(handoff), clipboardText());
+  EXPECT_EQ(crlfLines(fileText(handoff))[2], "File :  from Molvane");
+
+  click("SpeedButtonDel");
+  clickAt(atomAt(9));
+  EXPECT_TRUE(window->close());
+  const std::string closed = fileText(handoff);
+  EXPECT_EQ(closed, clipboardText());
+  EXPECT_EQ(closed, window->editor().exchangeText(molvane::ExchangeTarget::Clipboard));
+  EXPECT_EQ(crlfLines(closed)[3].left(6), "  8  8");
+}
+
+TEST_F(EditorFiles, AHandoffFileThatCannotBeWrittenIsReportedAndTheClipboardStillHoldsTheText) {
+  window->setHandoffFile(QStringLiteral("/proc/handoff.mol"));
+  drawBenzoicAcid();
+  EXPECT_TRUE(window->FormCloseQuery());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].find("/proc/handoff.mol"), std::string::npos) << dialogs.shown[0];
+  EXPECT_EQ(crlfLines(clipboardText())[2], "Structure from Molvane");
 }

@@ -45,7 +45,7 @@ TEST_F(EditorWindow, StartsEmptyWithOnlyDrawingEnabled) {
   EXPECT_TRUE(control<QCheckBox>("CheckBoxAtomColour")->isChecked());
   EXPECT_FALSE(control<QCheckBox>("CheckBoxAtomNumeration")->isChecked());
   EXPECT_EQ(control("SpeedButtonDel")->toolTip(), "Delete atom / bond");
-  EXPECT_EQ(control("SpeedButtonUndo")->toolTip(), "Undo last deletion only");
+  EXPECT_EQ(control("SpeedButtonUndo")->toolTip(), "Undo last operation");
   EXPECT_EQ(control("SpeedButton_Nitro")->toolTip(), "Click here to select nitro - click on window to draw it");
   EXPECT_EQ(window->atomPicker().windowTitle(), "Select Atom Name");
   EXPECT_EQ(window->bondPicker().windowTitle(), "Select Bond Type");

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -20,6 +21,9 @@ class ScriptedDialogs : public Dialogs {
   std::vector<std::string> unexpected;  // questions without a queued answer
   int yields = 0;
   std::function<void()> onYield;  // e.g. a test pressing Stop mid-loop
+  // Called with each inform() text before it returns: what the user does
+  // while the box is up (e.g. work in a program started just before).
+  std::function<void(std::string_view)> onInform;
 
   void answer(Answer a) { answers_.push_back(a); }
   void answerYes(int times = 1) {
@@ -30,7 +34,10 @@ class ScriptedDialogs : public Dialogs {
   }
   bool allAnswersUsed() const { return answers_.empty(); }
 
-  void inform(std::string_view text, Severity) override { shown.emplace_back(text); }
+  void inform(std::string_view text, Severity) override {
+    shown.emplace_back(text);
+    if (onInform) onInform(text);
+  }
   bool confirm(std::string_view text) override { return next(text, Answer::No) == Answer::Yes; }
   Answer ask3(std::string_view text) override { return next(text, Answer::Cancel); }
   void yieldToUi() override {

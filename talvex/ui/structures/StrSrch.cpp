@@ -4,6 +4,9 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,8 +55,16 @@ bool sameSource(const spec::StructureSource& a, const spec::StructureSource& b) 
   return a.path == b.path && a.record == b.record && a.clipboardText == b.clipboardText;
 }
 
-// The structure editor as the window starts it: molvane, without waiting;
-// what it leaves on the clipboard goes into the structure viewer's memo too.
+// Text that holds a molfile: one of its lines is the "M  END" line.
+bool holdsMolfile(const QString& text) {
+  return text.startsWith(QStringLiteral("M  END")) || text.contains(QStringLiteral("\nM  END"));
+}
+
+// The structure editor as the window starts it: molvane, without waiting,
+// with a hand-off file it writes whenever it puts the structure on the
+// clipboard. The clipboard's molfile is taken; when the clipboard holds none
+// (on a desktop without a clipboard manager it empties as the editor ends) the
+// hand-off file's. The text goes into the structure viewer's memo too.
 class MolvaneEditor : public spec::StructureEditor {
  public:
   explicit MolvaneEditor(TalvexProgram& program) : program_(program) {}
@@ -61,13 +73,18 @@ class MolvaneEditor : public spec::StructureEditor {
     return !path_.isEmpty();
   }
   bool start() override {
-    if (QProcess::startDetached(path_, {})) return true;
+    QFile::remove(handoff_);  // a structure of an earlier start is not this one
+    if (QProcess::startDetached(path_, {QStringLiteral("--handoff"), handoff_})) return true;
     program_.dialogs.inform("The structure editor " + platform::toStored(path_) + " cannot be started",
                             platform::Severity::Warning);
     return false;
   }
   std::string clipboardText() override {
-    const QString text = QGuiApplication::clipboard()->text();
+    QString text = QGuiApplication::clipboard()->text();
+    QFile file(handoff_);
+    if (!holdsMolfile(text) && file.open(QIODevice::ReadOnly))
+      text = platform::fromStored(file.readAll().toStdString());
+    file.remove();
     if (auto* memo = program_.structureViewer()->findChild<QPlainTextEdit*>(QStringLiteral("Str_Data_Memo"))) {
       memo->clear();
       memo->setPlainText(text);
@@ -78,6 +95,7 @@ class MolvaneEditor : public spec::StructureEditor {
  private:
   TalvexProgram& program_;
   QString path_;
+  const QString handoff_ = molvaneHandoffFile();
 };
 
 // The library's file dialogs and the name dialog, answered by the window's
@@ -153,6 +171,12 @@ void StructureThumb::paintEvent(QPaintEvent*) {
 
 QString findMolvane(const TalvexProgram& program) {
   return platform::findCompanion(kMolvane, program.molvaneDir, program.molvaneBuildPath);
+}
+
+QString molvaneHandoffFile() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return QDir(folder).filePath(QStringLiteral("orvale-molvane-%1.mol").arg(QCoreApplication::applicationPid()));
 }
 
 // ---- the window -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The class/structure window "Specify Ligands by Search Structure or by
 // Class": the ligand class list, the ten pre-drawn structures, a structure
-// from a molfile, from the structure editor molvane (through the clipboard)
+// from a molfile, from the structure editor molvane (through the clipboard,
+// or the hand-off file the editor writes when the clipboard lost it)
 // or from the user's own structure library, the bond-type choice and the
 // picture of the chosen structure. It works on the ligand page's
 // class/structure state (talvex/spec/ClassStructure.h) and the program's
@@ -60,6 +61,10 @@ class StructureThumb : public QWidget {
 // the running program, where the build put it, or on the program search
 // path; empty when it is nowhere.
 QString findMolvane(const TalvexProgram& program);
+// The file the structure editor is started with (--handoff) and writes the
+// molfile text to whenever it puts it on the clipboard; one for each run of
+// the query program, removed once read.
+QString molvaneHandoffFile();
 inline constexpr const char* kMolvaneMissingText = "molvane not present";
 
 class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {

@@ -306,6 +306,55 @@ TEST_F(ClassStructureWindowTest, TheEditorsClipboardTextBecomesTheQuery) {
   EXPECT_FALSE(contains(listed(), 1)) << "glycine has one nitrogen";
 }
 
+// The editor is started with a hand-off file and writes its structure there
+// as well: when the editor's end took the clipboard's text with it, the
+// structure comes from that file; a molfile on the clipboard still comes
+// first.
+TEST_F(ClassStructureWindowTest, WithoutAMolfileOnTheClipboardTheEditorsHandoffFileIsRead) {
+  open(Edition::Full);
+  TSrch_Struc& w = openWindow();
+  const fs::path folder = start / "editor";
+  fs::create_directories(folder);
+  std::ofstream(start / "drawn.mol") << kEditorMolfile;
+  // A stand-in editor that writes the drawing to the file it is handed.
+  std::ofstream(folder / "molvane") << "#!/bin/sh\n[ \"$1\" = --handoff ] && cp '" << (start / "drawn.mol").string()
+                                    << "' \"$2.part\" && mv \"$2.part\" \"$2\"\n";
+  fs::permissions(folder / "molvane", fs::perms::owner_all);
+  program->molvaneDir = QString::fromStdString(folder.string());
+  const fs::path handoff = molvaneHandoffFile().toStdString();
+  // The user draws and closes the editor while "Your structure is ready" is up.
+  bool written = false;
+  dialogs.onInform = [&](std::string_view text) {
+    if (text == talvex::spec::kStructureReadyText) written = waitForFile(handoff);
+  };
+  auto* memo = program->structureViewer()->findChild<QPlainTextEdit*>(QStringLiteral("Str_Data_Memo"));
+
+  struct Case {
+    const char* clipboard;
+    const char* label;
+    int atoms;
+  } cases[] = {
+      {"", "Molvane struc", 4},           // emptied with the editor's end
+      {"Gly", "Molvane struc", 4},        // something else copied since
+      {kCarbonylMolfile, "carbonyl", 2},  // a molfile: the clipboard's
+  };
+  for (const Case& c : cases) {
+    QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+    dialogs.shown.clear();
+    written = false;
+    in<QPushButton>(w, "DrawEditorBitBtn")->click();
+    EXPECT_TRUE(written) << c.clipboard;
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{talvex::spec::kStructureReadyText}) << c.clipboard;
+    EXPECT_EQ(in<QLineEdit>(w, "LClStrEdit")->text(), QString::fromLatin1(c.label)) << c.clipboard;
+    ASSERT_NE(w.structurePicture()->structure(), nullptr) << c.clipboard;
+    EXPECT_EQ(w.structurePicture()->structure()->A, c.atoms) << c.clipboard;
+    EXPECT_EQ(memo->toPlainText(), QString::fromLatin1(c.atoms == 4 ? kEditorMolfile : c.clipboard)) << c.clipboard;
+    // Read once and gone: a later start never sees this structure.
+    EXPECT_FALSE(fs::exists(handoff)) << c.clipboard;
+  }
+  dialogs.onInform = nullptr;
+}
+
 TEST_F(ClassStructureWindowTest, TheOwnLibraryIsAddedToListedLoadedAndErased) {
   open(Edition::Full);
   const fs::path work = start / "work";

@@ -147,6 +147,9 @@ inline constexpr std::string_view kNoStructureText = "No structure to save !";
 inline constexpr std::string_view kSavedText = "Structure saved to file, also on Clipboard in .mol file format";
 inline constexpr std::string_view kClipboardOnlyText = "Structure on Clipboard in .mol file format";
 inline constexpr std::string_view kOverwriteQuestion = "OK to overwrite %s";
+// The undo button's hint: undo gives back the structure before the last
+// operation, whatever it was.
+inline constexpr std::string_view kUndoHint = "Undo last operation";
 inline constexpr std::string_view kNumberingNote = "Numbering, for atom identification only, has NO chemical meaning";
 // The yellow note shown while a template is pending, line by line.
 inline constexpr std::string_view kTemplateNote[4] = {"", "Adjust size, position etc. ", "of box (use the speed ",

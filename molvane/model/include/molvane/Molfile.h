@@ -28,7 +28,8 @@ struct WriteOptions {
 
 // The molfile text, CR LF after every line, from the save coordinates as they
 // stand (the caller runs MolScaleToSave first; Editor::exchangeText does).
-// Hydrogen counts are written as 0.
+// Hydrogen counts are written as 0. Charged and radical atoms are also listed
+// in "M  CHG" and "M  RAD" lines before "M  END", as other programs read them.
 std::string MolfileText(const EditorStructure& s, const WriteOptions& options);
 
 // The result of reading a molfile.
@@ -60,7 +61,8 @@ struct MolReadResult {
 std::string openRefusal(std::string_view fileName);
 // The bare name of a path (after the last "/" or "\").
 std::string bareFileName(std::string_view path);
-// The name a save writes: the bare name with its extension replaced by ".MOL".
+// The name a save writes: the bare name as typed, with ".mol" added when it has
+// no extension.
 std::string saveFileName(std::string_view path);
 
 }  // namespace molvane

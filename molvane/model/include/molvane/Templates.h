@@ -82,9 +82,12 @@ void TPLScaleByBond(EditorTemplate& t, const EditorStructure& s, int bond);
 void TransCentrTPL(EditorTemplate& t, PointF at);
 
 // Attaches the template to a structure atom: template atom 1 is put one bond
-// length from the atom, away from the atom's neighbours, the template turned to
-// point away from it, and a single bond (structure atom -> template atom 1)
-// added to the template.
+// length from the atom and the template turned to point away from it, and a
+// single bond (structure atom -> template atom 1) added to the template. The
+// direction: to the right of a lone atom, at 120 degrees to a single bond, else
+// the middle of the widest free angle between the atom's bonds (of angles
+// equally wide, the roomiest); never where the addition would come within half
+// a bond length of a structure atom while any direction keeps clear of them.
 void attachTemplateToAtom(EditorTemplate& t, const EditorStructure& s, int atom, int bondLength);
 // Lays the template's first bond onto a structure bond (its atoms 1 and 2 on
 // the bond's first and second atoms), on the side with fewer structure atoms,

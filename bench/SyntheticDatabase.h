@@ -16,7 +16,7 @@ namespace bench {
 inline const std::filesystem::path& syntheticStartFolder() {
   static const std::filesystem::path start = [] {
     if (const char* env = std::getenv("ORVALE_BENCH_DB")) return std::filesystem::path(env);
-    const auto folder = std::filesystem::temp_directory_path() / "orvale-bench-seed1-v2";
+    const auto folder = std::filesystem::temp_directory_path() / "orvale-bench-seed1-v3";
     const auto db = folder / "OrvaleQuery";
     if (!std::filesystem::exists(db / "Expt32f.dbf")) {
       talvex::demodb::Dataset demo;

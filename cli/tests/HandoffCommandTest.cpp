@@ -9,6 +9,7 @@
 #include "OrvaleRunner.h"
 #include "equivane/SpcFile.h"
 #include "equivane/SpeciationProblem.h"
+#include "talvex/demodb/WriteDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,53 @@ TEST_F(HandoffCommand, BadInput) {
   EXPECT_EQ(orvale(db() + "--ligand 1 --metal 0").status, 2);                // no position
   EXPECT_EQ(orvale(db() + "--ligand 1 --metal 0 --position 99").status, 2);  // beyond the list
   EXPECT_EQ(orvale(db() + "--ligand 25 --metal 2 --position 1").status, 1);  // nothing matched
+}
+
+TEST(HandoffHydroxide, ArrivesAsHydroxoSpeciesWithHydrogenAsTheReactant) {
+  // One metal hydroxide experiment with marked constants: lg K1 "ca. 6.3"
+  // and lg beta2 ">11.8" of Cu + OH and Cu + 2 OH.
+  const fs::path start = fs::temp_directory_path() / ("orvale-handoff-hydroxide-" + std::to_string(::getpid()));
+  fs::remove_all(start);
+  talvex::demodb::Dataset data;
+  data.metals = {{"H ", "H+"}, {"D ", "D+"}, {"Cu", "Cu++"}};
+  data.references = {{"1999", "XYa", "J. Test Chem., 2, 3", {"Tester T."}}};
+  talvex::demodb::Ligand hydroxide;
+  hydroxide.key = hydroxide.shortName = "OH";
+  hydroxide.fullName = "Hydroxide ion";
+  hydroxide.acidForm = "L";
+  hydroxide.empForm = "HO";
+  data.ligands = {hydroxide};
+  talvex::demodb::Experiment cu;
+  cu.ligand = 1, cu.metal = 2, cu.year = "1999", cu.initials = "XYa";
+  cu.method = 'A', cu.medium = 'A', cu.temp = "25", cu.conc = "0";
+  cu.k1 = "ca.6.3", cu.b2 = ">11.8";
+  data.experiments = {cu};
+  std::string error;
+  ASSERT_TRUE(talvex::demodb::writeDatabase(data, (start / "OrvaleQuery").string(), {}, error)) << error;
+
+  const auto r = orvale("handoff --db " + start.string() + " --ligand 1 --metal 2 --position 1");
+  fs::remove_all(start);
+  ASSERT_EQ(r.status, 0);
+  equivane::SpeciationProblem p = equivane::newProblem();
+  ASSERT_EQ(equivane::readClipboardBlock(p, r.out).result, equivane::HandoffResult::Loaded);
+  ASSERT_EQ(p.n, 2);
+  EXPECT_EQ(p.reactants[1].name, "Cu++");
+  EXPECT_EQ(p.reactants[2].name, "hydrogen");
+  // CuH-1 (CuOH) with lg K1 - 14, CuH-2 (Cu(OH)2) with lg beta2 - 28, water.
+  ASSERT_EQ(p.nSpec, 3);
+  const struct {
+    const char* lg;
+    std::vector<int> nu;
+    const char* formula;
+  } expected[] = {{"-7.7", {1, -1}, "AH-1"}, {"-16.2", {1, -2}, "AH-2"}, {"-14.0", {0, -1}, "H-1"}};
+  ASSERT_EQ(equivane::establishValues(p), "");
+  equivane::buildFormulas(p);
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_EQ(p.constants[j].lgText, expected[j - 1].lg) << j;
+    EXPECT_EQ(coefficients(p.constants[j], 2), expected[j - 1].nu) << j;
+    EXPECT_EQ(p.constants[j].formula, expected[j - 1].formula) << j;
+  }
+  EXPECT_DOUBLE_EQ(p.constants[1].lgValue, -7.7);
 }
 
 }  // namespace

@@ -75,5 +75,13 @@ void TSpMain::infobtnClick() {
       "Part of the Orvale package for solution chemists.");
 }
 
-void TSpMain::ShowInstClick() { instructions_->show(); }
-void TSpMain::HideInstClick() { instructions_->hide(); }
+void TSpMain::ShowInstClick() {
+  instructions_->show();
+  modeArea_->show();
+}
+
+void TSpMain::HideInstClick() {
+  instructions_->hide();
+  // Before a problem exists the start picture stands alone again.
+  modeArea_->setVisible(problemShown_);
+}

@@ -111,10 +111,11 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
   // The start picture, or the input pages beside the calculation controls.
   auto* body = new QHBoxLayout;
   body->setSpacing(8);
+  // Alone, the start picture stands at its own width in the middle.
   startImagePanel_ = new StartPicture(central);
-  body->addWidget(startImagePanel_, 1);
+  body->addWidget(startImagePanel_, 1, Qt::AlignHCenter);
   body->addWidget(buildInputPages(), 3);
-  body->addWidget(buildModeArea(), 0);
+  body->addWidget(modeArea_ = buildModeArea(), 0);
   layout->addLayout(body, 1);
   layout->addWidget(buildStatusLine());
 
@@ -134,6 +135,7 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
   titleLabel_->hide();
   edit1_->hide();
   inputdata_->hide();
+  modeArea_->hide();
   modeRow_->hide();
   hideRangePanels();
   precisionPanel_->hide();

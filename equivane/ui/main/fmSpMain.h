@@ -216,6 +216,7 @@ class TSpMain : public QMainWindow {
   InputGrid* solubGrid_ = nullptr;
   QLineEdit* edit1_ = nullptr;
   QLabel* titleLabel_ = nullptr;
+  QWidget* modeArea_ = nullptr;  // the modes, their panels and the instructions; hidden with the start picture
   QWidget* modeRow_ = nullptr;
   QFrame* phPanel_ = nullptr;
   QFrame* pxPanel_ = nullptr;

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "OrvaleRunner.h"
 #include "equivane/SpcFile.h"
 #include "equivane/SpeciationProblem.h"
+#include "talvex/demodb/TestSupport.h"
 #include "talvex/demodb/WriteDatabase.h"
 
 namespace fs = std::filesystem;
@@ -94,17 +97,8 @@ TEST(HandoffHydroxide, ArrivesAsHydroxoSpeciesWithHydrogenAsTheReactant) {
   talvex::demodb::Dataset data;
   data.metals = {{"H ", "H+"}, {"D ", "D+"}, {"Cu", "Cu++"}};
   data.references = {{"1999", "XYa", "J. Test Chem., 2, 3", {"Tester T."}}};
-  talvex::demodb::Ligand hydroxide;
-  hydroxide.key = hydroxide.shortName = "OH";
-  hydroxide.fullName = "Hydroxide ion";
-  hydroxide.acidForm = "L";
-  hydroxide.empForm = "HO";
-  data.ligands = {hydroxide};
-  talvex::demodb::Experiment cu;
-  cu.ligand = 1, cu.metal = 2, cu.year = "1999", cu.initials = "XYa";
-  cu.method = 'A', cu.medium = 'A', cu.temp = "25", cu.conc = "0";
-  cu.k1 = "ca.6.3", cu.b2 = ">11.8";
-  data.experiments = {cu};
+  data.ligands = {testsupport::testLigand("OH", "Hydroxide ion", "HO")};
+  data.experiments = {testsupport::testExperiment(1, 2, "1999", "XYa", "ca.6.3", ">11.8")};
   std::string error;
   ASSERT_TRUE(talvex::demodb::writeDatabase(data, (start / "OrvaleQuery").string(), {}, error)) << error;
 
@@ -117,19 +111,14 @@ TEST(HandoffHydroxide, ArrivesAsHydroxoSpeciesWithHydrogenAsTheReactant) {
   EXPECT_EQ(p.reactants[1].name, "Cu++");
   EXPECT_EQ(p.reactants[2].name, "hydrogen");
   // CuH-1 (CuOH) with lg K1 - 14, CuH-2 (Cu(OH)2) with lg beta2 - 28, water.
-  ASSERT_EQ(p.nSpec, 3);
-  const struct {
-    const char* lg;
-    std::vector<int> nu;
-    const char* formula;
-  } expected[] = {{"-7.7", {1, -1}, "AH-1"}, {"-16.2", {1, -2}, "AH-2"}, {"-14.0", {0, -1}, "H-1"}};
   ASSERT_EQ(equivane::establishValues(p), "");
-  equivane::buildFormulas(p);
-  for (int j = 1; j <= 3; ++j) {
-    EXPECT_EQ(p.constants[j].lgText, expected[j - 1].lg) << j;
-    EXPECT_EQ(coefficients(p.constants[j], 2), expected[j - 1].nu) << j;
-    EXPECT_EQ(p.constants[j].formula, expected[j - 1].formula) << j;
-  }
+  (void)equivane::buildFormulas(p);
+  using Species = std::tuple<std::string, std::vector<int>, std::string>;
+  std::vector<Species> species;
+  for (int j = 1; j <= p.nSpec; ++j)
+    species.emplace_back(p.constants[j].lgText, coefficients(p.constants[j], 2), p.constants[j].formula);
+  EXPECT_EQ(species,
+            (std::vector<Species>{{"-7.7", {1, -1}, "AH-1"}, {"-16.2", {1, -2}, "AH-2"}, {"-14.0", {0, -1}, "H-1"}}));
   EXPECT_DOUBLE_EQ(p.constants[1].lgValue, -7.7);
 }
 

@@ -29,6 +29,7 @@
 
 #include "equivane/InputRules.h"
 #include "main/InputGrid.h"
+#include "correct/CorrectionWindows.h"
 #include "main/StartPicture.h"
 #include "main/ToolIcons.h"
 #include "platform/Controls.h"
@@ -124,6 +125,8 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
 
   // The results, created with the program and hidden until asked for.
   results_ = std::make_unique<TResultWindows>(*session_, dialogs_);
+  hoffcor_ = std::make_unique<THoffcor>(dialogs_);
+  davcor_ = std::make_unique<TDavcor>(dialogs_);
   results_->showMainWindow = [this] {
     show();
     raise();

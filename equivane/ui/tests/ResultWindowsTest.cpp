@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -94,6 +95,13 @@ class ResultWindows : public ::testing::Test {
     session.settings.points = points;
     session.referenceReactant = 1;
     ASSERT_EQ(session.calculate(), "");
+  }
+
+  // The percentage graphs of a pH sweep of `spc`, shown.
+  TNewGraphs& percentGraphs(const char* spc, int points = 201) {
+    calculate(spc, 2.0, 12.0, points);
+    windows->showPercentageGraph();
+    return windows->newGraphs();
   }
 
   QString file(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
@@ -249,9 +257,7 @@ TEST_F(ResultWindows, ThePieLegendGrowsThePieOnlyAboveTenSpeciesAndHidesNoneOfTh
   } cases[] = {{5, 150}, {10, 150}, {12, 14 * 12 + 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.species);
-    calculate(manySpecies(c.species).c_str(), 2.0, 12.0, 101);
-    windows->showPercentageGraph();
-    TNewGraphs& g = windows->newGraphs();
+    TNewGraphs& g = percentGraphs(manySpecies(c.species).c_str(), 101);
     EXPECT_EQ(g.pieView().height(), 150);
     EXPECT_FALSE(g.pieKey().isVisible());
     g.PieLegendMenuClick();
@@ -284,13 +290,10 @@ TEST_F(ResultWindows, ThePieLegendGrowsThePieOnlyAboveTenSpeciesAndHidesNoneOfTh
 }
 
 TEST_F(ResultWindows, ShowThreeDDrawsTheCurvesAndThePieWithDepth) {
-  calculate(kCopperGlycine);
-  windows->showPercentageGraph();
-  TNewGraphs& g = windows->newGraphs();
+  TNewGraphs& g = percentGraphs(kCopperGlycine);
   const auto ribbons = [&g] {
-    int n = 0;
-    for (QAbstractSeries* s : g.chart().series()) n += qobject_cast<QAreaSeries*>(s) != nullptr;
-    return n;
+    const QList<QAbstractSeries*> all = g.chart().series();
+    return std::count_if(all.begin(), all.end(), [](QAbstractSeries* s) { return qobject_cast<QAreaSeries*>(s); });
   };
   EXPECT_EQ(ribbons(), 0);
   EXPECT_EQ(g.pieChart().series().size(), 1);

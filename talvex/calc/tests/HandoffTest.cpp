@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "platform/ScriptedDialogs.h"
 #include "talvex/demodb/TestSupport.h"
@@ -135,37 +136,14 @@ demodb::Dataset hydroxideFixture() {
   demodb::Dataset d;
   d.metals = {{"H ", "H+"}, {"D ", "D+"}, {"Cu", "Cu++"}, {"Fe", "Fe+++"}};
   d.references.push_back({"2001", "ABa", "J. Test Chem., 1, 1", {"Author A."}});
-  const auto ligand = [&](const char* shortName, const char* name, const char* form) {
-    demodb::Ligand l;
-    l.key = shortName;
-    l.shortName = shortName;
-    l.fullName = name;
-    l.acidForm = "L";
-    l.empForm = form;
-    l.oldLigId = std::to_string(1000 + d.ligands.size() + 1);
-    d.ligands.push_back(l);
-  };
-  ligand("OH", "Hydroxide ion", "HO");
-  ligand("Gly", "glycine", "C2H5NO2");
-  const auto experiment = [&](int ligandRecord, int metal, const char* k1, const char* b2) {
-    demodb::Experiment e;
-    e.ligand = ligandRecord;
-    e.metal = metal;
-    e.year = "2001";
-    e.initials = "ABa";
-    e.method = 'A';
-    e.medium = 'A';
-    e.temp = "25";
-    e.conc = "0.1";
-    e.k1 = k1;
-    e.b2 = b2;
-    e.comm1 = "hydrolysis";
-    d.experiments.push_back(e);
-  };
-  experiment(1, 2, "ca.6.3", ">11.8");  // 1
-  experiment(1, 3, "11.0", "");         // 2
-  experiment(1, 3, "n.d.", "21.7-2");   // 3
-  experiment(2, 2, "8.1", "ca.15");     // 4
+  d.ligands = {testsupport::testLigand("OH", "Hydroxide ion", "HO"),
+               testsupport::testLigand("Gly", "glycine", "C2H5NO2")};
+  // Records 1 to 4.
+  for (const auto& [ligand, metal, k1, b2] : {std::tuple{1, 2, "ca.6.3", ">11.8"}, std::tuple{1, 3, "11.0", ""},
+                                              std::tuple{1, 3, "n.d.", "21.7-2"}, std::tuple{2, 2, "8.1", "ca.15"}}) {
+    d.experiments.push_back(testsupport::testExperiment(ligand, metal, "2001", "ABa", k1, b2));
+    d.experiments.back().comm1 = "hydrolysis";
+  }
   return d;
 }
 

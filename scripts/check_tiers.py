@@ -34,6 +34,8 @@ FOLDERS = [
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
     ("chemdraw/", "chemdraw"),
+    ("corrections/plot/", "corrections_plot"),
+    ("corrections/", "corrections"),
     ("equivane/engine/", "equivane_engine"),
     ("equivane/plot/", "equivane_plot"),
     ("equivane/ui/", "equivane_ui"),
@@ -54,11 +56,11 @@ FOLDERS = [
     ("fuzz/", "tools"),
 ]
 
-ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model"}
+ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model", "corrections"}
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
          "talvex_calc", "talvex_browse"}
 # Drawing: QtCore and QtGui (and Qt Charts for the speciation graphs), never Qt Widgets' windows.
-GUI_LOGIC = {"chemdraw", "talvex_render", "equivane_plot"}
+GUI_LOGIC = {"chemdraw", "talvex_render", "equivane_plot", "corrections_plot"}
 WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
 
 ALLOWED = {
@@ -67,31 +69,35 @@ ALLOWED = {
     "xbase": {"textkit"},
     "chemcore": {"textkit"},
     "equivane_engine": {"textkit"},
+    # The constant corrections, for the query program, the speciation program and orvale alike.
+    "corrections": {"textkit", "dialogs"},
     "molvane_model": {"textkit", "chemcore"},
     "talvex_db": {"textkit", "dialogs", "xbase", "chemcore"},
     "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db", "talvex_spec"},
     "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
     "talvex_spec": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
     "talvex_match": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec"},
-    "talvex_display": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec",
-                       "talvex_match"},
+    "talvex_display": {"textkit", "dialogs", "xbase", "chemcore", "corrections", "talvex_db", "talvex_session",
+                       "talvex_spec", "talvex_match"},
     "desktop": {"dialogs"},
     "chemdraw": {"textkit", "chemcore"},
     "equivane_plot": {"textkit", "equivane_engine"},
+    "corrections_plot": {"corrections"},
 }
 ALLOWED["talvex_calc"] = ALLOWED["talvex_display"] | {"talvex_display"}
 ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display", "chemdraw"}
 ALLOWED["talvex_browse"] = ALLOWED["talvex_display"] | {"talvex_display"}
 # The speciation program knows nothing of the query program: they meet only
 # through the hand-off block.
-ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "equivane_engine", "equivane_plot"}
+ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "corrections", "corrections_plot", "equivane_engine",
+                          "equivane_plot"}
 # The structure editor draws with the molecule painter and meets the query
 # program only through molfile text.
 ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "chemdraw", "molvane_model"}
 # orvale runs the engines and the logic, and draws without windows.
 ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
                                              "equivane_plot", "molvane_model", "talvex_browse"}
-ALLOWED["talvex_ui"] = ALLOWED["cli"] - {"equivane_plot"} | {"desktop"}
+ALLOWED["talvex_ui"] = ALLOWED["cli"] - {"equivane_plot"} | {"desktop", "corrections_plot"}
 ALLOWED["tools"] = ALLOWED["talvex_ui"] | {"talvex_ui", "equivane_plot", "equivane_ui", "molvane_ui"}
 # Tests may write their fixtures with the demo database writer.
 TEST_EXTRA = {"talvex_demodb"}

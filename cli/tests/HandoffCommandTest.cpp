@@ -5,10 +5,14 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "OrvaleRunner.h"
 #include "equivane/SpcFile.h"
 #include "equivane/SpeciationProblem.h"
+#include "talvex/demodb/TestSupport.h"
+#include "talvex/demodb/WriteDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +87,39 @@ TEST_F(HandoffCommand, BadInput) {
   EXPECT_EQ(orvale(db() + "--ligand 1 --metal 0").status, 2);                // no position
   EXPECT_EQ(orvale(db() + "--ligand 1 --metal 0 --position 99").status, 2);  // beyond the list
   EXPECT_EQ(orvale(db() + "--ligand 25 --metal 2 --position 1").status, 1);  // nothing matched
+}
+
+TEST(HandoffHydroxide, ArrivesAsHydroxoSpeciesWithHydrogenAsTheReactant) {
+  // One metal hydroxide experiment with marked constants: lg K1 "ca. 6.3"
+  // and lg beta2 ">11.8" of Cu + OH and Cu + 2 OH.
+  const fs::path start = fs::temp_directory_path() / ("orvale-handoff-hydroxide-" + std::to_string(::getpid()));
+  fs::remove_all(start);
+  talvex::demodb::Dataset data;
+  data.metals = {{"H ", "H+"}, {"D ", "D+"}, {"Cu", "Cu++"}};
+  data.references = {{"1999", "XYa", "J. Test Chem., 2, 3", {"Tester T."}}};
+  data.ligands = {testsupport::testLigand("OH", "Hydroxide ion", "HO")};
+  data.experiments = {testsupport::testExperiment(1, 2, "1999", "XYa", "ca.6.3", ">11.8")};
+  std::string error;
+  ASSERT_TRUE(talvex::demodb::writeDatabase(data, (start / "OrvaleQuery").string(), {}, error)) << error;
+
+  const auto r = orvale("handoff --db " + start.string() + " --ligand 1 --metal 2 --position 1");
+  fs::remove_all(start);
+  ASSERT_EQ(r.status, 0);
+  equivane::SpeciationProblem p = equivane::newProblem();
+  ASSERT_EQ(equivane::readClipboardBlock(p, r.out).result, equivane::HandoffResult::Loaded);
+  ASSERT_EQ(p.n, 2);
+  EXPECT_EQ(p.reactants[1].name, "Cu++");
+  EXPECT_EQ(p.reactants[2].name, "hydrogen");
+  // CuH-1 (CuOH) with lg K1 - 14, CuH-2 (Cu(OH)2) with lg beta2 - 28, water.
+  ASSERT_EQ(equivane::establishValues(p), "");
+  (void)equivane::buildFormulas(p);
+  using Species = std::tuple<std::string, std::vector<int>, std::string>;
+  std::vector<Species> species;
+  for (int j = 1; j <= p.nSpec; ++j)
+    species.emplace_back(p.constants[j].lgText, coefficients(p.constants[j], 2), p.constants[j].formula);
+  EXPECT_EQ(species,
+            (std::vector<Species>{{"-7.7", {1, -1}, "AH-1"}, {"-16.2", {1, -2}, "AH-2"}, {"-14.0", {0, -1}, "H-1"}}));
+  EXPECT_DOUBLE_EQ(p.constants[1].lgValue, -7.7);
 }
 
 }  // namespace

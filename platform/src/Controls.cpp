@@ -43,4 +43,19 @@ TypedKey typedKey(const QKeyEvent& key) {
   return t;
 }
 
+std::optional<char> ruleCharacter(const QKeyEvent& key) {
+  using Kind = TypedKey::Kind;
+  const TypedKey typed = typedKey(key);
+  switch (typed.kind) {
+    case Kind::Enter:
+    case Kind::Backspace:
+    case Kind::Printable: return typed.character;
+    case Kind::Foreign: return typed.textLength == 1 && typed.printable ? std::optional<char>('\0') : std::nullopt;
+    case Kind::Escape:
+    case Kind::Control:
+    case Kind::NoText: break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "equivane/SpcFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -186,6 +188,25 @@ namespace {
 
 bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
+// The water constant the block's hydroxide problem takes: Kw's species (0, -1) is -14.0.
+constexpr double kHandoffPkw = 14.0;
+
+// lg beta of the hydroxo species M(OH)p written with hydrogen as the
+// reactant, MH-p: lg beta(M(OH)p) - p pKw, with as many decimals as the
+// constant had (one at least, as pKw). A text that is not a number is left
+// as it is, so that the calculation stops on it with the conversion message.
+std::string hydroxoConstant(const std::string& lg, int power) {
+  double value = 0;
+  std::string message;
+  if (!strictReal(lg, value, message)) return lg;
+  const std::size_t point = lg.find('.');
+  int decimals = 0;
+  if (point != std::string::npos)
+    while (point + 1 + decimals < lg.size() && std::isdigit(static_cast<unsigned char>(lg[point + 1 + decimals])))
+      ++decimals;
+  return formatFixed(value - power * kHandoffPkw, 0, std::clamp(decimals, 1, 6));
+}
+
 }  // namespace
 
 HandoffOutcome parseHandoff(SpeciationProblem& problem, const std::vector<std::string_view>& lines) {
@@ -225,12 +246,16 @@ HandoffOutcome parseHandoff(SpeciationProblem& problem, const std::vector<std::s
     for (const auto& [k, value] : coefficients) c.coefficients[k] = value;
   };
 
-  // First block: ML and ML2 (or LH and LH2 when only the ligand and hydrogen).
+  // First block: ML and ML2 (or LH and LH2 when only the ligand and hydrogen;
+  // for a hydroxide K1 and beta2 of M + OH and M + 2 OH, with hydrogen as the
+  // reactant MH-1 and MH-2).
   for (int power = 1; power <= 2; ++power) {
     std::string lg = trim(3 + power);
     if (lg.empty()) continue;
     if (n == 3)
       addConstantWith(std::move(lg), {{1, 1}, {2, power}, {3, 0}});
+    else if (hydroxide)
+      addConstantWith(hydroxoConstant(lg, power), {{1, 1}, {2, -power}});
     else
       addConstantWith(std::move(lg), {{1, 1}, {2, power}});
   }

@@ -87,7 +87,7 @@ TEST(Handoff, HydroxideDeuteriumAndEmptyB2val) {
     return lines;
   };
   const Case cases[] = {
-      {"Copper Hydroxide", kCopper, {"Cu+2", "hydrogen"}, {{1, 1}, {1, 2}, {0, -1}}},
+      {"Copper Hydroxide", kCopper, {"Cu+2", "hydrogen"}, {{1, -1}, {1, -2}, {0, -1}}},
       {"Glycine", with(kProtonation, 0, "D+        "), {"ligand", "duterium"}, {{1, 1}, {1, 2}}},
       {"Glycine", with(kCopper, 2, "          "), {"Cu+2", "ligand", "hydrogen"}, {{1, 1, 0}}},
       {"Glycine", with(with(kCopper, 1, " "), 2, ""), {"Cu+2", "ligand", "hydrogen"}, {{0, 0, 0}}},
@@ -102,10 +102,19 @@ TEST(Handoff, HydroxideDeuteriumAndEmptyB2val) {
     ASSERT_EQ(p.nSpec, static_cast<int>(c.constants.size()));
     for (int j = 1; j <= p.nSpec; ++j) EXPECT_EQ(coefficients(p, j), c.constants[static_cast<std::size_t>(j - 1)]);
   }
-  // The hydroxide's last constant is Kw; with no constants at all, "1.0".
+  // The hydroxide's K1 and beta2 (M + OH, M + 2 OH) become MH-1 and MH-2 with
+  // lg K1 - 14.0 and lg beta2 - 28.0, the last constant is Kw; with no
+  // constants at all, "1.0".
   SpeciationProblem p;
   ASSERT_EQ(readClipboardBlock(p, block("FullOrvale", "Copper Hydroxide", kCopper)).result, HandoffResult::Loaded);
+  EXPECT_EQ(p.constants[1].lgText, "-5.9");
+  EXPECT_EQ(p.constants[2].lgText, "-13.0");
   EXPECT_EQ(p.constants[3].lgText, "-14.0");
+  // A constant that is not a number stays as it is, and the calculation stops on it.
+  ASSERT_EQ(readClipboardBlock(p, block("FullOrvale", "Copper Hydroxide", with(kCopper, 1, "n.d."))).result,
+            HandoffResult::Loaded);
+  EXPECT_EQ(p.constants[1].lgText, "n.d.");
+  EXPECT_EQ(establishValues(p), "'n.d.' is not a valid floating point value");
   ASSERT_EQ(readClipboardBlock(p, block("FullOrvale", "Glycine", with(with(kCopper, 1, " "), 2, ""))).result,
             HandoffResult::Loaded);
   EXPECT_EQ(p.constants[1].lgText, "1.0");

@@ -1,5 +1,6 @@
 #include "equivane/plot/ResultPlot.h"
 
+#include <QAreaSeries>
 #include <QBuffer>
 #include <QChart>
 #include <QFile>
@@ -38,14 +39,6 @@ int itemCount(const ResultTable& r) { return 1 + r.nSpec + r.nSPuse; }
 int itemColumn(const GraphSource& source, int item) {
   const ResultTable& r = source.solver.result();
   return item == 0 ? source.reference : r.n + item;
-}
-
-QString itemTitle(const GraphSource& source, int item) {
-  const ResultTable& r = source.solver.result();
-  const SpeciationProblem& p = source.problem;
-  if (item == 0) return QStringLiteral("Free ") + qs(p.reactants[source.reference].name);
-  if (item <= r.nSpec) return qs(p.constants[item].formula);
-  return qs(p.solubilityProducts[item - r.nSpec].formula);
 }
 
 std::vector<int> itemsToDraw(const GraphSource& source, const Selection& selection) {
@@ -163,6 +156,27 @@ void applyLook(QChart& chart, const ChartLook& look) {
   chart.legend()->setAlignment(Qt::AlignRight);
 }
 
+// "Show 3D": every curve gets a ribbon towards the back right, its points
+// moved by these parts of the axes' ranges; the pie gets a thickness of
+// darker copies below it, each this part of the chart's height lower.
+constexpr double kDepthX = 0.01, kDepthY = 0.025;
+constexpr int kPieLayers = 8;
+constexpr double kPieLayerStep = 0.007;
+const QString kDepthName = QStringLiteral("depth");
+
+// The face of a curve's ribbon: its colour mixed half and half with the
+// background, and a little transparent, so that a ribbon in front does not
+// blot out a curve behind it.
+QColor ribbonColour(const QColor& curve, const QColor& background) {
+  return QColor((curve.red() + background.red()) / 2, (curve.green() + background.green()) / 2,
+                (curve.blue() + background.blue()) / 2, 190);
+}
+
+// Keeps the legend to what the reader is to see: the markers of `series` hidden.
+void hideFromLegend(QChart& chart, QAbstractSeries* series) {
+  for (QLegendMarker* m : chart.legend()->markers(series)) m->setVisible(false);
+}
+
 }  // namespace
 
 // ---- colours ----
@@ -191,6 +205,14 @@ QColor pieSliceColour(int slice) {
 }
 
 // ---- tables and graphs ----
+
+QString itemTitle(const GraphSource& source, int item) {
+  const ResultTable& r = source.solver.result();
+  const SpeciationProblem& p = source.problem;
+  if (item == 0) return QStringLiteral("Free ") + qs(p.reactants[source.reference].name);
+  if (item <= r.nSpec) return qs(p.constants[item].formula);
+  return qs(p.solubilityProducts[item - r.nSpec].formula);
+}
 
 void percentTable(const GraphSource& source, DerivedTable& table) {
   source.solver.derivePercent(source.reference, table);
@@ -340,26 +362,54 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look) {
     for (std::size_t s = 0; s < c.segments.size(); ++s) pieces.push_back({&c, &c.segments[s], s == 0});
   }
   const bool marks = !graph.failedMarks.isEmpty();
-  const qsizetype wanted = static_cast<qsizetype>(pieces.size()) + (marks ? 1 : 0);
+  // With depth the ribbons come first, so that every curve is drawn over them.
+  const qsizetype ribbons = look.show3D ? static_cast<qsizetype>(pieces.size()) : 0;
+  const qsizetype wanted = ribbons + static_cast<qsizetype>(pieces.size()) + (marks ? 1 : 0);
+  const auto typeAt = [&](qsizetype i) {
+    if (i < ribbons) return QAbstractSeries::SeriesTypeArea;
+    return marks && i == wanted - 1 ? QAbstractSeries::SeriesTypeScatter : QAbstractSeries::SeriesTypeLine;
+  };
 
   QList<QAbstractSeries*> series = chart.series();
   bool reuse = series.size() == wanted;
-  for (qsizetype i = 0; reuse && i < series.size(); ++i) {
-    const bool scatter = marks && i == wanted - 1;
-    reuse = series[i]->type() == (scatter ? QAbstractSeries::SeriesTypeScatter : QAbstractSeries::SeriesTypeLine);
-  }
+  for (qsizetype i = 0; reuse && i < series.size(); ++i) reuse = series[i]->type() == typeAt(i);
   if (!reuse) {
     chart.removeAllSeries();
     for (qsizetype i = 0; i < wanted; ++i) {
-      QXYSeries* s = marks && i == wanted - 1 ? static_cast<QXYSeries*>(new QScatterSeries) : new QLineSeries;
+      QAbstractSeries* s = nullptr;
+      if (typeAt(i) == QAbstractSeries::SeriesTypeArea) {
+        auto* ribbon = new QAreaSeries;
+        ribbon->setUpperSeries(new QLineSeries(ribbon));
+        ribbon->setLowerSeries(new QLineSeries(ribbon));
+        s = ribbon;
+      } else if (typeAt(i) == QAbstractSeries::SeriesTypeScatter) {
+        s = new QScatterSeries;
+      } else {
+        s = new QLineSeries;
+      }
       chart.addSeries(s);
       s->attachAxis(x);
       s->attachAxis(y);
     }
     series = chart.series();
   }
+  // A ribbon joins a curve to its copy moved back: the polygon of the moved
+  // points and the curve's own.
+  const QPointF depth(kDepthX * (graph.xMax - graph.xMin), kDepthY * (graph.yMax - graph.yMin));
+  for (qsizetype i = 0; i < ribbons; ++i) {
+    const auto& piece = pieces[static_cast<std::size_t>(i)];
+    auto* ribbon = static_cast<QAreaSeries*>(series[i]);
+    QList<QPointF> back = *piece.points;
+    for (QPointF& point : back) point += depth;
+    ribbon->upperSeries()->replace(back);
+    ribbon->lowerSeries()->replace(*piece.points);
+    ribbon->setName(piece.curve->title);
+    ribbon->setBrush(ribbonColour(piece.curve->colour, look.background));
+    ribbon->setPen(QPen(piece.curve->colour.darker(130), 0.8));
+    hideFromLegend(chart, ribbon);
+  }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    auto* s = static_cast<QLineSeries*>(series[static_cast<qsizetype>(i)]);
+    auto* s = static_cast<QLineSeries*>(series[ribbons + static_cast<qsizetype>(i)]);
     s->setName(pieces[i].curve->title);
     s->setPen(QPen(pieces[i].curve->colour, 2));
     s->replace(*pieces[i].points);
@@ -383,17 +433,50 @@ void showPie(QChart& chart, const GraphSource& source, const DerivedTable& perce
   QFont small = chart.legend()->font();
   small.setPixelSize(10);
   chart.legend()->setFont(small);
+  // The pie itself, and with depth the layers of its thickness.
   QPieSeries* pie = nullptr;
+  std::vector<QPieSeries*> layers;
   for (QAbstractSeries* s : chart.series())
-    if ((pie = qobject_cast<QPieSeries*>(s))) break;
+    if (auto* p = qobject_cast<QPieSeries*>(s)) {
+      if (p->name() == kDepthName)
+        layers.push_back(p);
+      else
+        pie = p;
+    }
   if (!pie) {
     pie = new QPieSeries;
     pie->setPieSize(0.6);
     chart.addSeries(pie);
   }
+  const int wantedLayers = look.show3D ? kPieLayers : 0;
+  if (static_cast<int>(layers.size()) != wantedLayers) {
+    // The layers lie under the pie: they are added first.
+    for (QPieSeries* layer : layers) {
+      chart.removeSeries(layer);
+      delete layer;
+    }
+    layers.clear();
+    chart.removeSeries(pie);
+    for (int k = 0; k < wantedLayers; ++k) {
+      auto* layer = new QPieSeries;
+      layer->setName(kDepthName);
+      layer->setPieSize(pie->pieSize());
+      chart.addSeries(layer);
+      layers.push_back(layer);
+    }
+    chart.addSeries(pie);
+  }
+  // The stack is centred where the pie stands without depth; the lowest layer
+  // is added first, so that each higher one covers it.
+  const double top = 0.5 - wantedLayers * kPieLayerStep / 2;
+  pie->setVerticalPosition(top);
+  for (int k = 0; k < wantedLayers; ++k)
+    layers[static_cast<std::size_t>(k)]->setVerticalPosition(top + (wantedLayers - k) * kPieLayerStep);
+
   const ResultTable& r = source.solver.result();
   if (row < 1 || row > r.points) {
     pie->clear();
+    for (QPieSeries* layer : layers) layer->clear();
     return;
   }
   // Slices are kept while their number stays (another point, a live edit):
@@ -407,6 +490,11 @@ void showPie(QChart& chart, const GraphSource& source, const DerivedTable& perce
       slice->setLabelArmLengthFactor(0.08);
     }
   }
+  for (QPieSeries* layer : layers)
+    if (layer->count() != count) {
+      layer->clear();
+      for (int item = 0; item < count; ++item) layer->append(QString(), 0.0);
+    }
   const QColor text = dark(look.background) ? Qt::white : Qt::black;
   const QList<QPieSlice*> slices = pie->slices();
   for (int item = 0; item < count; ++item) {
@@ -418,7 +506,16 @@ void showPie(QChart& chart, const GraphSource& source, const DerivedTable& perce
     slice->setLabel(QString::number(std::lround(value)) + QLatin1Char('%'));
     slice->setLabelColor(text);
     slice->setLabelVisible(value >= 0.5);
+    // The side of the slice: darker, with no border or label of its own.
+    const QColor side = pieSliceColour(item).darker(170);
+    for (QPieSeries* layer : layers) {
+      QPieSlice* under = layer->slices()[item];
+      under->setValue(value);
+      under->setColor(side);
+      under->setBorderColor(side);
+    }
   }
+  for (QPieSeries* layer : layers) hideFromLegend(chart, layer);
   // The legend names the slices; the slices show their percentages.
   const auto markers = chart.legend()->markers(pie);
   for (int item = 0; item < markers.size() && item < itemCount(r); ++item)

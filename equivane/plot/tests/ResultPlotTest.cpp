@@ -1,11 +1,14 @@
 // The result graphs drawn without a window, as "orvale speciate --plot" draws them.
 #include <gtest/gtest.h>
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QFile>
 #include <QImage>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QPieSeries>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <memory>
@@ -80,6 +83,69 @@ TEST(ResultPlot, AGraphBreaksItsCurvesAtFailedPointsAndKeepsOneLegendEntry) {
   const auto before = chart.series();
   showGraph(chart, g, ChartLook{});
   EXPECT_EQ(chart.series(), before);
+}
+
+TEST(ResultPlot, ThreeDGivesEveryCurveARibbonAndThePieAThickness) {
+  const Sweep s(kAmphoteric);
+  auto table = std::make_unique<DerivedTable>();
+  percentTable(s.source(), *table);
+  const Graph g = percentGraph(s.source(), *table);
+  const auto count = [](QChart& chart, QAbstractSeries::SeriesType type) {
+    int n = 0;
+    for (QAbstractSeries* series : chart.series()) n += series->type() == type;
+    return n;
+  };
+  QChart chart;
+  showGraph(chart, g, ChartLook{Qt::white, true, true});
+  // 4 curves in 3 pieces: a ribbon behind each piece, the lines over them.
+  ASSERT_EQ(count(chart, QAbstractSeries::SeriesTypeArea), 12);
+  EXPECT_EQ(count(chart, QAbstractSeries::SeriesTypeLine), 12);
+  for (int i = 0; i < 12; ++i) {
+    auto* ribbon = qobject_cast<QAreaSeries*>(chart.series()[i]);
+    ASSERT_NE(ribbon, nullptr) << i;
+    auto* curve = static_cast<QLineSeries*>(chart.series()[12 + i]);
+    // Its edges: the curve, and the curve moved back (right and up) by a
+    // hundredth of the pH range (0.1) and a fortieth of 0-100 % (2.5).
+    ASSERT_EQ(ribbon->lowerSeries()->points(), curve->points()) << i;
+    ASSERT_EQ(ribbon->upperSeries()->count(), curve->count()) << i;
+    const QPointF moved = ribbon->upperSeries()->at(0) - curve->at(0);
+    EXPECT_NEAR(moved.x(), 0.1, 1e-9) << i;
+    EXPECT_NEAR(moved.y(), 2.5, 1e-9) << i;
+    EXPECT_GT(ribbon->brush().color().lightness(), curve->pen().color().lightness()) << "a shaded face";
+    for (QLegendMarker* m : chart.legend()->markers(ribbon)) EXPECT_FALSE(m->isVisible()) << i;
+  }
+  // Without depth the ribbons go.
+  showGraph(chart, g, ChartLook{Qt::white, true, false});
+  EXPECT_EQ(count(chart, QAbstractSeries::SeriesTypeArea), 0);
+  EXPECT_EQ(count(chart, QAbstractSeries::SeriesTypeLine), 12);
+
+  // The pie: with depth darker copies of it lie lower down, under it (added
+  // before it), with no labels and no legend entries.
+  QChart pieChart;
+  showPie(pieChart, s.source(), *table, 1, ChartLook{Qt::white, true, true});
+  const QList<QAbstractSeries*> pies = pieChart.series();
+  ASSERT_GT(pies.size(), 2);
+  auto* pie = qobject_cast<QPieSeries*>(pies.back());
+  ASSERT_NE(pie, nullptr);
+  ASSERT_EQ(pie->count(), 4);
+  double below = pie->verticalPosition();
+  for (qsizetype k = pies.size() - 2; k >= 0; --k) {
+    auto* layer = qobject_cast<QPieSeries*>(pies[k]);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_GT(layer->verticalPosition(), below) << "each layer lower than the one over it";
+    below = layer->verticalPosition();
+    ASSERT_EQ(layer->count(), pie->count());
+    for (int item = 0; item < pie->count(); ++item) {
+      EXPECT_EQ(layer->slices()[item]->value(), pie->slices()[item]->value());
+      EXPECT_LT(layer->slices()[item]->color().lightness(), pie->slices()[item]->color().lightness());
+      EXPECT_FALSE(layer->slices()[item]->isLabelVisible());
+    }
+    for (QLegendMarker* m : pieChart.legend()->markers(layer)) EXPECT_FALSE(m->isVisible());
+  }
+  showPie(pieChart, s.source(), *table, 1, ChartLook{Qt::white, true, false});
+  ASSERT_EQ(pieChart.series().size(), 1);
+  EXPECT_EQ(pieChart.series()[0], pie);
+  EXPECT_DOUBLE_EQ(pie->verticalPosition(), 0.5);
 }
 
 }  // namespace

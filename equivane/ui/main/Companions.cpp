@@ -5,14 +5,6 @@
 
 namespace equivane::ui {
 
-Companion hoffcor() {
-  return {"hoffcor", "Hoffcor", {QStringLiteral("../equivane/hoffcor"), QStringLiteral("equivane/hoffcor")}};
-}
-
-Companion davcor() {
-  return {"davcor", "Davcor", {QStringLiteral("../equivane/davcor"), QStringLiteral("equivane/davcor")}};
-}
-
 Companion acidsim() {
   return {"acidsim",
           "The acid/base titration simulator",

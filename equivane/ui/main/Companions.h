@@ -1,5 +1,5 @@
-// The optional companion programs of the speciation program: the temperature
-// and ionic-strength corrections, the titration simulators and the tutorial.
+// The optional companion programs of the speciation program: the titration
+// simulators and the tutorial.
 // They are separate programs, looked for at fixed places relative to the
 // current folder and beside the running program.
 #pragma once
@@ -16,9 +16,7 @@ struct Companion {
   QStringList places;
 };
 
-// "hoffcor", "davcor", "acidsim", "metsim", "lessons".
-Companion hoffcor();
-Companion davcor();
+// "acidsim", "metsim", "lessons".
 Companion acidsim();
 Companion metsim();
 Companion lessons();

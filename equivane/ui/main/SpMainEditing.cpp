@@ -71,6 +71,7 @@ void TSpMain::showProblem() {
   titleLabel_->show();
   edit1_->show();
   inputdata_->show();
+  modeArea_->show();
   fillGrids();
   edit1_->setText(fromEngine(session_->problem.title));
   updateModeButtons();

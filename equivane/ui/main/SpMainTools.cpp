@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 
+#include "correct/CorrectionWindows.h"
 #include "main/Companions.h"
+#include "main/InputGrid.h"
 #include "main/fmSpMain.h"
 #include "platform/Desktop.h"
 
@@ -46,8 +49,26 @@ void TSpMain::startCompanion(const equivane::ui::Companion& companion) {
         platform::Severity::Warning);
 }
 
-void TSpMain::TempVarBtnClick() { startCompanion(equivane::ui::hoffcor()); }
-void TSpMain::SpeedButton9Click() { startCompanion(equivane::ui::davcor()); }
+CorrectionSeed TSpMain::correctionSeed() {
+  CorrectionSeed seed;
+  if (!problemShown_ || session_->problem.nSpec < 1) return seed;
+  const equivane::TextGrid grid = konsGrid_->textGrid();
+  const int row = konsGrid_->currentRow() >= 1 && konsGrid_->currentRow() < grid.rowCount ? konsGrid_->currentRow() : 1;
+  if (row >= grid.rowCount || grid.colCount < 2) return seed;
+  seed.lgText = grid.at(row, 1);
+  seed.title = edit1_->text().toStdString();
+  // The species' formula from the grid as it stands, read into a copy: the
+  // problem itself changes only when a calculation reads the grids.
+  equivane::SpeciationProblem p = session_->problem;
+  if (equivane::readGrid(p, grid, konsGrid_->kind()).empty() && row <= p.nSpec) {
+    (void)equivane::buildFormulas(p);
+    seed.species = p.constants[row].formula;
+  }
+  return seed;
+}
+
+void TSpMain::TempVarBtnClick() { hoffcor_->open(correctionSeed()); }
+void TSpMain::SpeedButton9Click() { davcor_->open(correctionSeed()); }
 void TSpMain::LessonsTutClick() { startCompanion(equivane::ui::lessons()); }
 void TSpMain::HLTitnsClick() { startCompanion(equivane::ui::acidsim()); }
 void TSpMain::MLTitnsClick() { startCompanion(equivane::ui::metsim()); }
@@ -75,5 +96,13 @@ void TSpMain::infobtnClick() {
       "Part of the Orvale package for solution chemists.");
 }
 
-void TSpMain::ShowInstClick() { instructions_->show(); }
-void TSpMain::HideInstClick() { instructions_->hide(); }
+void TSpMain::ShowInstClick() {
+  instructions_->show();
+  modeArea_->show();
+}
+
+void TSpMain::HideInstClick() {
+  instructions_->hide();
+  // Before a problem exists the start picture stands alone again.
+  modeArea_->setVisible(problemShown_);
+}

@@ -1,7 +1,9 @@
 #include "main/StartPicture.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Controls.h"
@@ -25,18 +27,34 @@ StartPicture::StartPicture(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::StyledPanel);
   setFrameShadow(QFrame::Raised);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  // A label, so that a narrow picture wraps the hint rather than cut it.
+  hint_ = new QLabel(QStringLiteral("Start with New for an empty problem, or Open to load a data file"), this);
+  hint_->setObjectName(QStringLiteral("StartHint"));
+  hint_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  hint_->setWordWrap(true);
+  hint_->setStyleSheet(QStringLiteral("color: #3c3c3c; background: transparent;"));
 }
+
+QRectF StartPicture::area() const { return QRectF(contentsRect()).adjusted(14, 10, -14, -10); }
 
 QSize StartPicture::sizeHint() const {
   const double f = platform::screenFactor();
-  return {static_cast<int>(425 * f), static_cast<int>(260 * f)};
+  const int hintWidth = hint_->fontMetrics().horizontalAdvance(hint_->text()) + 2 * 14 + 2 * frameWidth() + 2;
+  return {std::max(static_cast<int>(425 * f), hintWidth), static_cast<int>(260 * f)};
+}
+
+void StartPicture::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  const QRect inside = area().toAlignedRect();
+  const int height = hint_->heightForWidth(inside.width());
+  hint_->setGeometry(inside.left(), inside.bottom() + 1 - height, inside.width(), height);
 }
 
 void StartPicture::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF area = QRectF(contentsRect()).adjusted(14, 10, -14, -10);
+  const QRectF area = this->area();
   p.fillRect(contentsRect(), QColor(252, 252, 248));
 
   QFont title = font();
@@ -54,13 +72,10 @@ void StartPicture::paintEvent(QPaintEvent* event) {
   p.setPen(QColor(60, 60, 60));
   QRectF subtitle(area.left(), titleBox.bottom() + 2, area.width(), sm.height());
   p.drawText(subtitle, Qt::AlignHCenter, QStringLiteral("Species distribution in solution"));
-  QRectF hint(area.left(), area.bottom() - sm.height(), area.width(), sm.height());
-  p.drawText(hint, Qt::AlignHCenter,
-             QStringLiteral("Start with New for an empty problem, or Open to load a data file"));
 
   // The curves between the texts.
   const QRectF plot(area.left() + area.width() * 0.08, subtitle.bottom() + sm.height(), area.width() * 0.84,
-                    hint.top() - subtitle.bottom() - 2.0 * sm.height());
+                    hint_->geometry().top() - subtitle.bottom() - 2.0 * sm.height());
   if (plot.height() < 20) return;
   p.setPen(QPen(QColor(150, 150, 150), 1));
   p.drawLine(plot.bottomLeft(), plot.bottomRight());

@@ -29,6 +29,7 @@
 
 #include "equivane/InputRules.h"
 #include "main/InputGrid.h"
+#include "correct/CorrectionWindows.h"
 #include "main/StartPicture.h"
 #include "main/ToolIcons.h"
 #include "platform/Controls.h"
@@ -111,10 +112,11 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
   // The start picture, or the input pages beside the calculation controls.
   auto* body = new QHBoxLayout;
   body->setSpacing(8);
+  // Alone, the start picture stands at its own width in the middle.
   startImagePanel_ = new StartPicture(central);
-  body->addWidget(startImagePanel_, 1);
+  body->addWidget(startImagePanel_, 1, Qt::AlignHCenter);
   body->addWidget(buildInputPages(), 3);
-  body->addWidget(buildModeArea(), 0);
+  body->addWidget(modeArea_ = buildModeArea(), 0);
   layout->addLayout(body, 1);
   layout->addWidget(buildStatusLine());
 
@@ -123,6 +125,8 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
 
   // The results, created with the program and hidden until asked for.
   results_ = std::make_unique<TResultWindows>(*session_, dialogs_);
+  hoffcor_ = std::make_unique<THoffcor>(dialogs_);
+  davcor_ = std::make_unique<TDavcor>(dialogs_);
   results_->showMainWindow = [this] {
     show();
     raise();
@@ -134,6 +138,7 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
   titleLabel_->hide();
   edit1_->hide();
   inputdata_->hide();
+  modeArea_->hide();
   modeRow_->hide();
   hideRangePanels();
   precisionPanel_->hide();

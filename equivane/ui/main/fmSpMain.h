@@ -29,7 +29,10 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class TDavcor;
+class THoffcor;
 class TResultWindows;
+struct CorrectionSeed;
 namespace equivane::ui {
 struct Companion;
 }
@@ -73,6 +76,9 @@ class TSpMain : public QMainWindow {
 
   equivane::SpeciationSession& session() { return *session_; }
   TResultWindows& results() { return *results_; }
+  // The corrections the tool buttons open ("Run Hoffcor", "Run Davcor").
+  THoffcor& hoffcor() { return *hoffcor_; }
+  TDavcor& davcor() { return *davcor_; }
   bool problemShown() const { return problemShown_; }
   bool calculationDone() const { return calculationDone_; }
   bool additionalPending() const { return additionalPending_; }
@@ -129,6 +135,8 @@ class TSpMain : public QMainWindow {
   void SpeedButton5Click();
   void Contents1Click() { SpeedButton5Click(); }
   void SpeedButton7Click();
+  // The temperature and the ionic-strength corrections, opened on the
+  // constant selected in the constant grid (the first one when none is).
   void TempVarBtnClick();
   void SpeedButton9Click();
   void LessonsTutClick();
@@ -182,6 +190,7 @@ class TSpMain : public QMainWindow {
   void saveText(const std::vector<std::string>& lines);
   bool saveData(const QString& path);
   void startCompanion(const equivane::ui::Companion& companion);
+  CorrectionSeed correctionSeed();
   void setRangeLabel(const QString& text);
   void showPage(int index);
   void setToolVisible(const char* name, bool visible);
@@ -195,6 +204,8 @@ class TSpMain : public QMainWindow {
   platform::Dialogs& dialogs_;
   std::unique_ptr<equivane::SpeciationSession> session_;
   std::unique_ptr<TResultWindows> results_;
+  std::unique_ptr<THoffcor> hoffcor_;
+  std::unique_ptr<TDavcor> davcor_;
   FileChooser chooseFile_;
 
   // What the panels have chosen for the next calculation; the session's
@@ -216,6 +227,7 @@ class TSpMain : public QMainWindow {
   InputGrid* solubGrid_ = nullptr;
   QLineEdit* edit1_ = nullptr;
   QLabel* titleLabel_ = nullptr;
+  QWidget* modeArea_ = nullptr;  // the modes, their panels and the instructions; hidden with the start picture
   QWidget* modeRow_ = nullptr;
   QFrame* phPanel_ = nullptr;
   QFrame* pxPanel_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QXYSeries>
@@ -56,6 +58,11 @@ QFrame* panel(QWidget* parent, const QString& name) {
 }
 
 }  // namespace
+
+bool screenAt120Dpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen && std::lround(screen->logicalDotsPerInch() * screen->devicePixelRatio()) >= 120;
+}
 
 TResultGraphWindow::TResultGraphWindow(ResultsEnvironment& env, const QString& chartName) : env_(env) {
   central_ = new QWidget(this);
@@ -101,6 +108,14 @@ void TResultGraphWindow::paintForOutput(QChart& chart, bool) {
   ChartLook look = look_;
   look.legend = true;
   showGraph(chart, graph_, look);
+}
+
+void TResultGraphWindow::placeWindow(int width, int height) {
+  const double f = platform::screenFactor();
+  resize(static_cast<int>(width * f), static_cast<int>(height * f));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(this->width() / 2, this->height() / 2 + 10));
+  if (screenAt120Dpi()) setWindowState(Qt::WindowMaximized);
 }
 
 // ---- menus ----

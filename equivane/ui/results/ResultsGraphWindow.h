@@ -21,6 +21,10 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 
+// Whether the screen has 120 pixels per inch or more, as Qt reports it or
+// as it scales for it (a desktop at 125 %, QT_SCALE_FACTOR=1.25).
+bool screenAt120Dpi();
+
 class TResultGraphWindow : public QMainWindow {
  public:
   TResultGraphWindow(ResultsEnvironment& env, const QString& chartName);
@@ -80,6 +84,11 @@ class TResultGraphWindow : public QMainWindow {
   virtual std::pair<QString, QString> coordinateTexts(QPointF value) const = 0;
   // Whether the key image shows (else the chart's legend) in the full view.
   bool keyImageBackground() const;
+
+  // FormCreate's size and place: `width` x `height` pixels at the screen
+  // factor, centred 10 pixels above the centre of the screen, and maximised
+  // at 120 pixels per inch.
+  void placeWindow(int width, int height);
 
   // Menus every graph window has; the windows arrange them.
   // An item of `menu`, or of the menu bar when menu is null.

@@ -4,19 +4,16 @@
 #include <QChart>
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLegend>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
 #include "equivane/ResultCsv.h"
 #include "equivane/ResultWindowText.h"
-#include "platform/Controls.h"
 
 using namespace equivane;
 using namespace equivane::plot;
@@ -28,13 +25,6 @@ QString fixed(double value, int width, int decimals) { return qs(formatFixed(val
 
 QString xPrefix(CalculationMode mode, const QString& ph, const QString& px, const QString& total) {
   return mode == CalculationMode::PhRange ? ph : mode == CalculationMode::PxRange ? px : total;
-}
-
-void placeWindow(QWidget& w, int width, int height) {
-  const double f = platform::screenFactor();
-  w.resize(static_cast<int>(width * f), static_cast<int>(height * f));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    w.move(screen->availableGeometry().center() - QPoint(w.width() / 2, w.height() / 2 + 10));
 }
 
 }  // namespace
@@ -59,7 +49,7 @@ TLgGraphs::TLgGraphs(ResultsEnvironment& env)
   listBoxLg_->setSelectionMode(QAbstractItemView::MultiSelection);
   connect(listBoxLg_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ListBoxLgClick(listBoxLg_->row(item)); });
-  placeWindow(*this, 740, 560);
+  placeWindow(740, 560);
 }
 
 TLgGraphs::~TLgGraphs() = default;
@@ -190,7 +180,7 @@ TlgSGraph::TlgSGraph(ResultsEnvironment& env) : TResultGraphWindow(env, QStringL
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  placeWindow(*this, 640, 460);
+  placeWindow(640, 460);
 }
 
 void TlgSGraph::showEvent(QShowEvent* event) {

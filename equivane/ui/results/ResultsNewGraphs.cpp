@@ -5,14 +5,12 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -22,7 +20,6 @@
 #include <cmath>
 
 #include "equivane/ResultCsv.h"
-#include "platform/Controls.h"
 
 using namespace equivane;
 using namespace equivane::plot;
@@ -93,6 +90,8 @@ TNewGraphs::TNewGraphs(ResultsEnvironment& env)
   pieCaption_->setObjectName(QStringLiteral("PieCaption"));
   pHsel_ = new QLabel(central_);
   pHsel_->setObjectName(QStringLiteral("pHsel"));
+  pieKey_ = new PieKey(central_);
+  pieKey_->hide();
 
   // The constant-editing panel.
   auto* panel = new QFrame(central_);
@@ -147,13 +146,7 @@ TNewGraphs::TNewGraphs(ResultsEnvironment& env)
   box->addWidget(cancel, 0, Qt::AlignRight);
   panel->hide();
 
-  // FormCreate: 740 x 560, centred 10 pixels above the centre.
-  const double f = platform::screenFactor();
-  resize(static_cast<int>(740 * f), static_cast<int>(560 * f));
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2 + 10));
-  }
+  placeWindow(740, 560);
 }
 
 TNewGraphs::~TNewGraphs() = default;
@@ -233,14 +226,9 @@ void TNewGraphs::fillLists() {
 void TNewGraphs::fillKey() {
   const GraphSource source = env_.source();
   std::vector<KeyImage::Entry> entries;
-  entries.push_back({QStringLiteral("Free ") + qs(source.problem.reactants[source.reference].name),
-                     percentSeriesColour(0), QColor(Qt::red)});
-  for (int item : significantItems(source, *percent_)) {
-    const ResultTable& r = source.solver.result();
-    const QString title = item <= r.nSpec ? qs(source.problem.constants[item].formula)
-                                          : qs(source.problem.solubilityProducts[item - r.nSpec].formula);
-    entries.push_back({title, Qt::black, percentSeriesColour(item)});
-  }
+  entries.push_back({itemTitle(source, 0), percentSeriesColour(0), QColor(Qt::red)});
+  for (int item : significantItems(source, *percent_))
+    entries.push_back({itemTitle(source, item), Qt::black, percentSeriesColour(item)});
   key_->setKey(entries, {QStringLiteral("Significant species"), QStringLiteral("        (> 1%)")}, 20);
 }
 
@@ -268,8 +256,17 @@ void TNewGraphs::DispGraphs() {
   for (QWidget* w : {static_cast<QWidget*>(pieView_), static_cast<QWidget*>(scrollBar1_),
                      static_cast<QWidget*>(pieCaption_), static_cast<QWidget*>(pHsel_)})
     w->setVisible(allView_);
+  pieKey_->setVisible(allView_ && pieLegend_);
+  // The chart moves up again when the pie goes.
+  placeControls(central_->width(), central_->height());
   legendAction_->setChecked(look_.legend);
   drawGraph(percentGraph(env_.source(), *percent_, items));
+}
+
+void TNewGraphs::redraw() {
+  DispGraphs();
+  // The pie's depth goes with the curves'.
+  if (allView_) ScrollBar1Change();
 }
 
 void TNewGraphs::ListBoxConcClick(int row) {
@@ -294,24 +291,30 @@ void TNewGraphs::ScrollBar1Change() {
   QString at = fixed(r.x[p], 4, 1);
   if (r.status[p] != SolverStatus::Converged) at += QStringLiteral(" (failed)");
   pHsel_->setText(at);
+  // The legend beside the pie is the window's own, compact enough for the
+  // pie's height; the chart keeps its own legend for copies and prints.
   ChartLook pieLook;
-  pieLook.legend = pieLegend_;
   pieLook.show3D = look_.show3D;
   showPie(*pieChart_, env_.source(), *percent_, p, pieLook);
+  const GraphSource source = env_.source();
+  std::vector<PieKey::Entry> entries;
+  for (int item = 0; item < 1 + r.nSpec + r.nSPuse; ++item)
+    entries.push_back({itemTitle(source, item), pieSliceColour(item)});
+  pieKey_->setEntries(std::move(entries));
 }
 
-// With its legend the pie grows to hold every entry; the legend of the
-// charts here needs about 22 pixels a line where the original took 14.
+// The pie grows with its legend only above ten species and solids, to 14
+// pixels an entry.
 int TNewGraphs::pieHeight() const {
   const ResultTable& r = env_.session.solver.result();
-  const int entries = 1 + r.nSpec + r.nSPuse;
-  return pieLegend_ ? std::max(150, 22 * entries + 30) : 150;
+  const int species = r.nSpec + r.nSPuse;
+  return pieLegend_ && species > 10 ? 14 * species + 10 : 150;
 }
 
 void TNewGraphs::PieLegendMenuClick() {
   pieLegend_ = !pieLegend_;
   pieLegendAction_->setChecked(pieLegend_);
-  pieChart_->legend()->setVisible(pieLegend_);
+  pieKey_->setVisible(allView_ && pieLegend_);
   placeControls(central_->width(), central_->height());
 }
 
@@ -457,7 +460,7 @@ void TNewGraphs::ExitMenuClick() {
   hide();
   pieLegend_ = false;
   pieLegendAction_->setChecked(false);
-  pieChart_->legend()->hide();
+  pieKey_->hide();
   if (env_.show) env_.show(ResultWindow::MainWindow);
 }
 
@@ -503,14 +506,21 @@ void TNewGraphs::placeControls(int w, int h) {
   listBoxConc_->setGeometry(4, 4, 110, 132);
   listBoxReactant_->setGeometry(120, 4, 150, 76);
   label2_->setGeometry(120, 84, 150, 18);
-  pieView_->setGeometry(274, 0, std::max(120, w - 470), pieHeight());
+  // The pie and its legend share the pie's place; the legend takes what its
+  // entries need, up to half of it.
+  const int pieWidth = std::max(120, w - 470);
+  const int keyWidth = pieLegend_ ? std::min(pieKey_->sizeHint().width(), pieWidth / 2) : 0;
+  pieView_->setGeometry(274, 0, pieWidth - keyWidth, pieHeight());
+  pieKey_->setGeometry(274 + pieWidth - keyWidth, 0, keyWidth, pieHeight());
   coord_->setGeometry(w - 200, 4, 190, 26);
   pieCaption_->setGeometry(w - 196, 36, 84, 48);
   pHsel_->setGeometry(w - 110, 68, 104, 16);
   scrollBar1_->setGeometry(w - 196, 94, 186, 18);
-  key_->setGeometry(0, 140, 96, std::max(40, h - 210));
-  view_->setGeometry(96, 140, std::max(100, w - 110), std::max(100, h - 186));
+  // The curves start below the pie, so that a pie grown with its legend
+  // covers neither the chart's title nor the tops of the curves.
+  const int top = allView_ ? std::max(140, pieHeight() + 4) : 140;
+  key_->setGeometry(0, top, 96, std::max(40, h - top - 70));
+  view_->setGeometry(96, top, std::max(100, w - 110), std::max(100, h - top - 46));
   convergence_->setGeometry(96, h - 44, std::max(100, w - 110), 42);
-  changeK_->setGeometry(std::max(0, w - 340), 140, 330, std::max(120, std::min(h - 150, 420)));
-  pieView_->raise();
+  changeK_->setGeometry(std::max(0, w - 340), top, 330, std::max(120, std::min(h - top - 10, 420)));
 }

@@ -22,7 +22,7 @@ class TNewGraphs : public TResultGraphWindow {
   // Opening the window: FormShow. After a live edit only the tables, curves,
   // key and pie are rebuilt; selection, pie point and editing panel stay.
   void resultsChanged() override;
-  void redraw() override { DispGraphs(); }
+  void redraw() override;
   std::string csvText() const override;
 
   void FormShow();
@@ -51,6 +51,7 @@ class TNewGraphs : public TResultGraphWindow {
   QLabel& label2() { return *label2_; }
   QChart& pieChart() { return *pieChart_; }
   QChartView& pieView() { return *pieView_; }
+  PieKey& pieKey() { return *pieKey_; }
   QWidget& changeK() { return *changeK_; }
   QListWidget& changeKList() { return *changeKList_; }
   QSpinBox& spinEditB() { return *spinEditB_; }
@@ -100,6 +101,7 @@ class TNewGraphs : public TResultGraphWindow {
   QScrollBar* scrollBar1_;
   QLabel* pieCaption_;
   QLabel* pHsel_;
+  PieKey* pieKey_;
   QWidget* changeK_;
   QListWidget* changeKList_;
   QSpinBox* spinEditB_;

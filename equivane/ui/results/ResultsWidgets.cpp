@@ -65,6 +65,50 @@ void ResultsChartView::leaveEvent(QEvent* event) {
   QChartView::leaveEvent(event);
 }
 
+// ---- pie key ----
+
+PieKey::PieKey(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("PieKey")); }
+
+void PieKey::setEntries(std::vector<Entry> entries) {
+  entries_ = std::move(entries);
+  updateGeometry();
+  update();
+}
+
+QStringList PieKey::texts() const {
+  QStringList out;
+  for (const Entry& e : entries_) out << e.text;
+  return out;
+}
+
+QFont PieKey::entryFont() const {
+  QFont f = font();
+  f.setPixelSize(10);
+  return f;
+}
+
+QSize PieKey::sizeHint() const {
+  const QFontMetrics m(entryFont());
+  int widest = 0;
+  for (const Entry& e : entries_) widest = std::max(widest, m.horizontalAdvance(e.text));
+  return {kMargin + 12 + widest + kMargin, 2 * kMargin + kPitch * static_cast<int>(entries_.size())};
+}
+
+void PieKey::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  p.setPen(QColor(160, 160, 160));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  p.setFont(entryFont());
+  int y = kMargin;
+  for (const Entry& e : entries_) {
+    p.fillRect(QRect(kMargin, y + 3, 7, 7), e.colour);
+    p.setPen(Qt::black);
+    p.drawText(QRect(kMargin + 12, y, width() - kMargin - 12, kPitch), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+    y += kPitch;
+  }
+}
+
 // ---- key image ----
 
 KeyImage::KeyImage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("KeyImage")); }

@@ -68,6 +68,32 @@ class KeyImage : public QWidget {
   int spacing_ = 20;
 };
 
+// The pie's legend beside it: one entry every 13 pixels (a square in the
+// slice's colour, then its title), so that the pie's 150 pixels hold eleven
+// entries: the free reactant and ten species.
+class PieKey : public QWidget {
+ public:
+  struct Entry {
+    QString text;
+    QColor colour;
+  };
+  static constexpr int kPitch = 13;
+  static constexpr int kMargin = 3;  // above the first entry and below the last
+
+  explicit PieKey(QWidget* parent = nullptr);
+  void setEntries(std::vector<Entry> entries);
+  QStringList texts() const;
+  // As wide as the widest entry, as tall as the entries.
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QFont entryFont() const;
+  std::vector<Entry> entries_;
+};
+
 // Two labels with the cursor's coordinates; blue over a point of a curve.
 class CoordPanel : public QFrame {
  public:

@@ -41,6 +41,31 @@ TEST_F(SpMainTest, StartsWithNothingButToolsMenusPictureAndStatus) {
   EXPECT_TRUE(visible("TempVarBtn"));
 }
 
+TEST_F(SpMainTest, TheStartPictureShowsItsHintWhole) {
+  QWidget* picture = find("StartImagePanel");
+  const QLabel* hint = find<QLabel>("StartHint");
+  ASSERT_TRUE(picture && hint);
+  const auto inside = [](const QWidget* outer, const QWidget* inner) {
+    return outer->rect().contains(QRect(inner->mapTo(outer, QPoint(0, 0)), inner->size()));
+  };
+  // At the window's normal size the hint stands on one line, within the
+  // picture, and the picture within the window.
+  EXPECT_EQ(window->size(), QSize(700, 500));
+  EXPECT_EQ(hint->text().toStdString(), "Start with New for an empty problem, or Open to load a data file");
+  EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()), hint->contentsRect().width());
+  EXPECT_TRUE(picture->contentsRect().contains(hint->geometry()));
+  EXPECT_TRUE(inside(window->centralWidget(), picture));
+  // Beside the instructions the picture is narrower: the hint wraps and stays whole.
+  window->ShowInstClick();
+  QApplication::processEvents();
+  EXPECT_TRUE(visible("InstPanel"));
+  EXPECT_TRUE(visible("StartImagePanel"));
+  EXPECT_TRUE(picture->contentsRect().contains(hint->geometry()));
+  EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+  window->HideInstClick();
+  EXPECT_FALSE(visible("InstPanel"));
+}
+
 TEST_F(SpMainTest, NewShowsTheNewProblemInTheGrids) {
   find<QToolButton>("NewButton")->click();
   EXPECT_FALSE(visible("StartImagePanel"));

@@ -6,11 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QLegend>
@@ -20,6 +23,7 @@
 #include <QMimeData>
 #include <QPieSeries>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
@@ -29,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -54,6 +59,13 @@ constexpr const char* kCopperGlycine =
 // An amphoteric hydroxide from pH 4 to 14: the points exactly at saturation,
 // pH 7 and pH 11, do not converge.
 constexpr const char* kAmphoteric = "amphoteric\n2\nM\n1.0\n2\n-30.0, 1, -3\n-36.0, 1, -4\n1\n11.0, 1, -2\n";
+
+// A ligand and `species` species of it (L, LH, LH2, ...).
+std::string manySpecies(int species) {
+  std::string spc = "many\n2\nL\n1.0\n" + std::to_string(species) + "\n";
+  for (int j = 1; j <= species; ++j) spc += std::to_string(j) + ".0, 1, " + std::to_string(j - 1) + "\n";
+  return spc + "0\n";
+}
 
 class ResultWindows : public ::testing::Test {
  protected:
@@ -83,6 +95,13 @@ class ResultWindows : public ::testing::Test {
     session.settings.points = points;
     session.referenceReactant = 1;
     ASSERT_EQ(session.calculate(), "");
+  }
+
+  // The percentage graphs of a pH sweep of `spc`, shown.
+  TNewGraphs& percentGraphs(const char* spc, int points = 201) {
+    calculate(spc, 2.0, 12.0, points);
+    windows->showPercentageGraph();
+    return windows->newGraphs();
   }
 
   QString file(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
@@ -223,6 +242,104 @@ TEST_F(ResultWindows, PercentageGraphsShowCurvesKeyListsAndPie) {
   EXPECT_NEAR(sum, 100.0, 0.01);
   EXPECT_EQ(pie->slices()[1]->label(), QString::number(std::lround(pie->slices()[1]->value())) + "%");
   EXPECT_TRUE(g.pieView().isVisible());
+}
+
+// Where a rectangle of the chart's scene lies in the window (its central widget).
+QRect inWindow(ResultsChartView& view, const QRectF& sceneRect) {
+  const QRect inViewport = view.mapFromScene(sceneRect).boundingRect();
+  return QRect(view.viewport()->mapTo(view.parentWidget(), inViewport.topLeft()), inViewport.size());
+}
+
+TEST_F(ResultWindows, ThePieLegendGrowsThePieOnlyAboveTenSpeciesAndHidesNoneOfTheChart) {
+  const struct {
+    int species;
+    int height;  // of the pie with its legend
+  } cases[] = {{5, 150}, {10, 150}, {12, 14 * 12 + 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.species);
+    TNewGraphs& g = percentGraphs(manySpecies(c.species).c_str(), 101);
+    EXPECT_EQ(g.pieView().height(), 150);
+    EXPECT_FALSE(g.pieKey().isVisible());
+    g.PieLegendMenuClick();
+    QApplication::processEvents();
+    EXPECT_EQ(g.pieView().height(), c.height);
+    ASSERT_TRUE(g.pieKey().isVisible());
+    EXPECT_EQ(g.pieKey().texts().size(), c.species + 1);
+    EXPECT_EQ(g.pieKey().texts().front(), QStringLiteral("Free L"));
+    EXPECT_LE(g.pieKey().sizeHint().height(), g.pieKey().height()) << "every entry within the pie's height";
+    EXPECT_EQ(g.pieKey().geometry().top(), g.pieView().geometry().top());
+
+    // Neither the chart's title nor the top of its curves lies under the
+    // pie or its legend.
+    const QRect pie = g.pieView().geometry().united(g.pieKey().geometry());
+    const QGraphicsTextItem* title = nullptr;
+    for (QGraphicsItem* item : g.chartView().scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->toPlainText() == "many") title = text;
+    ASSERT_NE(title, nullptr);
+    const QRect titleRect = inWindow(g.chartView(), title->sceneBoundingRect());
+    EXPECT_TRUE(g.chartView().geometry().contains(titleRect));
+    EXPECT_FALSE(titleRect.intersects(pie));
+    const QRect plot = inWindow(g.chartView(), g.chart().mapRectToScene(g.chart().plotArea()));
+    EXPECT_TRUE(g.chartView().geometry().contains(plot));
+    EXPECT_FALSE(plot.intersects(pie));
+
+    g.PieLegendMenuClick();
+    EXPECT_EQ(g.pieView().height(), 150);
+    EXPECT_FALSE(g.pieKey().isVisible());
+  }
+}
+
+TEST_F(ResultWindows, ShowThreeDDrawsTheCurvesAndThePieWithDepth) {
+  TNewGraphs& g = percentGraphs(kCopperGlycine);
+  const auto ribbons = [&g] {
+    const QList<QAbstractSeries*> all = g.chart().series();
+    return std::count_if(all.begin(), all.end(), [](QAbstractSeries* s) { return qobject_cast<QAreaSeries*>(s); });
+  };
+  EXPECT_EQ(ribbons(), 0);
+  EXPECT_EQ(g.pieChart().series().size(), 1);
+  g.Show3DMenuClick();
+  EXPECT_TRUE(g.findChild<QAction*>("Show3DMenu")->isChecked());
+  EXPECT_EQ(ribbons(), 6) << "one behind each curve";
+  EXPECT_GT(g.pieChart().series().size(), 1) << "the pie's thickness";
+  g.Show3DMenuClick();
+  EXPECT_EQ(ribbons(), 0);
+  EXPECT_EQ(g.pieChart().series().size(), 1);
+}
+
+// Run with QT_SCALE_FACTOR=1.25 by the test below.
+TEST(ResultWindowsAt120Dpi, GraphWindowsAreMaximised) {
+  if (!qEnvironmentVariableIsSet("ORVALE_GRAPHS_AT_120_DPI"))
+    GTEST_SKIP() << "run by GraphWindowsOpenMaximisedAt120Dpi";
+  SpeciationSession session;
+  platform::ScriptedDialogs dialogs;
+  TResultWindows windows(session, dialogs);
+  for (QWidget* w : std::initializer_list<QWidget*>{&windows.newGraphs(), &windows.lgGraphs(), &windows.lgSGraph()}) {
+    w->show();
+    EXPECT_TRUE(w->isMaximized()) << w->objectName().toStdString();
+  }
+  windows.calculData().show();
+  EXPECT_FALSE(windows.calculData().isMaximized());
+  windows.hideAll();
+}
+
+TEST_F(ResultWindows, GraphWindowsOpenMaximisedAt120Dpi) {
+  // At 96 pixels per inch at their design size.
+  windows->showPercentageGraph();
+  EXPECT_FALSE(windows->newGraphs().isMaximized());
+  EXPECT_EQ(windows->newGraphs().size(), QSize(740, 560));
+  // At 120 the same windows maximised: this test program again, scaled by Qt.
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_SCALE_FACTOR", "1.25");
+  environment.insert("ORVALE_GRAPHS_AT_120_DPI", "1");
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ResultWindowsAt120Dpi.*"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 
 TEST_F(ResultWindows, ASelectionDrawsOnlyItsCurvesWithALegend) {

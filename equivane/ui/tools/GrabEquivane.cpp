@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <cstdio>
 #include <string>
 
+#include "correct/CorrectionWindows.h"
 #include "main/fmSpMain.h"
 #include "platform/GrabTool.h"
 #include "platform/HelpWindow.h"
@@ -68,6 +71,21 @@ int main(int argc, char** argv) {
   window.PrecisionMenuClick();
   window.ShowInstClick();
   grab(window, out, "equivane_precision");
+
+  // The corrections on the problem's second constant (lg beta of AB2).
+  pages->setCurrentIndex(1);
+  auto* constants = window.findChild<QTableWidget*>(QStringLiteral("KonsGrid"));
+  constants->setCurrentCell(2, 1);
+  window.TempVarBtnClick();
+  window.hoffcor().findChild<QLineEdit*>(QStringLiteral("DHEdit"))->setText(QStringLiteral("-50.0"));
+  window.hoffcor().CalcDHClick();
+  grab(window.hoffcor(), out, "equivane_hoffcor");
+  window.SpeedButton9Click();
+  window.davcor().findChild<QLineEdit*>(QStringLiteral("Iedit"))->setText(QStringLiteral("0.1"));
+  window.davcor().CalcI0Click();
+  grab(window.davcor(), out, "equivane_davcor");
+  window.hoffcor().close();
+  window.davcor().close();
 
   // The help window the help button opens.
   window.SpeedButton5Click();

@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
 #include "equivane/SpeciationSession.h"
 #include "results/ResultWindows.h"
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
   percent.CancelBetasClick();
   percent.PieLegendMenuClick();
   grab(percent, path("percent_pie_legend.png"));
+  percent.Show3DMenuClick();
+  grab(percent, path("percent_3d.png"));
+  percent.Show3DMenuClick();
   percent.PieLegendMenuClick();
   percent.listBoxConc().item(1)->setSelected(true);
   percent.ListBoxConcClick(1);
@@ -123,10 +127,23 @@ int main(int argc, char** argv) {
 
   TLgGraphs& lg = windows.lgGraphs();
   grab(lg, path("lg_graph.png"));
+  lg.Show3DMenuClick();
+  grab(lg, path("lg_3d.png"));
+  lg.Show3DMenuClick();
   if (const QString message = lg.exportGraph(path("lg_export.svg")); !message.isEmpty())
     std::fprintf(stderr, "%s\n", qPrintable(message));
   lg.hide();
   grab(windows.lgSGraph(), path("lgs_graph.png"));
+  windows.hideAll();
+
+  // Twelve species: the pie grows with its legend.
+  std::string twelve = "twelve species\n2\nL\n1.0\n12\n";
+  for (int j = 1; j <= 12; ++j) twelve += std::to_string(j) + ".0, 1, " + std::to_string(j - 1) + "\n";
+  twelve += "0\n";
+  if (!load(session, twelve.c_str())) std::fputs("grab_results: the twelve species did not calculate\n", stderr);
+  windows.newGraphs().PieLegendMenuClick();
+  grab(windows.newGraphs(), path("percent_pie_legend_12.png"));
+  windows.newGraphs().PieLegendMenuClick();
   windows.hideAll();
 
   // Points that did not converge.

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QString>
+#include <optional>
 
 class QKeyEvent;
 class QWidget;
@@ -49,5 +50,10 @@ struct TypedKey {
   int textLength = 0;             // the key's text in UTF-16 units (a composed text may be longer than 1)
 };
 TypedKey typedKey(const QKeyEvent& key);
+
+// The character an edit's key rule reads: Enter, Backspace or a printable character (one that is not ASCII as
+// '\0', which no rule takes). Nothing for keys that type no character (cursor keys, shortcuts): the control
+// handles those itself.
+std::optional<char> ruleCharacter(const QKeyEvent& key);
 
 }  // namespace platform

@@ -1,21 +1,10 @@
-// Number reading and fixed-width number texts shared by the two correction
-// windows' logic.
+// What the two correction windows take from an experiment alike.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace talvex::calc::detail {
-
-// The edit's text trimmed (blanks and control characters) read as a number: the whole text must be a plain
-// number ("25", "-0.5", ".1"); "25?", "ca. 5", "1,5" and "1e-3" are not. False also for a value beyond the
-// range of the type.
-bool readFloat(std::string_view text, float& value);
-bool readDouble(std::string_view text, double& value);
-
-// `value` with `precision` decimals, blanks in front up to `width` characters (printf "%W.Pf"), whatever the
-// program's locale; a value that rounds to zero has no minus sign.
-std::string fixed(double value, int width, int precision);
 
 // FULL_NAME without its last three characters (the acid-form code), trimmed; characters counted in UTF-8.
 std::string ligandName(std::string_view FULL_NAME);

@@ -17,15 +17,22 @@ std::string stored(const xbase::Table& table, std::string_view name) {
   return pos > 0 ? std::string(table.rawField(pos)) : std::string();
 }
 
+// What the speciation program makes of a block: for a ligand named a
+// hydroxide K1 and beta2 are its hydroxo species, worked out from their
+// numbers there, so both are handed over as clean numbers; otherwise beta2 is
+// handed over as stored.
+enum class Beta2 { AsStored, Cleaned };
+
 // The nine lines of one experiment (the experiment table on its record).
-void appendExperiment(db::Database& d, std::vector<std::string>& lines) {
+void appendExperiment(db::Database& d, std::vector<std::string>& lines, Beta2 beta2 = Beta2::AsStored) {
   const xbase::Table& e = d.experiments;
   const int metal = std::atoi(stored(e, "METALNUM").c_str());
   std::string mform;
   if (d.metals.go(metal + 1)) mform = stored(d.metals, "MFORM");
   lines.push_back(mform);
   lines.push_back(spec::CleanConstantText(textkit::trimBlanks(stored(e, "K1VAL"))));
-  lines.push_back(stored(e, "B2VAL"));
+  lines.push_back(beta2 == Beta2::Cleaned ? spec::CleanConstantText(textkit::trimBlanks(stored(e, "B2VAL")))
+                                          : stored(e, "B2VAL"));
   for (const char* beta : {"BETA1", "BETA2", "BETA3", "BETA4"}) lines.push_back(stored(e, beta));
   lines.push_back(" " + stored(e, "COMM1") + " ");
   lines.push_back(" " + stored(e, "COMM2") + " ");
@@ -61,7 +68,7 @@ bool buildHandoffBlock(db::Database& d, std::int32_t record, platform::Dialogs& 
   std::replace(name.begin(), name.end(), ';', ' ');
   if (textkit::trimBlanks(name).empty()) name.clear();
   block.lines.push_back(name);
-  appendExperiment(d, block.lines);
+  appendExperiment(d, block.lines, name.find("Hydroxide") != std::string::npos ? Beta2::Cleaned : Beta2::AsStored);
 
   if (metal != 0) {
     // The protonation experiment of the same ligand, in ligand/metal(/reference) order.

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "platform/ScriptedDialogs.h"
 #include "talvex/demodb/TestSupport.h"
 #include "talvex/demodb/WriteDatabase.h"
+#include "talvex/session/OpenedDatabase.h"
 #include "talvex/session/TalvexSubs.h"
 #include "talvex/session/UseDatabase.h"
 
@@ -125,6 +127,54 @@ TEST(Handoff, TextEndsEveryLineWithCrLfAndAMissingRecordIsRefused) {
   EXPECT_LE(text.size(), 767u);  // the speciation program reads at most 767 characters
   EXPECT_FALSE(buildHandoffBlock(database(Edition::Full), 99999, dialogs, block, error));
   EXPECT_FALSE(error.empty());
+}
+
+// Metal experiments of a ligand named a hydroxide, with marked constants, and
+// of glycine with a marked beta2; none has a protonation experiment. Metals of
+// the fixture's own: 0 H+, 1 D+, 2 Cu++, 3 Fe+++.
+demodb::Dataset hydroxideFixture() {
+  demodb::Dataset d;
+  d.metals = {{"H ", "H+"}, {"D ", "D+"}, {"Cu", "Cu++"}, {"Fe", "Fe+++"}};
+  d.references.push_back({"2001", "ABa", "J. Test Chem., 1, 1", {"Author A."}});
+  d.ligands = {testsupport::testLigand("OH", "Hydroxide ion", "HO"),
+               testsupport::testLigand("Gly", "glycine", "C2H5NO2")};
+  // Records 1 to 4.
+  for (const auto& [ligand, metal, k1, b2] : {std::tuple{1, 2, "ca.6.3", ">11.8"}, std::tuple{1, 3, "11.0", ""},
+                                              std::tuple{1, 3, "n.d.", "21.7-2"}, std::tuple{2, 2, "8.1", "ca.15"}}) {
+    d.experiments.push_back(testsupport::testExperiment(ligand, metal, "2001", "ABa", k1, b2));
+    d.experiments.back().comm1 = "hydrolysis";
+  }
+  return d;
+}
+
+TEST(Handoff, AHydroxideHandsOverCleanNumbersForItsHydroxoSpecies) {
+  static testsupport::OpenedDatabase fixture("orvale-handoff-hydroxide", hydroxideFixture());
+  struct Case {
+    int record;
+    const char* metal;  // line 3, trimmed
+    const char* k1;     // line 4
+    std::string b2;     // line 5, byte for byte
+  };
+  const Case cases[] = {
+      {1, "Cu++", "6.3", "11.8"},    // marks cleaned from both constants
+      {2, "Fe+++", "11.0", ""},      // no beta2
+      {3, "Fe+++", "n.d.", "21.7"},  // not a number: left for the speciation program to refuse
+      {4, "Cu++", "8.1", "ca.15 "},  // another ligand: beta2 as stored, padded to its field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    platform::ScriptedDialogs dialogs;
+    HandoffBlock block;
+    std::string error;
+    ASSERT_TRUE(buildHandoffBlock(fixture.database, c.record, dialogs, block, error)) << error;
+    ASSERT_EQ(block.lines.size(), 11u);
+    EXPECT_EQ(trimmed(block.lines[1]), c.record < 4 ? "Hydroxide ion" : "glycine");
+    EXPECT_EQ(trimmed(block.lines[2]), c.metal);
+    EXPECT_EQ(block.lines[3], c.k1);
+    EXPECT_EQ(block.lines[4], c.b2);
+    EXPECT_EQ(block.lines[9], " hydrolysis" + std::string(66, ' ') + " ");  // the rest as stored
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{kNoProtonationText});
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "TextColumns.h"
+#include "corrections/VantHoff.h"
 #include "talvex/spec/CleanText.h"
 #include "textkit/Text.h"
 
@@ -50,20 +51,8 @@ int metalCharge(std::string_view MFORM) {
 }
 
 void previewAxis(const std::vector<double>& y, double& axisMin, double& axisMax) {
-  if (y.empty()) {
-    axisMin = axisMax = 0;
-    return;
-  }
-  // 32-bit floats, as the temperature window computes its bounds.
-  float lo = static_cast<float>(y.front()), hi = lo;
-  for (double v : y) {
-    lo = std::min(lo, static_cast<float>(v));
-    hi = std::max(hi, static_cast<float>(v));
-  }
-  if (lo <= 0) lo -= 1;
-  if (hi <= 0) hi -= 1;
-  axisMin = std::trunc(lo);
-  axisMax = std::trunc(hi + 1);
+  // The temperature window's axis.
+  corrections::lgKAxis(y, axisMin, axisMax);
 }
 
 namespace {

@@ -1,5 +1,4 @@
-// What the two correction windows share: the key as their logic's key rules
-// see it, the lg K axis of their charts, their text notes and the picture
+// What the two correction windows share: their text notes and the picture
 // panels that cover the window.
 #pragma once
 
@@ -10,44 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <cmath>
-#include <optional>
-
-#include "platform/Controls.h"
 
 namespace correction {
-
-// The key as the key rules see it: Enter, Backspace or a printable character (one that is not ASCII as '\0',
-// which no rule takes). Nothing for keys that type no character (cursor keys, shortcuts): the control
-// handles those itself.
-inline std::optional<char> ruleKey(const QKeyEvent& key) {
-  using Kind = platform::TypedKey::Kind;
-  const platform::TypedKey typed = platform::typedKey(key);
-  switch (typed.kind) {
-    case Kind::Enter:
-    case Kind::Backspace:
-    case Kind::Printable: return typed.character;
-    case Kind::Foreign: return typed.textLength == 1 && typed.printable ? std::optional<char>('\0') : std::nullopt;
-    case Kind::Escape:
-    case Kind::Control:
-    case Kind::NoText: break;
-  }
-  return std::nullopt;
-}
-
-// The left axis from `low` to `high` (whole numbers), with ticks close enough to read a value off.
-inline void setLgKAxis(QValueAxis* axis, double low, double high) {
-  const double span = std::max(high - low, 1.0);
-  const double step = span <= 1 ? 0.25 : span <= 3 ? 0.5 : span <= 6 ? 1 : std::ceil(span / 6);
-  axis->setRange(low, high);
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(low);
-  axis->setTickInterval(step);
-  axis->setLabelFormat(step < 0.5 ? QStringLiteral("%.2f")
-                       : step < 1 ? QStringLiteral("%.1f")
-                                  : QStringLiteral("%.0f"));
-}
 
 // A read-only note in the fixed-pitch font, its lines as given.
 inline QPlainTextEdit* note(const char* name, QWidget* parent) {

@@ -47,32 +47,18 @@ QBoxLayout* TCorrectionWindow::namesRow(const char* ligandName, const char* meta
   return names;
 }
 
-QChart* TCorrectionWindow::buildChart(const QString& title, QColor colour, const char* viewName,
-                                      const std::function<QAbstractAxis*(QChart*)>& xAxis) {
+void TCorrectionWindow::buildChart(const QString& title, QColor colour, const char* viewName, QAbstractAxis* xAxis) {
   chartBox_ = new QWidget(this);
   auto* chartLayout = new QVBoxLayout(chartBox_);
   chartLayout->setContentsMargins(0, 0, 0, 0);
-  auto* chart = new QChart;
-  chart->setTitle(title);
-  chart->legend()->hide();
-  chart->setMargins(QMargins(2, 2, 2, 2));
-  series_ = new QLineSeries(chart);
-  series_->setColor(colour);
-  series_->setPointsVisible(true);
-  chart->addSeries(series_);
-  QAbstractAxis* x = xAxis(chart);
-  lgKAxis_ = new QValueAxis(chart);
-  lgKAxis_->setTitleText(QStringLiteral("lg K"));
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(lgKAxis_, Qt::AlignLeft);
-  series_->attachAxis(x);
-  series_->attachAxis(lgKAxis_);
-  chart_ = new QChartView(chart, chartBox_);
+  lgK_ = corrections::plot::lgKChart(title, colour, xAxis);
+  series_ = lgK_.series;
+  lgKAxis_ = lgK_.lgKAxis;
+  chart_ = new QChartView(lgK_.chart, chartBox_);
   chart_->setObjectName(QString::fromLatin1(viewName));
   chart_->setRenderHint(QPainter::Antialiasing);
   chart_->hide();
   chartLayout->addWidget(chart_);
-  return chart;
 }
 
 void TCorrectionWindow::setDesignSize(QSize at96, QSize at120) {
@@ -84,7 +70,7 @@ void TCorrectionWindow::setDesignSize(QSize at96, QSize at120) {
 bool TCorrectionWindow::editKeyPress(QLineEdit* edit, const QKeyEvent& key,
                                      const std::function<talvex::calc::EditKey(const std::string&, char)>& rule,
                                      std::initializer_list<QWidget*> focusOrder) {
-  const std::optional<char> c = correction::ruleKey(key);
+  const std::optional<char> c = platform::ruleCharacter(key);
   if (!c) return false;
   // The rules read what the edit holds before the key.
   switch (rule(edit->text().toStdString(), *c)) {

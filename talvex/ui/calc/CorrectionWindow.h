@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "corrections/plot/LgKChart.h"
 #include "talvex/calc/IonicStrength.h"
 #include "talvex/display/ExperimentRecord.h"
 
@@ -36,10 +37,9 @@ class TCorrectionWindow : public QWidget {
 
   // The row of the ligand's and the metal's names (bold), in ligName_ and metalName_.
   QBoxLayout* namesRow(const char* ligandName, const char* metalName);
-  // The chart of lg K against `xAxis` (made for the chart by the caller),
-  // hidden until there is a curve: chartBox_, chart_, series_ and lgKAxis_.
-  QChart* buildChart(const QString& title, QColor colour, const char* viewName,
-                     const std::function<QAbstractAxis*(QChart*)>& xAxis);
+  // The chart of lg K against `xAxis` (the chart takes it), hidden until
+  // there is a curve: chartBox_, chart_, lgK_, series_ and lgKAxis_.
+  void buildChart(const QString& title, QColor colour, const char* viewName, QAbstractAxis* xAxis);
   // The window's size at the screen factor: `at96` on a 96-dpi screen, `at120` on a 120-dpi one.
   void setDesignSize(QSize at96, QSize at120);
   // An edit's key through `rule` (what the edit holds, the key): Take leaves
@@ -59,6 +59,7 @@ class TCorrectionWindow : public QWidget {
   QLabel *ligName_ = nullptr, *metalName_ = nullptr;
   QWidget* chartBox_ = nullptr;  // keeps the chart's place while the chart is hidden
   QChartView* chart_ = nullptr;
+  corrections::plot::LgKChart lgK_;
   QLineSeries* series_ = nullptr;
   QValueAxis* lgKAxis_ = nullptr;
 };

@@ -141,18 +141,10 @@ QBoxLayout* TIonic_StrengthFm::buildResults(const QFont& small) {
   memo3_->setSizePolicy(keep);
   memo3_->hide();
   top->addWidget(memo3_, 0, Qt::AlignTop);
-  buildChart(QStringLiteral("Dependence of lg K on Ionic Strength"), Qt::red, "KvIChart", [&small](QChart* chart) {
-    auto* strengths = new QLogValueAxis(chart);
-    // Marks every second decade: 1e-08, 1e-06, 0.0001, 0.01, 1.
-    strengths->setBase(100);
-    strengths->setMinorTickCount(1);
-    strengths->setLabelFormat(QStringLiteral("%g"));
-    strengths->setRange(1e-8, 1.0);
-    strengths->setTitleText(QStringLiteral("Ionic Strength (M)  lg scale"));
-    strengths->setLabelsFont(small);
-    strengths->setTitleFont(small);
-    return strengths;
-  });
+  QLogValueAxis* strengths = corrections::plot::ionicStrengthAxis();
+  strengths->setLabelsFont(small);
+  strengths->setTitleFont(small);
+  buildChart(QStringLiteral("Dependence of lg K on Ionic Strength"), Qt::red, "KvIChart", strengths);
   lgKAxis_->setLabelsFont(small);
   lgKAxis_->setTitleFont(small);
   // A point tells its ionic strength and lg K when the mouse rests on it.
@@ -335,8 +327,7 @@ void TIonic_StrengthFm::mirror() {
     QList<QPointF> points;
     for (int p = 0; p < calc::kIonicStrengthCount; ++p)
       points.append(QPointF(calc::kIonicStrengths[p], form_.curve.lgK[p]));
-    series_->replace(points);
-    correction::setLgKAxis(lgKAxis_, form_.curve.axisMin, form_.curve.axisMax);
+    corrections::plot::showLgK(lgK_, points, form_.curve.axisMin, form_.curve.axisMax);
   }
   chart_->setVisible(form_.chartShown);
 }
@@ -352,7 +343,7 @@ bool TIonic_StrengthFm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tEdit_) return editKeyPress(tEdit_, key, rule(calc::IonicEdit::Tedit), order);
   if (watched == iEdit_) return editKeyPress(iEdit_, key, rule(calc::IonicEdit::Iedit), order);
   // KtypeKeyPress, MchargeKeyPress, LchargeKeyPress: typing is ignored; the arrows still step.
-  if (watched == kType_ || watched == mCharge_ || watched == lCharge_) return correction::ruleKey(key).has_value();
+  if (watched == kType_ || watched == mCharge_ || watched == lCharge_) return platform::ruleCharacter(key).has_value();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -46,14 +46,8 @@ TTemperatureFm::TTemperatureFm(TalvexProgram& program)
   main->addLayout(buildInputs());
   main->addStretch(1);
   auto* right = new QVBoxLayout;
-  buildChart(QStringLiteral("Dependence of lg K on Temperature"), Qt::blue, "KvTChart", [this](QChart* chart) {
-    tAxis_ = new QValueAxis(chart);
-    tAxis_->setTitleText(QStringLiteral("Temperature \u00B0C"));
-    tAxis_->setLabelFormat(QStringLiteral("%.0f"));
-    tAxis_->setTickType(QValueAxis::TicksDynamic);
-    tAxis_->setTickInterval(15);
-    return tAxis_;
-  });
+  tAxis_ = corrections::plot::temperatureAxis();
+  buildChart(QStringLiteral("Dependence of lg K on Temperature"), Qt::blue, "KvTChart", tAxis_);
   right->addWidget(chartBox_, 0, Qt::AlignRight);
   auto* editHint = new QLabel(QStringLiteral("Edit values as required, then  click on Calculate"), this);
   editHint->setAlignment(Qt::AlignRight);
@@ -155,8 +149,7 @@ void TTemperatureFm::mirror() {
     const auto& c = form_.curve;
     QList<QPointF> points;
     for (int i = 0; i < calc::kTemperatureCount; ++i) points.append(QPointF(c.celsius[i], c.lgK[i]));
-    series_->replace(points);
-    correction::setLgKAxis(lgKAxis_, c.axisMin, c.axisMax);
+    corrections::plot::showLgK(lgK_, points, c.axisMin, c.axisMax);
     tAxis_->setRange(c.xMin, c.xMax);
     tAxis_->setTickAnchor(std::round(c.celsius.front()));
   }

@@ -71,6 +71,8 @@ struct Graph {
 // The items of the percentage and lg graphs' selection lists: 0 the
 // reference reactant, 1..nSpec the species, then the solids in use.
 using Selection = std::vector<int>;  // empty: all curves
+// An item's title: "Free " + the reference's name, a species' or a solid's formula.
+QString itemTitle(const GraphSource& source, int item);
 
 // The percent table of the graphs: the solver's, rebuilt.
 void percentTable(const GraphSource& source, DerivedTable& table);
@@ -101,6 +103,8 @@ QString failedPointsText(const ResultTable& result);
 struct ChartLook {
   QColor background = Qt::white;
   bool legend = false;
+  // Depth: each curve drawn over a shaded ribbon to the back right, the pie
+  // over darker layers that give it a thickness (and a drop shadow).
   bool show3D = false;
 };
 

@@ -18,7 +18,9 @@ inline constexpr const char* kNoProtonationText = "No protonation constants foun
 struct HandoffBlock {
   // 11 lines, or 20 when a metal experiment goes with a protonation
   // experiment: the marker, the ligand's name, one or two experiment blocks
-  // of nine lines. Fields as stored (Windows-1252 bytes).
+  // of nine lines. Fields as stored (Windows-1252 bytes), but K1 cleaned of
+  // its marks, and for a ligand whose name holds "Hydroxide" beta2 too (the
+  // speciation program works out its hydroxo species from both numbers).
   std::vector<std::string> lines;
   bool protonationFound = false;  // a metal experiment found its protonation experiment
   // The lines, each ended by CR LF.

@@ -22,6 +22,34 @@ inline std::filesystem::path freshTestFolder(const std::string& prefix) {
   return folder;
 }
 
+// A ligand of a test's own data set, its key and short name `shortName`.
+inline talvex::demodb::Ligand testLigand(const std::string& shortName, const std::string& fullName,
+                                         const std::string& empForm) {
+  talvex::demodb::Ligand l;
+  l.key = l.shortName = shortName;
+  l.fullName = fullName;
+  l.acidForm = "L";
+  l.empForm = empForm;
+  return l;
+}
+
+// An experiment of a test's own data set: ligand record `ligand` with metal number `metal`, from the
+// reference `year` `initials`, at 25 °C, with lg K1 and lg beta2 as stored.
+inline talvex::demodb::Experiment testExperiment(int ligand, int metal, const std::string& year,
+                                                 const std::string& initials, const std::string& k1,
+                                                 const std::string& b2 = "") {
+  talvex::demodb::Experiment e;
+  e.ligand = ligand;
+  e.metal = metal;
+  e.year = year;
+  e.initials = initials;
+  e.method = e.medium = 'A';
+  e.temp = "25";
+  e.k1 = k1;
+  e.b2 = b2;
+  return e;
+}
+
 // The demo data of data/demo, read once.
 inline const talvex::demodb::Dataset& demoData() {
   static const talvex::demodb::Dataset data = [] {

@@ -89,6 +89,24 @@ TEST_F(HandoffCommand, BadInput) {
   EXPECT_EQ(orvale(db() + "--ligand 25 --metal 2 --position 1").status, 1);  // nothing matched
 }
 
+// The demo database's copper(II) hydroxide (ligand 61, metal 20): lg K1 6.05, lg beta2 11.80.
+TEST_F(HandoffCommand, TheDemoHydroxideArrivesAsHydroxoSpecies) {
+  const auto r = orvale(db() + "--ligand 61 --metal 20 --position 1");
+  ASSERT_EQ(r.status, 0) << r.out;
+  equivane::SpeciationProblem p = equivane::newProblem();
+  ASSERT_EQ(equivane::readClipboardBlock(p, r.out).result, equivane::HandoffResult::Loaded);
+  ASSERT_EQ(p.n, 2);
+  EXPECT_EQ(p.reactants[1].name, "Cu++");
+  ASSERT_EQ(equivane::establishValues(p), "");
+  ASSERT_EQ(p.nSpec, 3);
+  const std::vector<std::vector<int>> expected = {{1, -1}, {1, -2}, {0, -1}};
+  const double lg[] = {6.05 - 14.0, 11.80 - 28.0, -14.0};
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_EQ(coefficients(p.constants[j], 2), expected[j - 1]) << j;
+    EXPECT_NEAR(p.constants[j].lgValue, lg[j - 1], 1e-9) << j;
+  }
+}
+
 TEST(HandoffHydroxide, ArrivesAsHydroxoSpeciesWithHydrogenAsTheReactant) {
   // One metal hydroxide experiment with marked constants: lg K1 "ca. 6.3"
   // and lg beta2 ">11.8" of Cu + OH and Cu + 2 OH.

@@ -314,14 +314,21 @@ bool Table::openIndex(std::string_view pathArg) {
   if (!d->isOpen) return false;
   try {
     d->flushRecord();
+    // An index file already open is selected as it is held, without looking
+    // at the folder again: by the path it was found under, or as found now.
+    const auto selectOpen = [&](std::string_view p) {
+      for (std::size_t i = 0; i < d->orders.size(); ++i)
+        if (d->orders[i].file->path == p) {
+          d->current = static_cast<int>(i) + 1;
+          d->syncPosition();
+          return true;
+        }
+      return false;
+    };
+    if (selectOpen(pathArg)) return true;
     std::string found = findFile(pathArg);
     if (!fileExists(found)) return d->fail("Index file does not exist" + reindexHint(std::string(pathArg)));
-    for (std::size_t i = 0; i < d->orders.size(); ++i)
-      if (d->orders[i].file->path == found) {
-        d->current = static_cast<int>(i) + 1;
-        d->syncPosition();
-        return true;
-      }
+    if (selectOpen(found)) return true;
     return d->loadIndexFile(found, pathArg);
   } catch (const std::bad_alloc&) {
     return d->fail("Out of memory while opening the index" + reindexHint(std::string(pathArg)));

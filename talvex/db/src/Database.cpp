@@ -12,6 +12,15 @@ namespace talvex::db {
 
 namespace fs = std::filesystem;
 
+std::string Database::path(std::string_view file) const {
+  std::string asked = dir + std::string(file);
+  if (const auto it = foundPaths_.find(asked); it != foundPaths_.end()) return it->second;
+  std::string found = xbase::findFile(asked);
+  // Only a file that is there is remembered: one missing may be built.
+  if (xbase::fileExists(found)) foundPaths_.emplace(std::move(asked), found);
+  return found;
+}
+
 xbase::Table& Database::table(IndexedTable t) {
   switch (t) {
     case IndexedTable::Ligand: return ligands;
@@ -39,6 +48,7 @@ std::string Database::tableFile(IndexedTable t) const {
 }
 
 bool Database::open(IndexedTable t, std::string& error) {
+  forgetFoundPaths();
   xbase::Table& tab = table(t);
   if (tab.close() && tab.open(path(tableFile(t)))) return true;
   error = tab.lastError();
@@ -52,6 +62,7 @@ bool Database::share(IndexedTable t, std::string& error) {
 }
 
 void Database::closeAll() {
+  forgetFoundPaths();
   // The tables are open read-only: closing them writes nothing, so it cannot fail.
   for (xbase::Table* t : {&experiments, &ligands, &metals, &references, &authors, &crossReference}) {
     static_cast<void>(t->closeAllIndexes());
@@ -142,6 +153,7 @@ bool buildEngineIndex(Database& db, const IndexFile& f, IndexProgress& progress,
 bool buildIndexFile(Database& db, const IndexFile& f, IndexProgress& progress, platform::Dialogs& dialogs,
                     std::string& error) {
   progress.message("Wait - indexing " + f.what);
+  db.forgetFoundPaths();
   return f.kind == IndexKind::Text ? buildTextIndex(db, f, progress, dialogs, error)
                                    : buildEngineIndex(db, f, progress, dialogs, error);
 }
@@ -172,6 +184,7 @@ std::string journalName(std::string_view j) {
 }
 
 bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs& dialogs, std::string& error) {
+  db.forgetFoundPaths();
   std::error_code ec;
   const std::string pubPath = db.dir + kPublicationsTableFile;
   const std::string existing = xbase::findFile(pubPath);

@@ -117,6 +117,8 @@ class Table {
   // Indexes. Orders are numbered in the order their index files (and, in a
   // multi-tag file, their tags) were opened: 1 is the first; 0 is record order.
   // A missing file fails with "Index file does not exist.\rFile: " + name.
+  // Opening a file that is open already selects its (first) order; given the
+  // path it was opened under, that costs no look at the folder.
   [[nodiscard]] bool openIndex(std::string_view path);
   bool selectOrder(int n);
   int order() const;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/Dialogs.h"
 #include "talvex/db/IndexFiles.h"
@@ -20,7 +21,11 @@ struct Database {
   bool structures = false;
   xbase::Table experiments, ligands, metals, references, authors, crossReference;
 
-  std::string path(std::string_view file) const { return xbase::findFile(dir + std::string(file)); }
+  // The file of the database folder as it is spelt there. A name found is
+  // remembered until the tables are next opened or closed (as index building,
+  // reindexing and "Use Database" do), so that a search reads the folder only
+  // the first time it asks for a file.
+  std::string path(std::string_view file) const;
   xbase::Table& table(IndexedTable t);
   std::string tableFile(IndexedTable t) const;
   // Opens a table shared and read-only (closing it first); false with the
@@ -29,6 +34,11 @@ struct Database {
   // Makes a table that index building opened exclusive shared again.
   [[nodiscard]] bool share(IndexedTable t, std::string& error);
   void closeAll();
+  // Files of the folder were written or deleted: names are looked for afresh.
+  void forgetFoundPaths() const { foundPaths_.clear(); }
+
+ private:
+  mutable std::unordered_map<std::string, std::string> foundPaths_;  // dir + name as asked -> as found
 };
 
 // What the title window shows while index files are built.

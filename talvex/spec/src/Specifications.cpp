@@ -97,8 +97,11 @@ bool addMetalRecord(Specifications& s, db::Database& database, std::int32_t meta
 bool addReference(Specifications& s, std::int32_t record, std::string line, platform::Dialogs& dialogs) {
   if (s.references.add(std::move(line), record) != SpecificationList::AddResult::Added) return false;
   if (!s.QuietMode) {
-    s.references.summaryText =
-        "Reference specification is being matched (found " + std::to_string(s.references.count()) + ")";
+    // Written over the text of the last find, which keeps its room.
+    std::string& memo = s.references.summaryText;
+    memo.assign("Reference specification is being matched (found ");
+    memo += std::to_string(s.references.count());
+    memo += ')';
     dialogs.yieldToUi();
   }
   return true;

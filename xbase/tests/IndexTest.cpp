@@ -368,6 +368,17 @@ TEST_F(IndexTest, IndexFileNamesIgnoreCase) {
   ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   EXPECT_TRUE(t.openIndex(dir.file("INDEXPRI.NSX")));
   EXPECT_EQ(t.orderCount(), 1);
+  // Opened again, under its own name or another spelling, the file is the
+  // order already open: it is selected, not read a second time.
+  ASSERT_TRUE(t.createIndex(dir.file("name.nsx"), "NAME"));
+  ASSERT_TRUE(t.selectOrder(0));
+  EXPECT_TRUE(t.openIndex(dir.file("IndExpRi.nsx")));
+  EXPECT_EQ(t.order(), 1);
+  EXPECT_TRUE(t.openIndex(dir.file("NAME.NSX")));
+  EXPECT_EQ(t.order(), 2);
+  EXPECT_TRUE(t.openIndex(dir.file("indexpri.nsx")));
+  EXPECT_EQ(t.order(), 1);
+  EXPECT_EQ(t.orderCount(), 2);
 }
 
 namespace {

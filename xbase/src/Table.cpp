@@ -431,6 +431,14 @@ std::string_view Table::rawField(int pos) const {
   return std::string_view(d->rec(d->recno) + 1 + f.offset, static_cast<std::size_t>(f.width));
 }
 
+Table::FieldSpan Table::fieldSpan(int pos) const {
+  if (!d->isOpen || pos < 1 || pos > static_cast<int>(d->fields.size())) return {};
+  const Field& f = d->fields[static_cast<std::size_t>(pos - 1)];
+  return {f.offset, f.width};
+}
+
+const char* Table::record() const { return d->isOpen && !d->eofFlag ? d->rec(d->recno) : nullptr; }
+
 std::int32_t Table::locate(std::string_view expression) {
   if (!d->isOpen) return 0;
   try {

@@ -337,6 +337,16 @@ TEST(Fields, ByPositionAndName) {
   EXPECT_EQ(t.fieldName(4), "");
   EXPECT_EQ(t.fieldWidth(9), 0);
   EXPECT_EQ(t.rawField(3), "T");
+  // A scan's way to the same bytes: each field's place in the current record.
+  const char* record = t.record();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(t.fieldSpan(1).of(record), "  12");
+  EXPECT_EQ(t.fieldSpan(2).of(record), "     1.5");
+  EXPECT_EQ(t.fieldSpan(3).of(record), "T");
+  EXPECT_EQ(t.fieldSpan(4).of(record), "");
+  t.skip();
+  EXPECT_EQ(t.record(), nullptr) << "none at end of file";
+  EXPECT_EQ(t.fieldSpan(1).of(t.record()), "");
 }
 
 TEST(OpenModes, ConflictsBetweenOpens) {
@@ -413,6 +423,8 @@ TEST(ClosedTable, OperationsDoNothing) {
   EXPECT_EQ(t.field("X"), "");
   EXPECT_EQ(t.field(1), "");
   EXPECT_TRUE(t.rawField(1).empty());
+  EXPECT_EQ(t.record(), nullptr);
+  EXPECT_EQ(t.fieldSpan(1).width, 0);
   EXPECT_EQ(t.fieldPos("X"), 0);
   EXPECT_FALSE(t.openIndex("x.nsx"));
   EXPECT_FALSE(t.seek("x"));

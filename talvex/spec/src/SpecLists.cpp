@@ -2,6 +2,8 @@
 #include "talvex/spec/SpecLists.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 
 #include "talvex/spec/CleanText.h"
@@ -10,11 +12,26 @@ namespace talvex::spec {
 
 namespace {
 
-// The value trimmed and padded on the right to width, appended to out.
-void appendPadded(std::string& out, std::string_view value, std::size_t width) {
-  const std::string_view v = textkit::trimControlsAndBlanks(value);
-  out += v;
-  if (v.size() < width) out.append(width - v.size(), ' ');
+// A display line: each value trimmed and padded on the right to the width of
+// its column, kept whole when longer; made in one piece.
+struct Column {
+  std::string_view value;
+  std::size_t width;
+};
+template <std::size_t N>
+void writeColumns(std::string& line, const std::array<Column, N>& list) {
+  std::array<std::string_view, N> values;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    values[i] = textkit::trimControlsAndBlanks(list[i].value);
+    total += std::max(values[i].size(), list[i].width);
+  }
+  line.assign(total, ' ');
+  char* at = line.data();
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!values[i].empty()) std::memcpy(at, values[i].data(), values[i].size());
+    at += std::max(values[i].size(), list[i].width);
+  }
 }
 
 // The number right-justified in 6 characters (its first 6 when longer).
@@ -199,8 +216,18 @@ bool SpecificationList::remove(std::int32_t number) {
   return true;
 }
 
+std::string SpecificationList::spareLine() {
+  if (spare_.empty()) return {};
+  std::string line = std::move(spare_.back());
+  spare_.pop_back();
+  line.clear();
+  return line;
+}
+
 void SpecificationList::clear() {
   if (!entries_.empty()) ListChanged = true;
+  for (std::string& line : lines_)
+    if (spare_.size() < static_cast<std::size_t>(capacity())) spare_.push_back(std::move(line));
   entries_.clear();
   lines_.clear();
   highlights_.clear();
@@ -247,32 +274,31 @@ const std::string& ReferenceList::ReferenceKeyString() const {
   return keys_;
 }
 
+void writeLigandLine(std::string& line, std::string_view cas, std::string_view empForm, std::string_view shortName,
+                     std::string_view fullName) {
+  writeColumns<4>(line, {{{cas, 13}, {empForm, 22}, {shortName, 17}, {fullName, 0}}});
+}
+
 std::string LigandLine(std::string_view cas, std::string_view empForm, std::string_view shortName,
                        std::string_view fullName) {
-  const std::string_view full = textkit::trimControlsAndBlanks(fullName);
   std::string line;
-  line.reserve(13 + 22 + 17 + full.size() + 16);
-  appendPadded(line, cas, 13);
-  appendPadded(line, empForm, 22);
-  appendPadded(line, shortName, 17);
-  line += full;
+  writeLigandLine(line, cas, empForm, shortName, fullName);
   return line;
 }
 
 std::string MetalLine(std::string_view mform) { return std::string(mform); }
 
+void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
+                        std::string_view author) {
+  // Year and initials, each trimmed, share the first column.
+  const std::string_view year = textkit::trimControlsAndBlanks(shrfyr);
+  writeColumns<4>(line, {{{year, 0}, {shrfin, 9 - std::min<std::size_t>(year.size(), 9)}, {journl, 42}, {author, 40}}});
+}
+
 std::string ReferenceLine(std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                           std::string_view author) {
-  // Year and initials, each trimmed, as one column.
-  const std::string_view year = textkit::trimControlsAndBlanks(shrfyr),
-                         initials = textkit::trimControlsAndBlanks(shrfin);
   std::string line;
-  line.reserve(9 + 42 + 40 + 16);
-  line += year;
-  line += initials;
-  if (line.size() < 9) line.append(9 - line.size(), ' ');
-  appendPadded(line, journl, 42);
-  appendPadded(line, author, 40);
+  writeReferenceLine(line, shrfyr, shrfin, journl, author);
   return line;
 }
 

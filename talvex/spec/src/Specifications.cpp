@@ -1,6 +1,8 @@
 #include "textkit/Text.h"
 #include "talvex/spec/Specifications.h"
 
+#include <charconv>
+
 #include "talvex/spec/CleanText.h"
 
 namespace talvex::spec {
@@ -97,10 +99,14 @@ bool addMetalRecord(Specifications& s, db::Database& database, std::int32_t meta
 bool addReference(Specifications& s, std::int32_t record, std::string line, platform::Dialogs& dialogs) {
   if (s.references.add(std::move(line), record) != SpecificationList::AddResult::Added) return false;
   if (!s.QuietMode) {
-    // Written over the text of the last find, which keeps its room.
+    // From one find to the next only the count changes.
+    constexpr std::string_view kFound = "Reference specification is being matched (found ";
     std::string& memo = s.references.summaryText;
-    memo.assign("Reference specification is being matched (found ");
-    memo += std::to_string(s.references.count());
+    if (std::string_view(memo).substr(0, kFound.size()) != kFound) memo.assign(kFound);
+    char count[16];
+    const auto end = std::to_chars(count, count + sizeof count, s.references.count()).ptr;
+    memo.resize(kFound.size());
+    memo.append(count, end);
     memo += ')';
     dialogs.yieldToUi();
   }

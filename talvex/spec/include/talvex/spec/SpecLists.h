@@ -45,6 +45,9 @@ class SpecificationList {
   // Inserts number and line in order. A number already present changes
   // nothing; a full list stores nothing. Added sets ListChanged.
   AddResult add(std::string line, std::int32_t number, bool highlight = false);
+  // An empty string with the room of a line the list held before it was
+  // last cleared: the next line is made in it without asking for memory.
+  std::string spareLine();
   // Removes the entry and its line when present; sets ListChanged.
   bool remove(std::int32_t number);
   // Empties entries, lines and SpecText; ListChanged is set only when the
@@ -86,6 +89,7 @@ class SpecificationList {
   mutable std::vector<char> highlights_;
   mutable bool ordered_ = true;
   std::vector<std::uint64_t> listed_;
+  std::vector<std::string> spare_;  // the lines of the last clearing
   std::uint64_t changes_ = 0;
 };
 
@@ -123,5 +127,10 @@ std::string MetalLine(std::string_view mform);
 // SHRFYR + SHRFIN to 9, JOURNL to 42, AUTHOR to 40.
 std::string ReferenceLine(std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                           std::string_view author);
+// The same lines made in the string given, which keeps its room.
+void writeLigandLine(std::string& line, std::string_view cas, std::string_view empForm, std::string_view shortName,
+                     std::string_view fullName);
+void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
+                        std::string_view author);
 
 }  // namespace talvex::spec

@@ -15,15 +15,17 @@
 //
 // Verification does not need the stored texts: the callers pass the record
 // text and the pattern. Opening checks the whole file and keeps the count and
-// the case-fold flag.
+// the case-fold flag; a file opened again unchanged is not read again.
 #include "xbase/Fts.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "Bytes.h"
@@ -95,6 +97,40 @@ bool flush(Handle& h) {
   const bool ok = h.file.write(h.buffer) && h.file.flush();
   h.buffer.clear();
   return ok;
+}
+
+// A file found whole by an earlier opening, and what it held. It is opened
+// again without being read while it is the same file: the same inode, size
+// and times. A rebuilt index is a new file (it is renamed into place), and a
+// file written over changes its times.
+struct CheckedFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {
+  }, changed{};
+  std::uint32_t count = 0;
+  LetterCase letterCase = LetterCase::AsStored;
+  bool sameAs(const struct stat& st) const {
+    return st.st_dev == device && st.st_ino == inode && st.st_size == size && st.st_mtim.tv_sec == modified.tv_sec &&
+           st.st_mtim.tv_nsec == modified.tv_nsec && st.st_ctim.tv_sec == changed.tv_sec &&
+           st.st_ctim.tv_nsec == changed.tv_nsec;
+  }
+};
+
+std::unordered_map<std::string, CheckedFile>& checkedFiles() {
+  static std::unordered_map<std::string, CheckedFile> files;
+  return files;
+}
+
+int openedHandle(const std::string& path, std::uint32_t count, LetterCase letterCase, const char* file) {
+  const int h = newHandle();
+  if (h < 0) return failWith("Too many text indexes open.\rFile: " + std::string(file));
+  Handle& x = handles()[static_cast<std::size_t>(h - 1)];
+  x.letterCase = letterCase;
+  x.count = count;
+  x.path = path;
+  return h;
 }
 
 std::string damaged(const std::string& file, const std::string& why) {
@@ -183,12 +219,18 @@ int FtsOpen(const char* file, int, int) {
   try {
     if (!file) return failWith("No text index file name given.");
     std::string path = findFile(file);
+    struct stat st {};
+    auto& checked = checkedFiles();
+    if (::stat(path.c_str(), &st) == 0)
+      if (const auto it = checked.find(path); it != checked.end() && it->second.sameAs(st))
+        return openedHandle(path, it->second.count, it->second.letterCase, file);
+    checked.erase(path);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
       return failWith("Text index file does not exist.\rFile: " + std::string(file) +
                       "\rReindex Database Files rebuilds it.");
     std::string bytes, why;
-    bool ok = detail::readWholeFile(fd, bytes, why);
+    bool ok = detail::readWholeFile(fd, bytes, why) && ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!ok) return failWith(damaged(file, why));
     if (bytes.size() < 28) return failWith(damaged(file, "file too short"));
@@ -209,13 +251,9 @@ int FtsOpen(const char* file, int, int) {
     }
     if (at != end || std::memcmp(bytes.data() + end, kTrailer, 4) != 0)
       return failWith(damaged(file, "bad end of file"));
-    int h = newHandle();
-    if (h < 0) return failWith("Too many text indexes open.\rFile: " + std::string(file));
-    Handle& x = handles()[static_cast<std::size_t>(h - 1)];
-    x.letterCase = fold == 1 ? LetterCase::Ignored : LetterCase::AsStored;
-    x.count = count;
-    x.path = path;
-    return h;
+    const LetterCase letterCase = fold == 1 ? LetterCase::Ignored : LetterCase::AsStored;
+    checked[path] = CheckedFile{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, count, letterCase};
+    return openedHandle(path, count, letterCase, file);
   } catch (...) {
     return failWith("Cannot open the text index.\rFile: " + std::string(file ? file : ""));
   }

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <new>
 
 #include "Files.h"
@@ -115,13 +116,20 @@ void Table::Impl::syncPosition() {
     return;
   }
   const detail::Tag& t = *orders[static_cast<std::size_t>(current - 1)].tag;
-  std::vector<std::uint8_t> key(static_cast<std::size_t>(t.width));
-  t.key.build(view(recno), key.data());
+  // Most keys fit the room on the stack.
+  std::array<std::uint8_t, 256> room;
+  std::vector<std::uint8_t> wide;
+  std::uint8_t* key = room.data();
+  if (static_cast<std::size_t>(t.width) > room.size()) {
+    wide.resize(static_cast<std::size_t>(t.width));
+    key = wide.data();
+  }
+  t.key.build(view(recno), key);
   std::size_t at = 0;
-  if (findEntry(t, key.data(), recno, at)) {
+  if (findEntry(t, key, recno, at)) {
     pos = at;
   } else {
-    pos = lowerBound(t, key.data(), recno);
+    pos = lowerBound(t, key, recno);
     offTag = true;
   }
 }

@@ -61,10 +61,16 @@ bool Database::share(IndexedTable t, std::string& error) {
   return open(t, error);
 }
 
+xbase::Table* Database::authorReferenceLists() {
+  if (!authorReferenceLists_.isOpen() && !authorReferenceLists_.open(path(kAuthorRefTableFile))) return nullptr;
+  return &authorReferenceLists_;
+}
+
 void Database::closeAll() {
   forgetFoundPaths();
   // The tables are open read-only: closing them writes nothing, so it cannot fail.
-  for (xbase::Table* t : {&experiments, &ligands, &metals, &references, &authors, &crossReference}) {
+  for (xbase::Table* t :
+       {&experiments, &ligands, &metals, &references, &authors, &crossReference, &authorReferenceLists_}) {
     static_cast<void>(t->closeAllIndexes());
     static_cast<void>(t->close());
   }

@@ -189,6 +189,16 @@ class Search {
     return std::string(textkit::trimBlanks(f.year)) + std::string(textkit::trimBlanks(f.initials));
   }
 
+  // Whether the record's short reference (year and initials, each trimmed)
+  // is S, or begins with it; without joining the two.
+  bool shortRefMatches(const Fields& f, bool exact) const {
+    const std::string_view year = textkit::trimBlanks(f.year), initials = textkit::trimBlanks(f.initials);
+    if (exact && year.size() + initials.size() != S.size()) return false;
+    const std::string_view s(S);
+    if (s.size() <= year.size()) return startsWith(year, s) && (!exact || initials.empty());
+    return startsWith(s, year) && startsWith(initials, s.substr(year.size()));
+  }
+
   void addCurrent(const Fields& f) {
     ++matched;
     std::string line = s_.references.spareLine();
@@ -212,8 +222,7 @@ class Search {
     refs_.seek(shortRefKey(S));
     for (; !refs_.eof() && !stopped(); refs_.skip()) {
       const Fields f = current();
-      const std::string code = shortRefOf(f);
-      if (exact ? code != S : !startsWith(code, S)) break;
+      if (!shortRefMatches(f, exact)) break;
       const int year = yearOf(f.year);
       if (year < low || year > high) break;
       addCurrent(f);
@@ -500,9 +509,8 @@ void acceptAuthors(Specifications& s, db::Database& database, AuthorsWindowState
   xbase::Table& authors = database.authors;
   xbase::Table& refs = database.references;
   SeekSettings seek(refs.environment());
-  xbase::Table continuation;
-  const std::string continuationFile = database.path(db::kAuthorRefTableFile);
-  const bool haveContinuation = continuation.open(continuationFile);
+  xbase::Table* const continuation = database.authorReferenceLists();
+  const bool haveContinuation = continuation != nullptr;
   if (!refs.openIndex(database.path("IndShRef.nsx"))) {
     dialogs.inform(refs.lastError(), platform::Severity::Error);
     w.close();
@@ -524,7 +532,7 @@ void acceptAuthors(Specifications& s, db::Database& database, AuthorsWindowState
       int listRecord = 0;
       const std::string numText(textkit::trimBlanks(authors.field("AUTH_NUM")));
       std::from_chars(numText.data(), numText.data() + numText.size(), listRecord);
-      if (listRecord > 0 && continuation.go(listRecord)) shortRefs += continuation.field("AUTH_LIST");
+      if (listRecord > 0 && continuation->go(listRecord)) shortRefs += continuation->field("AUTH_LIST");
     }
     for (int k = 0; k < count && !s.AbortRequested && !s.references.full(); ++k) {
       const std::size_t at = static_cast<std::size_t>(k) * db::kShortRefWidth;
@@ -541,7 +549,6 @@ void acceptAuthors(Specifications& s, db::Database& database, AuthorsWindowState
       dialogs.yieldToUi();
     }
   }
-  if (haveContinuation) (void)continuation.close();
   w.close();
 }
 

@@ -20,6 +20,10 @@ struct Database {
   Edition edition = Edition::Full;
   bool structures = false;
   xbase::Table experiments, ligands, metals, references, authors, crossReference;
+  // The continuation of the authors' reference lists, opened when first
+  // asked for and then kept open with the other tables; null when it cannot
+  // be opened.
+  xbase::Table* authorReferenceLists();
 
   // The file of the database folder as it is spelt there. A name found is
   // remembered until the tables are next opened or closed (as index building,
@@ -39,6 +43,7 @@ struct Database {
 
  private:
   mutable std::unordered_map<std::string, std::string> foundPaths_;  // dir + name as asked -> as found
+  xbase::Table authorReferenceLists_;
 };
 
 // What the title window shows while index files are built.

@@ -68,6 +68,7 @@ void Table::Impl::reset() {
   eofFlag = bofFlag = true;
   pos = 0;
   offTag = false;
+  posKnown = true;
   foundFlag = false;
   recDirty = recNew = false;
   origRec.clear();
@@ -81,6 +82,7 @@ void Table::Impl::setEof() {
   eofFlag = true;
   pos = orderSize();
   offTag = false;
+  posKnown = true;
 }
 
 std::size_t Table::Impl::orderSize() const {
@@ -96,6 +98,7 @@ std::int32_t Table::Impl::recAt(std::size_t p) const {
 void Table::Impl::moveTo(std::size_t p) {
   pos = p;
   offTag = false;
+  posKnown = true;
   if (p >= orderSize()) {
     setEof();
     return;
@@ -104,13 +107,19 @@ void Table::Impl::moveTo(std::size_t p) {
   eofFlag = false;
 }
 
-// Finds the position of the current record in the current order.
 void Table::Impl::syncPosition() {
   offTag = false;
   if (eofFlag || recno < 1 || recno > count) {
     setEof();
     return;
   }
+  posKnown = false;
+}
+
+// Finds the position of the current record in the current order.
+void Table::Impl::locatePosition() {
+  posKnown = true;
+  offTag = false;
   if (current == 0) {
     pos = static_cast<std::size_t>(recno - 1);
     return;
@@ -254,6 +263,7 @@ bool Table::deleted() const {
 
 std::int32_t Table::orderPosition() const {
   if (!d->isOpen) return 0;
+  d->ensurePosition();
   return static_cast<std::int32_t>(d->eofFlag ? d->orderSize() : d->pos);
 }
 
@@ -321,6 +331,7 @@ void Table::skip(std::int32_t n) {
     d->flushRecord();
     std::size_t size = d->orderSize();
     if (n == 0) return;
+    d->ensurePosition();
     if (n > 0) {
       d->bofFlag = false;
       if (d->eofFlag) return;

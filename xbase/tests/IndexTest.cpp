@@ -296,8 +296,10 @@ TEST_F(IndexTest, OpenIndexesFollowCommits) {
   EXPECT_EQ(walk(t), (std::vector<int>{6, 2, 5, 3, 4, 1}));
   ASSERT_TRUE(t.go(1));
   ASSERT_TRUE(t.replace("NAME", "Epsilon"));
+  EXPECT_EQ(t.orderPosition(), 5) << "the record keeps its place until the change is committed";
   ASSERT_TRUE(t.replace("IFLAG1", "F"));
   ASSERT_TRUE(t.commit());
+  EXPECT_EQ(t.orderPosition(), 3);
   EXPECT_EQ(t.recNo(), 1);
   t.skip();
   EXPECT_EQ(t.recNo(), 3);  // "Epsilon" < "GAMMA"

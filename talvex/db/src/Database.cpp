@@ -13,11 +13,14 @@ namespace talvex::db {
 namespace fs = std::filesystem;
 
 std::string Database::path(std::string_view file) const {
-  std::string asked = dir + std::string(file);
-  if (const auto it = foundPaths_.find(asked); it != foundPaths_.end()) return it->second;
-  std::string found = xbase::findFile(asked);
+  if (foundIn_ != dir) {
+    foundPaths_.clear();
+    foundIn_ = dir;
+  }
+  if (const auto it = foundPaths_.find(file); it != foundPaths_.end()) return it->second;
+  std::string found = xbase::findFile(dir + std::string(file));
   // Only a file that is there is remembered: one missing may be built.
-  if (xbase::fileExists(found)) foundPaths_.emplace(std::move(asked), found);
+  if (xbase::fileExists(found)) foundPaths_.emplace(std::string(file), found);
   return found;
 }
 

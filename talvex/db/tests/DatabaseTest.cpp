@@ -37,6 +37,13 @@ TEST(DatabasePaths, FoundIgnoringCaseAndLookedForAgainAfterClosing) {
   fs::remove(folder / "INDLIGEF.NSX");
   d.closeAll();
   EXPECT_EQ(d.path("IndLigEF.nsx"), (folder / "IndLigEF.nsx").string());
+
+  // Another folder: its own names.
+  const fs::path other = folder / "other";
+  fs::create_directories(other);
+  touch(other / "indligcs.NSX");
+  d.dir = other.string() + "/";
+  EXPECT_EQ(d.path("indligcs.nsx"), (other / "indligcs.NSX").string());
   fs::remove_all(folder);
 }
 

@@ -42,7 +42,12 @@ struct Database {
   void forgetFoundPaths() const { foundPaths_.clear(); }
 
  private:
-  mutable std::unordered_map<std::string, std::string> foundPaths_;  // dir + name as asked -> as found
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  mutable std::string foundIn_;  // the folder the names below were found in
+  mutable std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> foundPaths_;  // as asked -> as found
   xbase::Table authorReferenceLists_;
 };
 

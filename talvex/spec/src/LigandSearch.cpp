@@ -44,6 +44,7 @@ std::string withoutChar(std::string_view s, char c) {
 // Every occurrence of from, left to right, without looking into what was put
 // in its place.
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+  if (s.find(from) == std::string::npos) return;
   std::string out;
   std::size_t start = 0;
   for (auto p = s.find(from); p != std::string::npos; p = s.find(from, start)) {
@@ -57,6 +58,7 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
 
 // " *" and "* " become "*" until none is left.
 std::string joinStars(std::string s) {
+  if (s.find('*') == std::string::npos) return s;
   for (;;) {
     const std::string before = s;
     replaceAll(s, " *", "*");

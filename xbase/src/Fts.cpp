@@ -141,11 +141,38 @@ std::string damaged(const std::string& file, const std::string& why) {
 
 bool textMatches(std::string_view text, std::string_view pattern, VerifyMode mode, LetterCase letterCase) {
   if (pattern.size() > text.size()) return false;
-  const auto same = [letterCase](char a, char b) {
-    return a == b || (letterCase == LetterCase::Ignored && textkit::lowerAscii(a) == textkit::lowerAscii(b));
+  if (letterCase == LetterCase::AsStored)
+    return mode == VerifyMode::Prefix ? text.substr(0, pattern.size()) == pattern
+                                      : text.find(pattern) != std::string_view::npos;
+  const auto sameFrom = [&](std::size_t at) {
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+      if (textkit::lowerAscii(text[at + i]) != textkit::lowerAscii(pattern[i])) return false;
+    return true;
   };
-  if (mode == VerifyMode::Prefix) return std::equal(pattern.begin(), pattern.end(), text.begin(), same);
-  return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
+  if (mode == VerifyMode::Prefix || pattern.empty()) return sameFrom(0);
+  // The rest is compared only where the first character stands, in either
+  // case: a letter's two cases differ in one bit, set in both here. The text
+  // is looked through eight characters at a time for such a place.
+  const char first = textkit::lowerAscii(pattern[0]);
+  const auto fold = static_cast<unsigned char>(first >= 'a' && first <= 'z' ? 0x20 : 0);
+  const auto startsHere = [&](std::size_t at) {
+    return static_cast<char>(static_cast<unsigned char>(text[at]) | fold) == first && sameFrom(at);
+  };
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const std::uint64_t foldWord = kOnes * fold, firstWord = kOnes * static_cast<unsigned char>(first);
+  const std::size_t places = text.size() - pattern.size() + 1;
+  std::size_t at = 0;
+  for (; at + 8 <= places; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    word = (word | foldWord) ^ firstWord;  // a zero byte where the first character may stand
+    if (((word - kOnes) & ~word & kHighs) == 0) continue;
+    for (std::size_t k = 0; k < 8; ++k)
+      if (startsHere(at + k)) return true;
+  }
+  for (; at < places; ++at)
+    if (startsHere(at)) return true;
+  return false;
 }
 
 int createTextIndex(std::string_view file, LetterCase letterCase) {

@@ -579,30 +579,36 @@ bool LigandSearch::anywherePass(bool afterStricterPasses) {
   const std::string& primaryPattern = primary_ == Item::Formula ? formula_ : primary_ == Item::Name ? name_ : cas_;
   const std::string shortPattern = name_.substr(0, 15);
 
+  // Every record's text is made in one string, which keeps its room.
+  std::string text;
+  const auto textOf = [&](std::initializer_list<std::string_view> parts) -> const std::string& {
+    text.clear();
+    for (std::string_view part : parts) text += part;
+    return text;
+  };
+  const auto trimmed = [](std::string_view v) { return textkit::trimControlsAndBlanks(v); };
   t_.selectOrder(0);
   for (t_.first(); !t_.eof() && !stopped(); t_.skip()) {
     bool match = false;
     if (combined_) {
-      const std::string text = std::string(raw(empForm_)) + std::string(raw(fullName_)) + std::string(raw(shortName_)) +
-                               std::string(raw(casNo_)) + std::string(raw(class_));
-      match = verify(primaryIndex, text, primaryPattern) &&
-              (!hasFormula_ || trimmedField(empForm_).find(formula_) != std::string::npos) &&
+      match = verify(primaryIndex, textOf({raw(empForm_), raw(fullName_), raw(shortName_), raw(casNo_), raw(class_)}),
+                     primaryPattern) &&
+              (!hasFormula_ || trimmed(raw(empForm_)).find(formula_) != std::string_view::npos) &&
               (!hasName_ ||
-               (textkit::lowerAscii(trimmedField(fullName_)) + " / " + textkit::lowerAscii(trimmedField(shortName_)))
-                       .find(name_) != std::string::npos) &&
-              (!hasCas_ || trimmedField(casNo_).find(cas_) != std::string::npos) && classPasses();
+               textkit::loweredContains(textOf({trimmed(raw(fullName_)), " / ", trimmed(raw(shortName_))}), name_)) &&
+              (!hasCas_ || trimmed(raw(casNo_)).find(cas_) != std::string_view::npos) && classPasses();
     } else if (primary_ == Item::Formula) {
-      match = verify(primaryIndex, std::string(raw(empForm_)), formula_) &&
+      match = verify(primaryIndex, textOf({raw(empForm_)}), formula_) &&
               (rest_.empty() || raw(empForm_).find(rest_) != std::string_view::npos);
     } else if (primary_ == Item::Name) {
-      const std::string shortName = trimmedField(shortName_);
-      match = (!shortName.empty() && verify(shortIndex, shortName, shortPattern)) ||
-              verify(primaryIndex, trimmedField(fullName_), name_);
+      const std::string_view shortName = trimmed(raw(shortName_));
+      match = (!shortName.empty() && verify(shortIndex, textOf({shortName}), shortPattern)) ||
+              verify(primaryIndex, textOf({trimmed(raw(fullName_))}), name_);
       // Names compare without regard to case, the rest as well.
-      match = match && (rest_.empty() || textkit::lowerAscii(raw(fullName_)).find(rest_) != std::string::npos ||
-                        textkit::lowerAscii(raw(shortName_)).find(rest_) != std::string::npos);
+      match = match && (rest_.empty() || textkit::loweredContains(raw(fullName_), rest_) ||
+                        textkit::loweredContains(raw(shortName_), rest_));
     } else {
-      match = verify(primaryIndex, trimmedField(casNo_), cas_);
+      match = verify(primaryIndex, textOf({trimmed(raw(casNo_))}), cas_);
     }
     if (match) addCurrent();
     dialogs_.yieldToUi();

@@ -4,6 +4,7 @@
 // orders (Index.cpp).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,8 @@ struct Table::Impl {
   std::uint32_t recLen = 0;
   std::int32_t count = 0;
   std::vector<Field> fields;
+  // Each field's name in capitals, packed into two words, for fieldPos().
+  std::vector<std::array<std::uint64_t, 2>> fieldNames;
   std::string data;  // header followed by the records (tables opened read-write)
   // Tables opened read-only are mapped instead of read: opening costs no
   // copy, and pages are read as records are visited.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <new>
 
 #include "Files.h"
@@ -30,6 +31,16 @@ using detail::Field;
 namespace {
 
 const std::string kEmpty;
+
+// A field name of up to 16 characters in capitals, packed into two words
+// (zero bytes after it); false when it is longer.
+bool packName(std::string_view name, std::uint64_t (&words)[2]) {
+  if (name.size() > 16) return false;
+  char bytes[16] = {};
+  for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = textkit::upperAscii(name[i]);
+  std::memcpy(words, bytes, 16);
+  return true;
+}
 
 }  // namespace
 
@@ -55,6 +66,7 @@ void Table::Impl::reset() {
   fd = -1;
   isOpen = false;
   fields.clear();
+  fieldNames.clear();
   data.clear();
   data.shrink_to_fit();
   if (map) ::munmap(map, mapLen);
@@ -199,6 +211,11 @@ bool Table::open(std::string_view pathArg, Share share, Access access) {
     d->recLen = header.recLen;
     d->count = header.count;
     d->fields = std::move(header.fields);
+    for (const auto& f : d->fields) {
+      std::uint64_t words[2] = {};
+      packName(f.name, words);
+      d->fieldNames.push_back({words[0], words[1]});
+    }
     if (!d->map) d->data.resize(d->headerLen + static_cast<std::size_t>(d->count) * d->recLen);
 
     bool hasMemo = false;
@@ -396,8 +413,16 @@ int Table::fieldDecimals(int pos) const {
 int Table::fieldPos(std::string_view name) const {
   if (!d->isOpen) return 0;
   const std::string_view n = textkit::trimBlanks(name);
-  for (std::size_t i = 0; i < d->fields.size(); ++i)
-    if (textkit::equalsIgnoringAsciiCase(d->fields[i].name, n)) return static_cast<int>(i) + 1;
+  std::uint64_t words[2];
+  if (!packName(n, words)) {
+    for (std::size_t i = 0; i < d->fields.size(); ++i)
+      if (textkit::equalsIgnoringAsciiCase(d->fields[i].name, n)) return static_cast<int>(i) + 1;
+    return 0;
+  }
+  for (std::size_t i = 0; i < d->fieldNames.size(); ++i) {
+    const auto& f = d->fieldNames[i];
+    if (f[0] == words[0] && f[1] == words[1] && d->fields[i].name.size() == n.size()) return static_cast<int>(i) + 1;
+  }
   return 0;
 }
 

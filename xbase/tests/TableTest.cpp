@@ -332,6 +332,11 @@ TEST(Fields, ByPositionAndName) {
   EXPECT_EQ(t.fieldDecimals(2), 3);
   EXPECT_EQ(t.fieldType(3), 'L');
   EXPECT_EQ(t.fieldPos("sortk1"), 2);
+  EXPECT_EQ(t.fieldPos(" IFlag1 "), 3);
+  EXPECT_EQ(t.fieldPos("SORTK"), 0);
+  EXPECT_EQ(t.fieldPos("SORTK1X"), 0);
+  EXPECT_EQ(t.fieldPos("LIGANDID_AND_MORE_THAN_16"), 0);
+  EXPECT_EQ(t.fieldPos(""), 0);
   EXPECT_EQ(t.fieldPos("missing"), 0);
   EXPECT_EQ(t.fieldName(0), "");
   EXPECT_EQ(t.fieldName(4), "");

@@ -35,6 +35,7 @@ bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 using textkit::trimmedOfControlsAndBlanks;
 
 std::string withoutChar(std::string_view s, char c) {
+  if (s.find(c) == std::string_view::npos) return std::string(s);
   std::string out;
   for (char ch : s)
     if (ch != c) out += ch;
@@ -280,6 +281,8 @@ class LigandSearch {
   void describeItems(bool hasClass);
   void prepareFormulaOrName(std::string& text);
   std::string description() const;
+  // The progress text: what is being done, then the description t.
+  void showProgress(std::string_view doing);
 
   // The passes; each returns the number of ligands it added.
   int formulaPass(bool exact);
@@ -362,7 +365,7 @@ bool LigandSearch::addCurrent() {
   f.line = LigandLine(raw(casNo_), raw(empForm_), raw(shortName_), raw(fullName_));
   f.countH = readWholeNumber(raw(countH_));
   f.countO = readWholeNumber(raw(countO_));
-  return addFoundLigand(s_, f, dialogs_);
+  return addFoundLigand(s_, std::move(f), dialogs_);
 }
 
 bool LigandSearch::classPasses() {
@@ -458,6 +461,11 @@ void LigandSearch::applyWildcardRules() {
 
 std::string LigandSearch::description() const { return tFormula_ + tName_ + tCas_ + tClass_; }
 
+void LigandSearch::showProgress(std::string_view doing) {
+  // Written in the room of the text before.
+  s_.ligands.summaryText.assign(doing).append(tFormula_).append(tName_).append(tCas_).append(tClass_);
+}
+
 int LigandSearch::formulaPass(bool exact) {
   if (hasName_ || hasCas_) {
     if (exact)
@@ -543,13 +551,11 @@ int LigandSearch::casPass(bool exact) {
 }
 
 bool LigandSearch::anywherePass(bool afterStricterPasses) {
-  std::string& memo = s_.ligands.summaryText;
   if (primary_ == Item::Cas)
-    memo = std::string(afterStricterPasses ? "Ligand specification is being matched at start for "
-                                           : "Ligand specification is being matched anywhere for ") +
-           description();
+    showProgress(afterStricterPasses ? "Ligand specification is being matched at start for "
+                                     : "Ligand specification is being matched anywhere for ");
   else
-    memo = "Ligand specification is being matched anywhere (names are case-insensitive) for " + description();
+    showProgress("Ligand specification is being matched anywhere (names are case-insensitive) for ");
 
   int primaryIndex = 0, shortIndex = 0;
   std::string combinedFile = db::ligandTableFile(db_.edition, db_.structures);
@@ -703,7 +709,7 @@ bool LigandSearch::exactAndStartPasses(int countBefore) {
   if (page_.matchMethod != MatchMethod::Exact) page_.matchMethod = MatchMethod::Start;
   began_ = page_.matchMethod;
   for (;;) {
-    s_.ligands.summaryText = "Ligand specification is being matched for " + description();
+    showProgress("Ligand specification is being matched for ");
     const bool exact = page_.matchMethod == MatchMethod::Exact;
     const int added = primary_ == Item::Formula ? formulaPass(exact)
                       : primary_ == Item::Name  ? namePass(exact)
@@ -760,7 +766,7 @@ LigandSearchResult LigandSearch::run() {
   if (s_.edition == db::Edition::Mini) dialogs_.inform(kMiniEditionCitationText);
 
   summaryBefore_ = s_.ligands.summaryText;
-  s_.ligands.summaryText = "Ligand specification is being matched for " + description();
+  showProgress("Ligand specification is being matched for ");
   const int c0 = s_.ligands.count();
   s_.AbortRequested = false;
 

@@ -15,15 +15,17 @@
 //
 // Verification does not need the stored texts: the callers pass the record
 // text and the pattern. Opening checks the whole file and keeps the count and
-// the case-fold flag.
+// the case-fold flag; a file opened again unchanged is not read again.
 #include "xbase/Fts.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "Bytes.h"
@@ -97,6 +99,40 @@ bool flush(Handle& h) {
   return ok;
 }
 
+// A file found whole by an earlier opening, and what it held. It is opened
+// again without being read while it is the same file: the same inode, size
+// and times. A rebuilt index is a new file (it is renamed into place), and a
+// file written over changes its times.
+struct CheckedFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {
+  }, changed{};
+  std::uint32_t count = 0;
+  LetterCase letterCase = LetterCase::AsStored;
+  bool sameAs(const struct stat& st) const {
+    return st.st_dev == device && st.st_ino == inode && st.st_size == size && st.st_mtim.tv_sec == modified.tv_sec &&
+           st.st_mtim.tv_nsec == modified.tv_nsec && st.st_ctim.tv_sec == changed.tv_sec &&
+           st.st_ctim.tv_nsec == changed.tv_nsec;
+  }
+};
+
+std::unordered_map<std::string, CheckedFile>& checkedFiles() {
+  static std::unordered_map<std::string, CheckedFile> files;
+  return files;
+}
+
+int openedHandle(const std::string& path, std::uint32_t count, LetterCase letterCase, const char* file) {
+  const int h = newHandle();
+  if (h < 0) return failWith("Too many text indexes open.\rFile: " + std::string(file));
+  Handle& x = handles()[static_cast<std::size_t>(h - 1)];
+  x.letterCase = letterCase;
+  x.count = count;
+  x.path = path;
+  return h;
+}
+
 std::string damaged(const std::string& file, const std::string& why) {
   return "Text index file is damaged (" + why + ").\rFile: " + file + "\rReindex Database Files rebuilds it.";
 }
@@ -105,11 +141,38 @@ std::string damaged(const std::string& file, const std::string& why) {
 
 bool textMatches(std::string_view text, std::string_view pattern, VerifyMode mode, LetterCase letterCase) {
   if (pattern.size() > text.size()) return false;
-  const auto same = [letterCase](char a, char b) {
-    return a == b || (letterCase == LetterCase::Ignored && textkit::lowerAscii(a) == textkit::lowerAscii(b));
+  if (letterCase == LetterCase::AsStored)
+    return mode == VerifyMode::Prefix ? text.substr(0, pattern.size()) == pattern
+                                      : text.find(pattern) != std::string_view::npos;
+  const auto sameFrom = [&](std::size_t at) {
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+      if (textkit::lowerAscii(text[at + i]) != textkit::lowerAscii(pattern[i])) return false;
+    return true;
   };
-  if (mode == VerifyMode::Prefix) return std::equal(pattern.begin(), pattern.end(), text.begin(), same);
-  return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
+  if (mode == VerifyMode::Prefix || pattern.empty()) return sameFrom(0);
+  // The rest is compared only where the first character stands, in either
+  // case: a letter's two cases differ in one bit, set in both here. The text
+  // is looked through eight characters at a time for such a place.
+  const char first = textkit::lowerAscii(pattern[0]);
+  const auto fold = static_cast<unsigned char>(first >= 'a' && first <= 'z' ? 0x20 : 0);
+  const auto startsHere = [&](std::size_t at) {
+    return static_cast<char>(static_cast<unsigned char>(text[at]) | fold) == first && sameFrom(at);
+  };
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const std::uint64_t foldWord = kOnes * fold, firstWord = kOnes * static_cast<unsigned char>(first);
+  const std::size_t places = text.size() - pattern.size() + 1;
+  std::size_t at = 0;
+  for (; at + 8 <= places; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    word = (word | foldWord) ^ firstWord;  // a zero byte where the first character may stand
+    if (((word - kOnes) & ~word & kHighs) == 0) continue;
+    for (std::size_t k = 0; k < 8; ++k)
+      if (startsHere(at + k)) return true;
+  }
+  for (; at < places; ++at)
+    if (startsHere(at)) return true;
+  return false;
 }
 
 int createTextIndex(std::string_view file, LetterCase letterCase) {
@@ -183,12 +246,18 @@ int FtsOpen(const char* file, int, int) {
   try {
     if (!file) return failWith("No text index file name given.");
     std::string path = findFile(file);
+    struct stat st {};
+    auto& checked = checkedFiles();
+    if (::stat(path.c_str(), &st) == 0)
+      if (const auto it = checked.find(path); it != checked.end() && it->second.sameAs(st))
+        return openedHandle(path, it->second.count, it->second.letterCase, file);
+    checked.erase(path);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
       return failWith("Text index file does not exist.\rFile: " + std::string(file) +
                       "\rReindex Database Files rebuilds it.");
     std::string bytes, why;
-    bool ok = detail::readWholeFile(fd, bytes, why);
+    bool ok = detail::readWholeFile(fd, bytes, why) && ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!ok) return failWith(damaged(file, why));
     if (bytes.size() < 28) return failWith(damaged(file, "file too short"));
@@ -209,13 +278,9 @@ int FtsOpen(const char* file, int, int) {
     }
     if (at != end || std::memcmp(bytes.data() + end, kTrailer, 4) != 0)
       return failWith(damaged(file, "bad end of file"));
-    int h = newHandle();
-    if (h < 0) return failWith("Too many text indexes open.\rFile: " + std::string(file));
-    Handle& x = handles()[static_cast<std::size_t>(h - 1)];
-    x.letterCase = fold == 1 ? LetterCase::Ignored : LetterCase::AsStored;
-    x.count = count;
-    x.path = path;
-    return h;
+    const LetterCase letterCase = fold == 1 ? LetterCase::Ignored : LetterCase::AsStored;
+    checked[path] = CheckedFile{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, count, letterCase};
+    return openedHandle(path, count, letterCase, file);
   } catch (...) {
     return failWith("Cannot open the text index.\rFile: " + std::string(file ? file : ""));
   }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -266,13 +267,20 @@ bool Table::Impl::updateIndexesForRecord() {
 bool Table::Impl::seekIndex(std::string_view key) {
   const Tag& t = *orders[static_cast<std::size_t>(current - 1)].tag;
   std::size_t w = static_cast<std::size_t>(t.width);
-  std::vector<std::uint8_t> probe;
+  // The probe is as wide as the key (8 bytes when numeric); most keys are
+  // short enough for the room on the stack.
+  std::array<std::uint8_t, 256> room;
+  std::vector<std::uint8_t> wide;
+  std::uint8_t* probe = room.data();
+  if (std::max<std::size_t>(w, 8) > room.size()) {
+    wide.resize(w);
+    probe = wide.data();
+  }
   std::size_t len = w;
   bool over = false;  // the seek key is longer than the key, with more than blanks
   if (t.key.numeric()) {
-    probe.resize(8);
     double v = detail::parseNumber(key);
-    detail::encodeNumber(t.key.negated() ? -v : v, probe.data());
+    detail::encodeNumber(t.key.negated() ? -v : v, probe);
   } else {
     std::string_view k = key;
     if (k.size() > w) {
@@ -280,17 +288,17 @@ bool Table::Impl::seekIndex(std::string_view key) {
         if (k[i] != ' ') over = true;
       k = k.substr(0, w);
     }
-    probe.assign(k.begin(), k.end());
+    std::copy(k.begin(), k.end(), probe);
     if (env->exact)
-      probe.resize(w, ' ');
+      std::fill(probe + k.size(), probe + w, static_cast<std::uint8_t>(' '));
     else
-      len = probe.size();
+      len = k.size();
   }
   bool desc = t.descending();
   std::size_t lo = 0, hi = t.size();
   while (lo < hi) {
     std::size_t mid = lo + (hi - lo) / 2;
-    int c = len ? std::memcmp(t.keyAt(mid), probe.data(), len) : 0;
+    int c = len ? std::memcmp(t.keyAt(mid), probe, len) : 0;
     bool before = desc ? c > 0 : (c < 0 || (c == 0 && over));
     if (before)
       lo = mid + 1;
@@ -299,7 +307,7 @@ bool Table::Impl::seekIndex(std::string_view key) {
   }
   std::size_t p = lo;
   while (p < t.size() && hidden(t.recs[p])) ++p;
-  foundFlag = p < t.size() && !over && (len == 0 || std::memcmp(t.keyAt(p), probe.data(), len) == 0);
+  foundFlag = p < t.size() && !over && (len == 0 || std::memcmp(t.keyAt(p), probe, len) == 0);
   bofFlag = false;
   if (foundFlag || env->softSeek)
     moveTo(p);
@@ -314,14 +322,21 @@ bool Table::openIndex(std::string_view pathArg) {
   if (!d->isOpen) return false;
   try {
     d->flushRecord();
+    // An index file already open is selected as it is held, without looking
+    // at the folder again: by the path it was found under, or as found now.
+    const auto selectOpen = [&](std::string_view p) {
+      for (std::size_t i = 0; i < d->orders.size(); ++i)
+        if (d->orders[i].file->path == p) {
+          d->current = static_cast<int>(i) + 1;
+          d->syncPosition();
+          return true;
+        }
+      return false;
+    };
+    if (selectOpen(pathArg)) return true;
     std::string found = findFile(pathArg);
     if (!fileExists(found)) return d->fail("Index file does not exist" + reindexHint(std::string(pathArg)));
-    for (std::size_t i = 0; i < d->orders.size(); ++i)
-      if (d->orders[i].file->path == found) {
-        d->current = static_cast<int>(i) + 1;
-        d->syncPosition();
-        return true;
-      }
+    if (selectOpen(found)) return true;
     return d->loadIndexFile(found, pathArg);
   } catch (const std::bad_alloc&) {
     return d->fail("Out of memory while opening the index" + reindexHint(std::string(pathArg)));

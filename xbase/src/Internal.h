@@ -4,6 +4,7 @@
 // orders (Index.cpp).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,8 @@ struct Table::Impl {
   std::uint32_t recLen = 0;
   std::int32_t count = 0;
   std::vector<Field> fields;
+  // Each field's name in capitals, packed into two words, for fieldPos().
+  std::vector<std::array<std::uint64_t, 2>> fieldNames;
   std::string data;  // header followed by the records (tables opened read-write)
   // Tables opened read-only are mapped instead of read: opening costs no
   // copy, and pages are read as records are visited.
@@ -47,12 +50,15 @@ struct Table::Impl {
 
   // Position. In an index order pos is the entry index (== size at end of
   // file); offTag marks a current record that has no entry in the tag
-  // (pos is then where it would be).
+  // (pos is then where it would be). After a move by record number or a
+  // change of order pos is found only when it is next needed
+  // (ensurePosition): a seek that follows does not pay for it.
   std::int32_t recno = 0;
   bool eofFlag = true;
   bool bofFlag = true;
   std::size_t pos = 0;
   bool offTag = false;
+  bool posKnown = true;
   bool foundFlag = false;
 
   std::vector<std::unique_ptr<detail::IndexFile>> files;
@@ -87,7 +93,11 @@ struct Table::Impl {
   std::size_t orderSize() const;
   std::int32_t recAt(std::size_t p) const;
   void moveTo(std::size_t p);
-  void syncPosition();
+  void syncPosition();  // the current record stays; its place is found when needed
+  void ensurePosition() {
+    if (!posKnown) locatePosition();
+  }
+  void locatePosition();
 
   // Memo.cpp: the memo file of the table.
   bool openMemo(bool writable);

@@ -75,6 +75,7 @@ bool Table::appendBlank() {
     d->headerDirty = true;
     // Not in any tag until it is committed.
     d->offTag = true;
+    d->posKnown = true;
     d->pos = d->orderSize();
     if (d->current == 0) {
       d->pos = static_cast<std::size_t>(d->count - 1);
@@ -106,6 +107,7 @@ bool Table::replace(int pos, std::string_view value) {
     if (pos < 1 || pos > static_cast<int>(d->fields.size()))
       return d->fail("Field " + std::to_string(pos) + " does not exist.\rFile: " + d->path);
     const detail::Field& f = d->fields[static_cast<std::size_t>(pos - 1)];
+    d->ensurePosition();  // by the record as it was
     if (!d->recDirty) {
       d->origRec.assign(d->rec(d->recno), d->recLen);
       d->recDirty = true;

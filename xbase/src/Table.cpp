@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstring>
 #include <new>
 
 #include "Files.h"
@@ -29,6 +31,16 @@ using detail::Field;
 namespace {
 
 const std::string kEmpty;
+
+// A field name of up to 16 characters in capitals, packed into two words
+// (zero bytes after it); false when it is longer.
+bool packName(std::string_view name, std::uint64_t (&words)[2]) {
+  if (name.size() > 16) return false;
+  char bytes[16] = {};
+  for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = textkit::upperAscii(name[i]);
+  std::memcpy(words, bytes, 16);
+  return true;
+}
 
 }  // namespace
 
@@ -54,6 +66,7 @@ void Table::Impl::reset() {
   fd = -1;
   isOpen = false;
   fields.clear();
+  fieldNames.clear();
   data.clear();
   data.shrink_to_fit();
   if (map) ::munmap(map, mapLen);
@@ -67,6 +80,7 @@ void Table::Impl::reset() {
   eofFlag = bofFlag = true;
   pos = 0;
   offTag = false;
+  posKnown = true;
   foundFlag = false;
   recDirty = recNew = false;
   origRec.clear();
@@ -80,6 +94,7 @@ void Table::Impl::setEof() {
   eofFlag = true;
   pos = orderSize();
   offTag = false;
+  posKnown = true;
 }
 
 std::size_t Table::Impl::orderSize() const {
@@ -95,6 +110,7 @@ std::int32_t Table::Impl::recAt(std::size_t p) const {
 void Table::Impl::moveTo(std::size_t p) {
   pos = p;
   offTag = false;
+  posKnown = true;
   if (p >= orderSize()) {
     setEof();
     return;
@@ -103,25 +119,38 @@ void Table::Impl::moveTo(std::size_t p) {
   eofFlag = false;
 }
 
-// Finds the position of the current record in the current order.
 void Table::Impl::syncPosition() {
   offTag = false;
   if (eofFlag || recno < 1 || recno > count) {
     setEof();
     return;
   }
+  posKnown = false;
+}
+
+// Finds the position of the current record in the current order.
+void Table::Impl::locatePosition() {
+  posKnown = true;
+  offTag = false;
   if (current == 0) {
     pos = static_cast<std::size_t>(recno - 1);
     return;
   }
   const detail::Tag& t = *orders[static_cast<std::size_t>(current - 1)].tag;
-  std::vector<std::uint8_t> key(static_cast<std::size_t>(t.width));
-  t.key.build(view(recno), key.data());
+  // Most keys fit the room on the stack.
+  std::array<std::uint8_t, 256> room;
+  std::vector<std::uint8_t> wide;
+  std::uint8_t* key = room.data();
+  if (static_cast<std::size_t>(t.width) > room.size()) {
+    wide.resize(static_cast<std::size_t>(t.width));
+    key = wide.data();
+  }
+  t.key.build(view(recno), key);
   std::size_t at = 0;
-  if (findEntry(t, key.data(), recno, at)) {
+  if (findEntry(t, key, recno, at)) {
     pos = at;
   } else {
-    pos = lowerBound(t, key.data(), recno);
+    pos = lowerBound(t, key, recno);
     offTag = true;
   }
 }
@@ -182,6 +211,11 @@ bool Table::open(std::string_view pathArg, Share share, Access access) {
     d->recLen = header.recLen;
     d->count = header.count;
     d->fields = std::move(header.fields);
+    for (const auto& f : d->fields) {
+      std::uint64_t words[2] = {};
+      packName(f.name, words);
+      d->fieldNames.push_back({words[0], words[1]});
+    }
     if (!d->map) d->data.resize(d->headerLen + static_cast<std::size_t>(d->count) * d->recLen);
 
     bool hasMemo = false;
@@ -246,6 +280,7 @@ bool Table::deleted() const {
 
 std::int32_t Table::orderPosition() const {
   if (!d->isOpen) return 0;
+  d->ensurePosition();
   return static_cast<std::int32_t>(d->eofFlag ? d->orderSize() : d->pos);
 }
 
@@ -313,6 +348,7 @@ void Table::skip(std::int32_t n) {
     d->flushRecord();
     std::size_t size = d->orderSize();
     if (n == 0) return;
+    d->ensurePosition();
     if (n > 0) {
       d->bofFlag = false;
       if (d->eofFlag) return;
@@ -377,8 +413,16 @@ int Table::fieldDecimals(int pos) const {
 int Table::fieldPos(std::string_view name) const {
   if (!d->isOpen) return 0;
   const std::string_view n = textkit::trimBlanks(name);
-  for (std::size_t i = 0; i < d->fields.size(); ++i)
-    if (textkit::equalsIgnoringAsciiCase(d->fields[i].name, n)) return static_cast<int>(i) + 1;
+  std::uint64_t words[2];
+  if (!packName(n, words)) {
+    for (std::size_t i = 0; i < d->fields.size(); ++i)
+      if (textkit::equalsIgnoringAsciiCase(d->fields[i].name, n)) return static_cast<int>(i) + 1;
+    return 0;
+  }
+  for (std::size_t i = 0; i < d->fieldNames.size(); ++i) {
+    const auto& f = d->fieldNames[i];
+    if (f[0] == words[0] && f[1] == words[1] && d->fields[i].name.size() == n.size()) return static_cast<int>(i) + 1;
+  }
   return 0;
 }
 
@@ -430,6 +474,14 @@ std::string_view Table::rawField(int pos) const {
   const Field& f = d->fields[static_cast<std::size_t>(pos - 1)];
   return std::string_view(d->rec(d->recno) + 1 + f.offset, static_cast<std::size_t>(f.width));
 }
+
+Table::FieldSpan Table::fieldSpan(int pos) const {
+  if (!d->isOpen || pos < 1 || pos > static_cast<int>(d->fields.size())) return {};
+  const Field& f = d->fields[static_cast<std::size_t>(pos - 1)];
+  return {f.offset, f.width};
+}
+
+const char* Table::record() const { return d->isOpen && !d->eofFlag ? d->rec(d->recno) : nullptr; }
 
 std::int32_t Table::locate(std::string_view expression) {
   if (!d->isOpen) return 0;

@@ -116,6 +116,71 @@ TEST(Fts, RebuildReplacesTheFileWhenClosed) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
 }
 
+// Long texts are looked through several characters at a time: a match at
+// every place around those steps, in either case, and near misses.
+TEST(Fts, MatchesAnywhereInLongTexts) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool ignoringCase, asStored;
+  };
+  const Case cases[] = {
+      {"ethylenediaminetetraacetic acid", "acetic", true, true},
+      {"ETHYLENEDIAMINETETRAACETIC ACID", "acetic", true, false},
+      {"ethylenediaminetetraacetic acid", "Acid", true, false},
+      {"ethylenediaminetetraacetic acid", "acidic", false, false},
+      {"1234567Glycine", "glycine", true, false},   // from the eighth place
+      {"12345678Glycine", "glycine", true, false},  // from the ninth
+      {"123456789Glycine", "Glycine", true, true},
+      {"gggggggggggggggglycine", "glycine", true, true},  // many false starts
+      {"ggggggggggggggggGLYCIN", "glycine", false, false},
+      {"abcdefghijklmnop(1,10)", "(1,10)", true, true},  // first character no letter
+      {"abcdefghijklmnop(1,10", "(1,10)", false, false},
+      {"[[[[[[[[[[[[[[[[k", "{", false, false},  // "[" and "{" differ in the letters' case bit
+      {"@@@@@@@@@@@@@@@@x", "`x", false, false},
+      {"\xc9\xc9\xc9\xc9\xc9\xc9\xc9\xc9\xe9tude", "\xe9tude", true, true},
+      {"tttttttttttttttttt", "tu", false, false},
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxTU", "tu", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(xbase::textMatches(c.text, c.pattern, xbase::VerifyMode::Anywhere, xbase::LetterCase::Ignored),
+              c.ignoringCase)
+        << c.text << " / " << c.pattern;
+    EXPECT_EQ(xbase::textMatches(c.text, c.pattern, xbase::VerifyMode::Anywhere, xbase::LetterCase::AsStored),
+              c.asStored)
+        << c.text << " / " << c.pattern;
+  }
+}
+
+// A file checked by an earlier opening is not read again while it is the
+// same; written over, even to the same length, it is checked afresh.
+TEST(Fts, AChangedFileIsCheckedAgain) {
+  TempDir dir;
+  const std::string path = buildIndex(dir, "IndLigCS.IA", 1, {"50-00-0", "64-17-5"});
+  const std::string good = readBytes(path);
+  for (int round = 0; round < 2; ++round) {
+    const int h = xbase::FtsOpen(path.c_str(), 16, 3);
+    ASSERT_GT(h, 0) << xbase::FtsLastError();
+    EXPECT_EQ(xbase::FtsCount(h), 2);
+    EXPECT_EQ(xbase::FtsClose(h), 1);
+  }
+  std::string damaged = good;
+  damaged.replace(damaged.size() - 4, 4, "end!");  // the same length, no trailer
+  writeBytes(path, damaged);
+  EXPECT_LT(xbase::FtsOpen(path.c_str(), 16, 3), 0);
+  EXPECT_NE(xbase::FtsLastError().find("IndLigCS.IA"), std::string::npos) << xbase::FtsLastError();
+  writeBytes(path, good);
+  const int again = xbase::FtsOpen(path.c_str(), 16, 3);
+  ASSERT_GT(again, 0) << xbase::FtsLastError();
+  EXPECT_EQ(xbase::FtsClose(again), 1);
+  buildIndex(dir, "IndLigCS.IA", 0, {"7732-18-5"});
+  const int rebuilt = xbase::FtsOpen(path.c_str(), 16, 3);
+  ASSERT_GT(rebuilt, 0) << xbase::FtsLastError();
+  EXPECT_EQ(xbase::FtsCount(rebuilt), 1);
+  EXPECT_EQ(xbase::FtsVerify(rebuilt, "Ab", "ab", 1), 0) << "the rebuilt file compares letters as stored";
+  EXPECT_EQ(xbase::FtsClose(rebuilt), 1);
+}
+
 TEST(Fts, BadFilesFailWithTheFileName) {
   TempDir dir;
   std::string good = readBytes(buildIndex(dir, "good.ia", 1, {"one", "two", "three"}));

@@ -296,8 +296,10 @@ TEST_F(IndexTest, OpenIndexesFollowCommits) {
   EXPECT_EQ(walk(t), (std::vector<int>{6, 2, 5, 3, 4, 1}));
   ASSERT_TRUE(t.go(1));
   ASSERT_TRUE(t.replace("NAME", "Epsilon"));
+  EXPECT_EQ(t.orderPosition(), 5) << "the record keeps its place until the change is committed";
   ASSERT_TRUE(t.replace("IFLAG1", "F"));
   ASSERT_TRUE(t.commit());
+  EXPECT_EQ(t.orderPosition(), 3);
   EXPECT_EQ(t.recNo(), 1);
   t.skip();
   EXPECT_EQ(t.recNo(), 3);  // "Epsilon" < "GAMMA"
@@ -368,6 +370,17 @@ TEST_F(IndexTest, IndexFileNamesIgnoreCase) {
   ASSERT_TRUE(t.closeAllIndexes()) << t.lastError();
   EXPECT_TRUE(t.openIndex(dir.file("INDEXPRI.NSX")));
   EXPECT_EQ(t.orderCount(), 1);
+  // Opened again, under its own name or another spelling, the file is the
+  // order already open: it is selected, not read a second time.
+  ASSERT_TRUE(t.createIndex(dir.file("name.nsx"), "NAME"));
+  ASSERT_TRUE(t.selectOrder(0));
+  EXPECT_TRUE(t.openIndex(dir.file("IndExpRi.nsx")));
+  EXPECT_EQ(t.order(), 1);
+  EXPECT_TRUE(t.openIndex(dir.file("NAME.NSX")));
+  EXPECT_EQ(t.order(), 2);
+  EXPECT_TRUE(t.openIndex(dir.file("indexpri.nsx")));
+  EXPECT_EQ(t.order(), 1);
+  EXPECT_EQ(t.orderCount(), 2);
 }
 
 namespace {

@@ -332,11 +332,26 @@ TEST(Fields, ByPositionAndName) {
   EXPECT_EQ(t.fieldDecimals(2), 3);
   EXPECT_EQ(t.fieldType(3), 'L');
   EXPECT_EQ(t.fieldPos("sortk1"), 2);
+  EXPECT_EQ(t.fieldPos(" IFlag1 "), 3);
+  EXPECT_EQ(t.fieldPos("SORTK"), 0);
+  EXPECT_EQ(t.fieldPos("SORTK1X"), 0);
+  EXPECT_EQ(t.fieldPos("LIGANDID_AND_MORE_THAN_16"), 0);
+  EXPECT_EQ(t.fieldPos(""), 0);
   EXPECT_EQ(t.fieldPos("missing"), 0);
   EXPECT_EQ(t.fieldName(0), "");
   EXPECT_EQ(t.fieldName(4), "");
   EXPECT_EQ(t.fieldWidth(9), 0);
   EXPECT_EQ(t.rawField(3), "T");
+  // A scan's way to the same bytes: each field's place in the current record.
+  const char* record = t.record();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(t.fieldSpan(1).of(record), "  12");
+  EXPECT_EQ(t.fieldSpan(2).of(record), "     1.5");
+  EXPECT_EQ(t.fieldSpan(3).of(record), "T");
+  EXPECT_EQ(t.fieldSpan(4).of(record), "");
+  t.skip();
+  EXPECT_EQ(t.record(), nullptr) << "none at end of file";
+  EXPECT_EQ(t.fieldSpan(1).of(t.record()), "");
 }
 
 TEST(OpenModes, ConflictsBetweenOpens) {
@@ -413,6 +428,8 @@ TEST(ClosedTable, OperationsDoNothing) {
   EXPECT_EQ(t.field("X"), "");
   EXPECT_EQ(t.field(1), "");
   EXPECT_TRUE(t.rawField(1).empty());
+  EXPECT_EQ(t.record(), nullptr);
+  EXPECT_EQ(t.fieldSpan(1).width, 0);
   EXPECT_EQ(t.fieldPos("X"), 0);
   EXPECT_FALSE(t.openIndex("x.nsx"));
   EXPECT_FALSE(t.seek("x"));

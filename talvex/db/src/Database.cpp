@@ -12,6 +12,18 @@ namespace talvex::db {
 
 namespace fs = std::filesystem;
 
+std::string Database::path(std::string_view file) const {
+  if (foundIn_ != dir) {
+    foundPaths_.clear();
+    foundIn_ = dir;
+  }
+  if (const auto it = foundPaths_.find(file); it != foundPaths_.end()) return it->second;
+  std::string found = xbase::findFile(dir + std::string(file));
+  // Only a file that is there is remembered: one missing may be built.
+  if (xbase::fileExists(found)) foundPaths_.emplace(std::string(file), found);
+  return found;
+}
+
 xbase::Table& Database::table(IndexedTable t) {
   switch (t) {
     case IndexedTable::Ligand: return ligands;
@@ -39,6 +51,7 @@ std::string Database::tableFile(IndexedTable t) const {
 }
 
 bool Database::open(IndexedTable t, std::string& error) {
+  forgetFoundPaths();
   xbase::Table& tab = table(t);
   if (tab.close() && tab.open(path(tableFile(t)))) return true;
   error = tab.lastError();
@@ -51,9 +64,16 @@ bool Database::share(IndexedTable t, std::string& error) {
   return open(t, error);
 }
 
+xbase::Table* Database::authorReferenceLists() {
+  if (!authorReferenceLists_.isOpen() && !authorReferenceLists_.open(path(kAuthorRefTableFile))) return nullptr;
+  return &authorReferenceLists_;
+}
+
 void Database::closeAll() {
+  forgetFoundPaths();
   // The tables are open read-only: closing them writes nothing, so it cannot fail.
-  for (xbase::Table* t : {&experiments, &ligands, &metals, &references, &authors, &crossReference}) {
+  for (xbase::Table* t :
+       {&experiments, &ligands, &metals, &references, &authors, &crossReference, &authorReferenceLists_}) {
     static_cast<void>(t->closeAllIndexes());
     static_cast<void>(t->close());
   }
@@ -142,6 +162,7 @@ bool buildEngineIndex(Database& db, const IndexFile& f, IndexProgress& progress,
 bool buildIndexFile(Database& db, const IndexFile& f, IndexProgress& progress, platform::Dialogs& dialogs,
                     std::string& error) {
   progress.message("Wait - indexing " + f.what);
+  db.forgetFoundPaths();
   return f.kind == IndexKind::Text ? buildTextIndex(db, f, progress, dialogs, error)
                                    : buildEngineIndex(db, f, progress, dialogs, error);
 }
@@ -172,6 +193,7 @@ std::string journalName(std::string_view j) {
 }
 
 bool buildPublications(Database& db, IndexProgress& progress, platform::Dialogs& dialogs, std::string& error) {
+  db.forgetFoundPaths();
   std::error_code ec;
   const std::string pubPath = db.dir + kPublicationsTableFile;
   const std::string existing = xbase::findFile(pubPath);

@@ -35,6 +35,7 @@ bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 using textkit::trimmedOfControlsAndBlanks;
 
 std::string withoutChar(std::string_view s, char c) {
+  if (s.find(c) == std::string_view::npos) return std::string(s);
   std::string out;
   for (char ch : s)
     if (ch != c) out += ch;
@@ -44,6 +45,7 @@ std::string withoutChar(std::string_view s, char c) {
 // Every occurrence of from, left to right, without looking into what was put
 // in its place.
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+  if (s.find(from) == std::string::npos) return;
   std::string out;
   std::size_t start = 0;
   for (auto p = s.find(from); p != std::string::npos; p = s.find(from, start)) {
@@ -57,6 +59,7 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
 
 // " *" and "* " become "*" until none is left.
 std::string joinStars(std::string s) {
+  if (s.find('*') == std::string::npos) return s;
   for (;;) {
     const std::string before = s;
     replaceAll(s, " *", "*");
@@ -278,6 +281,8 @@ class LigandSearch {
   void describeItems(bool hasClass);
   void prepareFormulaOrName(std::string& text);
   std::string description() const;
+  // The progress text: what is being done, then the description t.
+  void showProgress(std::string_view doing);
 
   // The passes; each returns the number of ligands it added.
   int formulaPass(bool exact);
@@ -360,7 +365,7 @@ bool LigandSearch::addCurrent() {
   f.line = LigandLine(raw(casNo_), raw(empForm_), raw(shortName_), raw(fullName_));
   f.countH = readWholeNumber(raw(countH_));
   f.countO = readWholeNumber(raw(countO_));
-  return addFoundLigand(s_, f, dialogs_);
+  return addFoundLigand(s_, std::move(f), dialogs_);
 }
 
 bool LigandSearch::classPasses() {
@@ -456,6 +461,11 @@ void LigandSearch::applyWildcardRules() {
 
 std::string LigandSearch::description() const { return tFormula_ + tName_ + tCas_ + tClass_; }
 
+void LigandSearch::showProgress(std::string_view doing) {
+  // Written in the room of the text before.
+  s_.ligands.summaryText.assign(doing).append(tFormula_).append(tName_).append(tCas_).append(tClass_);
+}
+
 int LigandSearch::formulaPass(bool exact) {
   if (hasName_ || hasCas_) {
     if (exact)
@@ -541,13 +551,11 @@ int LigandSearch::casPass(bool exact) {
 }
 
 bool LigandSearch::anywherePass(bool afterStricterPasses) {
-  std::string& memo = s_.ligands.summaryText;
   if (primary_ == Item::Cas)
-    memo = std::string(afterStricterPasses ? "Ligand specification is being matched at start for "
-                                           : "Ligand specification is being matched anywhere for ") +
-           description();
+    showProgress(afterStricterPasses ? "Ligand specification is being matched at start for "
+                                     : "Ligand specification is being matched anywhere for ");
   else
-    memo = "Ligand specification is being matched anywhere (names are case-insensitive) for " + description();
+    showProgress("Ligand specification is being matched anywhere (names are case-insensitive) for ");
 
   int primaryIndex = 0, shortIndex = 0;
   std::string combinedFile = db::ligandTableFile(db_.edition, db_.structures);
@@ -577,30 +585,36 @@ bool LigandSearch::anywherePass(bool afterStricterPasses) {
   const std::string& primaryPattern = primary_ == Item::Formula ? formula_ : primary_ == Item::Name ? name_ : cas_;
   const std::string shortPattern = name_.substr(0, 15);
 
+  // Every record's text is made in one string, which keeps its room.
+  std::string text;
+  const auto textOf = [&](std::initializer_list<std::string_view> parts) -> const std::string& {
+    text.clear();
+    for (std::string_view part : parts) text += part;
+    return text;
+  };
+  const auto trimmed = [](std::string_view v) { return textkit::trimControlsAndBlanks(v); };
   t_.selectOrder(0);
   for (t_.first(); !t_.eof() && !stopped(); t_.skip()) {
     bool match = false;
     if (combined_) {
-      const std::string text = std::string(raw(empForm_)) + std::string(raw(fullName_)) + std::string(raw(shortName_)) +
-                               std::string(raw(casNo_)) + std::string(raw(class_));
-      match = verify(primaryIndex, text, primaryPattern) &&
-              (!hasFormula_ || trimmedField(empForm_).find(formula_) != std::string::npos) &&
+      match = verify(primaryIndex, textOf({raw(empForm_), raw(fullName_), raw(shortName_), raw(casNo_), raw(class_)}),
+                     primaryPattern) &&
+              (!hasFormula_ || trimmed(raw(empForm_)).find(formula_) != std::string_view::npos) &&
               (!hasName_ ||
-               (textkit::lowerAscii(trimmedField(fullName_)) + " / " + textkit::lowerAscii(trimmedField(shortName_)))
-                       .find(name_) != std::string::npos) &&
-              (!hasCas_ || trimmedField(casNo_).find(cas_) != std::string::npos) && classPasses();
+               textkit::loweredContains(textOf({trimmed(raw(fullName_)), " / ", trimmed(raw(shortName_))}), name_)) &&
+              (!hasCas_ || trimmed(raw(casNo_)).find(cas_) != std::string_view::npos) && classPasses();
     } else if (primary_ == Item::Formula) {
-      match = verify(primaryIndex, std::string(raw(empForm_)), formula_) &&
+      match = verify(primaryIndex, textOf({raw(empForm_)}), formula_) &&
               (rest_.empty() || raw(empForm_).find(rest_) != std::string_view::npos);
     } else if (primary_ == Item::Name) {
-      const std::string shortName = trimmedField(shortName_);
-      match = (!shortName.empty() && verify(shortIndex, shortName, shortPattern)) ||
-              verify(primaryIndex, trimmedField(fullName_), name_);
+      const std::string_view shortName = trimmed(raw(shortName_));
+      match = (!shortName.empty() && verify(shortIndex, textOf({shortName}), shortPattern)) ||
+              verify(primaryIndex, textOf({trimmed(raw(fullName_))}), name_);
       // Names compare without regard to case, the rest as well.
-      match = match && (rest_.empty() || textkit::lowerAscii(raw(fullName_)).find(rest_) != std::string::npos ||
-                        textkit::lowerAscii(raw(shortName_)).find(rest_) != std::string::npos);
+      match = match && (rest_.empty() || textkit::loweredContains(raw(fullName_), rest_) ||
+                        textkit::loweredContains(raw(shortName_), rest_));
     } else {
-      match = verify(primaryIndex, trimmedField(casNo_), cas_);
+      match = verify(primaryIndex, textOf({trimmed(raw(casNo_))}), cas_);
     }
     if (match) addCurrent();
     dialogs_.yieldToUi();
@@ -695,7 +709,7 @@ bool LigandSearch::exactAndStartPasses(int countBefore) {
   if (page_.matchMethod != MatchMethod::Exact) page_.matchMethod = MatchMethod::Start;
   began_ = page_.matchMethod;
   for (;;) {
-    s_.ligands.summaryText = "Ligand specification is being matched for " + description();
+    showProgress("Ligand specification is being matched for ");
     const bool exact = page_.matchMethod == MatchMethod::Exact;
     const int added = primary_ == Item::Formula ? formulaPass(exact)
                       : primary_ == Item::Name  ? namePass(exact)
@@ -752,7 +766,7 @@ LigandSearchResult LigandSearch::run() {
   if (s_.edition == db::Edition::Mini) dialogs_.inform(kMiniEditionCitationText);
 
   summaryBefore_ = s_.ligands.summaryText;
-  s_.ligands.summaryText = "Ligand specification is being matched for " + description();
+  showProgress("Ligand specification is being matched for ");
   const int c0 = s_.ligands.count();
   s_.AbortRequested = false;
 

@@ -36,8 +36,11 @@ std::optional<int> numberAt(std::string_view text, std::size_t pos, std::size_t 
 }
 
 int yearOf(std::string_view shrfyr) {
-  int year = 0;
   const std::string_view y = textkit::trimBlanks(shrfyr);
+  // Four digits, as years are stored, read at once; anything else as a number may be.
+  if (y.size() == 4 && std::all_of(y.begin(), y.end(), isDigit))
+    return ((y[0] - '0') * 10 + (y[1] - '0')) * 100 + (y[2] - '0') * 10 + (y[3] - '0');
+  int year = 0;
   std::from_chars(y.data(), y.data() + y.size(), year);
   return year;
 }
@@ -135,12 +138,16 @@ enum class Primary { Journal, Author, ShortRef, YearsOnly };
 class Search {
  public:
   Search(Specifications& s, db::Database& d, AuthorsWindowState& aw, AuthorsWindow& window, platform::Dialogs& dialogs)
-      : s_(s), d_(d), aw_(aw), window_(window), dialogs_(dialogs), refs_(d.references) {
-    yrPos_ = refs_.fieldPos("SHRFYR");
-    inPos_ = refs_.fieldPos("SHRFIN");
-    jnPos_ = refs_.fieldPos("JOURNL");
-    auPos_ = refs_.fieldPos("AUTHOR");
-  }
+      : s_(s),
+        d_(d),
+        aw_(aw),
+        window_(window),
+        dialogs_(dialogs),
+        refs_(d.references),
+        year_(refs_.fieldSpan(refs_.fieldPos("SHRFYR"))),
+        initials_(refs_.fieldSpan(refs_.fieldPos("SHRFIN"))),
+        journal_(refs_.fieldSpan(refs_.fieldPos("JOURNL"))),
+        author_(refs_.fieldSpan(refs_.fieldPos("AUTHOR"))) {}
 
   std::string J, A, S, rest;
   int low = 0, high = 0;
@@ -158,35 +165,54 @@ class Search {
     return false;
   }
 
+  // The fields of the current reference record as stored.
+  struct Fields {
+    std::string_view year, initials, journal, author;
+  };
+  Fields current() const {
+    const char* r = refs_.record();
+    return {year_.of(r), initials_.of(r), journal_.of(r), author_.of(r)};
+  }
+
   // The current reference record passes J, A, S, the wildcard rest and the years.
-  bool passesFilters() const {
-    if (yearOf(refs_.rawField(yrPos_)) < low || yearOf(refs_.rawField(yrPos_)) > high) return false;
-    if (!rest.empty() && !contains(textkit::lowerAscii(refs_.rawField(jnPos_)), rest)) return false;
-    if (!J.empty() && !contains(textkit::lowerAscii(refs_.rawField(jnPos_)), J)) return false;
-    if (!A.empty() && !contains(textkit::lowerAscii(refs_.rawField(auPos_)), A)) return false;
-    if (!S.empty() && !contains(shortRefOfRecord(), S)) return false;
+  bool passesFilters(const Fields& f) const {
+    const int year = yearOf(f.year);
+    if (year < low || year > high) return false;
+    if (!rest.empty() && !textkit::loweredContains(f.journal, rest)) return false;
+    if (!J.empty() && !textkit::loweredContains(f.journal, J)) return false;
+    if (!A.empty() && !textkit::loweredContains(f.author, A)) return false;
+    if (!S.empty() && !contains(shortRefOf(f), S)) return false;
     return true;
   }
 
-  std::string shortRefOfRecord() const {
-    return std::string(textkit::trimBlanks(refs_.rawField(yrPos_))) +
-           std::string(textkit::trimBlanks(refs_.rawField(inPos_)));
+  static std::string shortRefOf(const Fields& f) {
+    return std::string(textkit::trimBlanks(f.year)) + std::string(textkit::trimBlanks(f.initials));
   }
 
-  void addCurrent() {
+  // Whether the record's short reference (year and initials, each trimmed)
+  // is S, or begins with it; without joining the two.
+  bool shortRefMatches(const Fields& f, bool exact) const {
+    const std::string_view year = textkit::trimBlanks(f.year), initials = textkit::trimBlanks(f.initials);
+    if (exact && year.size() + initials.size() != S.size()) return false;
+    const std::string_view s(S);
+    if (s.size() <= year.size()) return startsWith(year, s) && (!exact || initials.empty());
+    return startsWith(s, year) && startsWith(initials, s.substr(year.size()));
+  }
+
+  void addCurrent(const Fields& f) {
     ++matched;
-    addReference(
-        s_, refs_.recNo(),
-        ReferenceLine(refs_.rawField(yrPos_), refs_.rawField(inPos_), refs_.rawField(jnPos_), refs_.rawField(auPos_)),
-        dialogs_);
+    std::string line = s_.references.spareLine();
+    writeReferenceLine(line, f.year, f.initials, f.journal, f.author);
+    addReference(s_, refs_.recNo(), std::move(line), dialogs_);
   }
 
   void journalPass() {
     if (!openIndex(refs_, "IndRefJn.nsx")) return;
     refs_.seek(J);
     for (; !refs_.eof() && !stopped(); refs_.skip()) {
-      if (!startsWith(textkit::lowerAscii(textkit::trimBlanks(refs_.rawField(jnPos_))), J)) break;
-      if (passesFilters()) addCurrent();
+      const Fields f = current();
+      if (!textkit::loweredStartsWith(textkit::trimBlanks(f.journal), J)) break;
+      if (passesFilters(f)) addCurrent(f);
       dialogs_.yieldToUi();
     }
   }
@@ -195,11 +221,11 @@ class Search {
     if (!openIndex(refs_, "IndShRef.nsx")) return;
     refs_.seek(shortRefKey(S));
     for (; !refs_.eof() && !stopped(); refs_.skip()) {
-      const std::string code = shortRefOfRecord();
-      if (exact ? code != S : !startsWith(code, S)) break;
-      const int year = yearOf(refs_.rawField(yrPos_));
+      const Fields f = current();
+      if (!shortRefMatches(f, exact)) break;
+      const int year = yearOf(f.year);
       if (year < low || year > high) break;
-      addCurrent();
+      addCurrent(f);
       if (exact) break;
       dialogs_.yieldToUi();
     }
@@ -209,9 +235,10 @@ class Search {
     if (!openIndex(refs_, "IndShRef.nsx")) return;
     refs_.seek(xbase::descendKey(std::to_string(high)) + "AAa");
     for (; !refs_.eof() && !stopped(); refs_.skip()) {
-      const int year = yearOf(refs_.rawField(yrPos_));
+      const Fields f = current();
+      const int year = yearOf(f.year);
       if (year < low || year > high) break;
-      addCurrent();
+      addCurrent(f);
       dialogs_.yieldToUi();
     }
   }
@@ -293,11 +320,11 @@ class Search {
     } else {
       refs_.selectOrder(0);
       for (refs_.first(); !refs_.eof() && !stopped(); refs_.skip()) {
-        const std::string text = combined ? textkit::lowerAscii(textkit::trimBlanks(refs_.rawField(jnPos_))) + " " +
-                                                textkit::lowerAscii(textkit::trimBlanks(refs_.rawField(auPos_))) + " " +
-                                                shortRefOfRecord()
-                                          : textkit::lowerAscii(textkit::trimBlanks(refs_.rawField(jnPos_)));
-        if (verify(text) && passesFilters()) addCurrent();
+        const Fields f = current();
+        const std::string text = combined ? textkit::lowerAscii(textkit::trimBlanks(f.journal)) + " " +
+                                                textkit::lowerAscii(textkit::trimBlanks(f.author)) + " " + shortRefOf(f)
+                                          : textkit::lowerAscii(textkit::trimBlanks(f.journal));
+        if (verify(text) && passesFilters(f)) addCurrent(f);
         dialogs_.yieldToUi();
       }
     }
@@ -311,7 +338,7 @@ class Search {
   AuthorsWindow& window_;
   platform::Dialogs& dialogs_;
   xbase::Table& refs_;
-  int yrPos_ = 0, inPos_ = 0, jnPos_ = 0, auPos_ = 0;
+  xbase::Table::FieldSpan year_, initials_, journal_, author_;
 };
 
 // Part of the description t for one box.
@@ -482,9 +509,8 @@ void acceptAuthors(Specifications& s, db::Database& database, AuthorsWindowState
   xbase::Table& authors = database.authors;
   xbase::Table& refs = database.references;
   SeekSettings seek(refs.environment());
-  xbase::Table continuation;
-  const std::string continuationFile = database.path(db::kAuthorRefTableFile);
-  const bool haveContinuation = continuation.open(continuationFile);
+  xbase::Table* const continuation = database.authorReferenceLists();
+  const bool haveContinuation = continuation != nullptr;
   if (!refs.openIndex(database.path("IndShRef.nsx"))) {
     dialogs.inform(refs.lastError(), platform::Severity::Error);
     w.close();
@@ -506,7 +532,7 @@ void acceptAuthors(Specifications& s, db::Database& database, AuthorsWindowState
       int listRecord = 0;
       const std::string numText(textkit::trimBlanks(authors.field("AUTH_NUM")));
       std::from_chars(numText.data(), numText.data() + numText.size(), listRecord);
-      if (listRecord > 0 && continuation.go(listRecord)) shortRefs += continuation.field("AUTH_LIST");
+      if (listRecord > 0 && continuation->go(listRecord)) shortRefs += continuation->field("AUTH_LIST");
     }
     for (int k = 0; k < count && !s.AbortRequested && !s.references.full(); ++k) {
       const std::size_t at = static_cast<std::size_t>(k) * db::kShortRefWidth;
@@ -523,7 +549,6 @@ void acceptAuthors(Specifications& s, db::Database& database, AuthorsWindowState
       dialogs.yieldToUi();
     }
   }
-  if (haveContinuation) (void)continuation.close();
   w.close();
 }
 

@@ -2,6 +2,8 @@
 #include "talvex/spec/SpecLists.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 
 #include "talvex/spec/CleanText.h"
@@ -10,16 +12,33 @@ namespace talvex::spec {
 
 namespace {
 
-std::string padded(std::string_view value, std::size_t width) {
-  std::string s = std::string(textkit::trimControlsAndBlanks(value));
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
+// A display line: each value trimmed and padded on the right to the width of
+// its column, kept whole when longer; made in one piece.
+struct Column {
+  std::string_view value;
+  std::size_t width;
+};
+template <std::size_t N>
+void writeColumns(std::string& line, const std::array<Column, N>& list) {
+  std::array<std::string_view, N> values;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    values[i] = textkit::trimControlsAndBlanks(list[i].value);
+    total += std::max(values[i].size(), list[i].width);
+  }
+  line.assign(total, ' ');
+  char* at = line.data();
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!values[i].empty()) std::memcpy(at, values[i].data(), values[i].size());
+    at += std::max(values[i].size(), list[i].width);
+  }
 }
 
-std::string referenceKey(std::int32_t number) {
+// The number right-justified in 6 characters (its first 6 when longer).
+void appendReferenceKey(std::string& out, std::int32_t number) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%6d", static_cast<int>(number));
-  return std::string(buf).substr(0, 6);
+  const int n = std::snprintf(buf, sizeof buf, "%6d", static_cast<int>(number));
+  out.append(buf, static_cast<std::size_t>(std::min(n, 6)));
 }
 
 }  // namespace
@@ -53,20 +72,34 @@ const char* SpecificationList::nouns() const {
   return "";
 }
 
+const std::vector<std::int32_t>& SpecificationList::entries() const {
+  settle();
+  return entries_;
+}
+
+const std::vector<std::string>& SpecificationList::lines() const {
+  settle();
+  return lines_;
+}
+
 std::int32_t SpecificationList::entry(int position) const {
+  settle();
   return position >= 1 && position <= count() ? entries_[static_cast<std::size_t>(position - 1)] : 0;
 }
 
 const std::string& SpecificationList::line(int position) const {
   static const std::string none;
+  settle();
   return position >= 1 && position <= count() ? lines_[static_cast<std::size_t>(position - 1)] : none;
 }
 
 bool SpecificationList::highlighted(int position) const {
+  settle();
   return position >= 1 && position <= count() && highlights_[static_cast<std::size_t>(position - 1)] != 0;
 }
 
 void SpecificationList::setHighlighted(int position, bool on) {
+  settle();
   if (position >= 1 && position <= count()) highlights_[static_cast<std::size_t>(position - 1)] = on ? 1 : 0;
 }
 
@@ -74,25 +107,99 @@ int SpecificationList::highlightedCount() const {
   return static_cast<int>(std::count(highlights_.begin(), highlights_.end(), char{1}));
 }
 
+namespace {
+
+// Numbers from 0 up to this bound have a bit each in the list's record of
+// what it holds; others (never a record or metal number) are looked up.
+constexpr std::int32_t kTrackedLimit = 1 << 22;
+
+// The positions of the numbers in ascending order: a stable radix sort on
+// the bytes of the numbers (sign bit flipped), skipping bytes all equal.
+std::vector<std::uint32_t> ascendingOrder(const std::vector<std::int32_t>& numbers) {
+  const std::size_t n = numbers.size();
+  std::vector<std::uint32_t> order(n), next(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  const auto key = [&](std::uint32_t i) { return static_cast<std::uint32_t>(numbers[i]) ^ 0x80000000u; };
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::size_t at[257] = {};
+    for (std::size_t i = 0; i < n; ++i) ++at[((key(static_cast<std::uint32_t>(i)) >> shift) & 0xFF) + 1];
+    if (std::find(at + 1, at + 257, n) != at + 257) continue;  // one value of this byte
+    for (std::size_t b = 1; b < 257; ++b) at[b] += at[b - 1];
+    for (std::uint32_t i : order) next[at[(key(i) >> shift) & 0xFF]++] = i;
+    order.swap(next);
+  }
+  return order;
+}
+
+}  // namespace
+
+bool SpecificationList::tracked(std::int32_t number) { return number >= 0 && number < kTrackedLimit; }
+
+bool SpecificationList::marked(std::int32_t number) const {
+  const auto word = static_cast<std::size_t>(number) / 64;
+  return word < listed_.size() && (listed_[word] >> (number % 64) & 1u) != 0;
+}
+
+void SpecificationList::mark(std::int32_t number, bool on) {
+  const auto word = static_cast<std::size_t>(number) / 64;
+  if (word >= listed_.size()) {
+    if (!on) return;
+    listed_.resize(word + 1, 0);
+  }
+  const std::uint64_t bit = std::uint64_t{1} << (number % 64);
+  listed_[word] = on ? listed_[word] | bit : listed_[word] & ~bit;
+}
+
+void SpecificationList::settle() const {
+  if (ordered_) return;
+  const std::vector<std::uint32_t> order = ascendingOrder(entries_);
+  std::vector<std::int32_t> entries(entries_.size());
+  std::vector<std::string> lines(lines_.size());
+  std::vector<char> highlights(highlights_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    entries[i] = entries_[order[i]];
+    lines[i] = std::move(lines_[order[i]]);
+    highlights[i] = highlights_[order[i]];
+  }
+  entries_.swap(entries);
+  lines_.swap(lines);
+  highlights_.swap(highlights);
+  ordered_ = true;
+}
+
 int SpecificationList::find(std::int32_t number) const {
+  if (tracked(number) && !marked(number)) return 0;
+  settle();
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), number);
   return it != entries_.end() && *it == number ? static_cast<int>(it - entries_.begin()) + 1 : 0;
 }
 
+bool SpecificationList::contains(std::int32_t number) const {
+  return tracked(number) ? marked(number) : find(number) != 0;
+}
+
 int SpecificationList::insertionPosition(std::int32_t number) const {
+  settle();
   return static_cast<int>(std::upper_bound(entries_.begin(), entries_.end(), number) - entries_.begin()) + 1;
 }
 
 SpecificationList::AddResult SpecificationList::add(std::string line, std::int32_t number, bool highlight) {
-  if (find(number) != 0) return AddResult::Duplicate;
+  if (contains(number)) return AddResult::Duplicate;
   if (full()) return AddResult::Full;
-  const int pos = insertionPosition(number);
-  const auto at = static_cast<std::ptrdiff_t>(pos - 1);
-  entries_.insert(entries_.begin() + at, number);
-  lines_.insert(lines_.begin() + at, std::move(line));
-  highlights_.insert(highlights_.begin() + at, highlight ? 1 : 0);
+  if (tracked(number)) {
+    if (!entries_.empty() && number < entries_.back()) ordered_ = false;
+    entries_.push_back(number);
+    lines_.push_back(std::move(line));
+    highlights_.push_back(highlight ? 1 : 0);
+    mark(number, true);
+  } else {
+    const auto at = static_cast<std::ptrdiff_t>(insertionPosition(number) - 1);
+    entries_.insert(entries_.begin() + at, number);
+    lines_.insert(lines_.begin() + at, std::move(line));
+    highlights_.insert(highlights_.begin() + at, highlight ? 1 : 0);
+  }
   ListChanged = true;
-  inserted(pos, number);
+  ++changes_;
   return AddResult::Added;
 }
 
@@ -103,18 +210,31 @@ bool SpecificationList::remove(std::int32_t number) {
   entries_.erase(entries_.begin() + at);
   lines_.erase(lines_.begin() + at);
   highlights_.erase(highlights_.begin() + at);
+  if (tracked(number)) mark(number, false);
   ListChanged = true;
-  rebuilt();
+  ++changes_;
   return true;
+}
+
+std::string SpecificationList::spareLine() {
+  if (spare_.empty()) return {};
+  std::string line = std::move(spare_.back());
+  spare_.pop_back();
+  line.clear();
+  return line;
 }
 
 void SpecificationList::clear() {
   if (!entries_.empty()) ListChanged = true;
+  for (std::string& line : lines_)
+    if (spare_.size() < static_cast<std::size_t>(capacity())) spare_.push_back(std::move(line));
   entries_.clear();
   lines_.clear();
   highlights_.clear();
+  listed_.clear();
+  ordered_ = true;
   SpecText.clear();
-  rebuilt();
+  ++changes_;
 }
 
 void SpecificationList::highlightAll() { std::fill(highlights_.begin(), highlights_.end(), char{1}); }
@@ -124,9 +244,13 @@ void SpecificationList::invertHighlights() {
 }
 
 int SpecificationList::keepHighlighted() {
+  settle();
   std::size_t w = 0;
   for (std::size_t r = 0; r < entries_.size(); ++r) {
-    if (!highlights_[r]) continue;
+    if (!highlights_[r]) {
+      if (tracked(entries_[r])) mark(entries_[r], false);
+      continue;
+    }
     if (w != r) {
       entries_[w] = entries_[r];
       lines_[w] = std::move(lines_[r]);
@@ -138,33 +262,44 @@ int SpecificationList::keepHighlighted() {
   lines_.resize(w);
   highlights_.assign(w, 0);
   if (removed > 0) ListChanged = true;
-  rebuilt();
+  ++changes_;
   return removed;
 }
 
-void ReferenceList::inserted(int position, std::int32_t number) {
-  keys_.insert(static_cast<std::size_t>(position - 1) * 6, referenceKey(number));
+const std::string& ReferenceList::ReferenceKeyString() const {
+  if (keysChange_ == changeCount()) return keys_;
+  keys_.clear();
+  for (const std::int32_t n : entries()) appendReferenceKey(keys_, n);
+  keysChange_ = changeCount();
+  return keys_;
 }
 
-void ReferenceList::rebuilt() {
-  keys_.clear();
-  for (const std::int32_t n : entries()) keys_ += referenceKey(n);
+void writeLigandLine(std::string& line, std::string_view cas, std::string_view empForm, std::string_view shortName,
+                     std::string_view fullName) {
+  writeColumns<4>(line, {{{cas, 13}, {empForm, 22}, {shortName, 17}, {fullName, 0}}});
 }
 
 std::string LigandLine(std::string_view cas, std::string_view empForm, std::string_view shortName,
                        std::string_view fullName) {
-  return padded(cas, 13) + padded(empForm, 22) + padded(shortName, 17) +
-         std::string(textkit::trimControlsAndBlanks(fullName));
+  std::string line;
+  writeLigandLine(line, cas, empForm, shortName, fullName);
+  return line;
 }
 
 std::string MetalLine(std::string_view mform) { return std::string(mform); }
 
+void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
+                        std::string_view author) {
+  // Year and initials, each trimmed, share the first column.
+  const std::string_view year = textkit::trimControlsAndBlanks(shrfyr);
+  writeColumns<4>(line, {{{year, 0}, {shrfin, 9 - std::min<std::size_t>(year.size(), 9)}, {journl, 42}, {author, 40}}});
+}
+
 std::string ReferenceLine(std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                           std::string_view author) {
-  return padded(
-             std::string(textkit::trimControlsAndBlanks(shrfyr)) + std::string(textkit::trimControlsAndBlanks(shrfin)),
-             9) +
-         padded(journl, 42) + padded(author, 40);
+  std::string line;
+  writeReferenceLine(line, shrfyr, shrfin, journl, author);
+  return line;
 }
 
 }  // namespace talvex::spec

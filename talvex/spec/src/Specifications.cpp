@@ -1,6 +1,8 @@
 #include "textkit/Text.h"
 #include "talvex/spec/Specifications.h"
 
+#include <charconv>
+
 #include "talvex/spec/CleanText.h"
 
 namespace talvex::spec {
@@ -52,23 +54,30 @@ void Specifications::resetAll() {
 
 // ---- adding -----------------------------------------------------------------
 
-bool addFoundLigand(Specifications& s, const FoundLigand& ligand, platform::Dialogs& dialogs) {
+bool addFoundLigand(Specifications& s, FoundLigand ligand, platform::Dialogs& dialogs) {
   const bool cited = ligand.countH + ligand.countO != 0;
   if (s.edition == db::Edition::Full && !cited) return false;
   const bool highlight = s.edition == db::Edition::Mini && cited;
-  if (s.ligands.add(ligand.line, ligand.record, highlight) != SpecificationList::AddResult::Added) return false;
+  if (s.ligands.add(std::move(ligand.line), ligand.record, highlight) != SpecificationList::AddResult::Added)
+    return false;
   if (!s.QuietMode) {
+    // " (found n)" after the text, or the count of the one there rewritten.
     std::string& memo = s.ligands.summaryText;
-    const std::string n = std::to_string(s.ligands.count());
+    char count[16];
+    const std::string_view n(
+        count, static_cast<std::size_t>(std::to_chars(count, count + sizeof count, s.ligands.count()).ptr - count));
     if (const auto p = memo.find("(found"); p != std::string::npos) {
-      const auto q = memo.find("(found ", p);
-      if (q != std::string::npos)
-        memo.replace(q + 7, std::string::npos, n + ")");
-      else
-        memo.replace(p, std::string::npos, "(found " + n + ")");
+      if (const auto q = memo.find("(found ", p); q != std::string::npos) {
+        memo.resize(q + 7);
+      } else {
+        memo.resize(p);
+        memo += "(found ";
+      }
     } else {
-      memo += " (found " + n + ")";
+      memo += " (found ";
     }
+    memo += n;
+    memo += ')';
     dialogs.yieldToUi();
   }
   return true;
@@ -82,7 +91,7 @@ bool addLigandRecord(Specifications& s, db::Database& database, std::int32_t rec
   f.line = LigandLine(t.field("CAS_NO"), t.field("EMPFORM"), t.field("SH_NAME"), t.field("FULL_NAME"));
   f.countH = readWholeNumber(t.field("COUNT_H"));
   f.countO = readWholeNumber(t.field("COUNT_O"));
-  return addFoundLigand(s, f, dialogs);
+  return addFoundLigand(s, std::move(f), dialogs);
 }
 
 bool addMetal(Specifications& s, std::int32_t metalNumber, std::string_view mform) {
@@ -97,8 +106,15 @@ bool addMetalRecord(Specifications& s, db::Database& database, std::int32_t meta
 bool addReference(Specifications& s, std::int32_t record, std::string line, platform::Dialogs& dialogs) {
   if (s.references.add(std::move(line), record) != SpecificationList::AddResult::Added) return false;
   if (!s.QuietMode) {
-    s.references.summaryText =
-        "Reference specification is being matched (found " + std::to_string(s.references.count()) + ")";
+    // From one find to the next only the count changes.
+    constexpr std::string_view kFound = "Reference specification is being matched (found ";
+    std::string& memo = s.references.summaryText;
+    if (std::string_view(memo).substr(0, kFound.size()) != kFound) memo.assign(kFound);
+    char count[16];
+    const auto end = std::to_chars(count, count + sizeof count, s.references.count()).ptr;
+    memo.resize(kFound.size());
+    memo.append(count, end);
+    memo += ')';
     dialogs.yieldToUi();
   }
   return true;
@@ -153,7 +169,7 @@ bool clearListByUser(Specifications& s, ListKind k, platform::Dialogs& dialogs) 
     if (!dialogs.confirm(q)) return false;
   }
   clearListSilently(s, k);
-  l.summaryText = std::string("The ") + l.noun() + " list is empty";
+  l.summaryText.assign("The ").append(l.noun()).append(" list is empty");
   afterUserChange(s, k);
   if (k == ListKind::Ligand && s.window) s.window->hideFullDetailsLabel();
   if (s.window) s.window->showPage(k);
@@ -234,16 +250,16 @@ bool clearAllSpecifications(Specifications& s, platform::Dialogs& dialogs) {
 void summarizeSearch(Specifications& s, ListKind k, int countBefore, std::string_view text,
                      platform::Dialogs& dialogs) {
   SpecificationList& l = s.list(k);
-  const std::string t(text);
+  const std::string_view t = text;
   const int count = l.count();
   if (count == countBefore) {
     if (k == ListKind::Metal)
       dialogs.inform("No metals were added to the list");
     else if (countBefore > 0)
-      dialogs.inform(std::string("No new ") + l.nouns() + " were added to the list for" + t +
+      dialogs.inform(std::string("No new ") + l.nouns() + " were added to the list for" + std::string(t) +
                      " (if any matched, they were already in the list)");
     else
-      dialogs.inform(std::string("No ") + l.nouns() + " were added to the list for" + t);
+      dialogs.inform(std::string("No ") + l.nouns() + " were added to the list for" + std::string(t));
   }
   if (k == ListKind::Metal && !std::string(textkit::trimControlsAndBlanks(l.SpecText)).empty()) l.SpecText += "  & ";
   l.SpecText += t;
@@ -255,21 +271,22 @@ void summarizeSearch(Specifications& s, ListKind k, int countBefore, std::string
     else
       dialogs.inform(kMetalListFullText);
   }
-  const std::string head = "List contains ";
-  std::string memo;
+  // Written over the progress text, in its room.
+  std::string& memo = l.summaryText;
+  memo.assign("List contains ");
   if (count >= 2)
-    memo = head + std::to_string(count) + " " + l.nouns() + " for" + l.SpecText;
+    memo.append(std::to_string(count)).append(" ").append(l.nouns());
   else if (count == 1)
-    memo = head + "1 " + l.noun() + " for" + l.SpecText;
+    memo.append("1 ").append(l.noun());
   else
-    memo = head + "no " + l.nouns() + " for" + l.SpecText;
+    memo.append("no ").append(l.nouns());
+  memo.append(" for").append(l.SpecText);
   if (countBefore > 0) {
     if (count >= 2)
-      memo += " (added " + std::to_string(count - countBefore) + ")";
+      memo.append(" (added ").append(std::to_string(count - countBefore)).append(")");
     else if (count == 1)
       memo += " (added none)";
   }
-  l.summaryText = memo;
   if (k == ListKind::Ligand) l.SavedListChanged = l.ListChanged;
   if (count != countBefore)
     afterUserChange(s, k);

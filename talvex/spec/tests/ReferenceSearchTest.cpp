@@ -616,6 +616,21 @@ TEST_F(ReferencePageTest, AuthorSearchOffersAuthorsAndAcceptAddsTheirReferences)
     EXPECT_EQ(s.references.summaryText, c.summary);
     EXPECT_TRUE(authorsState.lines.empty());  // closing empties the window's list
   }
+  // An author with more references than his record holds: the rest come from
+  // the author reference lists, on every search alike.
+  for (int round = 0; round < 2; ++round) {
+    s.resetAll();
+    page = ReferencePage{"", "zorn a.", "", "", MatchMethod::Exact};
+    dialogs = platform::ScriptedDialogs{};
+    acceptAll();
+    (void)search();
+    const std::vector<std::string> list = shortRefs();
+    ASSERT_EQ(list.size(), 38u);
+    EXPECT_EQ(list[0], "1970ZAa");
+    EXPECT_EQ(list[25], "1970ZAz");
+    EXPECT_EQ(list[26], "1970ZBa");
+    EXPECT_EQ(list[37], "1970ZBl");
+  }
 }
 
 TEST_F(ReferencePageTest, AuthorWindowButtons) {

@@ -54,6 +54,53 @@ TEST(SpecificationList, InsertsInOrderWithLinesHighlightsAndReferenceKeys) {
   EXPECT_EQ(r.ReferenceKeyString(), "     5   120");
 }
 
+// A search adds in index order: numbers arrive in any order, some twice, and
+// the list is read, changed and read again between arrivals.
+TEST(SpecificationList, ArrivalsInAnyOrderReadInNumberOrder) {
+  ReferenceList r;
+  for (int n : {30, 7, 19, 7, 2, 30, 25}) r.add("line " + std::to_string(n), n, n == 19);
+  EXPECT_EQ(r.count(), 5);
+  EXPECT_TRUE(r.contains(25));
+  EXPECT_FALSE(r.contains(3));
+  EXPECT_EQ(r.add("again", 2), SpecificationList::AddResult::Duplicate);
+  EXPECT_EQ(r.entries(), (std::vector<std::int32_t>{2, 7, 19, 25, 30}));
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"line 2", "line 7", "line 19", "line 25", "line 30"}));
+  EXPECT_TRUE(r.highlighted(3)) << "the highlight stays with 19";
+  EXPECT_EQ(r.ReferenceKeyString(), "     2     7    19    25    30");
+
+  // Removed while later arrivals wait to be put in order.
+  r.add("line 11", 11);
+  r.add("line 1", 1);
+  EXPECT_TRUE(r.remove(25));
+  EXPECT_FALSE(r.contains(25));
+  EXPECT_EQ(r.add("line 25 again", 25), SpecificationList::AddResult::Added);
+  r.add("line 0", 0);
+  EXPECT_EQ(r.entries(), (std::vector<std::int32_t>{0, 1, 2, 7, 11, 19, 25, 30}));
+  EXPECT_EQ(r.line(7), "line 25 again");
+  EXPECT_EQ(r.find(11), 5);
+  EXPECT_EQ(r.ReferenceKeyString(), "     0     1     2     7    11    19    25    30");
+
+  // Numbers no record has still keep their place.
+  r.add("huge", 2000000000);
+  r.add("negative", -4);
+  r.add("line 5", 5);
+  EXPECT_EQ(r.add("huge twice", 2000000000), SpecificationList::AddResult::Duplicate);
+  EXPECT_EQ(r.entries(), (std::vector<std::int32_t>{-4, 0, 1, 2, 5, 7, 11, 19, 25, 30, 2000000000}));
+  EXPECT_EQ(r.line(1), "negative");
+  EXPECT_EQ(r.line(11), "huge");
+
+  r.setHighlighted(2, true);  // 0
+  r.add("line 3", 3);
+  EXPECT_EQ(r.keepHighlighted(), 10);
+  EXPECT_EQ(r.entries(), (std::vector<std::int32_t>{0, 19}));
+  EXPECT_EQ(r.ReferenceKeyString(), "     0    19");
+  EXPECT_FALSE(r.contains(3));
+  EXPECT_EQ(r.add("line 3", 3), SpecificationList::AddResult::Added);
+  r.clear();
+  EXPECT_FALSE(r.contains(19));
+  EXPECT_EQ(r.ReferenceKeyString(), "");
+}
+
 TEST(SpecificationList, DuplicateChangesNothing) {
   LigandList l;
   fill(l, {4, 8});

@@ -4,7 +4,11 @@
 // case folding touches ASCII letters only and never depends on the locale.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -25,17 +29,30 @@ constexpr bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 // Blank, tab, CR, LF and every other control character below the blank.
 constexpr bool isControlOrBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-// Blanks (the dBase padding character) at both ends.
-constexpr std::string_view trimBlanks(std::string_view s) { return trimIf(s, isBlank); }
-// Blanks at the end only (a padded field's value).
+// Blanks at the end only (a padded field's value). A wide field holds mostly
+// padding: it is passed over eight blanks at a time.
 constexpr std::string_view trimTrailingBlanks(std::string_view s) {
+  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    while (s.size() >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, s.data() + s.size() - 8, 8);
+      word ^= kEightBlanks;  // a zero byte for each blank; the last character is the highest byte
+      if (word != 0) return s.substr(0, s.size() - static_cast<std::size_t>(std::countl_zero(word) / 8));
+      s.remove_suffix(8);
+    }
+  }
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
+// Blanks (the dBase padding character) at both ends.
+constexpr std::string_view trimBlanks(std::string_view s) { return trimIf(trimTrailingBlanks(s), isBlank); }
 // Blanks and tabs at both ends (molfile columns).
 constexpr std::string_view trimSpacesAndTabs(std::string_view s) { return trimIf(s, isSpaceOrTab); }
 // Blanks, tabs, line ends, NULs and other control characters at both ends.
-constexpr std::string_view trimControlsAndBlanks(std::string_view s) { return trimIf(s, isControlOrBlank); }
+constexpr std::string_view trimControlsAndBlanks(std::string_view s) {
+  return trimIf(trimTrailingBlanks(s), isControlOrBlank);
+}
 
 // The same two trimmings as a string of its own, for a result that is kept or
 // joined to other text.
@@ -63,6 +80,20 @@ constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   return true;
+}
+
+// Whether the text with its ASCII letters lowered begins with, or holds, the
+// part: lowerAscii(text) compared, without making the copy.
+constexpr bool loweredStartsWith(std::string_view text, std::string_view part) {
+  if (text.size() < part.size()) return false;
+  for (std::size_t i = 0; i < part.size(); ++i)
+    if (lowerAscii(text[i]) != part[i]) return false;
+  return true;
+}
+constexpr bool loweredContains(std::string_view text, std::string_view part) {
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+    if (loweredStartsWith(text.substr(at), part)) return true;
+  return false;
 }
 
 // ------------------------------------------------------------------ splitting

@@ -109,6 +109,20 @@ class Table {
   // The stored bytes of a field of the current record (no memo resolution);
   // valid until the record changes. The fast path for scans.
   std::string_view rawField(int pos) const;
+  // Where a field's bytes lie in every record, and the current record's
+  // stored bytes (its deletion mark first; null at end of file, valid until
+  // the record changes): a scan that reads several fields of each record
+  // finds them with no call per field. span.of(record()) == rawField(pos).
+  struct FieldSpan {
+    int offset = 0;  // after the deletion mark
+    int width = 0;   // 0 when there is no such field
+    std::string_view of(const char* record) const {
+      if (record == nullptr || width == 0) return {};
+      return std::string_view(record + 1 + offset, static_cast<std::size_t>(width));
+    }
+  };
+  FieldSpan fieldSpan(int pos) const;
+  const char* record() const;
   // The text of a memo field of the current record without a copy where the
   // memo file allows it; valid until the next memoText() call, the next
   // record change or the table's closing.
@@ -117,6 +131,8 @@ class Table {
   // Indexes. Orders are numbered in the order their index files (and, in a
   // multi-tag file, their tags) were opened: 1 is the first; 0 is record order.
   // A missing file fails with "Index file does not exist.\rFile: " + name.
+  // Opening a file that is open already selects its (first) order; given the
+  // path it was opened under, that costs no look at the folder.
   [[nodiscard]] bool openIndex(std::string_view path);
   bool selectOrder(int n);
   int order() const;

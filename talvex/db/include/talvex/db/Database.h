@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/Dialogs.h"
 #include "talvex/db/IndexFiles.h"
@@ -19,8 +20,16 @@ struct Database {
   Edition edition = Edition::Full;
   bool structures = false;
   xbase::Table experiments, ligands, metals, references, authors, crossReference;
+  // The continuation of the authors' reference lists, opened when first
+  // asked for and then kept open with the other tables; null when it cannot
+  // be opened.
+  xbase::Table* authorReferenceLists();
 
-  std::string path(std::string_view file) const { return xbase::findFile(dir + std::string(file)); }
+  // The file of the database folder as it is spelt there. A name found is
+  // remembered until the tables are next opened or closed (as index building,
+  // reindexing and "Use Database" do), so that a search reads the folder only
+  // the first time it asks for a file.
+  std::string path(std::string_view file) const;
   xbase::Table& table(IndexedTable t);
   std::string tableFile(IndexedTable t) const;
   // Opens a table shared and read-only (closing it first); false with the
@@ -29,6 +38,17 @@ struct Database {
   // Makes a table that index building opened exclusive shared again.
   [[nodiscard]] bool share(IndexedTable t, std::string& error);
   void closeAll();
+  // Files of the folder were written or deleted: names are looked for afresh.
+  void forgetFoundPaths() const { foundPaths_.clear(); }
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  mutable std::string foundIn_;  // the folder the names below were found in
+  mutable std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> foundPaths_;  // as asked -> as found
+  xbase::Table authorReferenceLists_;
 };
 
 // What the title window shows while index files are built.

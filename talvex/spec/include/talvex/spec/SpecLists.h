@@ -26,8 +26,8 @@ class SpecificationList {
   bool full() const { return count() >= capacity(); }
 
   // Entries, lines and highlights in list order.
-  const std::vector<std::int32_t>& entries() const { return entries_; }
-  const std::vector<std::string>& lines() const { return lines_; }
+  const std::vector<std::int32_t>& entries() const;
+  const std::vector<std::string>& lines() const;
   std::int32_t entry(int position) const;  // 0 when out of range
   const std::string& line(int position) const;
   bool highlighted(int position) const;
@@ -39,12 +39,15 @@ class SpecificationList {
   // Where the number would be inserted: the position of the first entry
   // greater than it, or count + 1.
   int insertionPosition(std::int32_t number) const;
-  bool contains(std::int32_t number) const { return find(number) != 0; }
+  bool contains(std::int32_t number) const;
 
   enum class AddResult { Added, Duplicate, Full };
   // Inserts number and line in order. A number already present changes
   // nothing; a full list stores nothing. Added sets ListChanged.
   AddResult add(std::string line, std::int32_t number, bool highlight = false);
+  // An empty string with the room of a line the list held before it was
+  // last cleared: the next line is made in it without asking for memory.
+  std::string spareLine();
   // Removes the entry and its line when present; sets ListChanged.
   bool remove(std::int32_t number);
   // Empties entries, lines and SpecText; ListChanged is set only when the
@@ -68,14 +71,26 @@ class SpecificationList {
   std::string summaryText;        // the memo LigTotal / MetTotal / RefTotal
 
  protected:
-  virtual void inserted(int /*position*/, std::int32_t /*number*/) {}
-  virtual void rebuilt() {}
+  // Counts the changes of the entries, for what is derived from them.
+  std::uint64_t changeCount() const { return changes_; }
 
  private:
+  // A search adds its finds in the order of an index, not of the list: each
+  // entry is appended, and the list is put in number order when it is next
+  // read. One bit per number tells at once whether it is listed.
+  void settle() const;
+  static bool tracked(std::int32_t number);
+  bool marked(std::int32_t number) const;
+  void mark(std::int32_t number, bool on);
+
   ListKind kind_;
-  std::vector<std::int32_t> entries_;
-  std::vector<std::string> lines_;
-  std::vector<char> highlights_;
+  mutable std::vector<std::int32_t> entries_;
+  mutable std::vector<std::string> lines_;
+  mutable std::vector<char> highlights_;
+  mutable bool ordered_ = true;
+  std::vector<std::uint64_t> listed_;
+  std::vector<std::string> spare_;  // the lines of the last clearing
+  std::uint64_t changes_ = 0;
 };
 
 class LigandList : public SpecificationList {
@@ -95,14 +110,11 @@ class ReferenceList : public SpecificationList {
   static constexpr int kCapacity = 1999;
   ReferenceList() : SpecificationList(ListKind::Reference) {}
   // The entries in order, each right-justified in 6 characters, concatenated.
-  const std::string& ReferenceKeyString() const { return keys_; }
-
- protected:
-  void inserted(int position, std::int32_t number) override;
-  void rebuilt() override;
+  const std::string& ReferenceKeyString() const;
 
  private:
-  std::string keys_;
+  mutable std::string keys_;
+  mutable std::uint64_t keysChange_ = 0;  // changeCount() when keys_ was made
 };
 
 // Display lines. Values are trimmed, padded on the right to their column
@@ -115,5 +127,10 @@ std::string MetalLine(std::string_view mform);
 // SHRFYR + SHRFIN to 9, JOURNL to 42, AUTHOR to 40.
 std::string ReferenceLine(std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                           std::string_view author);
+// The same lines made in the string given, which keeps its room.
+void writeLigandLine(std::string& line, std::string_view cas, std::string_view empForm, std::string_view shortName,
+                     std::string_view fullName);
+void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
+                        std::string_view author);
 
 }  // namespace talvex::spec

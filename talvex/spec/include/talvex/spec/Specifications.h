@@ -110,7 +110,7 @@ struct FoundLigand {
 // it and highlights the cited ones. Unless QuietMode is set the progress text
 // " (found n)" in the ligand summary is brought up to date and the window is
 // given its turn. Returns true when the ligand was added.
-bool addFoundLigand(Specifications& s, const FoundLigand& ligand, platform::Dialogs& dialogs);
+bool addFoundLigand(Specifications& s, FoundLigand ligand, platform::Dialogs& dialogs);
 // The same for a record of the open ligand table.
 bool addLigandRecord(Specifications& s, db::Database& database, std::int32_t record, platform::Dialogs& dialogs);
 

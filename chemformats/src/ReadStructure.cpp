@@ -9,7 +9,8 @@ namespace chemformats {
 
 namespace {
 
-constexpr std::string_view kClipboardPlace = "the clipboard text";
+// The memo holds what was pasted or handed over; messages call it so.
+constexpr std::string_view kClipboardPlace = "the structure text";
 
 chemcore::ReadResult readAny(chemcore::SdfMol& mol, std::string_view sourceName, std::string_view text, int record,
                              chemcore::SdfSource source, std::string_view place) {

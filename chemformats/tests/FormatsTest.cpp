@@ -271,7 +271,7 @@ TEST(ReadStructure, FilesOfEveryFormatAndTheStructureKeptOnFailure) {
   EXPECT_EQ(r.message, bad + ", line 2: the SMILES does not parse (unclosed ring)");
   EXPECT_EQ(mol->CurrentStructure.StructureName, "Molvane struc");
   r = ReadStructure(*mol, "ClipBoard", 1, "C1CC");
-  EXPECT_EQ(r.message, "the clipboard text: the SMILES does not parse (unclosed ring)");
+  EXPECT_EQ(r.message, "the structure text: the SMILES does not parse (unclosed ring)");
   r = ReadStructure(*mol, "ClipBoard", 1, glycinateV3000());
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(mol->CurrentStructure.StructureName, "glycinate");

@@ -121,3 +121,29 @@ TEST_F(LigandsCommand, SearchesByAStructureFromAMolfile) {
   EXPECT_EQ(orvale(db() + structure + " --class 4").status, 2);
   EXPECT_EQ(orvale(db() + "--exact-bonds --name his").status, 2);
 }
+
+// The search structure as a SMILES or an InChI, typed or in a file; what does
+// not parse is told and nothing is searched.
+TEST_F(LigandsCommand, SearchesByASmilesOrAnInchi) {
+  const fs::path smi = start_ / "imidazole.smi";
+  std::ofstream(smi) << "c1cnc[nH]1 imidazole ring\n";
+  struct Case {
+    std::string options;
+    const char* summary;
+  } cases[] = {
+      {"--smiles 'c1cnc[nH]1'", "List contains 1 ligand for  struc : own structure"},
+      {"--structure " + smi.string() + " --exact-bonds", "List contains 1 ligand for  struc : imidazole ring"},
+      {"--smiles 'InChI=1S/C2H5NO2/c3-1-2(4)5/h1,3H2,(H,4,5)'", "List contains 6 ligands for  struc : own structure"},
+  };
+  for (const Case& c : cases) {
+    const Output r = orvale(db() + c.options);
+    ASSERT_EQ(r.status, 0) << c.options;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.summary) << r.out;
+  }
+  const Output bad = orvale(db() + "--smiles 'C1CC'");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out,
+            "message: the structure text: the SMILES does not parse (unclosed ring)\n"
+            "message: Structure data not found for this template\n");
+  EXPECT_EQ(orvale(db() + "--smiles CCO --structure " + smi.string()).status, 2);
+}

@@ -24,6 +24,10 @@ Format detectFormat(std::string_view text);
 // "molfile", "V3000 molfile", "SMILES", "InChI".
 std::string_view formatName(Format format);
 
+// The file dialogs' second filter, beside each program's own "*.mol" one.
+inline constexpr const char* kOtherFormatsFilter =
+    "Molfiles, SD files, SMILES or InChI (*.mol *.sdf *.smi *.smiles *.inchi *.ich *.txt)";
+
 // Who takes the structure, and how much it holds: messages name it.
 struct Capacity {
   int atoms = 0;

@@ -272,7 +272,10 @@ std::string openRefusal(std::string_view fileName) {
   const std::string name = bareFileName(fileName);
   const auto dot = name.rfind('.');
   const std::string extension = dot == std::string::npos ? std::string() : textkit::upperAscii(name.substr(dot, 4));
-  return extension == ".MOL" ? std::string() : std::string("Only .mol files can be loaded - try again");
+  // Beside molfiles, SMILES and InChI files, read through the formats adapter.
+  for (const char* readable : {".MOL", ".SMI", ".INC", ".ICH", ".TXT"})
+    if (extension == readable) return {};
+  return "Only .mol files can be loaded - try again";
 }
 
 std::string saveFileName(std::string_view path) {

@@ -315,6 +315,12 @@ TEST(MolfileReader, BadFilesGiveAMessageAndLeaveTheStructureAsItWas) {
   }
 }
 
+TEST(MolfileFiles, SmilesAndInchiFilesMayBeOpened) {
+  for (const char* name : {"/data/x.smi", "/data/x.SMILES", "/data/x.inchi", "/data/x.ich", "/data/pubchem.txt"})
+    EXPECT_EQ(openRefusal(name), "") << name;
+  EXPECT_EQ(openRefusal("/data/x.png"), "Only .mol files can be loaded - try again");
+}
+
 TEST(MolfileFiles, OpenRefusalAndSaveNames) {
   EXPECT_EQ(openRefusal("C:\\data\\x.MOL"), "");
   EXPECT_EQ(openRefusal("/data/x.mol"), "");

@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include "chemcore/SdfMol.h"
+#include "chemformats/Formats.h"
+#include "chemformats/ReadStructure.h"
 #include "kit/HintLabel.h"
 #include "main/Talvex1.h"
 #include "platform/Controls.h"
@@ -482,7 +484,7 @@ void TSrch_Struc::mirrorPicture() {
     // its source without touching the program's record.
     if (!pictureMol_) pictureMol_ = std::make_unique<chemcore::SdfMol>();
     const chemcore::ReadResult r =
-        chemcore::ReadSdfRecord(*pictureMol_, s.source.path, s.source.record, s.source.clipboardText);
+        chemformats::ReadStructure(*pictureMol_, s.source.path, s.source.record, s.source.clipboardText);
     if (r.ok && pictureMol_->CurrentStructure.A > 0)
       picture_->setStructure(pictureMol_->CurrentStructure);
     else
@@ -528,8 +530,9 @@ void TSrch_Struc::IsisDrawBitBtnClick() {
   if (answers.molfile) {
     file = answers.molfile(folder);
   } else {
-    QFileDialog dialog(this, QString::fromLatin1(spec::kMolfileDialogCaption), folder,
-                       dialogFilter(spec::kMolfileDialogFilter));
+    QFileDialog dialog(this, QString::fromLatin1(spec::kMolfileDialogCaption), folder);
+    dialog.setNameFilters(
+        {dialogFilter(spec::kMolfileDialogFilter), QString::fromLatin1(chemformats::kOtherFormatsFilter)});
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.selectFile(QString::fromLatin1(spec::kMolfileDialogFile));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) file = dialog.selectedFiles().front();

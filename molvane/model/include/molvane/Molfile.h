@@ -58,7 +58,8 @@ struct MolReadResult {
 [[nodiscard]] bool writeFileAtomic(const std::string& path, std::string_view text, std::string& error);
 
 // "Only .mol files can be loaded - try again" unless the extension (first 4
-// characters, upper-cased) is ".MOL"; "" when it may be loaded.
+// characters, upper-cased) is ".MOL", or names a SMILES or InChI file
+// (".SMI", ".INC", ".ICH", ".TXT"); "" when it may be loaded.
 std::string openRefusal(std::string_view fileName);
 // The bare name of a path (after the last "/" or "\").
 std::string bareFileName(std::string_view path);

@@ -79,8 +79,12 @@ bool restorePreDrawn(LigandPage& page, chemcore::SdfMol& mol, int preDrawn, cons
 
 // IsisDrawBitBtnClick, after the open dialog (kMolfileDialogCaption,
 // kMolfileDialogFile, kMolfileDialogFilter, starting in the work folder):
-// record 1 of the chosen file.
+// record 1 of the chosen file. A V2000 or V3000 molfile, a SMILES file or an
+// InChI are read alike (chemformats).
 bool chooseMolfile(LigandPage& page, chemcore::SdfMol& mol, const std::string& path, platform::Dialogs& dialogs);
+// A structure given as text (a SMILES, an InChI or molfile text), as a
+// pasted structure: it is kept as the clipboard source.
+bool chooseStructureText(LigandPage& page, chemcore::SdfMol& mol, std::string_view text, platform::Dialogs& dialogs);
 
 // The structure editor and the clipboard it leaves its molfile on.
 struct StructureEditor {

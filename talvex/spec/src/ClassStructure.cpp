@@ -161,6 +161,13 @@ bool chooseStructure(LigandPage& page, chemcore::SdfMol& mol, const StructureSou
   return true;
 }
 
+bool chosenStructure(LigandPage& page, chemcore::SdfMol& mol, platform::Dialogs& dialogs) {
+  StructureSelection& s = page.classStructure;
+  if (!structureChosen(page)) return false;
+  if (!s.structureRead) s.structureRead = readSource(mol, s.source, dialogs);
+  return s.structureRead;
+}
+
 bool ssAbortBitBtnClick(LigandPage& page, platform::Dialogs& dialogs) {
   if (page.ClassCodes.empty()) {
     dialogs.inform(kNothingSelectedText);

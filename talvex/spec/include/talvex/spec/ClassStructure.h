@@ -67,6 +67,11 @@ std::string classLabel(int item);
 bool chooseStructure(LigandPage& page, chemcore::SdfMol& mol, const StructureSource& source, int preDrawn,
                      std::string_view fallbackName, platform::Dialogs& dialogs);
 
+// The chosen structure in mol: read again from its source unless it was read
+// since the window last closed. False (nothing said) when no structure is
+// chosen; false with the reader's message when it cannot be read again.
+bool chosenStructure(LigandPage& page, chemcore::SdfMol& mol, platform::Dialogs& dialogs);
+
 // SearchButton1Click ... SearchButton10Click (n from 1): pressed down, record
 // n of the templates file is chosen; pressed while down, the structure is
 // cleared as by "Clear Class/Structure " — kept on No, the button staying down.

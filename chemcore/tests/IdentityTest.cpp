@@ -118,6 +118,11 @@ TEST(IdentityKey, DemoLigandsKeepTheirKeysInAnyAtomOrderAndDifferFromEachOther) 
     mol = readMolfile(text, r);
     ASSERT_TRUE(r.ok) << rec.name << ": " << r.message;
     const std::uint64_t key = identityKey(mol->CurrentStructure);
+    // As the identity index reads it from the ligand table.
+    EXPECT_EQ(identityKeyOfStored(join(rec.atomLines) + join(rec.bondLines), static_cast<int>(rec.atomLines.size()),
+                                  static_cast<int>(rec.bondLines.size())),
+              key)
+        << rec.name;
     const auto [earlier, added] = seen.emplace(key, rec.name);
     EXPECT_TRUE(added) << rec.name << " has the key of " << earlier->second;
     // Renumbered: the atom lines in another order, the bonds' atom numbers

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "chemcore/Structure.h"
 
@@ -22,5 +23,12 @@ namespace chemcore {
 // hydrogen counts must be those of ComputeImplicitHydrogens (every read
 // leaves them so).
 std::uint64_t identityKey(const Structure& s);
+
+// The same key from the atom and bond lines at the head of a ligand's stored
+// STRUC text (atomCount atom lines, then bondCount bond lines), without
+// loading the structure: symbols, charge codes and bonds are read from their
+// columns and the hydrogens counted as ComputeImplicitHydrogens counts them.
+// 0 when a line cannot be read.
+std::uint64_t identityKeyOfStored(std::string_view struc, int atomCount, int bondCount);
 
 }  // namespace chemcore

@@ -56,6 +56,19 @@ struct Structure {
 };
 
 void ComputeImplicitHydrogens(Structure& s);
+
+// The steps of ComputeImplicitHydrogens for one atom: what a bond of molfile
+// type `type` adds to the bond-order sum (aromatic and query bonds count as
+// double, types 0 and 8 nothing), and the hydrogens of an atom with its
+// element's valences, group and atomic weight, bond-order sum `sum` and
+// charge code `charge` (with the sum after the charge is added).
+int bondOrderOf(int type);
+struct HydrogenCount {
+  int hydrogens = 0;
+  int bondOrderSum = 0;
+};
+HydrogenCount implicitHydrogens(const std::array<std::uint8_t, 5>& valences, std::uint8_t group, double atomicWeight,
+                                int sum, std::uint8_t charge);
 void BuildElementList(Structure& s);  // runs ComputeImplicitHydrogens first
 
 struct Extent {

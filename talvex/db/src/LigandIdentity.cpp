@@ -1,11 +1,12 @@
 #include "talvex/db/LigandIdentity.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "LigandFile.h"
 #include "chemcore/Identity.h"
-#include "talvex/db/LigandStructure.h"
+#include "chemcore/MolfileFields.h"
+#include "textkit/Text.h"
+#include "xbase/Table.h"
 
 namespace talvex::db {
 
@@ -65,13 +66,14 @@ std::vector<std::int32_t> LigandIdentity::find(std::uint64_t key) const {
   return records;
 }
 
-std::uint64_t ligandIdentityKey(const xbase::Table& ligands, chemcore::SdfMol& work) {
-  if (ligands.eof()) return 0;
-  const LigandTableFields fields(ligands);
-  if (!fields.hasStructures()) return 0;
-  work.CurrentStructure.LoadedLigandId.clear();  // always this record's structure
-  fields.LoadLigandStructure(work, {});
-  return work.CurrentStructure.NoStructure ? 0 : chemcore::identityKey(work.CurrentStructure);
+std::uint64_t ligandIdentityKey(const xbase::Table& ligands) {
+  const int atoms = ligands.fieldPos("ATOMS"), bonds = ligands.fieldPos("BONDS"), struc = ligands.fieldPos("STRUC");
+  int a = 0, b = 0;
+  if (ligands.eof() || !atoms || !bonds || !struc ||
+      !chemcore::FieldInteger(textkit::trimBlanks(ligands.rawField(atoms)), a) ||
+      !chemcore::FieldInteger(textkit::trimBlanks(ligands.rawField(bonds)), b))
+    return 0;
+  return chemcore::identityKeyOfStored(ligands.memoText(struc), a, b);
 }
 
 bool ligandIdentityCurrent(const Database& database) {
@@ -80,12 +82,11 @@ bool ligandIdentityCurrent(const Database& database) {
 }
 
 bool buildLigandIdentity(Database& database, IndexProgress& progress, platform::Dialogs& dialogs, std::string& error) {
-  auto work = std::make_unique<chemcore::SdfMol>();
   return detail::buildLigandFile(
       database, progress, dialogs, kIdentityFile,
       [&](std::int32_t record, std::string& out) {
         unsigned char entry[kEntryBytes];
-        detail::put(entry, ligandIdentityKey(database.ligands, *work), 8);
+        detail::put(entry, ligandIdentityKey(database.ligands), 8);
         detail::put(entry + 8, static_cast<std::uint64_t>(record), 4);
         out.append(reinterpret_cast<const char*>(entry), kEntryBytes);
       },

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "chemcore/SdfMol.h"
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
 #include "talvex/db/LigandFileStamp.h"
@@ -49,9 +48,9 @@ class LigandIdentity {
   LigandFileStamp stamp_;
 };
 
-// The identity key of the ligand table's current record: 0 without a usable
-// structure. work holds the structure loaded for it.
-std::uint64_t ligandIdentityKey(const xbase::Table& ligands, chemcore::SdfMol& work);
+// The identity key of the ligand table's current record, read from its
+// stored structure: 0 without a usable one.
+std::uint64_t ligandIdentityKey(const xbase::Table& ligands);
 
 // True when the database folder holds an identity index that fits its open
 // ligand table.

@@ -22,8 +22,8 @@ int bondOrderOf(int type) {
   }
 }
 
-HydrogenCount implicitHydrogens(const std::array<std::uint8_t, 5>& v, std::uint8_t group, double atomicWeight,
-                                int sum, std::uint8_t charge) {
+HydrogenCount implicitHydrogens(const std::array<std::uint8_t, 5>& v, std::uint8_t group, double atomicWeight, int sum,
+                                std::uint8_t charge) {
   int h = 0;
   if (atomicWeight < 41) {
     auto smallest = [&](int need) {

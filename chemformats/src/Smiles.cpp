@@ -53,11 +53,18 @@ Converted fromSmiles(std::string_view smiles, const Capacity& capacity, const st
   dropMetalRadicals(asWritten);
   if (std::string no = refusal(asWritten, unlimited, wherever, place); !no.empty()) return {{}, no};
 
-  RDKit::MolOps::assignStereochemistry(*m, true, true);
-  RDKit::MolOps::removeHs(*m);
+  bool stereo = false, hydrogens = false;
+  for (const RDKit::Atom* a : m->atoms()) {
+    stereo = stereo || a->getChiralTag() != RDKit::Atom::CHI_UNSPECIFIED;
+    hydrogens = hydrogens || a->getAtomicNum() == 1;
+  }
+  if (stereo) RDKit::MolOps::assignStereochemistry(*m, true, true);
+  // The molecule is sanitized already; hydrogens that must stay (isotopes,
+  // H2) stay.
+  if (hydrogens) RDKit::MolOps::removeHs(*m, false, false, false);
   if (withoutCoordinates(*m)) layOut(*m);
   RDKit::MolOps::Kekulize(*m, true);
-  RDKit::WedgeMolBonds(*m, &m->getConformer());
+  if (stereo) RDKit::WedgeMolBonds(*m, &m->getConformer());
   Drawing d = drawingOf(*m);
   dropMetalRadicals(d);
   if (std::string no = refusal(d, capacity, wherever, place); !no.empty()) return {{}, no};

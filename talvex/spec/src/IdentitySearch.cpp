@@ -9,6 +9,18 @@
 
 namespace talvex::spec {
 
+chemformats::Identifiers ligandIdentifiers(db::Database& database, std::int32_t record) {
+  chemformats::Identifiers none;
+  none.message = "no structure";
+  if (!database.ligands.isOpen() || !database.ligands.go(record)) return none;
+  const db::LigandTableFields fields(database.ligands);
+  if (!fields.hasStructures()) return none;
+  auto ligand = std::make_unique<chemcore::SdfMol>();
+  fields.LoadLigandStructure(*ligand, {});
+  if (ligand->CurrentStructure.NoStructure) return none;
+  return chemformats::identifiersOf(ligand->CurrentStructure);
+}
+
 std::string identicalLigandsText(int found, int same) {
   if (found == 0) return kNoIdenticalLigandText;
   std::string text = found == 1 ? std::string("1 ligand of the database is this compound")
@@ -41,16 +53,12 @@ IdentitySearchResult IdenticalBitBtnClick(Specifications& s, db::Database& datab
   const chemcore::Structure& query = mol.CurrentStructure;
   result.inchiKey = chemformats::identifiersOf(query).inchiKey;
   const std::vector<std::int32_t> records = index.find(chemcore::identityKey(query));
-  const db::LigandTableFields fields(database.ligands);
-  auto ligand = std::make_unique<chemcore::SdfMol>();
   int same = 0;
   for (std::int32_t r : records) {
     IdenticalLigand found{r, false};
-    if (!result.inchiKey.empty() && database.ligands.go(r)) {
-      ligand->CurrentStructure.LoadedLigandId.clear();
-      fields.LoadLigandStructure(*ligand, {});
-      found.sameInchiKey = !ligand->CurrentStructure.NoStructure &&
-                           chemformats::identifiersOf(ligand->CurrentStructure).inchiKey == result.inchiKey;
+    if (!result.inchiKey.empty()) {
+      const chemformats::Identifiers ids = ligandIdentifiers(database, r);
+      found.sameInchiKey = ids.ok && ids.inchiKey == result.inchiKey;
     }
     same += found.sameInchiKey ? 1 : 0;
     result.ligands.push_back(found);

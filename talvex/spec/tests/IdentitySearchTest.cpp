@@ -163,3 +163,16 @@ TEST_F(IdentitySearchTest, TheIndexFitsItsTableOnly) {
   std::ofstream(file, std::ios::binary) << original;
   EXPECT_TRUE(index.load(demo().database));
 }
+
+// The details box of a ligand with a structure names it as databases do.
+TEST_F(IdentitySearchTest, DetailsShowTheIdentifiers) {
+  const std::string text = ligandDetailsText(demo().database, demo().record("Gly"), StructureNote::Suppressed);
+  EXPECT_NE(text.find("(ligand number 1001 in database)\r\n"
+                      "SMILES: NCC(=O)O\r\n"
+                      "InChI: InChI=1S/C2H5NO2/c3-1-2(4)5/h1,3H2,(H,4,5)\r\n"
+                      "InChIKey: DHMQDGOQFOQNFH-UHFFFAOYSA-N\r\n\r\n"
+                      "Structures suppressed"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(ligandIdentifiers(demo().database, demo().record("Gly")).inchiKey, "DHMQDGOQFOQNFH-UHFFFAOYSA-N");
+}

@@ -34,6 +34,7 @@
 #include "program/TalvexProgram.h"
 #include "structures/LoadMol.h"
 #include "structures/StrucName.h"
+#include "talvex/spec/IdentitySearch.h"
 
 namespace spec = talvex::spec;
 using chemdraw::PictureKind;
@@ -334,7 +335,13 @@ QBoxLayout* TSrch_Struc::buildSources() {
   connect(drawEditor_, &QPushButton::clicked, this, &TSrch_Struc::DrawEditorBitBtnClick);
   connect(ownStruc_, &QPushButton::clicked, this, &TSrch_Struc::OwnStrucBitBtnClick);
   connect(strucSave_, &QPushButton::clicked, this, &TSrch_Struc::StrucSaveBitBtnClick);
-  for (QPushButton* b : {isisDraw_, drawEditor_, ownStruc_, strucSave_}) sources->addWidget(b);
+  identical_ =
+      platform::namedButton(structurePage_, "IdenticalBitBtn", QString::fromLatin1(spec::kIdenticalButtonCaption));
+  identical_->setToolTip(
+      QStringLiteral("Is this ligand in the database? The ligands that are this compound, in any "
+                     "form, go on the ligand list"));
+  connect(identical_, &QPushButton::clicked, this, &TSrch_Struc::IdenticalBitBtnClick);
+  for (QPushButton* b : {isisDraw_, drawEditor_, ownStruc_, strucSave_, identical_}) sources->addWidget(b);
   auto* bonds = new QGroupBox(QStringLiteral("Match Ligands on :"), structurePage_);
   bonds->setObjectName(QStringLiteral("BondtypeGroup"));
   auto* bondLayout = new QVBoxLayout(bonds);
@@ -448,6 +455,7 @@ void TSrch_Struc::mirror() {
   }
   mirrorPicture();
   strucSave_->setEnabled(s.addToLibraryEnabled);
+  identical_->setEnabled(page_->ClassCodes == "@");
   clear_->setEnabled(s.clearEnabled);
   close_->setEnabled(s.returnEnabled);
   ownStruc_->setEnabled(s.libraryButtonEnabled);
@@ -603,6 +611,14 @@ void TSrch_Struc::StrucHelpBitBtnClick() {
   if (!platform::openHelp(QString::fromStdString(file), QString::fromLatin1(spec::kStructureHelpTopic)))
     program_.dialogs.inform("The help file " + file + " cannot be found. It belongs in the program's help folder.",
                             platform::Severity::Warning);
+}
+
+void TSrch_Struc::IdenticalBitBtnClick() {
+  if (!page_) return;
+  static_cast<void>(spec::IdenticalBitBtnClick(program_.query, program_.database, program_.ligandIdentity, *page_,
+                                               mol(), program_.dialogs));
+  if (auto* main = program_.mainWindow()) main->refreshAll();
+  mirror();
 }
 
 void TSrch_Struc::BondtypeGroupClick(bool exact) {

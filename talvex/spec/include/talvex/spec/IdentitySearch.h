@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chemcore/SdfMol.h"
+#include "chemformats/Identifiers.h"
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
 #include "talvex/db/LigandIdentity.h"
@@ -43,6 +44,11 @@ struct IdentitySearchResult {
 // kNoIdentityIndexText. Nothing happens while the specifications are busy.
 IdentitySearchResult IdenticalBitBtnClick(Specifications& s, db::Database& database, db::LigandIdentity& index,
                                           LigandPage& page, chemcore::SdfMol& mol, platform::Dialogs& dialogs);
+
+// The canonical SMILES, InChI and InChIKey of a ligand record's stored
+// structure (not ok, with the reason, when it has none); the ligand table is
+// left on the record.
+chemformats::Identifiers ligandIdentifiers(db::Database& database, std::int32_t record);
 
 // The message after a look-up that found `found` ligands, `same` of them with
 // the structure's InChIKey.

@@ -74,6 +74,13 @@ class OptionWalker {
     out = args_[++at_];
     return true;
   }
+  // Takes the argument after the option as its value unless it is an option
+  // itself ("--..."); false (out untouched) when there is none.
+  bool optionalValue(std::string& out) {
+    if (at_ + 1 >= args_.size() || args_[at_ + 1].starts_with("--")) return false;
+    out = args_[++at_];
+    return true;
+  }
 
  private:
   const std::vector<std::string>& args_;

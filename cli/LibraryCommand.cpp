@@ -9,6 +9,7 @@
 
 #include "CliSession.h"
 #include "Json.h"
+#include "MolCommand.h"
 #include "chemcore/SdfMol.h"
 #include "talvex/spec/StructureLibrary.h"
 
@@ -92,7 +93,7 @@ int add(const std::string& library, const std::vector<std::string>& args) {
   }
   if (molfile.empty()) return usage();
   auto mol = std::make_unique<chemcore::SdfMol>();
-  const chemcore::ReadResult r = chemcore::ReadSdfRecord(*mol, molfile, record);
+  const chemcore::ReadResult r = readStructureArgument(*mol, molfile, record);
   if (!r.message.empty()) message(r.message);
   if (!r.ok || mol->CurrentStructure.A == 0)
     return fail("no structure in record " + std::to_string(record) + " of " + molfile);

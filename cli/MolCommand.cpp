@@ -17,6 +17,9 @@
 #include "chemcore/ConnectionTable.h"
 #include "chemcore/SdfMol.h"
 #include "chemcore/Substructure.h"
+#include "chemformats/Formats.h"
+#include "chemformats/Identifiers.h"
+#include "chemformats/ReadStructure.h"
 #include "talvex/db/LigandStructure.h"
 #include "talvex/db/Tables.h"
 #include "xbase/Table.h"
@@ -29,6 +32,9 @@ namespace orvale {
 
 namespace {
 
+// What a SMILES or InChI typed as an argument is called in messages.
+constexpr const char* kCommandLinePlace = "the command line";
+
 constexpr const char* kUsage =
     "usage: orvale mol info FILE [--record N] [--json]\n"
     "       orvale mol match QUERY TARGET [--exact-bonds] [--json]\n"
@@ -36,13 +42,19 @@ constexpr const char* kUsage =
     "       orvale mol draw FILE|--db DIR --ligand N --png|--svg|--pdf OUT (orvale mol draw --help)\n"
     "       orvale mol write IN.mol OUT.mol [--record N] (orvale mol write --help)\n"
     "       orvale mol edit-script SCRIPT OUT.mol [--clipboard] (orvale mol edit-script --help)\n"
-    "  info: what the molfile reader makes of record N (default 1): name, counts, elements, molecular\n"
-    "  weight and the atoms; match: whether QUERY is a sub-structure of TARGET: YES, NO, OVER (too many\n"
-    "  candidates to decide) or ERR;\n"
+    "  A structure (FILE, QUERY, TARGET, IN.mol) is a molfile or SD file (V2000 or V3000), a SMILES file\n"
+    "  (one structure a line, a name may follow) or an InChI file; where no such file exists, the\n"
+    "  argument itself may be a SMILES or an InChI (orvale mol info 'OC(=O)CN'). Structures without\n"
+    "  coordinates are laid out in 2-D.\n"
+    "  info: what the structure reader makes of record N (default 1): name, counts, elements, molecular\n"
+    "  weight, the atoms, and the canonical SMILES, InChI and InChIKey; match: whether QUERY is a\n"
+    "  sub-structure of TARGET: YES, NO, OVER (too many candidates to decide) or ERR;\n"
     "  search: the ligands of the table in DIR (a database or start folder) that hold QUERY.\n"
     "  --json prints instead: info {\"name\": TEXT, \"atoms\": N, \"bonds\": N, \"elements\": [{\"symbol\": TEXT,\n"
     "  \"count\": N}, ...], \"molecular_weight\": NUMBER, \"atom_list\": [{\"atom\": N, \"symbol\": TEXT,\n"
-    "  \"charge\": N, \"hydrogens\": N}, ...], \"message\": TEXT or null}; match {\"result\": TEXT,\n"
+    "  \"charge\": N, \"hydrogens\": N}, ...], \"smiles\": TEXT, \"inchi\": TEXT, \"inchikey\": TEXT (each\n"
+    "  null when there is none), \"identifiers_message\": TEXT or null, \"message\": TEXT or null}; match\n"
+    "  {\"result\": TEXT,\n"
     "  \"match\": true|false}; search {\"hits\": [{\"record\": N, \"id\": TEXT, \"short_name\": TEXT}, ...],\n"
     "  \"searched\": N, \"milliseconds\": NUMBER}. draw and write make files and have no --json.\n"
     "  Exit status: 0 done (info read, YES, ligands found), 1 a result that says no (NO, OVER, ERR,\n"
@@ -69,7 +81,7 @@ enum class QueryUse { Show, Search };
 // With `message` given, a usable read's message goes there rather than to standard output.
 bool readQuery(chemcore::SdfMol& mol, const std::string& path, int record, QueryUse use,
                std::string* message = nullptr) {
-  const chemcore::ReadResult r = chemcore::ReadSdfRecord(mol, path, record);
+  const chemcore::ReadResult r = readStructureArgument(mol, path, record);
   const bool usable = r.ok && (use == QueryUse::Show || mol.searchRefusal.empty());
   if (usable && message)
     *message = r.message;
@@ -88,6 +100,7 @@ int info(std::vector<std::string> args) {
   std::string message;
   if (!readQuery(*mol, args[1], record, QueryUse::Show, json ? &message : nullptr)) return 1;
   const chemcore::Structure& s = mol->CurrentStructure;
+  const chemformats::Identifiers ids = chemformats::identifiersOf(s);
   if (json) {
     // The weight as the text form shows it, to four decimals.
     char weightText[32];
@@ -103,7 +116,9 @@ int info(std::vector<std::string> args) {
       w.beginObject().key("atom").integer(i).key("symbol").text(a.symbol).key("charge").integer(a.charge);
       w.key("hydrogens").integer(a.hydrogens).endObject();
     }
-    w.endArray().key("message").textOrNull(message).endObject().print();
+    w.endArray().key("smiles").textOrNull(ids.smiles).key("inchi").textOrNull(ids.inchi);
+    w.key("inchikey").textOrNull(ids.inchiKey).key("identifiers_message").textOrNull(ids.message);
+    w.key("message").textOrNull(message).endObject().print();
     return 0;
   }
   std::printf("name: %s\n", s.StructureName.c_str());
@@ -116,6 +131,9 @@ int info(std::vector<std::string> args) {
     const auto& a = s.atoms[static_cast<std::size_t>(i)];
     std::printf("%4d %-6s %6d %9d\n", i, a.symbol.c_str(), a.charge, a.hydrogens);
   }
+  if (!ids.smiles.empty()) std::printf("smiles: %s\n", ids.smiles.c_str());
+  if (!ids.inchi.empty()) std::printf("inchi: %s\ninchikey: %s\n", ids.inchi.c_str(), ids.inchiKey.c_str());
+  if (!ids.message.empty()) std::printf("identifiers: %s\n", ids.message.c_str());
   return 0;
 }
 
@@ -130,16 +148,19 @@ int match(std::vector<std::string> args) {
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
 
   // The target's connection table as the database stores it.
-  std::ifstream in(args[2], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "Cannot open the file %s\n", args[2].c_str());
+  std::string text, place, error;
+  if (!structureArgument(args[2], text, place, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const chemformats::Conversion target = chemformats::toMolfile(text, 1, chemformats::queryCapacity(), place);
+  if (!target.ok) {
+    std::fprintf(stderr, "%s\n", target.message.c_str());
+    return 1;
+  }
   std::vector<chemcore::MolRecord> records;
-  std::string error;
   chemcore::ConnectionTable built;
-  if (!chemcore::splitSdRecords(text, records, error) || records.empty() ||
+  if (!chemcore::splitSdRecords(target.molfile, records, error) || records.empty() ||
       !chemcore::buildConnectionTable(records[0], built, error)) {
     std::fprintf(stderr, "%s: %s\n", args[2].c_str(), error.empty() ? "no structure" : error.c_str());
     return 1;
@@ -229,6 +250,30 @@ int search(std::vector<std::string> args) {
 }
 
 }  // namespace
+
+bool structureArgument(const std::string& argument, std::string& text, std::string& place, std::string& error) {
+  std::ifstream in(argument, std::ios::binary);
+  if (in && std::filesystem::is_regular_file(argument)) {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    place = argument;
+    return true;
+  }
+  const chemformats::Format format = chemformats::detectFormat(argument);
+  if (format == chemformats::Format::Smiles || format == chemformats::Format::InChI) {
+    text = argument;
+    place = kCommandLinePlace;
+    return true;
+  }
+  error = "Cannot open the file " + argument;
+  return false;
+}
+
+chemcore::ReadResult readStructureArgument(chemcore::SdfMol& mol, const std::string& argument, int record) {
+  std::string text, place, error;
+  if (std::filesystem::is_regular_file(argument) || !structureArgument(argument, text, place, error))
+    return chemformats::ReadStructure(mol, argument, record);  // the file, or what cannot be opened
+  return chemformats::ReadStructureText(mol, place, text, record);
+}
 
 std::string findLigandTable(const std::string& dir, std::optional<talvex::db::Edition> edition) {
   namespace fs = std::filesystem;

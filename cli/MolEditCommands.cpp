@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "MolCommand.h"
 #include "chemcore/MolfileFields.h"
 #include "chemcore/SdfMol.h"
 #include "molvane/Editor.h"
@@ -293,10 +294,10 @@ int runMolWrite(const std::vector<std::string>& args) {
   if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
     std::fputs(kWriteUsage, stdout);
     std::fputs(
-        "Reads record N (default 1) of a molfile or SD file as the query program reads a structure query,\n"
-        "places it as the structure editor places an opened file and writes the editor's molfile text\n"
-        "(as saved to a file) to OUT.mol through a temporary file. The query program's reader takes the\n"
-        "charges of the atom block only; it does not read property lines such as \"M  CHG\".\n"
+        "Reads record N (default 1) of a molfile or SD file (or a SMILES or InChI) as the query program\n"
+        "reads a structure query, places it as the structure editor places an opened file and writes the\n"
+        "editor's molfile text (as saved to a file) to OUT.mol through a temporary file. The reader takes\n"
+        "charges, radicals and isotopes from \"M  CHG\", \"M  RAD\" and \"M  ISO\" lines where a file has them.\n"
         "It writes a file and prints a summary of the structure; there is no --json.\n"
         "Exit status: 0 written, 1 no structure read or the file cannot be written, 2 bad input.\n",
         stdout);
@@ -309,7 +310,7 @@ int runMolWrite(const std::vector<std::string>& args) {
     return 2;
   }
   auto mol = std::make_unique<chemcore::SdfMol>();
-  const chemcore::ReadResult r = chemcore::ReadSdfRecord(*mol, args[1], record);
+  const chemcore::ReadResult r = readStructureArgument(*mol, args[1], record);
   if (!r.ok) {
     std::fprintf(stderr, "%s\n", r.message.empty() ? (args[1] + ": no structure").c_str() : r.message.c_str());
     return 1;

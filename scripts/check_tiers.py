@@ -33,6 +33,7 @@ FOLDERS = [
     ("platform/", "dialogs"),
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
+    ("chemformats/", "chemformats"),
     ("chemdraw/", "chemdraw"),
     ("corrections/plot/", "corrections_plot"),
     ("corrections/", "corrections"),
@@ -57,6 +58,8 @@ FOLDERS = [
 ]
 
 ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model", "corrections"}
+# The one library over RDKit and the InChI library: no Qt either.
+ADAPTERS = {"chemformats"}
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
          "talvex_calc", "talvex_browse"}
 # Drawing: QtCore and QtGui (and Qt Charts for the speciation graphs), never Qt Widgets' windows.
@@ -72,12 +75,13 @@ ALLOWED = {
     # The constant corrections, for the query program, the speciation program and orvale alike.
     "corrections": {"textkit", "dialogs"},
     "molvane_model": {"textkit", "chemcore"},
+    "chemformats": {"textkit", "chemcore"},
     "talvex_db": {"textkit", "dialogs", "xbase", "chemcore"},
     "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db", "talvex_spec"},
     "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
-    "talvex_spec": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
-    "talvex_match": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db", "talvex_session", "talvex_spec"},
-    "talvex_display": {"textkit", "dialogs", "xbase", "chemcore", "corrections", "talvex_db", "talvex_session",
+ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model", "corrections"}
+# The one library over RDKit and the InChI library: no Qt either.
+ADAPTERS = {"chemformats"}
                        "talvex_spec", "talvex_match"},
     "desktop": {"dialogs"},
     "chemdraw": {"textkit", "chemcore"},
@@ -93,7 +97,7 @@ ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "corrections", "corre
                           "equivane_plot"}
 # The structure editor draws with the molecule painter and meets the query
 # program only through molfile text.
-ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "chemdraw", "molvane_model"}
+ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "chemformats", "chemdraw", "molvane_model"}
 # orvale runs the engines and the logic, and draws without windows.
 ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
                                              "equivane_plot", "molvane_model", "talvex_browse"}
@@ -178,7 +182,7 @@ def check(root=ROOT, planted=None):
                 continue
             bracket, path = m.groups()
             if bracket == "<":
-                if (module in ENGINES or module in LOGIC) and re.match(r"Q[A-Za-z]|qt", path):
+                if (module in ENGINES or module in ADAPTERS or module in LOGIC) and re.match(r"Q[A-Za-z]|qt", path):
                     problems.append(f"{rel}:{number}: {module} includes Qt ({path})")
                 if module in GUI_LOGIC and WIDGETS.match(path):
                     problems.append(f"{rel}:{number}: {module} includes Qt Widgets ({path})")

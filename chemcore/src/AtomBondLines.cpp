@@ -1,5 +1,6 @@
 #include "AtomBondLines.h"
 
+#include <algorithm>
 #include <string>
 
 #include "chemcore/Elements.h"
@@ -68,6 +69,10 @@ int parseAtomLine(std::string_view line, StructureAtom& atom, BadFields mode, co
     return errors.first();
   }
   copyElement(atom, row);
+  // The mass difference (columns 35-36) names an isotope; a field that is not
+  // a number is passed over, as every other column the reader does not need.
+  if (FieldInteger(FieldText(line, 35, 2), v))
+    atom.isotope = static_cast<std::uint16_t>(std::max(0, massFromDifference(row, v)));
   return errors.first();
 }
 
@@ -90,6 +95,16 @@ int parseBondLine(std::string_view line, StructureBond& bond, int atomCount, Bad
   t = FieldText(line, 10, 3);
   if (!(FieldInteger(t, v) && toByte(v, bond.stereo)) && errors.fail(21, t)) return errors.first();
   return errors.first();
+}
+
+void applyProperties(const PropertyBlock& block, Structure& s) {
+  if (!block.supersedesAtomBlock()) return;
+  for (int i = 1; i <= s.A; ++i) {
+    StructureAtom& atom = s.atoms[static_cast<std::size_t>(i)];
+    const AtomProperties& p = block.atom(i);
+    atom.charge = chargeCodeOf(p);
+    if (p.mass) atom.isotope = static_cast<std::uint16_t>(p.mass);
+  }
 }
 
 }  // namespace chemcore::detail

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "chemcore/MolfileProperties.h"
 #include "chemcore/Structure.h"
 
 namespace chemcore::detail {
@@ -19,12 +20,16 @@ enum class BadFields { StopAtFirst, ReportEach };
 using BadFieldSink = std::function<void(int code, std::string_view fieldText)>;
 
 // One atom line into atom: coordinates, symbol, charge, parity, hydrogen
-// count (1 stored as 0) and the element's row data. 0, or the code of the
-// first bad field (23: symbol not in ElementTable). report may be empty.
+// count (1 stored as 0), the isotope a mass difference names, and the
+// element's row data. 0, or the code of the first bad field (23: symbol not
+// in ElementTable). report may be empty.
 [[nodiscard]] int parseAtomLine(std::string_view line, StructureAtom& atom, BadFields mode, const BadFieldSink& report);
 // One bond line; atom numbers must lie within 1..atomCount (code 11).
 [[nodiscard]] int parseBondLine(std::string_view line, StructureBond& bond, int atomCount, BadFields mode,
                                 const BadFieldSink& report);
+
+// The charges, radicals and isotopes of a property block on atoms 1..A of s.
+void applyProperties(const PropertyBlock& block, Structure& s);
 
 enum class BondFault { None, SelfBond, Repeated };
 

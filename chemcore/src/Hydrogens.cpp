@@ -9,59 +9,66 @@
 
 namespace chemcore {
 
+int bondOrderOf(int type) {
+  switch (type) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 4:
+    case 5:
+    case 6:
+    case 7: return 2;
+    default: return 0;
+  }
+}
+
+HydrogenCount implicitHydrogens(const std::array<std::uint8_t, 5>& v, std::uint8_t group, double atomicWeight, int sum,
+                                std::uint8_t charge) {
+  int h = 0;
+  if (atomicWeight < 41) {
+    auto smallest = [&](int need) {
+      for (int k = 1; k <= 4; ++k)
+        if (v[static_cast<std::size_t>(k)] != 0 && v[static_cast<std::size_t>(k)] >= need)
+          return static_cast<int>(v[static_cast<std::size_t>(k)]);
+      return -1;
+    };
+    auto largest = [&](int need) {
+      for (int k = 4; k >= 1; --k)
+        if (v[static_cast<std::size_t>(k)] != 0 && v[static_cast<std::size_t>(k)] >= need)
+          return static_cast<int>(v[static_cast<std::size_t>(k)]);
+      return -1;
+    };
+    if (charge < 1 || charge > 7) {
+      if (sum == 0) {
+        h = v[1];
+      } else if (const int valence = smallest(sum); valence >= 0) {
+        h = valence - sum;
+      }
+    } else {
+      static constexpr int kMagnitude[8] = {0, 3, 2, 1, 1, 1, 2, 3};
+      sum += kMagnitude[charge];
+      int valence;
+      if (charge <= 4)
+        valence = group > 4 ? largest(sum) : smallest(sum);
+      else
+        valence = group >= 4 ? smallest(sum) : largest(sum);
+      if (valence >= 0) h = valence - sum;
+    }
+  }
+  return {h, sum};
+}
+
 void ComputeImplicitHydrogens(Structure& s) {
   for (int i = 1; i <= s.A; ++i) {
     StructureAtom& atom = s.atoms[static_cast<std::size_t>(i)];
-    int h = 0;
     int sum = 0;
     for (int j = 1; j <= s.B; ++j) {
       const StructureBond& bond = s.bonds[static_cast<std::size_t>(j)];
-      if (bond.first != i && bond.second != i) continue;
-      switch (bond.type) {
-        case 1: sum += 1; break;
-        case 2: sum += 2; break;
-        case 3: sum += 3; break;
-        case 4:
-        case 5:
-        case 6:
-        case 7: sum += 2; break;
-        default: break;
-      }
+      if (bond.first == i || bond.second == i) sum += bondOrderOf(bond.type);
     }
-    if (atom.atomicWeight < 41) {
-      const auto& v = atom.valences;
-      auto smallest = [&](int need) {
-        for (int k = 1; k <= 4; ++k)
-          if (v[static_cast<std::size_t>(k)] != 0 && v[static_cast<std::size_t>(k)] >= need)
-            return static_cast<int>(v[static_cast<std::size_t>(k)]);
-        return -1;
-      };
-      auto largest = [&](int need) {
-        for (int k = 4; k >= 1; --k)
-          if (v[static_cast<std::size_t>(k)] != 0 && v[static_cast<std::size_t>(k)] >= need)
-            return static_cast<int>(v[static_cast<std::size_t>(k)]);
-        return -1;
-      };
-      const int charge = atom.charge;
-      if (charge < 1 || charge > 7) {
-        if (sum == 0) {
-          h = v[1];
-        } else if (const int valence = smallest(sum); valence >= 0) {
-          h = valence - sum;
-        }
-      } else {
-        static constexpr int kMagnitude[8] = {0, 3, 2, 1, 1, 1, 2, 3};
-        sum += kMagnitude[charge];
-        int valence;
-        if (charge <= 4)
-          valence = atom.group > 4 ? largest(sum) : smallest(sum);
-        else
-          valence = atom.group >= 4 ? smallest(sum) : largest(sum);
-        if (valence >= 0) h = valence - sum;
-      }
-    }
-    atom.hydrogens = static_cast<std::uint8_t>(h);
-    atom.bondOrderSum = static_cast<std::uint8_t>(std::min(sum, 255));
+    const HydrogenCount count = implicitHydrogens(atom.valences, atom.group, atom.atomicWeight, sum, atom.charge);
+    atom.hydrogens = static_cast<std::uint8_t>(count.hydrogens);
+    atom.bondOrderSum = static_cast<std::uint8_t>(std::min(count.bondOrderSum, 255));
   }
 }
 

@@ -4,11 +4,14 @@
 #include "chemcore/SdfMol.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <span>
 
 #include "AtomBondLines.h"
+#include "chemcore/Elements.h"
+#include "chemcore/MolfileProperties.h"
 #include "textkit/Text.h"
 
 namespace chemcore {
@@ -113,7 +116,7 @@ class RecordReader {
       result_.line = in_.consumed();  // no structure, and nothing to tell
       return false;
     }
-    return readAtomBlock(atoms) && readBondBlock(bonds, atoms);
+    return readAtomBlock(atoms) && readBondBlock(bonds, atoms) && readPropertyBlock(atoms);
   }
 
   bool readAtomBlock(int atoms) {
@@ -141,6 +144,20 @@ class RecordReader {
       }
     }
     s_.B = static_cast<std::uint16_t>(bonds);
+    return true;
+  }
+
+  // The property lines up to "M  END" (or the record's end): charges,
+  // radicals and isotopes there supersede those of the atom block.
+  bool readPropertyBlock(int atoms) {
+    PropertyBlock block(atoms);
+    std::string error;
+    while (!in_.atEnd()) {
+      const std::string_view line = in_.next();
+      if (line.starts_with("M  END") || isRecordSeparator(line)) break;
+      if (!block.read(line, error)) return fail(0, error + ": line " + std::to_string(in_.consumed()));
+    }
+    detail::applyProperties(block, s_);
     return true;
   }
 
@@ -213,6 +230,36 @@ ReadResult ReadSdfText(SdfMol& mol, std::string_view sourceName, std::string_vie
   return RecordReader(mol, text).read(sourceName, recordNumber, source);
 }
 
+namespace {
+
+// Atom lines with the charges, radicals and isotopes of a property block
+// written into their own columns (mass difference 35-36, charge code 37-39),
+// so that the lines stand on their own.
+bool withProperties(const PropertyBlock& block, std::vector<std::string>& atomLines, std::string& error) {
+  if (!block.supersedesAtomBlock()) return true;
+  for (std::size_t k = 0; k < atomLines.size(); ++k) {
+    std::string& line = atomLines[k];
+    const AtomProperties& p = block.atom(static_cast<int>(k + 1));
+    if (line.size() < 39) line.resize(39, ' ');
+    char field[8];
+    if (p.mass) {
+      const int difference = differenceFromMass(elementNumber(FieldText(line, 32, 3)), p.mass);
+      if (difference < -9 || difference > 99) {
+        error = "the isotope mass " + std::to_string(p.mass) + " of atom " + std::to_string(k + 1) +
+                " does not fit the atom line";
+        return false;
+      }
+      std::snprintf(field, sizeof field, "%2d", difference);
+      line.replace(34, 2, field);
+    }
+    std::snprintf(field, sizeof field, "%3d", chargeCodeOf(p));
+    line.replace(36, 3, field);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool splitSdRecords(std::string_view text, std::vector<MolRecord>& records, std::string& error) {
   const auto lines = molfileLines(text);
   std::size_t i = 0;
@@ -238,7 +285,20 @@ bool splitSdRecords(std::string_view text, std::vector<MolRecord>& records, std:
     }
     for (int k = 0; k < a; ++k) r.atomLines.emplace_back(lines[i++]);
     for (int k = 0; k < b; ++k) r.bondLines.emplace_back(lines[i++]);
-    while (i < lines.size() && !isRecordSeparator(lines[i])) ++i;
+    PropertyBlock block(a);
+    bool properties = true;
+    for (; i < lines.size() && !isRecordSeparator(lines[i]); ++i) {
+      properties = properties && !lines[i].starts_with("M  END");
+      std::string problem;
+      if (properties && !block.read(lines[i], problem)) {
+        error = "record " + std::to_string(recordNo) + ": " + problem + " at line " + std::to_string(i + 1);
+        return false;
+      }
+    }
+    if (!withProperties(block, r.atomLines, error)) {
+      error = "record " + std::to_string(recordNo) + ": " + error;
+      return false;
+    }
     ++i;  // past "$$$$"
     records.push_back(std::move(r));
   }

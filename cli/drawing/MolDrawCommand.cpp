@@ -130,7 +130,7 @@ int parse(const std::vector<std::string>& args, Options& o) {
 // Reads the structure; returns 0, or the exit status after the message.
 int load(const Options& o, chemcore::SdfMol& mol) {
   if (!o.file.empty()) {
-    const chemcore::ReadResult r = chemcore::ReadSdfRecord(mol, o.file, o.record);
+    const chemcore::ReadResult r = readStructureArgument(mol, o.file, o.record);
     // A structure too large to search for is still drawn: only a failed read
     // has something to say.
     if (!r.ok && !r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());

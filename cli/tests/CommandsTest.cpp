@@ -100,6 +100,39 @@ TEST_F(Commands, MolInfoAndSearch) {
   EXPECT_NE(search.out.find("6 of 6 ligands match"), std::string::npos) << search.out;
 }
 
+// Structures as other programs give them: a SMILES or an InChI typed as the
+// argument, a V3000 molfile; info prints their identifiers.
+TEST_F(Commands, MolReadsSmilesInchiAndV3000Molfiles) {
+  const fs::path v3000 = start_ / "glycinate.mol";
+  std::ofstream(v3000) << "glycinate\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                          "M  V30 COUNTS 5 4 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 N 0 0 0 0\nM  V30 2 C 1.3 0.75 0 0\n"
+                          "M  V30 3 C 2.6 0 0 0\nM  V30 4 O 3.9 0.75 0 0\nM  V30 5 O 2.6 -1.5 0 0 CHG=-1\n"
+                          "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 2 1 2 3\nM  V30 3 2 3 4\n"
+                          "M  V30 4 1 3 5\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  struct Case {
+    std::string argument;
+    const char* elements;
+    const char* key;
+  } cases[] = {
+      {"'OC(=O)CN'", "elements: C 2 H 5 N 1 O 2", "inchikey: DHMQDGOQFOQNFH-UHFFFAOYSA-N"},
+      {"'InChI=1S/C2H5NO2/c3-1-2(4)5/h1,3H2,(H,4,5)'", "elements: C 2 H 5 N 1 O 2",
+       "inchikey: DHMQDGOQFOQNFH-UHFFFAOYSA-N"},
+      {v3000.string(), "elements: C 2 H 4 N 1 O 2", "inchikey: DHMQDGOQFOQNFH-UHFFFAOYSA-M"},
+  };
+  for (const Case& c : cases) {
+    const Output info = orvale("mol info " + c.argument);
+    ASSERT_EQ(info.status, 0) << c.argument;
+    EXPECT_NE(info.out.find(c.elements), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(c.key), std::string::npos) << info.out;
+  }
+  EXPECT_EQ(orvale("mol info 'C1CC'").status, 1) << "a SMILES that does not parse is read as nothing";
+  EXPECT_EQ(orvale("mol match 'C(=O)O' 'OC(=O)CN'").out, "YES\n");
+  EXPECT_EQ(orvale("mol match 'C(=O)O' " + v3000.string()).out, "YES\n");
+  const Output search = orvale("mol search 'NCC(=O)O' --db " + start_.string());
+  ASSERT_EQ(search.status, 0);
+  EXPECT_NE(search.out.find("Gly"), std::string::npos) << search.out;
+}
+
 TEST_F(Commands, SpeciateAMonoproticAcid) {
   const fs::path spc = start_ / "acid.spc";
   std::ofstream(spc, std::ios::binary) << "acid\r\n2\r\nL\r\n1\r\n1\r\n7.0, 1, 1\r\n0\r\n";

@@ -209,6 +209,10 @@ TEST_F(JsonOutput, DocumentsHoldWhatTheTextShows) {
        " d['atom_list'][2], d['message']",
        "ethanol 3 2 46.0688 [('C', 2), ('H', 6), ('O', 1)] {'atom': 3, 'symbol': 'O', 'charge': 0, 'hydrogens': 1} "
        "None"},
+      {"mol info 'N[C@@H](C)C(=O)O'",
+       "d['smiles'], d['inchi'], d['inchikey'], d['identifiers_message'], ('inchikey: ' + d['inchikey']) in t",
+       "C[C@H](N)C(=O)O InChI=1S/C3H7NO2/c1-2(4)3(5)6/h2H,4H2,1H3,(H,5,6)/t2-/m0/s1 QNAYBMKLOCPYGJ-REOHCLBHSA-N None "
+       "True"},
       {"mol match " + ethanol + " " + ethanol, "d, t", "{'result': 'YES', 'match': True} YES\n"},
       {"mol search " + ethanol + " --db " + start_.string(),
        "len(d['hits']), d['hits'][0], d['searched'], t.split('\\n')[-2].startswith('6 of 6')",

@@ -121,3 +121,61 @@ TEST_F(LigandsCommand, SearchesByAStructureFromAMolfile) {
   EXPECT_EQ(orvale(db() + structure + " --class 4").status, 2);
   EXPECT_EQ(orvale(db() + "--exact-bonds --name his").status, 2);
 }
+
+// The search structure as a SMILES or an InChI, typed or in a file; what does
+// not parse is told and nothing is searched.
+TEST_F(LigandsCommand, SearchesByASmilesOrAnInchi) {
+  const fs::path smi = start_ / "imidazole.smi";
+  std::ofstream(smi) << "c1cnc[nH]1 imidazole ring\n";
+  struct Case {
+    std::string options;
+    const char* summary;
+  } cases[] = {
+      {"--smiles 'c1cnc[nH]1'", "List contains 1 ligand for  struc : own structure"},
+      {"--structure " + smi.string() + " --exact-bonds", "List contains 1 ligand for  struc : imidazole ring"},
+      {"--smiles 'InChI=1S/C2H5NO2/c3-1-2(4)5/h1,3H2,(H,4,5)'", "List contains 6 ligands for  struc : own structure"},
+  };
+  for (const Case& c : cases) {
+    const Output r = orvale(db() + c.options);
+    ASSERT_EQ(r.status, 0) << c.options;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.summary) << r.out;
+  }
+  const Output bad = orvale(db() + "--smiles 'C1CC'");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out,
+            "message: the structure text: the SMILES does not parse (unclosed ring)\n"
+            "message: Structure data not found for this template\n");
+  EXPECT_EQ(orvale(db() + "--smiles CCO --structure " + smi.string()).status, 2);
+}
+
+// "Is this ligand in the database?": the structure in any form, through the
+// identity index that "Use Database" built.
+TEST_F(LigandsCommand, IdenticalFindsTheLigandThatIsTheCompound) {
+  const fs::path glycinate = start_ / "glycinate.smi";
+  std::ofstream(glycinate) << "NCC(=O)[O-] glycinate\n";
+  struct Case {
+    std::string options;
+    std::string out;
+  } cases[] = {
+      {"--identical --smiles '[NH3+]CC([O-])=O'",
+       "message: 1 ligand of the database is this compound, with the same InChIKey\n"
+       "List contains 1 ligand for  identical : own structure\n" +
+           std::string(kGlyLine)},
+      {"--identical " + glycinate.string(),
+       "message: 1 ligand of the database is this compound, in another form (charge, isotopes or stereo differ)\n"
+       "List contains 1 ligand for  identical : glycinate\n" +
+           std::string(kGlyLine)},
+  };
+  for (const Case& c : cases) {
+    const Output r = orvale(db() + c.options);
+    ASSERT_EQ(r.status, 0) << c.options;
+    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+  }
+  const Output none = orvale(db() + "--identical --smiles CCCCCCCCCCCC");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out.substr(0, none.out.find('\n')), "message: No ligand of the database is this compound");
+  for (const char* bad :
+       {"--identical", "--identical --smiles CCO --name gly", "--identical --smiles CCO --exact-bonds"})
+    EXPECT_EQ(orvale(db() + bad).status, 2) << bad;
+  EXPECT_TRUE(fs::exists(start_ / "OrvaleQuery" / "LigIdent.nsx")) << "built beside the other index files";
+}

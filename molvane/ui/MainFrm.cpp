@@ -391,6 +391,11 @@ void TMainForm::buildMenus() {
                       QStringLiteral("&Open (Load pre-drawn structure)"), this, &TMainForm::mmiOpenClick);
   mmiOpen->setObjectName(QStringLiteral("mmiOpen"));
   mmiOpen->setShortcut(QKeySequence::Open);
+  QAction* mmiPaste =
+      file->addAction(platform::themeIcon(QStringLiteral("edit-paste")),
+                      QStringLiteral("&Paste (molfile, SMILES or InChI)"), this, &TMainForm::mmiPasteClick);
+  mmiPaste->setObjectName(QStringLiteral("mmiPaste"));
+  mmiPaste->setShortcut(QKeySequence::Paste);
   mmiSaveAs = file->addAction(platform::themeIcon(QStringLiteral("document-save-as")), QStringLiteral("&Save As"), this,
                               &TMainForm::mmiSaveAsClick);
   mmiSaveAs->setObjectName(QStringLiteral("mmiSaveAs"));

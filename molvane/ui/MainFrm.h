@@ -118,6 +118,9 @@ class TMainForm : public QMainWindow {
   void DeleteKeyPress();  // Delete: the atom or bond under the pointer, else delete mode
   void mmiNewClick();
   void mmiOpenClick();
+  // "&Paste": the clipboard's molfile, SMILES or InChI, loaded as a file is
+  // opened (replacing the structure or added to it).
+  void mmiPasteClick();
   void mmiSaveAsClick();
   void mmiAboutClick();
   void mmiHelpClick();
@@ -127,6 +130,11 @@ class TMainForm : public QMainWindow {
   // file that cannot be read or a bad molfile gives its message and changes
   // nothing.
   bool OpenMolFile(const QString& path, molvane::Editor::LoadAs as);
+  // The text of a file or the clipboard (a molfile of either version, SMILES
+  // or InChI) loaded; place names it in messages. False, with the message and
+  // the structure unchanged, when it cannot be read or held.
+  bool loadText(const std::string& fileName, const std::string& place, std::string_view text,
+                molvane::Editor::LoadAs as);
   // mmiSaveClick: writes the structure to `path` (its name as typed, ".mol"
   // added when it has no extension) and puts the text on the clipboard.
   // Returns true when the file was written.
@@ -158,6 +166,9 @@ class TMainForm : public QMainWindow {
   void mirrorDisplay();
   void showStatus(const QString& text);
   void putOnClipboard(const std::string& text);
+  // The questions before loading: a pending addition is abandoned on Yes
+  // (nothing on No); a structure is replaced on Yes, added to on No.
+  std::optional<molvane::Editor::LoadAs> askHowToLoad();
   QString chooseFile(MolFileDialog dialog, const QString& suggested);
 
   platform::Dialogs& dialogs_;

@@ -1,5 +1,6 @@
-// The main window's files and clipboard: "&Open", "&Save As" (and the Save it
-// runs), closing with the structure left on the clipboard, and help.
+// The main window's files and clipboard: "&Open", "&Paste", "&Save As" (and
+// the Save it runs), closing with the structure left on the clipboard, and
+// help.
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,10 +11,12 @@
 #include <QGuiApplication>
 
 #include "MainFrm.h"
+#include "chemformats/Formats.h"
 #include "molvane/Molfile.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
 #include "textkit/ReplacementFile.h"
+#include "textkit/Text.h"
 
 namespace {
 
@@ -22,6 +25,9 @@ const char* const kOpenTitle = "Load Structure from File";
 const char* const kSaveTitle = "Save Structure to File";
 const char* const kDefaultFileName = "Molvane.mol";
 const char* const kFilter = "MolFiles (*.mol)";
+// What pasted text is called in messages.
+const char* const kPastedPlace = "the pasted text";
+const char* const kNothingToPasteText = "The clipboard holds no text to paste (a molfile, SMILES or InChI)";
 
 // A file of the folder whose name equals `name` ignoring case; empty when
 // there is none.
@@ -44,6 +50,8 @@ QString TMainForm::chooseFile(MolFileDialog dialog, const QString& suggested) {
   QFileDialog box(this, QString::fromLatin1(dialog == MolFileDialog::Open ? kOpenTitle : kSaveTitle), start,
                   QString::fromLatin1(kFilter));
   box.setDefaultSuffix(QStringLiteral("mol"));
+  if (dialog == MolFileDialog::Open)
+    box.setNameFilters({QString::fromLatin1(kFilter), QString::fromLatin1(chemformats::kOtherFormatsFilter)});
   if (dialog == MolFileDialog::Save) {
     box.setAcceptMode(QFileDialog::AcceptSave);
     // Save asks its own question about an existing file.
@@ -81,15 +89,44 @@ void TMainForm::mmiOpenClick() {
     dialogs_.inform(refusal);
     return;
   }
+  if (const std::optional<molvane::Editor::LoadAs> as = askHowToLoad()) OpenMolFile(path, *as);
+}
+
+void TMainForm::mmiPasteClick() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const std::string text = clipboard ? platform::toStored(clipboard->text()) : std::string();
+  if (textkit::trimBlanks(text).empty()) {
+    dialogs_.inform(kNothingToPasteText);
+    return;
+  }
+  if (const std::optional<molvane::Editor::LoadAs> as = askHowToLoad()) loadText({}, kPastedPlace, text, *as);
+}
+
+std::optional<molvane::Editor::LoadAs> TMainForm::askHowToLoad() {
   if (editor_.templatePending()) {
     // The pending addition must go before anything is loaded.
-    if (!dialogs_.confirm(molvane::kAbandonTemplateQuestion)) return;
+    if (!dialogs_.confirm(molvane::kAbandonTemplateQuestion)) return std::nullopt;
     apply(editor_.abandonTemplate());
   }
-  molvane::Editor::LoadAs as = molvane::Editor::LoadAs::Replace;
   if (!editor_.structure().empty() && !dialogs_.confirm(molvane::kAbandonStructureQuestion))
-    as = molvane::Editor::LoadAs::Addition;
-  OpenMolFile(path, as);
+    return molvane::Editor::LoadAs::Addition;
+  return molvane::Editor::LoadAs::Replace;
+}
+
+bool TMainForm::loadText(const std::string& fileName, const std::string& place, std::string_view text,
+                         molvane::Editor::LoadAs as) {
+  // SMILES, InChI and V3000 molfiles become molfile text first; a molfile
+  // goes to the editor's reader as it is.
+  const chemformats::Conversion c =
+      chemformats::toMolfile(text, 1, {molvane::kMaxEditorAtoms, molvane::kMaxEditorBonds, "the editor"}, place);
+  if (!c.ok) {
+    dialogs_.inform(c.message, platform::Severity::Error);
+    return false;
+  }
+  const molvane::Response r = editor_.openMolText(fileName, c.molfile, as);
+  apply(r);
+  if (!r.redraw) redraw();
+  return r.messages.empty();
 }
 
 bool TMainForm::OpenMolFile(const QString& path, molvane::Editor::LoadAs as) {
@@ -102,10 +139,7 @@ bool TMainForm::OpenMolFile(const QString& path, molvane::Editor::LoadAs as) {
   }
   const QByteArray bytes = file.readAll();
   const std::string name = platform::toStored(QFileInfo(path).fileName());
-  const molvane::Response r = editor_.openMolText(name, std::string_view(bytes.constData(), bytes.size()), as);
-  apply(r);
-  if (!r.redraw) redraw();
-  return r.messages.empty();
+  return loadText(name, name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), as);
 }
 
 // ---- save ----------------------------------------------------------------------------

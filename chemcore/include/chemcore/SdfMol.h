@@ -53,8 +53,10 @@ enum class SdfSource { File, Memo };
 // QueryConnectionTable are rebuilt too. sourceName is a file path, or
 // "ClipBoard" to read memoText (the viewer memo's lines) instead.
 //
-// Records are found by their "$$$$" separators, so property lines and data
-// items after the bond block are passed over. A record that the structure
+// Records are found by their "$$$$" separators, so data items after the
+// bond block are passed over. "M  CHG", "M  RAD" and "M  ISO" lines before
+// "M  END" supersede the atom block's charges and radicals (a property line
+// the structure cannot hold is an error naming its line). A record that the structure
 // holds but the query table cannot is read with ok true, an information
 // message and searchRefusal set. An atom bonded to itself or a bond given
 // twice is an error.

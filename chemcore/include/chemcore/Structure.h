@@ -18,6 +18,7 @@ struct StructureAtom {
   std::string symbol = "?";  // at most 3 characters; "?" when the slot is not in use
   std::uint8_t charge = 0;   // molfile charge code: 1 = +3, 2 = +2, 3 = +1, 4 doublet radical, 5 = -1, 6 = -2, 7 = -3
   std::uint8_t stereoParity = 0;           // as read
+  std::uint16_t isotope = 0;               // mass number; 0 for the natural isotope mixture
   std::uint8_t hydrogens = 0;              // implicit hydrogens, computed after every successful read
   std::array<std::uint8_t, 5> valences{};  // copied from the element's ElementTable row
   std::uint8_t group = 0;
@@ -55,6 +56,19 @@ struct Structure {
 };
 
 void ComputeImplicitHydrogens(Structure& s);
+
+// The steps of ComputeImplicitHydrogens for one atom: what a bond of molfile
+// type `type` adds to the bond-order sum (aromatic and query bonds count as
+// double, types 0 and 8 nothing), and the hydrogens of an atom with its
+// element's valences, group and atomic weight, bond-order sum `sum` and
+// charge code `charge` (with the sum after the charge is added).
+int bondOrderOf(int type);
+struct HydrogenCount {
+  int hydrogens = 0;
+  int bondOrderSum = 0;
+};
+HydrogenCount implicitHydrogens(const std::array<std::uint8_t, 5>& valences, std::uint8_t group, double atomicWeight,
+                                int sum, std::uint8_t charge);
 void BuildElementList(Structure& s);  // runs ComputeImplicitHydrogens first
 
 struct Extent {

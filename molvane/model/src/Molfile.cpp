@@ -9,6 +9,7 @@
 
 #include "chemcore/Elements.h"
 #include "chemcore/MolfileFields.h"
+#include "chemcore/MolfileProperties.h"
 #include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
 
@@ -67,29 +68,6 @@ long wholePart(std::string_view line, int first, int count) {
   if (const auto dot = text.find('.'); dot != std::string::npos) text.resize(dot);
   int value = 0;
   return chemcore::FieldInteger(text, value) ? value : 0;
-}
-
-std::uint8_t chargeCode(int charge) {
-  static constexpr std::uint8_t kCodes[7] = {7, 6, 5, 0, 3, 2, 1};  // -3 .. +3
-  return kCodes[charge + 3];
-}
-
-// "M  CHG" and "M  RAD": a count, then pairs of atom number and value.
-bool readPropertyPairs(std::string_view line, int atomCount, std::vector<std::pair<int, int>>& pairs) {
-  const auto fields = textkit::splitFields(line.substr(6), ' ');
-  std::vector<int> numbers;
-  for (std::string_view f : fields) {
-    if (f.empty()) continue;
-    int v = 0;
-    if (!chemcore::FieldInteger(f, v)) return false;
-    numbers.push_back(v);
-  }
-  if (numbers.empty() || numbers[0] < 0 || numbers.size() != 1 + 2 * static_cast<std::size_t>(numbers[0])) return false;
-  for (std::size_t i = 1; i + 1 < numbers.size(); i += 2) {
-    if (numbers[i] < 1 || numbers[i] > atomCount) return false;
-    pairs.emplace_back(numbers[i], numbers[i + 1]);
-  }
-  return true;
 }
 
 // "M  CHG" and "M  RAD" lines for the charged and radical atoms, up to 8
@@ -244,32 +222,31 @@ ReadFailure readBondLine(std::string_view l, int at, int n, EditorStructure& s) 
   return std::nullopt;
 }
 
-// Properties up to "M  END": charges and radicals replace those of the atom
-// block.
+// Properties up to "M  END": charges, radicals and isotopes there supersede
+// those of the atom block.
 ReadFailure readPropertyLines(Lines& in, int n, EditorStructure& s) {
-  bool atomBlockCharges = true;
+  chemcore::PropertyBlock block(n, "the editor");
+  std::string error;
+  std::vector<int> masses(static_cast<std::size_t>(n), 0);
   while (!in.atEnd()) {
     const std::string_view l = in.take();
     if (l.starts_with("M  END") || l.starts_with("$$$$")) break;
-    const bool chg = l.starts_with("M  CHG");
-    const bool rad = l.starts_with("M  RAD");
-    if (!chg && !rad) continue;
-    std::vector<std::pair<int, int>> pairs;
-    if (!readPropertyPairs(l, n, pairs)) return failureText("Incorrect charge or radical property line", in.consumed());
-    if (atomBlockCharges) {
-      for (EditorAtom& a : s.atoms) a.charge = 0;
-      atomBlockCharges = false;
-    }
-    for (const auto& [atom, value] : pairs) {
-      EditorAtom& a = s.atom(atom);
-      if (chg) {
-        if (value < -3 || value > 3) return failureText("Charge beyond 3 cannot be held by the editor", in.consumed());
-        if (a.charge != 4 || value != 0) a.charge = chargeCode(value);
-      } else if (value == 2) {
-        a.charge = 4;
-      }
+    if (!block.read(l, error)) return failureText(error, in.consumed());
+    // An isotope the mass difference's columns cannot hold is refused at its line.
+    for (int k = 1; k <= n; ++k) {
+      const int mass = block.atom(k).mass;
+      if (mass == masses[static_cast<std::size_t>(k - 1)]) continue;
+      masses[static_cast<std::size_t>(k - 1)] = mass;
+      const int difference = chemcore::differenceFromMass(chemcore::elementNumber(s.atom(k).symbol), mass);
+      if (difference < -9 || difference > 99)
+        return failureText(
+            "Isotope mass " + std::to_string(mass) + " of atom " + std::to_string(k) + " cannot be held by the editor",
+            in.consumed());
+      s.atom(k).massDifference = static_cast<std::int8_t>(difference);
     }
   }
+  if (block.supersedesAtomBlock())
+    for (int k = 1; k <= n; ++k) s.atom(k).charge = chemcore::chargeCodeOf(block.atom(k));
   return std::nullopt;
 }
 
@@ -324,7 +301,10 @@ std::string openRefusal(std::string_view fileName) {
   const std::string name = bareFileName(fileName);
   const auto dot = name.rfind('.');
   const std::string extension = dot == std::string::npos ? std::string() : textkit::upperAscii(name.substr(dot, 4));
-  return extension == ".MOL" ? std::string() : std::string("Only .mol files can be loaded - try again");
+  // Beside molfiles, SMILES and InChI files, read through the formats adapter.
+  for (const char* readable : {".MOL", ".SMI", ".INC", ".ICH", ".TXT"})
+    if (extension == readable) return {};
+  return "Only .mol files can be loaded - try again";
 }
 
 std::string saveFileName(std::string_view path) {

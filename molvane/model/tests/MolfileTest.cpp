@@ -257,6 +257,24 @@ TEST(MolfileReader, ChargePropertyLinesReplaceTheAtomBlockCharges) {
   EXPECT_EQ(s.atom(3).charge, 4);  // doublet radical, the atom block's +1 dropped
 }
 
+TEST(MolfileReader, IsotopeLinesSetTheMassDifference) {
+  const std::string atoms =
+      "    0.0000    0.0000    0.0000 C   1  0\n"
+      "    1.0000    0.0000    0.0000 C   0  0\n"
+      "    2.0000    0.0000    0.0000 O   0  0\n"
+      "  1  2  1  0\n"
+      "  2  3  1  0\n";
+  EditorStructure s;
+  MolReadResult r = ReadEditorMolfile(molfile("  3  2", atoms + "M  ISO  2   2  14   3  18\n"), s);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(s.atom(1).massDifference, 1);  // not named: the atom block's difference stays
+  EXPECT_EQ(s.atom(2).massDifference, 2);
+  EXPECT_EQ(s.atom(3).massDifference, 2);
+  r = ReadEditorMolfile(molfile("  3  2", atoms + "M  ISO  1   1 150\n"), s);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Isotope mass 150 of atom 1 cannot be held by the editor: line 10");
+}
+
 TEST(MolfileReader, EmptyTextIsAnEmptyStructure) {
   EditorStructure s;
   s.atoms.push_back({});
@@ -322,6 +340,12 @@ TEST(MolfileReader, BadFilesGiveAMessageAndLeaveTheStructureAsItWas) {
     EXPECT_EQ(added.messages.size(), 1u) << c.what;
     EXPECT_FALSE(e.templatePending()) << c.what;
   }
+}
+
+TEST(MolfileFiles, SmilesAndInchiFilesMayBeOpened) {
+  for (const char* name : {"/data/x.smi", "/data/x.SMILES", "/data/x.inchi", "/data/x.ich", "/data/pubchem.txt"})
+    EXPECT_EQ(openRefusal(name), "") << name;
+  EXPECT_EQ(openRefusal("/data/x.png"), "Only .mol files can be loaded - try again");
 }
 
 TEST(MolfileFiles, OpenRefusalAndSaveNames) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "talvex/db/LigandIdentity.h"
 #include "talvex/db/LigandScreen.h"
 #include "xbase/Fts.h"
 #include "textkit/Text.h"
@@ -236,6 +237,7 @@ class DatabaseOpening {
       if (catalogue_[i].table == IndexedTable::Ligand) builder_.build(catalogue_[i]);
     builder_.share(IndexedTable::Ligand);
     buildLigandScreenWhenDue();
+    buildLigandIdentityWhenDue();
     return true;
   }
 
@@ -256,6 +258,16 @@ class DatabaseOpening {
       builder_.ensureBegun();
       std::string screenError;
       (void)db::buildLigandScreen(d_, builder_.progress(), dialogs_, screenError);
+    }
+  }
+
+  // The identity index, on the same terms as the screen: only the identity
+  // search needs it, and it says so when it is missing.
+  void buildLigandIdentityWhenDue() {
+    if (s_.StructuresAvailable && !s_.ReadOnlyMedia && (s_.ReindexRequested || !db::ligandIdentityCurrent(d_))) {
+      builder_.ensureBegun();
+      std::string identityError;
+      (void)db::buildLigandIdentity(d_, builder_.progress(), dialogs_, identityError);
     }
   }
 

@@ -51,6 +51,7 @@ std::vector<std::string> ligandAndMetalTexts(const char* metal) {
           w + "ligand file on CAS number",
           w + "ligand file on CAS number",
           w + "ligand file on structures",
+          w + "ligand file on identity",
           w + metal,
           w + metal};
 }
@@ -214,6 +215,7 @@ TEST_F(UseDatabaseTest, ReindexDeletesEverythingAndTheNextUseRebuildsIt) {
             "All index files have been deleted - they will be rewritten when you use the database");
   for (const auto& f : catalogueFiles(Edition::Mini)) EXPECT_FALSE(fs::exists(dir(Edition::Mini) / f)) << f;
   EXPECT_FALSE(fs::exists(dir(Edition::Mini) / "LigScreen.nsx"));
+  EXPECT_FALSE(fs::exists(dir(Edition::Mini) / "LigIdent.nsx"));
   EXPECT_FALSE(state.DatabaseOpened);
   ASSERT_TRUE(fs::exists(shipped));
   EXPECT_EQ(fs::file_size(shipped), shippedSize);
@@ -223,8 +225,10 @@ TEST_F(UseDatabaseTest, ReindexDeletesEverythingAndTheNextUseRebuildsIt) {
   progress = RecordingProgress{};
   ASSERT_EQ(session::useDatabase(state, database, progress, dialogs, locale), session::UseDatabaseResult::Ready);
   for (const auto& f : catalogueFiles(Edition::Mini)) EXPECT_TRUE(fs::exists(dir(Edition::Mini) / f)) << f;
-  EXPECT_EQ(progress.messages.size(), catalogueFiles(Edition::Mini).size() + 1) << "and the structure screen";
+  EXPECT_EQ(progress.messages.size(), catalogueFiles(Edition::Mini).size() + 2)
+      << "and the structure screen and the identity index";
   EXPECT_TRUE(fs::exists(dir(Edition::Mini) / "LigScreen.nsx"));
+  EXPECT_TRUE(fs::exists(dir(Edition::Mini) / "LigIdent.nsx"));
   EXPECT_EQ(fs::file_size(shipped), shippedSize);
 }
 

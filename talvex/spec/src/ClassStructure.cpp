@@ -1,5 +1,6 @@
 #include "talvex/spec/ClassStructure.h"
 
+#include "chemformats/ReadStructure.h"
 #include "textkit/Text.h"
 
 namespace talvex::spec {
@@ -25,7 +26,7 @@ void chooseNothing(LigandPage& page) {
 }
 
 bool readSource(chemcore::SdfMol& mol, const StructureSource& source, platform::Dialogs& dialogs, bool quiet = false) {
-  const chemcore::ReadResult r = chemcore::ReadSdfRecord(mol, source.path, source.record, source.clipboardText);
+  const chemcore::ReadResult r = chemformats::ReadStructure(mol, source.path, source.record, source.clipboardText);
   // An empty file reads as an empty structure: nothing to search for.
   const bool ok = r.ok && mol.CurrentStructure.A > 0;
   if (!quiet && !r.message.empty())
@@ -160,6 +161,13 @@ bool chooseStructure(LigandPage& page, chemcore::SdfMol& mol, const StructureSou
   return true;
 }
 
+bool chosenStructure(LigandPage& page, chemcore::SdfMol& mol, platform::Dialogs& dialogs) {
+  StructureSelection& s = page.classStructure;
+  if (!structureChosen(page)) return false;
+  if (!s.structureRead) s.structureRead = readSource(mol, s.source, dialogs);
+  return s.structureRead;
+}
+
 bool ssAbortBitBtnClick(LigandPage& page, platform::Dialogs& dialogs) {
   if (page.ClassCodes.empty()) {
     dialogs.inform(kNothingSelectedText);
@@ -190,6 +198,12 @@ bool restorePreDrawn(LigandPage& page, chemcore::SdfMol& mol, int preDrawn, cons
 bool chooseMolfile(LigandPage& page, chemcore::SdfMol& mol, const std::string& path, platform::Dialogs& dialogs) {
   page.classStructure.pressedButton = 0;
   return chooseStructure(page, mol, {path, 1, {}}, kFromMolfile, kOwnStructureName, dialogs);
+}
+
+bool chooseStructureText(LigandPage& page, chemcore::SdfMol& mol, std::string_view text, platform::Dialogs& dialogs) {
+  page.classStructure.pressedButton = 0;
+  return chooseStructure(page, mol, {std::string(chemcore::kClipBoardSource), 1, std::string(text)}, kFromMolfile,
+                         kOwnStructureName, dialogs);
 }
 
 bool DrawEditorBitBtnClick(LigandPage& page, chemcore::SdfMol& mol, StructureEditor& editor,

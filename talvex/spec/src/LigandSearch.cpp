@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "talvex/spec/CleanText.h"
+#include "talvex/spec/IdentitySearch.h"
 #include "textkit/Text.h"
 #include "xbase/Fts.h"
 
@@ -837,7 +838,12 @@ std::string ligandDetailsText(db::Database& database, std::int32_t record, Struc
   } else {
     text += "          (ligand number " + trimmedOfControlsAndBlanks(t.field("OLDLIGID")) + " in database)";
   }
-  text += std::string(kCrLf) + kCrLf;
+  text += kCrLf;
+  // A ligand with a structure is also named as other programs and databases
+  // know it.
+  if (const chemformats::Identifiers ids = ligandIdentifiers(database, record); ids.ok)
+    text += chemformats::identifiersText(ids);
+  text += kCrLf;
   switch (note) {
     case StructureNote::Suppressed: text += "Structures suppressed"; break;
     case StructureNote::NoStructureData: text += "No structure data in ligand file"; break;

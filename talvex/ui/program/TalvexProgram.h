@@ -10,6 +10,7 @@
 #include "chemdraw/MoleculePainter.h"
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
+#include "talvex/db/LigandIdentity.h"
 #include "talvex/db/LigandScreen.h"
 #include "talvex/match/QueryState.h"
 #include "talvex/session/TalvexSubs.h"
@@ -97,6 +98,9 @@ class TalvexProgram : public QObject {
   // The ligand structure screen "Use Database" builds; the structure search
   // passes over ligands it rules out.
   talvex::db::LigandScreen ligandScreen;
+  // The identity index "Use Database" builds; "Find Identical Ligands" looks
+  // structures up in it.
+  talvex::db::LigandIdentity ligandIdentity;
 
   // The list file the program was started with, reloaded (and forgotten)
   // once "Use Database" has opened the database.

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -244,6 +245,18 @@ QGridLayout* TFormLoadMol::buildInfo() {
   oldLigid->setProperty("textShown", true);
   oldLigid_ = oldLigid;
   info->addWidget(oldLigid_, 3, 2, 1, 2);
+  // How other programs and databases know the ligand, to be selected and copied.
+  const auto identifier = [&](int row, const QString& caption, const char* name) {
+    info->addWidget(new QLabel(caption, this), row, 0);
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    info->addWidget(edit, row, 1, 1, 3);
+    return edit;
+  };
+  smiles_ = identifier(4, QStringLiteral("SMILES :"), "SmilesEdit");
+  inchi_ = identifier(5, QStringLiteral("InChI :"), "InchiEdit");
+  inchiKey_ = identifier(6, QStringLiteral("InChIKey :"), "InchiKeyEdit");
   info->setColumnStretch(3, 1);
   return info;
 }
@@ -344,6 +357,9 @@ QGridLayout* TFormLoadMol::buildButtons() {
   auto* save = platform::namedButton(this, "SaveStrucData", QStringLiteral("Export as mol file"),
                                      &TFormLoadMol::SaveStrucDataClick);
   auto* exit = platform::namedButton(this, "BitBtnExit", QStringLiteral("&Close"), &TFormLoadMol::BitBtnExitClick);
+  auto* identifiers = platform::namedButton(this, "CopyIdentifiersBtn", QStringLiteral("Copy Identifiers"),
+                                            &TFormLoadMol::CopyIdentifiersClick);
+  identifiers->setToolTip(QStringLiteral("The SMILES, InChI and InChIKey of this ligand to the clipboard as text"));
   auto* buttons = new QGridLayout;
   buttons->addWidget(rotLeft, 0, 0);
   buttons->addWidget(rotRight, 0, 1);
@@ -353,6 +369,7 @@ QGridLayout* TFormLoadMol::buildButtons() {
   buttons->addWidget(copy, 1, 1);
   buttons->addWidget(save, 1, 2);
   buttons->addWidget(exit, 1, 3);
+  buttons->addWidget(identifiers, 2, 0, 1, 2);
   return buttons;
 }
 
@@ -394,12 +411,14 @@ void TFormLoadMol::loadStructure() {
   if (!table.isOpen() || ligandRecord_ < 1 || !table.go(ligandRecord_)) {
     s.A = s.B = 0;
     s.NoStructure = true;
+    identifiers_ = {};
     return;
   }
   const talvex::db::LigandTableFields fields(table);
   fields.LoadLigandStructure(*mol_, [this](std::string_view, std::string_view text) {
     program_.dialogs.inform(text, platform::Severity::Error);
   });
+  identifiers_ = s.NoStructure ? chemformats::Identifiers{} : chemformats::identifiersOf(s);
 }
 
 void TFormLoadMol::showEvent(QShowEvent* event) {
@@ -470,6 +489,11 @@ void TFormLoadMol::DrawStruc() {
                                     .arg(stored(textkit::trimmedOfBlanks(field("OLDLIGID"))))
                               : QString());
   absent_->setVisible(mol_->CurrentStructure.NoStructure);
+  smiles_->setText(QString::fromStdString(identifiers_.smiles));
+  smiles_->setPlaceholderText(identifiers_.ok ? QString() : QString::fromStdString(identifiers_.message));
+  inchi_->setText(QString::fromStdString(identifiers_.inchi));
+  inchiKey_->setText(QString::fromStdString(identifiers_.inchiKey));
+  for (QLineEdit* edit : {smiles_, inchi_, inchiKey_}) edit->setCursorPosition(0);
 }
 
 void TFormLoadMol::redrawView() {
@@ -648,6 +672,16 @@ void TFormLoadMol::MoleculePrint(QPrinter& printer, const chemdraw::PrintRectang
 void TFormLoadMol::ClipCopyBitBtnClick() {
   QGuiApplication::clipboard()->setImage(view_->image);
   program_.dialogs.inform("Your structure is on the ClipBoard as a graphic");
+}
+
+void TFormLoadMol::CopyIdentifiersClick() {
+  if (!identifiers_.ok) {
+    program_.dialogs.inform("This ligand has no identifiers: " +
+                            (identifiers_.message.empty() ? std::string("no structure") : identifiers_.message));
+    return;
+  }
+  QGuiApplication::clipboard()->setText(QString::fromStdString(chemformats::identifiersText(identifiers_)));
+  program_.dialogs.inform("The SMILES, InChI and InChIKey of this ligand are on the ClipBoard");
 }
 
 void TFormLoadMol::SaveStrucDataClick() {

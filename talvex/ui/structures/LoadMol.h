@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "chemdraw/MoleculePainter.h"
+#include "chemformats/Identifiers.h"
 
 namespace chemcore {
 struct SdfMol;
@@ -24,6 +25,7 @@ class QBoxLayout;
 class QGridLayout;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
@@ -88,6 +90,9 @@ class TFormLoadMol : public QDialog {
   void BitBtnPrintClick();
   void ClipCopyBitBtnClick();
   void SaveStrucDataClick();
+  // "Copy Identifiers": the ligand's canonical SMILES, InChI and InChIKey to
+  // the clipboard as text, one a line.
+  void CopyIdentifiersClick();
   void Label7DblClick();
   void OldLigidLabelDblClick();
   // Ctrl+1/2/3 hydrogen modes, Ctrl+R and Ctrl+L one degree; true when used.
@@ -145,6 +150,11 @@ class TFormLoadMol : public QDialog {
   QLabel* classNames_ = nullptr;
   QLabel* molWt_ = nullptr;
   QLabel* oldLigid_ = nullptr;
+  QLineEdit* smiles_ = nullptr;
+  QLineEdit* inchi_ = nullptr;
+  QLineEdit* inchiKey_ = nullptr;
+  // The identifiers of the structure loaded, worked out when it is loaded.
+  chemformats::Identifiers identifiers_;
   QLabel* numberingNote_ = nullptr;
   QRadioButton* hydrogenOn_ = nullptr;
   QRadioButton* hydrogenOff_ = nullptr;

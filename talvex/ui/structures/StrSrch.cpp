@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include "chemcore/SdfMol.h"
+#include "chemformats/Formats.h"
+#include "chemformats/ReadStructure.h"
 #include "kit/HintLabel.h"
 #include "main/Talvex1.h"
 #include "platform/Controls.h"
@@ -36,6 +38,7 @@
 #include "program/TalvexProgram.h"
 #include "structures/LoadMol.h"
 #include "structures/StrucName.h"
+#include "talvex/spec/IdentitySearch.h"
 
 namespace spec = talvex::spec;
 using chemdraw::PictureKind;
@@ -356,7 +359,13 @@ QBoxLayout* TSrch_Struc::buildSources() {
   connect(drawEditor_, &QPushButton::clicked, this, &TSrch_Struc::DrawEditorBitBtnClick);
   connect(ownStruc_, &QPushButton::clicked, this, &TSrch_Struc::OwnStrucBitBtnClick);
   connect(strucSave_, &QPushButton::clicked, this, &TSrch_Struc::StrucSaveBitBtnClick);
-  for (QPushButton* b : {isisDraw_, drawEditor_, ownStruc_, strucSave_}) sources->addWidget(b);
+  identical_ =
+      platform::namedButton(structurePage_, "IdenticalBitBtn", QString::fromLatin1(spec::kIdenticalButtonCaption));
+  identical_->setToolTip(
+      QStringLiteral("Is this ligand in the database? The ligands that are this compound, in any "
+                     "form, go on the ligand list"));
+  connect(identical_, &QPushButton::clicked, this, &TSrch_Struc::IdenticalBitBtnClick);
+  for (QPushButton* b : {isisDraw_, drawEditor_, ownStruc_, strucSave_, identical_}) sources->addWidget(b);
   auto* bonds = new QGroupBox(QStringLiteral("Match Ligands on :"), structurePage_);
   bonds->setObjectName(QStringLiteral("BondtypeGroup"));
   auto* bondLayout = new QVBoxLayout(bonds);
@@ -470,6 +479,7 @@ void TSrch_Struc::mirror() {
   }
   mirrorPicture();
   strucSave_->setEnabled(s.addToLibraryEnabled);
+  identical_->setEnabled(page_->ClassCodes == "@");
   clear_->setEnabled(s.clearEnabled);
   close_->setEnabled(s.returnEnabled);
   ownStruc_->setEnabled(s.libraryButtonEnabled);
@@ -506,7 +516,7 @@ void TSrch_Struc::mirrorPicture() {
     // its source without touching the program's record.
     if (!pictureMol_) pictureMol_ = std::make_unique<chemcore::SdfMol>();
     const chemcore::ReadResult r =
-        chemcore::ReadSdfRecord(*pictureMol_, s.source.path, s.source.record, s.source.clipboardText);
+        chemformats::ReadStructure(*pictureMol_, s.source.path, s.source.record, s.source.clipboardText);
     if (r.ok && pictureMol_->CurrentStructure.A > 0)
       picture_->setStructure(pictureMol_->CurrentStructure);
     else
@@ -552,8 +562,9 @@ void TSrch_Struc::IsisDrawBitBtnClick() {
   if (answers.molfile) {
     file = answers.molfile(folder);
   } else {
-    QFileDialog dialog(this, QString::fromLatin1(spec::kMolfileDialogCaption), folder,
-                       dialogFilter(spec::kMolfileDialogFilter));
+    QFileDialog dialog(this, QString::fromLatin1(spec::kMolfileDialogCaption), folder);
+    dialog.setNameFilters(
+        {dialogFilter(spec::kMolfileDialogFilter), QString::fromLatin1(chemformats::kOtherFormatsFilter)});
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.selectFile(QString::fromLatin1(spec::kMolfileDialogFile));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) file = dialog.selectedFiles().front();
@@ -624,6 +635,14 @@ void TSrch_Struc::StrucHelpBitBtnClick() {
   if (!platform::openHelp(QString::fromStdString(file), QString::fromLatin1(spec::kStructureHelpTopic)))
     program_.dialogs.inform("The help file " + file + " cannot be found. It belongs in the program's help folder.",
                             platform::Severity::Warning);
+}
+
+void TSrch_Struc::IdenticalBitBtnClick() {
+  if (!page_) return;
+  static_cast<void>(spec::IdenticalBitBtnClick(program_.query, program_.database, program_.ligandIdentity, *page_,
+                                               mol(), program_.dialogs));
+  if (auto* main = program_.mainWindow()) main->refreshAll();
+  mirror();
 }
 
 void TSrch_Struc::BondtypeGroupClick(bool exact) {

@@ -108,6 +108,9 @@ class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {
   void ssCloseBitBtnClick();
   void StrucHelpBitBtnClick();
   void BondtypeGroupClick(bool exact);
+  // "Find Identical Ligands": the ligands that are the chosen structure's
+  // compound go on the ligand list (talvex/spec/IdentitySearch.h).
+  void IdenticalBitBtnClick();
   // Closing with Escape or the title bar: as closing the window.
   void reject() override;
 
@@ -158,6 +161,7 @@ class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {
   QPushButton* drawEditor_ = nullptr;
   QPushButton* ownStruc_ = nullptr;
   QPushButton* strucSave_ = nullptr;
+  QPushButton* identical_ = nullptr;
   QPushButton* libDel_ = nullptr;
   QPushButton* libAbort_ = nullptr;
   QRadioButton* exactBonds_ = nullptr;

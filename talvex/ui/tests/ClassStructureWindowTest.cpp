@@ -259,6 +259,31 @@ TEST_F(ClassStructureWindowTest, AMolfileIsSearchedForByAnyOrExactBondType) {
   EXPECT_EQ(child<QLineEdit>("LClStrEdit")->text(), QStringLiteral("carbonyl"));
 }
 
+// "Is this ligand in the database?": a structure from a SMILES file, in
+// another protonation than the database's, finds its ligand; it goes on the
+// ligand list the main window shows.
+TEST_F(ClassStructureWindowTest, FindIdenticalLigandsPutsTheLigandOnTheList) {
+  open(Edition::Full);
+  const fs::path smiles = start / "glycine.smi";
+  std::ofstream(smiles) << "[NH3+]CC([O-])=O glycine zwitterion\n";
+  TSrch_Struc& w = openWindow();
+  EXPECT_FALSE(in<QPushButton>(w, "IdenticalBitBtn")->isEnabled()) << "no structure chosen yet";
+  w.answers.molfile = [&](const QString&) { return QString::fromStdString(smiles.string()); };
+  in<QPushButton>(w, "IsisDrawBitBtn")->click();
+  EXPECT_EQ(in<QLineEdit>(w, "LClStrEdit")->text(), QStringLiteral("glycine zwitterion"));
+  ASSERT_TRUE(in<QPushButton>(w, "IdenticalBitBtn")->isEnabled());
+  dialogs.shown.clear();
+  in<QPushButton>(w, "IdenticalBitBtn")->click();
+  EXPECT_EQ(dialogs.shown,
+            std::vector<std::string>{"1 ligand of the database is this compound, with the same InChIKey"});
+  ASSERT_EQ(listed().size(), 1u);
+  EXPECT_EQ(program->query.ligands.summaryText, "List contains 1 ligand for  identical : glycine zwitterion");
+  const QStringList shown = items(child<QListWidget>("LigList"));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("glycine"))) << shown[0].toStdString();
+  w.reject();
+}
+
 TEST_F(ClassStructureWindowTest, TheEditorsClipboardTextBecomesTheQuery) {
   open(Edition::Full);
   TSrch_Struc& w = openWindow();

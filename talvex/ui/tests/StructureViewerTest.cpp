@@ -272,6 +272,25 @@ TEST_F(StructureViewer, CopyToClipboard) {
   EXPECT_TRUE(hasInk(copied));
 }
 
+// The ligand as other programs and databases know it: shown to be selected,
+// copied as text; a ligand without a structure has none.
+TEST_F(StructureViewer, IdentifiersShownAndCopied) {
+  open(1);
+  EXPECT_EQ(child<QLineEdit>("SmilesEdit")->text(), QStringLiteral("NCC(=O)O"));
+  EXPECT_EQ(child<QLineEdit>("InchiEdit")->text(), QStringLiteral("InChI=1S/C2H5NO2/c3-1-2(4)5/h1,3H2,(H,4,5)"));
+  EXPECT_EQ(child<QLineEdit>("InchiKeyEdit")->text(), QStringLiteral("DHMQDGOQFOQNFH-UHFFFAOYSA-N"));
+  EXPECT_TRUE(child<QLineEdit>("SmilesEdit")->isReadOnly());
+  child<QAbstractButton>("CopyIdentifiersBtn")->click();
+  EXPECT_EQ(dialogs.shown.back(), "The SMILES, InChI and InChIKey of this ligand are on the ClipBoard");
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral("SMILES: NCC(=O)O\r\nInChI: InChI=1S/C2H5NO2/c3-1-2(4)5/h1,3H2,(H,4,5)\r\n"
+                           "InChIKey: DHMQDGOQFOQNFH-UHFFFAOYSA-N\r\n"));
+  open(8);
+  EXPECT_EQ(child<QLineEdit>("InchiKeyEdit")->text(), QString());
+  child<QAbstractButton>("CopyIdentifiersBtn")->click();
+  EXPECT_EQ(dialogs.shown.back(), "This ligand has no identifiers: no structure");
+}
+
 TEST_F(StructureViewer, ExportAsMolFile) {
   TFormLoadMol& v = open(1);
   const fs::path file = start / "work" / "gly.mol";

@@ -42,11 +42,13 @@ struct MolReadResult {
 
 // Reads the first record of a molfile (or SD file) into out, replacing it only
 // on success. Header, counts, atom and bond fields as the editor keeps them;
-// "M  CHG" and "M  RAD" property lines set the charge codes (they replace the
-// atom block's charges, as the format says). Refused with a message: more than
-// 499 atoms or bonds, a field that is not a number, an unknown symbol, a bond
-// naming a missing atom, an atom bonded to itself or a bond given twice, a
-// file that ends inside the blocks, a charge beyond +-3. An empty text reads as
+// "M  CHG", "M  RAD" and "M  ISO" property lines set the charge codes and
+// mass differences (they supersede the atom block's charges and radicals, as
+// the format says). Refused with a message: more than 499 atoms or bonds, a
+// field that is not a number, an unknown symbol, a bond naming a missing atom,
+// an atom bonded to itself or a bond given twice, a file that ends inside the
+// blocks, a charge beyond +-3, a radical other than a doublet, a charged
+// radical, an isotope beyond the mass difference's columns. An empty text reads as
 // an empty structure. keepName: the structure already had a name, which stays.
 // Save coordinates come from the file; work and screen positions are left for
 // MolScale. The chemistry is recomputed.
@@ -57,7 +59,8 @@ struct MolReadResult {
 [[nodiscard]] bool writeFileAtomic(const std::string& path, std::string_view text, std::string& error);
 
 // "Only .mol files can be loaded - try again" unless the extension (first 4
-// characters, upper-cased) is ".MOL"; "" when it may be loaded.
+// characters, upper-cased) is ".MOL", or names a SMILES or InChI file
+// (".SMI", ".INC", ".ICH", ".TXT"); "" when it may be loaded.
 std::string openRefusal(std::string_view fileName);
 // The bare name of a path (after the last "/" or "\").
 std::string bareFileName(std::string_view path);

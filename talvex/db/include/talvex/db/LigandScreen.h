@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "chemcore/Substructure.h"
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
+#include "talvex/db/LigandFileStamp.h"
 
 namespace talvex::db {
 
@@ -57,16 +57,10 @@ class LigandScreen {
   }
 
  private:
-  struct Stamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
-    std::int32_t records = 0;
-    bool operator==(const Stamp&) const = default;
-  };
   std::vector<chemcore::ScreenKey> keys_;
   std::vector<std::uint32_t> offsets_;
   std::string dir_;
-  Stamp stamp_;
+  LigandFileStamp stamp_;
 };
 
 // The screen key of the ligand table's current record: not searchable when

@@ -67,6 +67,11 @@ std::string classLabel(int item);
 bool chooseStructure(LigandPage& page, chemcore::SdfMol& mol, const StructureSource& source, int preDrawn,
                      std::string_view fallbackName, platform::Dialogs& dialogs);
 
+// The chosen structure in mol: read again from its source unless it was read
+// since the window last closed. False (nothing said) when no structure is
+// chosen; false with the reader's message when it cannot be read again.
+bool chosenStructure(LigandPage& page, chemcore::SdfMol& mol, platform::Dialogs& dialogs);
+
 // SearchButton1Click ... SearchButton10Click (n from 1): pressed down, record
 // n of the templates file is chosen; pressed while down, the structure is
 // cleared as by "Clear Class/Structure " — kept on No, the button staying down.
@@ -79,8 +84,12 @@ bool restorePreDrawn(LigandPage& page, chemcore::SdfMol& mol, int preDrawn, cons
 
 // IsisDrawBitBtnClick, after the open dialog (kMolfileDialogCaption,
 // kMolfileDialogFile, kMolfileDialogFilter, starting in the work folder):
-// record 1 of the chosen file.
+// record 1 of the chosen file. A V2000 or V3000 molfile, a SMILES file or an
+// InChI are read alike (chemformats).
 bool chooseMolfile(LigandPage& page, chemcore::SdfMol& mol, const std::string& path, platform::Dialogs& dialogs);
+// A structure given as text (a SMILES, an InChI or molfile text), as a
+// pasted structure: it is kept as the clipboard source.
+bool chooseStructureText(LigandPage& page, chemcore::SdfMol& mol, std::string_view text, platform::Dialogs& dialogs);
 
 // The structure editor and the clipboard it leaves its molfile on.
 struct StructureEditor {

@@ -129,7 +129,8 @@ enum class StructureNote { Suppressed, NoStructureData, NotAvailable };
 // browse grid (whose box names the record number and accession number, ends
 // with a line break and leaves the ligand table on the record).
 enum class DetailsOrigin { LigandList, Browse };
-// The text of the details box of a ligand record.
+// The text of the details box of a ligand record; a ligand with a structure
+// also shows its canonical SMILES, InChI and InChIKey before the note.
 std::string ligandDetailsText(db::Database& database, std::int32_t record, StructureNote note,
                               DetailsOrigin origin = DetailsOrigin::LigandList);
 

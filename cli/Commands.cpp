@@ -136,7 +136,10 @@ constexpr Command kCommands[] = {
      "speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201 --ref R\n"
      "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
      "           [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs]] [--json]\n"
-     "      a sweep of the speciation engine: its result text, a table as CSV, a graph\n",
+     "  speciate FILE.spc --mode titration --start-volume V0 --total-h TH --titrant NAME=C[,NAME=C...]\n"
+     "           --from X --to Y --points N [--pkw P] --ref R --table ...|--csv ...\n"
+     "      a sweep or titration of the speciation engine: its result text, a table as CSV, a graph\n"
+     "      (orvale speciate --help)\n",
      runSpeciate},
 };
 

@@ -16,6 +16,8 @@
 
 #include "CliSession.h"
 #include "Json.h"
+#include "SpeciateConditions.h"
+#include "equivane/CalculationProblem.h"
 #include "equivane/InputRules.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/SpecSubs.h"
@@ -35,10 +37,18 @@ void usage(std::FILE* out = stderr) {
       "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n"
       "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs] [--size WxH]]\n"
       "                       [--json]\n"
+      "       orvale speciate FILE.spc --mode titration --start-volume V0 --total-h TH\n"
+      "                       --titrant NAME=C[,NAME=C...] --from X --to Y --points N [--pkw P] --ref R ...\n"
       "  ph:    pH from X to Y\n"
       "  px:    pX of reactant K from X to Y at pH P (default 7.0)\n"
       "  total: total of reactant R from 0 to Y mmol/L at pH P (default 7.0)\n"
-      "  R, K:  reactant number (1 = first), name or symbol; never hydrogen\n"
+      "  titration: V0 mL of the problem's solution, holding TH mmol/L of hydrogen (negative: an excess of\n"
+      "         base; a reactant counts with the hydrogen of the form it is added in), titrated with X to Y mL\n"
+      "         of a titrant of C mmol/L of each reactant NAME (hydrogen negative for a base: 0.1 M NaOH is\n"
+      "         hydrogen=-100), N points (1 to 201); water (OH-, lg beta -P, pKw 14.00 unless --pkw) joins\n"
+      "         the species unless the problem has a species of hydrogen alone with coefficient -1. Tables\n"
+      "         have the volume (mL) and the pH as their first two columns\n"
+      "  R, K:  reactant number (1 = first), name or symbol; never hydrogen (NAME may be hydrogen)\n"
       "  --table prints that table's result text; with --csv or --plot it may be left out\n"
       "  --csv:  writes the table (default percent) as comma-separated values, UTF-8, \".\" decimals\n"
       "  --plot: draws the percentage (default), lg or lg S graph, 800x600 unless --size is given\n"
@@ -55,19 +65,6 @@ void usage(std::FILE* out = stderr) {
 int fail(const std::string& message) {
   std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
   return 2;
-}
-
-// A reactant other than hydrogen by number, name or symbol; 0 when none fits.
-int findReactant(const SpeciationProblem& p, const std::string& text) {
-  std::int32_t number = 0;
-  std::string ignored;
-  if (strictInteger(text, number, ignored)) return number >= 1 && number < p.n ? number : 0;
-  for (int k = 1; k < p.n; ++k)
-    if (p.reactants[k].name == text) return k;
-  if (text.size() == 1)
-    for (int k = 1; k < p.n; ++k)
-      if (p.reactants[k].symbol == text[0]) return k;
-  return 0;
 }
 
 [[maybe_unused]] bool endsWith(const std::string& s, const std::string& tail) {
@@ -90,6 +87,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
 // What the command line asks for, as given; the plot's size once checked.
 struct SpeciateOptions {
   std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
+  ConditionOptions conditions;
   bool json = false;
   int width = 800, height = 600;
 };
@@ -108,6 +106,8 @@ std::optional<int> readOptions(const std::vector<std::string>& args, SpeciateOpt
     bool ok = true;
     if (named != std::end(valued))
       ok = o.value(*named->second);
+    else if (const OptionResult condition = conditionOption(o, s.conditions); condition != OptionResult::NotMine)
+      ok = condition == OptionResult::Taken;
     else if (a == "--json")
       s.json = true;
     else if (a == "--help" || a == "-h")
@@ -126,8 +126,10 @@ std::optional<int> readOptions(const std::vector<std::string>& args, SpeciateOpt
 // unknown choice, a message for a bad size or plot file.
 std::optional<int> checkOptions(SpeciateOptions& s) {
   const bool tableOptional = !s.csv.empty() || !s.plot.empty();
-  if (s.file.empty() || (s.mode != "ph" && s.mode != "px" && s.mode != "total") || s.to.empty() ||
-      (s.mode != "total" && s.from.empty()) || (s.points != "101" && s.points != "201") || s.ref.empty() ||
+  const bool titration = s.mode == "titration";
+  if (s.file.empty() || (s.mode != "ph" && s.mode != "px" && s.mode != "total" && !titration) || s.to.empty() ||
+      (s.mode != "total" && s.from.empty()) || (!titration && s.points != "101" && s.points != "201") ||
+      (titration && s.points.empty()) || s.ref.empty() ||
       (s.table != "percent" && s.table != "actual" && s.table != "lg" && !(s.table.empty() && tableOptional)) ||
       (s.mode == "px" && s.pxReactant.empty()) || (s.graph != "percent" && s.graph != "lg" && s.graph != "lgs"))
     return usage(), 2;
@@ -166,6 +168,19 @@ std::optional<int> settleSweep(const SpeciateOptions& s, const SpeciationProblem
   if (!strictReal(s.fixedPh, ph, message)) return fail(message);
   reference = findReactant(problem, s.ref);
   if (reference == 0) return fail("no reactant \"" + s.ref + "\" besides hydrogen");
+
+  if (s.mode == "titration") {
+    std::int32_t points = 0;
+    if (!strictInteger(s.points, points, message) || points < 1 || points > kMaxPoints)
+      return fail("--points is a number of points from 1 to " + std::to_string(kMaxPoints));
+    if (problem.nSpec < 1) return fail(kNoConstantsText);
+    if (points > 1 && x0 >= x1) return fail("The final volume must be more than the first");
+    settings.mode = CalculationMode::Titration;
+    settings.points = points;
+    settings.x0 = x0;
+    settings.dx = stepSize(x0, x1, points);
+    return std::nullopt;
+  }
 
   if (s.mode == "total") {
     if (problem.nSpec >= 1 && !secondReactantModes(problem)) return fail(kTwoReactantsText);
@@ -273,6 +288,9 @@ int runSpeciate(const std::vector<std::string>& args) {
   if (const auto status = checkOptions(options)) return *status;
   SpeciationProblem problem;
   if (const auto status = readProblem(options.file, problem)) return *status;
+  if (options.mode == "titration" && !titrationGiven(options.conditions))
+    return fail("a titration needs --start-volume, --total-h and --titrant");
+  if (std::string message = applyConditions(options.conditions, problem); !message.empty()) return fail(message);
   SweepSettings settings;
   int reference = 0;
   if (const auto status = settleSweep(options, problem, settings, reference)) return *status;
@@ -280,6 +298,8 @@ int runSpeciate(const std::vector<std::string>& args) {
   if (std::string warning = buildFormulas(problem); !warning.empty())
     std::fprintf(stderr, "orvale speciate: %s\n", warning.c_str());
   writeImage(problem);
+  // In a titration the water species joins the constants.
+  problem = calculationProblem(problem, settings);
   auto solver = std::make_unique<EquilibriumSolver>();
   if (const SweepOutcome outcome = solver->runSweep(problem, settings); !outcome) return fail(outcome.message);
 

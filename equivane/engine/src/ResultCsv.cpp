@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "equivane/ResultText.h"
 #include "textkit/ReplacementFile.h"
 
 namespace equivane {
@@ -65,16 +66,6 @@ std::string number(Real value, int precision = 0) {
   return std::string(buffer, end);
 }
 
-const char* statusText(SolverStatus status) {
-  switch (status) {
-    case SolverStatus::IterationLimit: return "iteration limit";
-    case SolverStatus::Singular: return "singular matrix";
-    case SolverStatus::Overflow: return "overflow";
-    case SolverStatus::Converged: break;
-  }
-  return "converged";
-}
-
 }  // namespace
 
 std::string xAxisTitle(const SpeciationProblem& problem, const SweepSettings& settings) {
@@ -82,6 +73,7 @@ std::string xAxisTitle(const SpeciationProblem& problem, const SweepSettings& se
   switch (settings.mode) {
     case CalculationMode::PxRange: return "p(" + name(settings.pxReactant) + ")";
     case CalculationMode::TotalConcentration: return name(settings.variedReactant) + " in mMol dm-3";
+    case CalculationMode::Titration: return "mL";
     case CalculationMode::PhRange: break;
   }
   return "pH";
@@ -103,7 +95,9 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
   std::array<double, kMaxPoints + 1> lgS{};
   if (withLgS) solver.computeLgS(r, lgS);
 
+  const bool titration = result.mode == CalculationMode::Titration;
   std::string text = cell(xAxisTitle(problem, settings));
+  if (titration) text += ",pH";
   for (int k = 1; k <= n; ++k) text += "," + cell(problem.reactants[k].name);
   for (int j = 1; j <= nSpec; ++j) text += "," + cell(problem.constants[j].formula);
   for (int s = 1; s <= nSPuse; ++s) text += "," + cell(problem.solubilityProducts[s].formula);
@@ -118,6 +112,7 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
   };
   for (int i = 1; i <= result.points; ++i) {
     text += number(result.x[i], 10);
+    if (titration) text += "," + number(result.pH(i), 10);
     for (int c = 1; c <= n + nSpec + nSPuse; ++c) {
       text += ',';
       if (table != CsvTable::Lg || raw(i, c) > 0.0) text += number(derived->value[i][c]);

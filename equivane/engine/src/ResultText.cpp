@@ -33,17 +33,18 @@ std::string speciesCell(double value, NumberFormat format) {
   return formatFixed(value, 7, 2) + "  ";
 }
 
+}  // namespace
+
 const char* statusText(SolverStatus status) {
   switch (status) {
     case SolverStatus::Singular: return "singular matrix";
     case SolverStatus::IterationLimit: return "iteration limit";
     case SolverStatus::Overflow: return "overflow";
+    case SolverStatus::IonicStrength: return "ionic strength unsettled";
     case SolverStatus::Converged: break;
   }
   return "converged";
 }
-
-}  // namespace
 
 std::string formatExponent(double value) {
   if (value == 0.0) return "0.00E00";
@@ -87,15 +88,27 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   const int nSPuse = result.nSPuse;
   lines.push_back(problem.title);
 
+  const bool titration = result.mode == CalculationMode::Titration;
   for (int k = 1; k <= n; ++k) {
     const Reactant& r = problem.reactants[k];
     std::string line = std::string(1, r.symbol) + "   ";
-    // Hydrogen has no entered total: its free concentration is imposed.
-    if (result.mode != CalculationMode::TotalConcentration && k < n)
+    // Hydrogen has no entered total unless in a titration: elsewhere its free
+    // concentration is imposed.
+    if (titration && k == n)
+      line += padRight(r.name, 15) + formatFixed(problem.titration.totalHydrogenMmol, 11, 6) + " mmol/litre";
+    else if (result.mode != CalculationMode::TotalConcentration && k < n)
       line += padRight(r.name, 15) + formatFixed(r.totalMmol, 11, 6) + " mmol/litre";
     else
       line += r.name;
     lines.push_back(line);
+  }
+  if (titration) {
+    lines.push_back("Start volume " + formatFixed(problem.titration.startVolume, 0, 3) + " mL; titrant:");
+    for (int k = 1; k <= n; ++k) {
+      const Reactant& r = problem.reactants[k];
+      if (r.titrantMmol != 0.0)
+        lines.push_back("    " + padRight(r.name, 15) + formatFixed(r.titrantMmol, 11, 6) + " mmol/litre");
+    }
   }
 
   lines.push_back("lg beta values  species");
@@ -106,7 +119,8 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   const int ref = referenceReactant >= 1 && referenceReactant <= n ? referenceReactant : 1;
   lines.push_back("Total formation % of " + problem.reactants[ref].name);
 
-  std::string header = " pH/pL   ";
+  // A titration's x is the volume, and the pH follows it.
+  std::string header = titration ? " mL     pH     " : " pH/pL   ";
   for (int k = 1; k < n; ++k) header += padRight(cut(problem.reactants[k].name, 8), 9);
   for (int j = 1; j <= nSpec; ++j) {
     const std::string& f = problem.constants[j].formula;
@@ -119,6 +133,7 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   for (int i = 1; i <= points; ++i) {
     const auto& row = table.value[i];
     std::string line = formatFixed(result.x[i], 6, 3) + " ";
+    if (titration) line += formatFixed(result.pH(i), 6, 3) + " ";
     for (int k = 1; k < n; ++k) line += reactantCell(row[k], format);
     for (int c = n + 1; c <= n + nSpec + nSPuse; ++c) line += speciesCell(row[c], format);
     lines.push_back(line);

@@ -18,10 +18,12 @@ namespace equivane {
 enum class CsvTable { Percent, Actual, Lg };
 
 // The title of the x column: "pH", "p(" + name + ")" for the swept reactant,
-// or the varied reactant's name + " in mMol dm-3" (the graphs' bottom axis).
+// the varied reactant's name + " in mMol dm-3" (the graphs' bottom axis), or
+// "mL" in a titration.
 std::string xAxisTitle(const SpeciationProblem& problem, const SweepSettings& settings);
 
-// The CSV text of the solver's last sweep. A value that is not finite is an
+// The CSV text of the solver's last sweep; a titration has the pH (-lg of
+// hydrogen's free concentration) in a column "pH" after the volume. A value that is not finite is an
 // empty cell, and so is the lg of a concentration that is not positive (the
 // windows show -99 there). The last column names how each point ended
 // ("converged", "iteration limit", "singular matrix", "overflow"). Rows end

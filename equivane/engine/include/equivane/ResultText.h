@@ -24,6 +24,10 @@ enum class NumberFormat { Fixed, Exponent };
 std::vector<std::string> writeResultText(const SpeciationProblem& problem, const ResultTable& result,
                                          const DerivedTable& table, int referenceReactant, NumberFormat format);
 
+// How a point ended, in words: "converged", "iteration limit", "singular
+// matrix", "overflow", "ionic strength unsettled".
+const char* statusText(SolverStatus status);
+
 // Lines naming the points that did not converge, with what stopped them;
 // empty when every point converged.
 std::vector<std::string> convergenceNote(const ResultTable& result);

@@ -1,0 +1,93 @@
+#include "SpeciateConditions.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "textkit/Text.h"
+
+namespace orvale {
+
+namespace {
+
+using namespace equivane;
+
+// "NAME=VALUE" fields separated by commas.
+std::vector<std::pair<std::string, std::string>> assignments(const std::string& text, bool& ok) {
+  std::vector<std::pair<std::string, std::string>> out;
+  ok = true;
+  for (std::string_view field : textkit::splitFields(text, ',')) {
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+      ok = false;
+      return out;
+    }
+    out.emplace_back(std::string(textkit::trimControlsAndBlanks(field.substr(0, equals))),
+                     std::string(textkit::trimControlsAndBlanks(field.substr(equals + 1))));
+  }
+  return out;
+}
+
+// A real number of an option, or the message naming the option.
+bool optionReal(const std::string& option, const std::string& text, double& value, std::string& message) {
+  std::string conversion;
+  if (strictReal(text, value, conversion)) return true;
+  message = option + ": " + conversion;
+  return false;
+}
+
+std::string applyTitrant(const std::string& text, SpeciationProblem& p) {
+  bool ok = false;
+  const auto pairs = assignments(text, ok);
+  if (!ok || pairs.empty()) return "--titrant is NAME=C[,NAME=C...] (mmol/L)";
+  for (int k = 1; k <= p.n; ++k) p.reactants[k].titrantMmol = 0.0;
+  for (const auto& [name, value] : pairs) {
+    const int k = findReactant(p, name, true);
+    if (k == 0) return "--titrant: no reactant \"" + name + "\"";
+    std::string message;
+    if (!optionReal("--titrant", value, p.reactants[k].titrantMmol, message)) return message;
+  }
+  return "";
+}
+
+}  // namespace
+
+OptionResult conditionOption(OptionWalker& o, ConditionOptions& c) {
+  const std::pair<std::string_view, std::string*> valued[] = {
+      {"--start-volume", &c.startVolume}, {"--total-h", &c.totalH}, {"--titrant", &c.titrant}, {"--pkw", &c.pKw}};
+  const std::string& a = o.option();
+  const auto named = std::find_if(std::begin(valued), std::end(valued), [&](const auto& v) { return v.first == a; });
+  if (named == std::end(valued)) return OptionResult::NotMine;
+  return o.value(*named->second) ? OptionResult::Taken : OptionResult::Bad;
+}
+
+bool titrationGiven(const ConditionOptions& c) {
+  return !c.startVolume.empty() && !c.totalH.empty() && !c.titrant.empty();
+}
+
+int findReactant(const SpeciationProblem& p, const std::string& text, bool withHydrogen) {
+  const int last = withHydrogen ? p.n : p.n - 1;
+  std::int32_t number = 0;
+  std::string ignored;
+  if (strictInteger(text, number, ignored)) return number >= 1 && number <= last ? number : 0;
+  for (int k = 1; k <= last; ++k)
+    if (p.reactants[k].name == text) return k;
+  if (text.size() == 1)
+    for (int k = 1; k <= last; ++k)
+      if (p.reactants[k].symbol == text[0]) return k;
+  return 0;
+}
+
+std::string applyConditions(const ConditionOptions& c, SpeciationProblem& p) {
+  std::string message;
+  TitrationSettings& t = p.titration;
+  if (!c.startVolume.empty() && !optionReal("--start-volume", c.startVolume, t.startVolume, message)) return message;
+  if (!c.totalH.empty() && !optionReal("--total-h", c.totalH, t.totalHydrogenMmol, message)) return message;
+  if (!c.pKw.empty() && !optionReal("--pkw", c.pKw, t.pKw, message)) return message;
+  if (!c.titrant.empty()) return applyTitrant(c.titrant, p);
+  return "";
+}
+
+}  // namespace orvale

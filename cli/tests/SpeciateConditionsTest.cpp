@@ -1,0 +1,102 @@
+// "orvale speciate" with what a .spc file cannot hold, given on the command
+// line: a titration's start solution and titrant.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrvaleRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using orvaletest::orvale;
+using orvaletest::Output;
+
+std::vector<std::string> csvRows(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+class SpeciateConditions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("orvale-conditions-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // Glycine as the ligand L- with its two protonation constants.
+    std::ofstream(folder / "gly.spc", std::ios::binary)
+        << "glycine\r\n2\r\ngly\r\n1.000000\r\n2\r\n9.6, 1, 1\r\n12.0, 1, 2\r\n0\r\n";
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string file(const char* name) const { return (folder / name).string(); }
+
+  fs::path folder;
+};
+
+TEST_F(SpeciateConditions, TitrationWritesVolumeAndPhFirst) {
+  // The zwitterion (1 mmol/L of hydrogen per glycine) in 25 mL, with 0.1 M NaOH.
+  const std::string titration = "speciate " + file("gly.spc") +
+                                " --mode titration --start-volume 25 --total-h 1 --titrant hydrogen=-100"
+                                " --from 0 --to 0.5 --points 11 --ref 1 ";
+  const fs::path csv = folder / "t.csv";
+  Output r = orvale(titration + "--csv " + csv.string() + " --table percent");
+  ASSERT_EQ(r.status, 0);
+  const std::vector<std::string> rows = csvRows(csv);
+  ASSERT_EQ(rows.size(), 12u);
+  EXPECT_EQ(rows[0], "mL,pH,gly,hydrogen,AH,AH2,H-1,status");
+  EXPECT_EQ(rows[1].substr(0, 4), "0,6.") << "the zwitterion's own pH" << rows[1];
+  EXPECT_EQ(rows[11].substr(0, 5), "0.5,1") << "beyond the equivalence point" << rows[11];
+  EXPECT_NE(r.out.find(" mL     pH     gly"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-14.00\t\tH-1"), std::string::npos) << "the water species joined";
+
+  // --pkw sets the water constant; the titrant may name hydrogen by symbol.
+  r = orvale("speciate " + file("gly.spc") +
+             " --mode titration --start-volume 25 --total-h 1 --titrant H=-100 --pkw 13.78"
+             " --from 0 --to 0.5 --points 11 --ref gly --table lg");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("-13.78\t\tH-1"), std::string::npos) << r.out;
+
+  // JSON rows hold the volume and the pH first.
+  r = orvale(titration + "--json");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"columns\":[\"mL\",\"pH\",\"gly\""), std::string::npos) << r.out.substr(0, 200);
+}
+
+TEST_F(SpeciateConditions, BadTitrationOptionsAreRefused) {
+  const std::string base = "speciate " + file("gly.spc") + " --mode titration --from 0 --to 1 --ref 1 --table percent ";
+  struct Case {
+    const char* options;
+    int status;
+  } cases[] = {
+      {"--start-volume 25 --total-h 1 --titrant hydrogen=-100 --points 11", 0},
+      {"--start-volume 25 --total-h 1 --points 11", 2},                                  // no titrant
+      {"--total-h 1 --titrant hydrogen=-100 --points 11", 2},                            // no start volume
+      {"--start-volume 25 --total-h 1 --titrant sodium=-100 --points 11", 2},            // no such reactant
+      {"--start-volume 25 --total-h 1 --titrant hydrogen --points 11", 2},               // no concentration
+      {"--start-volume 25 --total-h one --titrant hydrogen=-100 --points 11", 2},        // not a number
+      {"--start-volume 0 --total-h 1 --titrant hydrogen=-100 --points 11", 2},           // no volume
+      {"--start-volume 25 --total-h 1 --titrant hydrogen=-100 --points 202", 2},         // too many points
+      {"--start-volume 25 --total-h 1 --titrant hydrogen=-100,gly=-1 --points 11", 2},   // negative ligand
+      {"--start-volume 25 --total-h 1 --titrant hydrogen=-100 --points 11 --pkw x", 2},  // pKw not a number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(orvale(base + c.options).status, c.status);
+  }
+}
+
+}  // namespace

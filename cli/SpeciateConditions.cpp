@@ -52,11 +52,60 @@ std::string applyTitrant(const std::string& text, SpeciationProblem& p) {
   return "";
 }
 
+// z1,z2,... for the reactants before hydrogen, in their order.
+std::string applyCharges(const std::string& text, SpeciationProblem& p) {
+  const std::vector<std::string_view> fields = textkit::splitFields(text, ',');
+  if (static_cast<int>(fields.size()) != p.n - 1)
+    return "--charges gives one charge for each of the " + std::to_string(p.n - 1) + " reactants before hydrogen";
+  for (int k = 1; k < p.n; ++k) {
+    std::string message;
+    if (!strictInteger(fields[static_cast<std::size_t>(k - 1)], p.reactants[k].charge, message))
+      return "--charges: " + message;
+  }
+  return "";
+}
+
+std::string applyIonicStrength(const ConditionOptions& c, SpeciationProblem& p) {
+  IonicStrengthSettings& i = p.ionicStrength;
+  std::string message;
+  if (!c.charges.empty())
+    if (message = applyCharges(c.charges, p); !message.empty()) return message;
+  if (!c.referenceIonicStrength.empty() &&
+      !optionReal("--reference-ionic-strength", c.referenceIonicStrength, i.reference, message))
+    return message;
+  if (c.ionicStrength == "auto") {
+    i.mode = IonicStrengthMode::Automatic;
+  } else if (!c.ionicStrength.empty()) {
+    if (!optionReal("--ionic-strength", c.ionicStrength, i.ionicStrength, message)) return message;
+    i.mode = IonicStrengthMode::Fixed;
+  }
+  if (!c.background.empty()) {
+    if (!optionReal("--background", c.background, i.background, message)) return message;
+    i.titrantBackground = i.background;  // a constant ionic medium
+  }
+  if (!c.temperature.empty() && !optionReal("--temperature", c.temperature, i.temperature, message)) return message;
+  if (c.activity == "davies")
+    i.model = ActivityModel::Davies;
+  else if (c.activity == "pyes")
+    i.model = ActivityModel::ExtendedDebyeHueckel;
+  else if (!c.activity.empty())
+    return "--activity is davies or pyes";
+  return "";
+}
+
 }  // namespace
 
 OptionResult conditionOption(OptionWalker& o, ConditionOptions& c) {
-  const std::pair<std::string_view, std::string*> valued[] = {
-      {"--start-volume", &c.startVolume}, {"--total-h", &c.totalH}, {"--titrant", &c.titrant}, {"--pkw", &c.pKw}};
+  const std::pair<std::string_view, std::string*> valued[] = {{"--start-volume", &c.startVolume},
+                                                              {"--total-h", &c.totalH},
+                                                              {"--titrant", &c.titrant},
+                                                              {"--pkw", &c.pKw},
+                                                              {"--charges", &c.charges},
+                                                              {"--reference-ionic-strength", &c.referenceIonicStrength},
+                                                              {"--ionic-strength", &c.ionicStrength},
+                                                              {"--background", &c.background},
+                                                              {"--temperature", &c.temperature},
+                                                              {"--activity", &c.activity}};
   const std::string& a = o.option();
   const auto named = std::find_if(std::begin(valued), std::end(valued), [&](const auto& v) { return v.first == a; });
   if (named == std::end(valued)) return OptionResult::NotMine;
@@ -86,8 +135,9 @@ std::string applyConditions(const ConditionOptions& c, SpeciationProblem& p) {
   if (!c.startVolume.empty() && !optionReal("--start-volume", c.startVolume, t.startVolume, message)) return message;
   if (!c.totalH.empty() && !optionReal("--total-h", c.totalH, t.totalHydrogenMmol, message)) return message;
   if (!c.pKw.empty() && !optionReal("--pkw", c.pKw, t.pKw, message)) return message;
-  if (!c.titrant.empty()) return applyTitrant(c.titrant, p);
-  return "";
+  if (!c.titrant.empty())
+    if (message = applyTitrant(c.titrant, p); !message.empty()) return message;
+  return applyIonicStrength(c, p);
 }
 
 }  // namespace orvale

@@ -1,5 +1,6 @@
 // "orvale speciate" with what a .spc file cannot hold, given on the command
-// line: a titration's start solution and titrant.
+// line: a titration's start solution and titrant, the charges and ionic
+// strengths.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -96,6 +97,36 @@ TEST_F(SpeciateConditions, BadTitrationOptionsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     EXPECT_EQ(orvale(base + c.options).status, c.status);
+  }
+}
+
+TEST_F(SpeciateConditions, IonicStrengthInTheRun) {
+  const std::string sweep =
+      "speciate " + file("gly.spc") + " --mode ph --from 2 --to 12 --points 101 --ref 1 --charges -1 ";
+  const fs::path csv = folder / "i.csv";
+  Output r = orvale(sweep + "--ionic-strength auto --background 0.1 --csv " + csv.string());
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> rows = csvRows(csv);
+  EXPECT_EQ(rows[0], "pH,gly,hydrogen,AH,AH2,I,status");
+  // At pH 12 99.76 % of the glycine is L-: I = 0.9976e-3 / 2 + 0.1.
+  EXPECT_NE(rows[101].find(",0.100498"), std::string::npos) << rows[101];
+
+  r = orvale(sweep + "--reference-ionic-strength 0.1 --ionic-strength 0.5 --temperature 37 --table percent");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Constants at I = 0.100 mol/l corrected to I = 0.500 mol/l (Davies, 37.0 degrees C)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("the Davies equation is unreliable there"), std::string::npos);
+  r = orvale(sweep + "--ionic-strength 0.5 --activity pyes --table percent");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("(extended Debye-Hueckel, A = 0.5000, B = 1.5000)"), std::string::npos);
+  EXPECT_EQ(r.out.find("unreliable"), std::string::npos);
+
+  const std::string bare = "speciate " + file("gly.spc") + " --mode ph --from 2 --to 12 --points 101 --ref 1 ";
+  for (const char* bad : {"--charges -1,2", "--charges x", "--ionic-strength -1", "--ionic-strength many",
+                          "--activity debye", "--temperature 200", "--background -0.1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(orvale(bare + bad + " --table percent").status, 2);
   }
 }
 

@@ -101,7 +101,9 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
   for (int k = 1; k <= n; ++k) text += "," + cell(problem.reactants[k].name);
   for (int j = 1; j <= nSpec; ++j) text += "," + cell(problem.constants[j].formula);
   for (int s = 1; s <= nSPuse; ++s) text += "," + cell(problem.solubilityProducts[s].formula);
+  const bool automatic = result.ionicStrengthCorrected && result.ionicStrengthMode == IonicStrengthMode::Automatic;
   if (withLgS) text += ",lg S";
+  if (automatic) text += ",I";
   text += ",status\r\n";
 
   // The raw value behind a column, to tell a real lg from the placeholder.
@@ -118,8 +120,10 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
       if (table != CsvTable::Lg || raw(i, c) > 0.0) text += number(derived->value[i][c]);
     }
     if (withLgS) text += "," + number(lgS[i]);
+    if (automatic) text += "," + number(result.ionicStrength[i], 10);
     text += ",";
     text += statusText(result.status[i]);
+    if (daviesUnreliable(result, i)) text += kDaviesUnreliableText;
     text += "\r\n";
   }
   return text;

@@ -65,6 +65,44 @@ std::string formatExponent(double value) {
   return text.substr(0, e) + "E" + sign + exponent;
 }
 
+std::string ionicStrengthLine(const SpeciationProblem& problem, const ResultTable& result) {
+  if (!result.ionicStrengthCorrected) return "";
+  const IonicStrengthSettings& s = problem.ionicStrength;
+  std::string line = "Constants at I = " + formatFixed(s.reference, 0, 3) + " mol/l corrected to ";
+  if (result.ionicStrengthMode == IonicStrengthMode::Automatic)
+    line += "the ionic strength of each point";
+  else
+    line += "I = " + formatFixed(s.ionicStrength, 0, 3) + " mol/l";
+  if (result.activityModel == ActivityModel::Davies)
+    line += " (Davies, " + formatFixed(s.temperature, 0, 1) + " degrees C)";
+  else
+    line += " (extended Debye-Hueckel, A = " + formatFixed(s.debyeHueckel.a, 0, 4) +
+            ", B = " + formatFixed(s.debyeHueckel.b, 0, 4) + ")";
+  if (result.ionicStrengthMode == IonicStrengthMode::Automatic)
+    line += ", background " + formatFixed(s.background, 0, 3) + " mol/l";
+  return line;
+}
+
+bool daviesUnreliable(const ResultTable& result, int i) {
+  return result.ionicStrengthCorrected && result.activityModel == ActivityModel::Davies &&
+         result.ionicStrength[i] > kDaviesLimit;
+}
+
+std::vector<std::string> daviesNote(const ResultTable& result) {
+  std::vector<std::string> lines;
+  int count = 0, first = 0;
+  for (int i = 1; i <= result.points; ++i)
+    if (daviesUnreliable(result, i)) {
+      if (count++ == 0) first = i;
+    }
+  if (count == 0) return lines;
+  lines.emplace_back();
+  lines.push_back("Ionic strength above " + formatFixed(kDaviesLimit, 0, 1) + " mol/l at " + std::to_string(count) +
+                  " of " + std::to_string(result.points) + " points (the first at " +
+                  formatFixed(result.x[first], 0, 3) + "): the Davies equation is unreliable there");
+  return lines;
+}
+
 std::vector<std::string> convergenceNote(const ResultTable& result) {
   std::vector<std::string> lines;
   const int failed = result.failedPoints();
@@ -115,6 +153,7 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   for (int j = 1; j <= nSpec; ++j) lines.push_back(problem.constants[j].lgText + "\t\t" + problem.constants[j].formula);
   for (int s = 1; s <= nSPuse; ++s)
     lines.push_back(problem.solubilityProducts[s].lgText + "\t\t" + problem.solubilityProducts[s].formula);
+  if (std::string line = ionicStrengthLine(problem, result); !line.empty()) lines.push_back(std::move(line));
 
   const int ref = referenceReactant >= 1 && referenceReactant <= n ? referenceReactant : 1;
   lines.push_back("Total formation % of " + problem.reactants[ref].name);
@@ -140,6 +179,7 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   }
 
   for (std::string& line : convergenceNote(result)) lines.push_back(std::move(line));
+  for (std::string& line : daviesNote(result)) lines.push_back(std::move(line));
   return lines;
 }
 

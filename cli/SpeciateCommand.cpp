@@ -57,6 +57,10 @@ void usage(std::FILE* out = stderr) {
       "         plus IB; the CSV then has a column I), by the Davies equation at T degrees C (default\n"
       "         25) or PyES's extended Debye-Hueckel equation; above 0.3 mol/L the result text and the\n"
       "         CSV say that Davies is unreliable there\n"
+      "  --sigma S | N=S[,N=S...]: standard deviations of lg beta, S for all constants and solids or by\n"
+      "         constant number (x, y, z: the solids); the percent CSV and JSON then have a column\n"
+      "         \"<species> sd\" after each species and solid (and the reference reactant): the standard\n"
+      "         deviation of its percentage, propagated to first order, the constants taken as independent\n"
       "  --table prints that table's result text; with --csv or --plot it may be left out\n"
       "  --csv:  writes the table (default percent) as comma-separated values, UTF-8, \".\" decimals\n"
       "  --plot: draws the percentage (default), lg or lg S graph, 800x600 unless --size is given\n"
@@ -227,12 +231,18 @@ struct Sweep {
   const SweepSettings& settings;
   const EquilibriumSolver& solver;
   int reference;
+  const PercentDeviations* deviations;  // when the constants have standard deviations
 };
+
+// The table as CSV, with the deviations of the percentages where there are any.
+std::string sweepCsv(const Sweep& sweep, CsvTable table) {
+  return resultCsv(sweep.problem, sweep.settings, sweep.solver, table, sweep.reference, sweep.deviations);
+}
 
 // The CSV file and the graph asked for; a file that cannot be written ends with 1.
 std::optional<int> writeFiles(const SpeciateOptions& s, const Sweep& sweep) {
   if (!s.csv.empty()) {
-    const std::string csv = resultCsv(sweep.problem, sweep.settings, sweep.solver, csvTable(s.table), sweep.reference);
+    const std::string csv = sweepCsv(sweep, csvTable(s.table));
     if (std::string message = saveText(s.csv, csv); !message.empty()) {
       std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
       return 1;
@@ -253,8 +263,7 @@ std::optional<int> writeFiles(const SpeciateOptions& s, const Sweep& sweep) {
 
 // The table's CSV columns and rows as JSON, every cell a number but the status.
 void printJson(const std::string& table, const Sweep& sweep) {
-  const auto rows =
-      json::csvRows(resultCsv(sweep.problem, sweep.settings, sweep.solver, csvTable(table), sweep.reference));
+  const auto rows = json::csvRows(sweepCsv(sweep, csvTable(table)));
   json::Writer w;
   w.beginObject().key("table").text(table).key("columns").texts(rows.empty() ? std::vector<std::string>() : rows[0]);
   w.key("rows").beginArray();
@@ -311,7 +320,12 @@ int runSpeciate(const std::vector<std::string>& args) {
   auto solver = std::make_unique<EquilibriumSolver>();
   if (const SweepOutcome outcome = solver->runSweep(problem, settings); !outcome) return fail(outcome.message);
 
-  const Sweep sweep{problem, settings, *solver, reference};
+  std::unique_ptr<PercentDeviations> deviations;
+  if (solver->hasDeviations()) {
+    deviations = std::make_unique<PercentDeviations>();
+    solver->propagatePercentDeviations(reference, *deviations);
+  }
+  const Sweep sweep{problem, settings, *solver, reference, deviations.get()};
   if (const auto status = writeFiles(options, sweep)) return *status;
   if (options.table.empty()) return 0;
   if (options.json)

@@ -52,6 +52,44 @@ std::string applyTitrant(const std::string& text, SpeciationProblem& p) {
   return "";
 }
 
+// S for every constant and solid, or N=S by constant number (x, y, z for
+// the solids).
+std::string applySigma(const std::string& text, SpeciationProblem& p) {
+  const std::string format = "--sigma is S or N=S[,N=S...] (N a constant's number, x, y or z a solid)";
+  std::string message;
+  auto sigma = [&](const std::string& value, double& out) {
+    double v = 0.0;
+    if (!optionReal("--sigma", value, v, message)) return false;
+    if (!(v >= 0.0)) {
+      message = "--sigma: a standard deviation is 0 or more";
+      return false;
+    }
+    out = v;
+    return true;
+  };
+  if (text.find('=') == std::string::npos) {
+    double all = 0.0;
+    if (!sigma(text, all)) return message;
+    for (int j = 1; j <= p.nSpec; ++j) p.constants[j].sigma = all;
+    for (int s = 1; s <= p.nSP; ++s) p.solubilityProducts[s].sigma = all;
+    return "";
+  }
+  bool ok = false;
+  const auto pairs = assignments(text, ok);
+  if (!ok) return format;
+  for (const auto& [name, value] : pairs) {
+    double* target = nullptr;
+    std::int32_t j = 0;
+    std::string ignored;
+    if (strictInteger(name, j, ignored) && j >= 1 && j <= p.nSpec) target = &p.constants[j].sigma;
+    for (int s = 1; s <= p.nSP && target == nullptr; ++s)
+      if (name.size() == 1 && name[0] == p.solubilityProducts[s].label) target = &p.solubilityProducts[s].sigma;
+    if (target == nullptr) return "--sigma: no constant \"" + name + "\"";
+    if (!sigma(value, *target)) return message;
+  }
+  return "";
+}
+
 // z1,z2,... for the reactants before hydrogen, in their order.
 std::string applyCharges(const std::string& text, SpeciationProblem& p) {
   const std::vector<std::string_view> fields = textkit::splitFields(text, ',');
@@ -90,6 +128,7 @@ std::string applyIonicStrength(const ConditionOptions& c, SpeciationProblem& p) 
     i.model = ActivityModel::ExtendedDebyeHueckel;
   else if (!c.activity.empty())
     return "--activity is davies or pyes";
+  if (!c.sigma.empty()) return applySigma(c.sigma, p);
   return "";
 }
 
@@ -105,7 +144,8 @@ OptionResult conditionOption(OptionWalker& o, ConditionOptions& c) {
                                                               {"--ionic-strength", &c.ionicStrength},
                                                               {"--background", &c.background},
                                                               {"--temperature", &c.temperature},
-                                                              {"--activity", &c.activity}};
+                                                              {"--activity", &c.activity},
+                                                              {"--sigma", &c.sigma}};
   const std::string& a = o.option();
   const auto named = std::find_if(std::begin(valued), std::end(valued), [&](const auto& v) { return v.first == a; });
   if (named == std::end(valued)) return OptionResult::NotMine;

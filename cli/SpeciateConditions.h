@@ -15,6 +15,7 @@ namespace orvale {
 struct ConditionOptions {
   std::string startVolume, totalH, titrant, pKw;
   std::string charges, referenceIonicStrength, ionicStrength, background, temperature, activity;
+  std::string sigma;
 };
 
 // Reads the option the walker stands on when it is one of these: NotMine

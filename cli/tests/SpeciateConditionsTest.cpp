@@ -1,6 +1,6 @@
 // "orvale speciate" with what a .spc file cannot hold, given on the command
 // line: a titration's start solution and titrant, the charges and ionic
-// strengths.
+// strengths, the standard deviations of the constants.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -127,6 +127,29 @@ TEST_F(SpeciateConditions, IonicStrengthInTheRun) {
                           "--activity debye", "--temperature 200", "--background -0.1"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(orvale(bare + bad + " --table percent").status, 2);
+  }
+}
+
+TEST_F(SpeciateConditions, StandardDeviationsOfThePercentages) {
+  const std::string sweep = "speciate " + file("gly.spc") + " --mode ph --from 2 --to 12 --points 101 --ref 1 ";
+  const fs::path csv = folder / "sd.csv";
+  ASSERT_EQ(orvale(sweep + "--sigma 1=0.1 --csv " + csv.string()).status, 0);
+  std::vector<std::string> rows = csvRows(csv);
+  EXPECT_EQ(rows[0], "pH,gly,gly sd,hydrogen,AH,AH sd,AH2,AH2 sd,status");
+  // At pH 9.6 (point 77) L and HL are equal halves: ln10 x 25 x 0.1 = 5.756 for each.
+  EXPECT_EQ(rows[77].substr(0, 4), "9.6,") << rows[77];
+  EXPECT_NE(rows[77].find(",5.75"), std::string::npos) << rows[77];
+  // No deviations given: no such columns.
+  ASSERT_EQ(orvale(sweep + "--csv " + csv.string()).status, 0);
+  EXPECT_EQ(csvRows(csv)[0], "pH,gly,hydrogen,AH,AH2,status");
+  // JSON has them as well.
+  const Output r = orvale(sweep + "--sigma 0.05 --json");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"gly sd\",\"hydrogen\",\"AH\",\"AH sd\""), std::string::npos) << r.out.substr(0, 200);
+
+  for (const char* bad : {"--sigma 3=0.1", "--sigma 1=-0.1", "--sigma x", "--sigma 1=", "--sigma =0.1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(orvale(sweep + bad + " --table percent").status, 2);
   }
 }
 

@@ -29,6 +29,8 @@ std::string reactantRefusal(int k) { return "No reactant " + std::to_string(k) +
 
 bool within(double v, double low, double high) { return v >= low && v <= high; }
 
+constexpr const char* kSigmaRefusal = "Standard deviations of constants must lie between 0 and 10";
+
 // Why the start solution and titrant of a titration cannot be calculated
 // soundly; "" when they can. Every total of the titration lies between the
 // start solution's and the titrant's, so their bounds are all to check.
@@ -108,6 +110,10 @@ std::string sweepRefusal(const SpeciationProblem& p, const SweepSettings& s) {
   if (px && (s.pxReactant < 1 || s.pxReactant >= n)) return reactantRefusal(s.pxReactant);
   if (total && (s.variedReactant < 1 || s.variedReactant >= n)) return reactantRefusal(s.variedReactant);
   if (std::string refusal = ionicStrengthRefusal(p); !refusal.empty()) return refusal;
+  for (int j = 1; j <= p.nSpec; ++j)
+    if (!within(p.constants[j].sigma, 0.0, 10.0)) return kSigmaRefusal;
+  for (int sp = 1; sp <= p.nSP; ++sp)
+    if (!within(p.solubilityProducts[sp].sigma, 0.0, 10.0)) return kSigmaRefusal;
   if (s.mode == CalculationMode::Titration) return titrationRefusal(p, s);
 
   // The imposed ln free concentrations must be finite: those of the pH or pX
@@ -153,12 +159,14 @@ SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, c
   for (int j = 1; j <= nSpec_; ++j) {
     lgBeta0_[j] = problem.constants[j].lgValue;
     lnBeta_[j] = problem.constants[j].lgValue * kLn10;
+    sigmaBeta_[j] = problem.constants[j].sigma;
     C_[j] = 0.0;
   }
   nSPuse_ = problem.solubilityIncluded ? problem.nSP : 0;
   for (int s = 1; s <= nSPuse_; ++s) {
     lgSP0_[s] = problem.solubilityProducts[s].lgValue;
     lnSP_[s] = problem.solubilityProducts[s].lgValue * kLn10;
+    sigmaSP_[s] = problem.solubilityProducts[s].sigma;
   }
 
   // Which free concentrations the sweep imposes: hydrogen always but in a
@@ -248,7 +256,16 @@ void EquilibriumSolver::prepareIonicStrength(const SpeciationProblem& problem) {
   for (int s = 1; s <= nSPuse_; ++s) spCorrection_[s] = solubilityCorrection(problem, problem.solubilityProducts[s]);
   background_ = ionic_.background;
   I_ = ionic_.mode == IonicStrengthMode::Fixed ? ionic_.ionicStrength : ionic_.reference;
-  if (ionic_.mode == IonicStrengthMode::Fixed) correctConstants(I_);
+  setRunConstants();
+}
+
+void EquilibriumSolver::setRunConstants() {
+  if (ionic_.mode == IonicStrengthMode::Fixed) {
+    correctConstants(ionic_.ionicStrength);
+    return;
+  }
+  for (int j = 1; j <= nSpec_; ++j) lnBeta_[j] = lgBeta0_[j] * kLn10;
+  for (int s = 1; s <= nSPuse_; ++s) lnSP_[s] = lgSP0_[s] * kLn10;
 }
 
 void EquilibriumSolver::correctConstants(double I) {

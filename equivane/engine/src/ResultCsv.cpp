@@ -80,7 +80,7 @@ std::string xAxisTitle(const SpeciationProblem& problem, const SweepSettings& se
 }
 
 std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& settings, const EquilibriumSolver& solver,
-                      CsvTable table, int referenceReactant) {
+                      CsvTable table, int referenceReactant, const PercentDeviations* deviations) {
   const ResultTable& result = solver.result();
   if (result.points < 1) return {};
   const int n = result.n, nSpec = result.nSpec, nSPuse = result.nSPuse;
@@ -96,11 +96,20 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
   if (withLgS) solver.computeLgS(r, lgS);
 
   const bool titration = result.mode == CalculationMode::Titration;
+  // Which columns a standard deviation follows.
+  const bool withSd = deviations != nullptr && table == CsvTable::Percent && deviations->points == result.points;
+  auto sdAfter = [&](int c) { return withSd && (c == r || c > n); };
+  auto title = [&](int c) -> const std::string& {
+    if (c <= n) return problem.reactants[c].name;
+    if (c <= n + nSpec) return problem.constants[c - n].formula;
+    return problem.solubilityProducts[c - n - nSpec].formula;
+  };
   std::string text = cell(xAxisTitle(problem, settings));
   if (titration) text += ",pH";
-  for (int k = 1; k <= n; ++k) text += "," + cell(problem.reactants[k].name);
-  for (int j = 1; j <= nSpec; ++j) text += "," + cell(problem.constants[j].formula);
-  for (int s = 1; s <= nSPuse; ++s) text += "," + cell(problem.solubilityProducts[s].formula);
+  for (int c = 1; c <= n + nSpec + nSPuse; ++c) {
+    text += "," + cell(title(c));
+    if (sdAfter(c)) text += "," + cell(title(c) + " sd");
+  }
   const bool automatic = result.ionicStrengthCorrected && result.ionicStrengthMode == IonicStrengthMode::Automatic;
   if (withLgS) text += ",lg S";
   if (automatic) text += ",I";
@@ -118,6 +127,7 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
     for (int c = 1; c <= n + nSpec + nSPuse; ++c) {
       text += ',';
       if (table != CsvTable::Lg || raw(i, c) > 0.0) text += number(derived->value[i][c]);
+      if (sdAfter(c)) text += "," + number(static_cast<float>(deviations->sd[i][c]));
     }
     if (withLgS) text += "," + number(lgS[i]);
     if (automatic) text += "," + number(result.ionicStrength[i], 10);

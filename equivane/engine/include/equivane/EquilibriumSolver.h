@@ -90,6 +90,22 @@ struct DerivedTable {
   std::array<std::array<float, kDerivedColumns + 1>, kMaxPoints + 1> value{};
 };
 
+// The standard deviation of every column of the percent table (reactants
+// 1..n, species, solids in use) at every point; NaN where it could not be
+// found (a point that did not converge, a singular matrix).
+struct PercentDeviations {
+  int points = 0;
+  int columns = 0;
+  std::array<std::array<double, kDerivedColumns + 1>, kMaxPoints + 1> sd{};
+};
+
+// What a Monte Carlo of the constants did: its draws, and the solutions among
+// them that did not converge (left out of the standard deviations).
+struct MonteCarloOutcome {
+  int draws = 0;
+  int failedSolutions = 0;
+};
+
 class EquilibriumSolver {
  public:
   // Constants of the method.
@@ -166,6 +182,23 @@ class EquilibriumSolver {
   // the free reactants and the species, plus the background (mol/L).
   double currentIonicStrength() const;
 
+  // ---- uncertainty (the constants' standard deviations, as the problem of
+  // the last sweep gave them; Uncertainty.cpp) ----
+
+  // Whether any constant or solid in use has a standard deviation.
+  bool hasDeviations() const;
+  // The standard deviation of each percentage of reference reactant r,
+  // propagated to first order through the mass balances (and the solids
+  // present) at every point of the last sweep, the constants taken as
+  // independent. With the automatic ionic strength, the ionic strength of
+  // each point is held at its value.
+  void propagatePercentDeviations(int r, PercentDeviations& out) const;
+  // The same by a Monte Carlo: `draws` sets of constants drawn from normal
+  // distributions around the sweep's (seeded, so repeatable), each solved at
+  // every point from the sweep's solution there. Leaves the result table as
+  // the sweep left it.
+  MonteCarloOutcome monteCarloPercentDeviations(int r, int draws, std::uint64_t seed, PercentDeviations& out);
+
   // Working state, readable for inspection.
   int n() const { return n_; }
   int nFree() const { return nFree_; }
@@ -188,6 +221,11 @@ class EquilibriumSolver {
   // Sets lnBeta and lnSP from the constants at the reference ionic strength,
   // corrected to ionic strength I.
   void correctConstants(double I);
+  // The constants of the run from lgBeta0 and lgSP0: corrected to the fixed
+  // ionic strength, or as they stand.
+  void setRunConstants();
+  // The percentage of reference r in column c of the current solution.
+  double currentPercent(int r, int c, double referenceTotal) const;
   double hydrogenStart() const;
   void setStartValues();
   void startIteration();
@@ -253,6 +291,9 @@ class EquilibriumSolver {
   double activityA_ = 0.0, activityB_ = 1.0;
   double background_ = 0.0;
   double I_ = 0.0;
+  // The standard deviations of the constants (lg).
+  std::array<double, kMaxSpecies + 1> sigmaBeta_{};
+  std::array<double, kMaxSolubilityProducts + 1> sigmaSP_{};
 
   ResultTable result_{};
 };

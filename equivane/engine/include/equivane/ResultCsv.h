@@ -35,8 +35,11 @@ inline constexpr const char* kDaviesUnreliableText = "; Davies unreliable above 
 // ("converged", "iteration limit", "singular matrix", "overflow", "ionic
 // strength unsettled", followed by kDaviesUnreliableText where so). Rows end
 // with CR LF. Empty when there is no result.
+// With the standard deviations of the percentages (the percent table only),
+// a column "<species> sd" follows each species and solid, and "<name> sd"
+// the reference reactant's.
 std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& settings, const EquilibriumSolver& solver,
-                      CsvTable table, int referenceReactant);
+                      CsvTable table, int referenceReactant, const PercentDeviations* deviations = nullptr);
 
 // Writes text to `path` through a temporary file in the same folder renamed
 // over the target. Returns "" or "Cannot create file " + path.

@@ -5,6 +5,7 @@
 
 #include "BrowseCommand.h"
 #include "CompareCommand.h"
+#include "ConvertCommand.h"
 #include "CorrectCommand.h"
 #include "ExportCommand.h"
 #include "HandoffCommand.h"
@@ -54,6 +55,11 @@ constexpr Command kCommands[] = {
      "      the metal comparison: ratios of two metals' constants in the same reference, or the ligands\n"
      "      with higher constants for the first, as the clipboard gets it (orvale compare --help)\n",
      runCompare},
+    {"convert",
+     "convert IN OUT\n"
+     "      a speciation problem from one file format into another by the extensions: .spc, the own\n"
+     "      problem file .spj (JSON), a PyES project .json (orvale convert --help)\n",
+     runConvert},
     {"correct",
      "correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM] [--ligand-charge ZL]\n"
      "                [--json]\n"

@@ -19,6 +19,7 @@
 #include "SpeciateConditions.h"
 #include "equivane/CalculationProblem.h"
 #include "equivane/InputRules.h"
+#include "equivane/ProblemFiles.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/SpecSubs.h"
 #ifdef ORVALE_DRAWING
@@ -33,12 +34,15 @@ using namespace equivane;
 
 void usage(std::FILE* out = stderr) {
   std::fputs(
-      "usage: orvale speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201\n"
+      "usage: orvale speciate FILE --mode ph|px|total --from X --to Y --points 101|201\n"
       "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n"
       "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs] [--size WxH]]\n"
       "                       [--json]\n"
-      "       orvale speciate FILE.spc --mode titration --start-volume V0 --total-h TH\n"
+      "       orvale speciate FILE --mode titration --start-volume V0 --total-h TH\n"
       "                       --titrant NAME=C[,NAME=C...] --from X --to Y --points N [--pkw P] --ref R ...\n"
+      "  FILE:  a .spc (or .spd) file, the package's own problem file (.spj) or a PyES project (.json);\n"
+      "         what a .spj or PyES file holds (mode, range, points, reference, titration, charges,\n"
+      "         ionic strengths, standard deviations) need not be given, and what is given overrides it\n"
       "  ph:    pH from X to Y\n"
       "  px:    pX of reactant K from X to Y at pH P (default 7.0)\n"
       "  total: total of reactant R from 0 to Y mmol/L at pH P (default 7.0)\n"
@@ -101,6 +105,7 @@ struct SpeciateOptions {
   std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
   ConditionOptions conditions;
   bool json = false;
+  bool pointsFromFile = false;  // the point count a problem file gave, any from 1 to 201
   int width = 800, height = 600;
 };
 
@@ -140,8 +145,9 @@ std::optional<int> checkOptions(SpeciateOptions& s) {
   const bool tableOptional = !s.csv.empty() || !s.plot.empty();
   const bool titration = s.mode == "titration";
   if (s.file.empty() || (s.mode != "ph" && s.mode != "px" && s.mode != "total" && !titration) || s.to.empty() ||
-      (s.mode != "total" && s.from.empty()) || (!titration && s.points != "101" && s.points != "201") ||
-      (titration && s.points.empty()) || s.ref.empty() ||
+      (s.mode != "total" && s.from.empty()) ||
+      (!titration && !s.pointsFromFile && s.points != "101" && s.points != "201") || (titration && s.points.empty()) ||
+      s.ref.empty() ||
       (s.table != "percent" && s.table != "actual" && s.table != "lg" && !(s.table.empty() && tableOptional)) ||
       (s.mode == "px" && s.pxReactant.empty()) || (s.graph != "percent" && s.graph != "lg" && s.graph != "lgs"))
     return usage(), 2;
@@ -157,13 +163,44 @@ std::optional<int> checkOptions(SpeciateOptions& s) {
   return std::nullopt;
 }
 
-// The problem, with its numbers established as when the grids are read. A
-// problem file that cannot be read or holds values the grids refuse is a
-// refused file: status 1.
-std::optional<int> readProblem(const std::string& file, SpeciationProblem& problem) {
-  if (const ReadOutcome read = readFile(problem, file); !read.ok) return fail(read.message), 1;
-  if (std::string message = establishValues(problem); !message.empty()) return fail(message), 1;
+// The problem file, with its numbers established: a .spc file's as when the
+// grids are read, a problem file's as they stand. A file that cannot be read
+// or holds values the grids refuse is a refused file: status 1. What a file
+// could not hold as it stands is told on standard error.
+std::optional<int> readProblem(const std::string& file, ProblemDocument& document) {
+  const FileOutcome read = openProblemFile(file, document);
+  if (!read.ok) return fail(read.message), 1;
+  for (const std::string& note : read.notes)
+    std::fprintf(stderr, "orvale speciate: %s: %s\n", file.c_str(), note.c_str());
+  SpeciationProblem& problem = document.problem;
+  const std::string message =
+      document.format == ProblemFormat::Spc ? establishValues(problem) : establishExactValues(problem);
+  if (!message.empty()) return fail(message), 1;
   return std::nullopt;
+}
+
+// The calculation a problem file holds, for the options not given.
+void takeFileSettings(const ProblemDocument& document, SpeciateOptions& s) {
+  if (document.format == ProblemFormat::Spc) return;
+  const SweepSettings& f = document.settings;
+  auto text = [](double v) { return formatFixed(v, 0, 10); };
+  const std::string mode = f.mode == CalculationMode::PxRange              ? "px"
+                           : f.mode == CalculationMode::TotalConcentration ? "total"
+                           : f.mode == CalculationMode::Titration          ? "titration"
+                                                                           : "ph";
+  if (s.mode.empty()) s.mode = mode;
+  // The file's range, when it is of the mode asked for.
+  if (s.mode == mode) {
+    if (s.from.empty()) s.from = text(f.x0);
+    if (s.to.empty()) s.to = text(f.x0 + (f.points - 1) * f.dx);
+    if (s.points.empty()) {
+      s.points = std::to_string(f.points);
+      s.pointsFromFile = true;
+    }
+    if (s.pxReactant.empty() && f.pxReactant > 0) s.pxReactant = std::to_string(f.pxReactant);
+    if (f.mode != CalculationMode::PhRange && f.mode != CalculationMode::Titration) s.fixedPh = text(f.fixedPh);
+  }
+  if (s.ref.empty()) s.ref = std::to_string(document.referenceReactant);
 }
 
 // The sweep's settings and the reference reactant, refused with the main
@@ -174,6 +211,7 @@ std::optional<int> settleSweep(const SpeciateOptions& s, const SpeciationProblem
                                int& reference) {
   settings.points = s.points == "101" ? 101 : 201;
   std::string message;
+  if (s.pointsFromFile) (void)strictInteger(s.points, settings.points, message);
   double x0 = 0.0, x1 = 0.0, ph = 7.0;
   if (!s.from.empty() && !strictReal(s.from, x0, message)) return fail(message);
   if (!strictReal(s.to, x1, message)) return fail(message);
@@ -302,11 +340,14 @@ void printResultText(const std::string& table, const Sweep& sweep) {
 int runSpeciate(const std::vector<std::string>& args) {
   SpeciateOptions options;
   if (const auto status = readOptions(args, options)) return *status;
+  if (options.file.empty()) return usage(), 2;
+  ProblemDocument document;
+  if (const auto status = readProblem(options.file, document)) return *status;
+  takeFileSettings(document, options);
   if (const auto status = checkOptions(options)) return *status;
-  SpeciationProblem problem;
-  if (const auto status = readProblem(options.file, problem)) return *status;
-  if (options.mode == "titration" && !titrationGiven(options.conditions))
-    return fail("a titration needs --start-volume, --total-h and --titrant");
+  SpeciationProblem& problem = document.problem;
+  if (options.mode == "titration" && document.format == ProblemFormat::Spc && !titrationGiven(options.conditions))
+    return fail("a titration of a .spc problem needs --start-volume, --total-h and --titrant");
   if (std::string message = applyConditions(options.conditions, problem); !message.empty()) return fail(message);
   SweepSettings settings;
   int reference = 0;

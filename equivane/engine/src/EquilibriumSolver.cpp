@@ -159,14 +159,14 @@ SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, c
   for (int j = 1; j <= nSpec_; ++j) {
     lgBeta0_[j] = problem.constants[j].lgValue;
     lnBeta_[j] = problem.constants[j].lgValue * kLn10;
-    sigmaBeta_[j] = problem.constants[j].sigma;
+    sigmaBeta_[j] = problem.propagateDeviations ? problem.constants[j].sigma : 0.0;
     C_[j] = 0.0;
   }
   nSPuse_ = problem.solubilityIncluded ? problem.nSP : 0;
   for (int s = 1; s <= nSPuse_; ++s) {
     lgSP0_[s] = problem.solubilityProducts[s].lgValue;
     lnSP_[s] = problem.solubilityProducts[s].lgValue * kLn10;
-    sigmaSP_[s] = problem.solubilityProducts[s].sigma;
+    sigmaSP_[s] = problem.propagateDeviations ? problem.solubilityProducts[s].sigma : 0.0;
   }
 
   // Which free concentrations the sweep imposes: hydrogen always but in a

@@ -118,6 +118,9 @@ struct SpeciationProblem {
   std::string fileName;
   TitrationSettings titration;
   IonicStrengthSettings ionicStrength;
+  // Whether the standard deviations of the constants are propagated (a PyES
+  // project can keep them and switch that off).
+  bool propagateDeviations = true;
 };
 
 // Symbol of reactant k of n: A..G, then I J K (H is skipped); hydrogen has H.

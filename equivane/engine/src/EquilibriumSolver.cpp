@@ -295,9 +295,9 @@ SolverStatus EquilibriumSolver::solveAtIonicStrength() {
       I_ = ionic_.reference;
       return SolverStatus::IonicStrength;
     }
-    const bool settled = std::fabs(I - I_) < kIonicStrengthTolerance;
+    // Settled: the point keeps the ionic strength its constants are at.
+    if (std::fabs(I - I_) < kIonicStrengthTolerance) return status;
     I_ = I;
-    if (settled) return status;
   }
   status_ = SolverStatus::IonicStrength;
   return status_;
@@ -390,13 +390,27 @@ void EquilibriumSolver::evaluate() {
       }
     }
   }
+  // Each balance must also hold relative to its own terms: the sum of
+  // squares alone is ruled by the largest totals and lets a reactant a
+  // million times smaller go unbalanced.
+  balanced_ = true;
   for (int m = 1; m <= nFree_; ++m) {
     const int k = freeIndex_[m];
     double r = T_[k] - X_[m];
-    for (int j = 1; j <= nSpec_; ++j) r -= nu_[k][j] * C_[j];
-    for (int s = 1; s <= nSPuse_; ++s) r -= mu_[k][s] * X_[nFree_ + s];
+    double size = std::fabs(T_[k]) + X_[m];
+    for (int j = 1; j <= nSpec_; ++j) {
+      const double term = nu_[k][j] * C_[j];
+      r -= term;
+      size += std::fabs(term);
+    }
+    for (int s = 1; s <= nSPuse_; ++s) {
+      const double term = mu_[k][s] * X_[nFree_ + s];
+      r -= term;
+      size += std::fabs(term);
+    }
     b_[m] = r;
     SS_ += r * r;
+    if (std::fabs(r) > kBalanceTolerance * size) balanced_ = false;
   }
   N_ = nFree_ + nAct_;
 }
@@ -498,6 +512,7 @@ void EquilibriumSolver::setStartValues() {
   iter_ = 0;
   iterationsTotal_ = 0;
   halvingsTotal_ = 0;
+  refinements_ = 0;
   halvings_ = 0;
   ssAccepted_ = 0.0;
 }
@@ -523,10 +538,22 @@ EquilibriumSolver::PointStep EquilibriumSolver::stop(SolverStatus status) {
 }
 
 EquilibriumSolver::PointStep EquilibriumSolver::decide() {
+  // Refining a point the sum of squares accepts but a small reactant's
+  // balance does not: the sum only shows the rounding of the large ones now,
+  // so it guides no halving; Newton steps go on until every balance holds.
+  if (refinements_ > 0) {
+    if (SS_ <= tolSS_ && balanced_) return stop(SolverStatus::Converged);
+    if (refinements_++ > kRefinementLimit || iter_ >= iterationLimit) return stop(SolverStatus::IterationLimit);
+    return PointStep::Newton;
+  }
   // Worse than the accepted iterate: halve the step back.
   if (iter_ > 1 && SS_ > ssAccepted_) return PointStep::Halve;
   if (SS_ <= tolSS_ && halvings_ == 0) {
-    if (solidsActive_) return stop(SolverStatus::Converged);
+    if (solidsActive_) {
+      if (balanced_) return stop(SolverStatus::Converged);
+      refinements_ = 1;
+      return PointStep::Newton;
+    }
     // The mass balances hold: now test the solids before accepting.
     solidsActive_ = true;
     iter_ = 1;

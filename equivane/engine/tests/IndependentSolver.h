@@ -6,8 +6,8 @@
 // whose gradient is minus the mass balances, under the solids' constraints
 // sum_k mu_k u_k <= ln SP (no solution is supersaturated). It is found by a
 // barrier method: Newton steps with a backtracking line search on
-// f - b sum_s ln(ln SP_s - sum mu u), for a falling b; a solid's amount is
-// b / (its distance from saturation). Everything in long double, and every
+// f - b sum_s ln(ln SP_s - sum mu u), for a falling b; the amounts of the
+// solids at saturation are what the balances leave. Everything in long double, and every
 // difference of the merit function is taken term by term, so that the line
 // search sees changes far below the size of f.
 #pragma once
@@ -94,10 +94,18 @@ namespace independent {
 
 using Real = long double;
 
-// Solves A x = b by Gaussian elimination with partial pivoting; false when
-// singular.
+// Solves A x = b by Gaussian elimination with partial pivoting, A first
+// scaled symmetrically to a unit diagonal (its entries span many decades when
+// the totals do); false when singular.
 inline bool solveLinear(std::vector<std::vector<Real>> a, std::vector<Real>& b) {
   const std::size_t n = b.size();
+  std::vector<Real> scale(n, 1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i][i] > 0) scale[i] = 1 / std::sqrt(a[i][i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    b[i] *= scale[i];
+    for (std::size_t j = 0; j < n; ++j) a[i][j] *= scale[i] * scale[j];
+  }
   for (std::size_t c = 0; c < n; ++c) {
     std::size_t pivot = c;
     for (std::size_t r = c + 1; r < n; ++r)
@@ -116,6 +124,7 @@ inline bool solveLinear(std::vector<std::vector<Real>> a, std::vector<Real>& b) 
     for (std::size_t q = c + 1; q < n; ++q) v -= a[c][q] * b[q];
     b[c] = v / a[c][c];
   }
+  for (std::size_t i = 0; i < n; ++i) b[i] *= scale[i];
   return true;
 }
 
@@ -282,18 +291,24 @@ class Minimiser {
       Real largest = 0;
       for (Real v : newton) largest = std::max(largest, std::fabs(v));
       if (solved && largest < Real(1e-14)) return true;
-      // The Newton step; where the Hessian is too ill-conditioned for it to
-      // go down, the step of the diagonal alone, which always does.
       std::vector<Real> step;
-      if (!(solved && lineSearch(u, grad, newton, step)) && !lineSearch(u, grad, diagonal, step)) {
-        // Close to the minimum the merit function changes below what long
-        // double tells apart: the full Newton step is taken there.
-        if (!solved || largest > Real(1e-6) || std::isinf(change(u, newton))) return true;
+      if (solved && largest <= Real(0.5)) {
+        // Close to the minimum Newton's steps are taken whole (the merit
+        // function there changes below what long double tells apart), only
+        // halved to stay undersaturated.
         step = newton;
+        for (int halving = 0; std::isinf(change(u, step)); ++halving) {
+          if (halving == 60) return false;
+          for (Real& v : step) v /= 2;
+        }
+      } else if (!(solved && lineSearch(u, grad, newton, step)) && !lineSearch(u, grad, diagonal, step)) {
+        // Far from it: the Newton step backtracked; where the Hessian is too
+        // ill-conditioned for it to go down, the step of the diagonal alone.
+        return false;
       }
       for (std::size_t i = 0; i < u.size(); ++i) u[i] += step[i];
     }
-    return true;
+    return false;
   }
 
   PointSolution solution(const std::vector<Real>& u) const {
@@ -303,8 +318,32 @@ class Minimiser {
     for (int k = 0; k < e_.n; ++k) r.free.push_back(static_cast<double>(std::exp(l[k])));
     for (std::size_t j = 0; j < lnBeta_.size(); ++j)
       r.species.push_back(static_cast<double>(std::exp(lnSpecies(l, j))));
+    // The solids present are those at saturation; their amounts are what the
+    // mass balances leave over (least squares, as the solids may share
+    // reactants), which the barrier's own estimate gives far less exactly.
+    std::vector<std::size_t> present;
     for (std::size_t s = 0; s < lnSP_.size(); ++s)
-      r.solid.push_back(barrier_ == 0 ? 0.0 : static_cast<double>(barrier_ / slack(l, s)));
+      if (slack(l, s) < Real(1e-7)) present.push_back(s);
+    r.solid.assign(lnSP_.size(), 0.0);
+    if (present.empty()) return r;
+    std::vector<Real> left(freeIndex_.size());
+    for (std::size_t i = 0; i < freeIndex_.size(); ++i) {
+      const int k = freeIndex_[i];
+      left[i] = e_.freeOrTotal[k] - std::exp(l[k]);
+      for (std::size_t j = 0; j < lnBeta_.size(); ++j) left[i] -= e_.nu[j][k] * std::exp(lnSpecies(l, j));
+    }
+    const std::size_t a = present.size();
+    std::vector<std::vector<Real>> normal(a, std::vector<Real>(a, 0));
+    std::vector<Real> rhs(a, 0);
+    for (std::size_t p = 0; p < a; ++p) {
+      for (std::size_t i = 0; i < freeIndex_.size(); ++i) {
+        const Real mp = e_.mu[present[p]][freeIndex_[i]];
+        rhs[p] += mp * left[i];
+        for (std::size_t q = 0; q < a; ++q) normal[p][q] += mp * e_.mu[present[q]][freeIndex_[i]];
+      }
+    }
+    if (!solveLinear(normal, rhs)) return r;
+    for (std::size_t p = 0; p < a; ++p) r.solid[present[p]] = static_cast<double>(rhs[p]);
     return r;
   }
 

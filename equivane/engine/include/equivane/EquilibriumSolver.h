@@ -120,6 +120,12 @@ class EquilibriumSolver {
   static constexpr float kHalving = 0.5f;
   static constexpr int kHalvingLimit = 5;
   static constexpr int kIterationLimit = 999;
+  // A point is accepted when, besides the sum of squares, every mass
+  // balance holds to this fraction of the sum of its terms' sizes; a point
+  // the sum of squares accepts before is refined by at most
+  // kRefinementLimit more Newton steps.
+  static constexpr double kBalanceTolerance = 10 * kEpsS;
+  static constexpr int kRefinementLimit = 100;
   // The largest total concentration a sweep takes, mol/L (1e6 mmol/L). No
   // real solution comes near it (water itself is 55 mol/L), and below it the
   // tolerance (the sum of the squared totals) and the mass balances stay far
@@ -264,6 +270,8 @@ class EquilibriumSolver {
   bool solidsActive_ = false;
   double tolSS_ = 0.0;
   double SS_ = 0.0;
+  bool balanced_ = true;  // every balance within kBalanceTolerance of its terms
+  int refinements_ = 0;   // Newton steps since the sum of squares accepted the point
   int iter_ = 0;
   int halvings_ = 0;         // halvings of the current step
   double ssAccepted_ = 0.0;  // the sum of squares a new iterate must not exceed

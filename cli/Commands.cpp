@@ -5,6 +5,7 @@
 
 #include "BrowseCommand.h"
 #include "CompareCommand.h"
+#include "ConvertCommand.h"
 #include "CorrectCommand.h"
 #include "ExportCommand.h"
 #include "HandoffCommand.h"
@@ -54,6 +55,11 @@ constexpr Command kCommands[] = {
      "      the metal comparison: ratios of two metals' constants in the same reference, or the ligands\n"
      "      with higher constants for the first, as the clipboard gets it (orvale compare --help)\n",
      runCompare},
+    {"convert",
+     "convert IN OUT\n"
+     "      a speciation problem from one file format into another by the extensions: .spc, the own\n"
+     "      problem file .spj (JSON), a PyES project .json (orvale convert --help)\n",
+     runConvert},
     {"correct",
      "correct ionic --lgk V --temp T --strength I [--type N] [--metal-charge ZM] [--ligand-charge ZL]\n"
      "                [--json]\n"
@@ -136,7 +142,12 @@ constexpr Command kCommands[] = {
      "speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201 --ref R\n"
      "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
      "           [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs]] [--json]\n"
-     "      a sweep of the speciation engine: its result text, a table as CSV, a graph\n",
+     "  speciate FILE.spc --mode titration --start-volume V0 --total-h TH --titrant NAME=C[,NAME=C...]\n"
+     "           --from X --to Y --points N [--pkw P] --ref R --table ...|--csv ...\n"
+     "  speciate ... [--charges z1,z2,...] [--reference-ionic-strength I0] [--ionic-strength I|auto]\n"
+     "           [--background IB] [--temperature T] [--activity davies|pyes] [--sigma S|N=S[,N=S...]]\n"
+     "      a sweep or titration of the speciation engine: its result text, a table as CSV, a graph\n"
+     "      (orvale speciate --help)\n",
      runSpeciate},
 };
 

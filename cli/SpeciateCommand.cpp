@@ -16,7 +16,10 @@
 
 #include "CliSession.h"
 #include "Json.h"
+#include "SpeciateConditions.h"
+#include "equivane/CalculationProblem.h"
 #include "equivane/InputRules.h"
+#include "equivane/ProblemFiles.h"
 #include "equivane/ResultCsv.h"
 #include "equivane/SpecSubs.h"
 #ifdef ORVALE_DRAWING
@@ -31,14 +34,37 @@ using namespace equivane;
 
 void usage(std::FILE* out = stderr) {
   std::fputs(
-      "usage: orvale speciate FILE.spc --mode ph|px|total --from X --to Y --points 101|201\n"
+      "usage: orvale speciate FILE --mode ph|px|total --from X --to Y --points 101|201\n"
       "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n"
       "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs] [--size WxH]]\n"
       "                       [--json]\n"
+      "       orvale speciate FILE --mode titration --start-volume V0 --total-h TH\n"
+      "                       --titrant NAME=C[,NAME=C...] --from X --to Y --points N [--pkw P] --ref R ...\n"
+      "  FILE:  a .spc (or .spd) file, the package's own problem file (.spj) or a PyES project (.json);\n"
+      "         what a .spj or PyES file holds (mode, range, points, reference, titration, charges,\n"
+      "         ionic strengths, standard deviations) need not be given, and what is given overrides it\n"
       "  ph:    pH from X to Y\n"
       "  px:    pX of reactant K from X to Y at pH P (default 7.0)\n"
       "  total: total of reactant R from 0 to Y mmol/L at pH P (default 7.0)\n"
-      "  R, K:  reactant number (1 = first), name or symbol; never hydrogen\n"
+      "  titration: V0 mL of the problem's solution, holding TH mmol/L of hydrogen (negative: an excess of\n"
+      "         base; a reactant counts with the hydrogen of the form it is added in), titrated with X to Y mL\n"
+      "         of a titrant of C mmol/L of each reactant NAME (hydrogen negative for a base: 0.1 M NaOH is\n"
+      "         hydrogen=-100), N points (1 to 201); water (OH-, lg beta -P, pKw 14.00 unless --pkw) joins\n"
+      "         the species unless the problem has a species of hydrogen alone with coefficient -1. Tables\n"
+      "         have the volume (mL) and the pH as their first two columns\n"
+      "  R, K:  reactant number (1 = first), name or symbol; never hydrogen (NAME may be hydrogen)\n"
+      "  Ionic strength (any mode): [--charges z1,z2,...] [--reference-ionic-strength I0]\n"
+      "         [--ionic-strength I|auto] [--background IB] [--temperature T] [--activity davies|pyes]\n"
+      "         the charges of the reactants before hydrogen, in their order (hydrogen's is +1); the\n"
+      "         constants hold at I0 mol/L (default 0) and are corrected to I, or with auto to the\n"
+      "         ionic strength of each point (half the sum of c z^2 over the free reactants and species,\n"
+      "         plus IB; the CSV then has a column I), by the Davies equation at T degrees C (default\n"
+      "         25) or PyES's extended Debye-Hueckel equation; above 0.3 mol/L the result text and the\n"
+      "         CSV say that Davies is unreliable there\n"
+      "  --sigma S | N=S[,N=S...]: standard deviations of lg beta, S for all constants and solids or by\n"
+      "         constant number (x, y, z: the solids); the percent CSV and JSON then have a column\n"
+      "         \"<species> sd\" after each species and solid (and the reference reactant): the standard\n"
+      "         deviation of its percentage, propagated to first order, the constants taken as independent\n"
       "  --table prints that table's result text; with --csv or --plot it may be left out\n"
       "  --csv:  writes the table (default percent) as comma-separated values, UTF-8, \".\" decimals\n"
       "  --plot: draws the percentage (default), lg or lg S graph, 800x600 unless --size is given\n"
@@ -55,19 +81,6 @@ void usage(std::FILE* out = stderr) {
 int fail(const std::string& message) {
   std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
   return 2;
-}
-
-// A reactant other than hydrogen by number, name or symbol; 0 when none fits.
-int findReactant(const SpeciationProblem& p, const std::string& text) {
-  std::int32_t number = 0;
-  std::string ignored;
-  if (strictInteger(text, number, ignored)) return number >= 1 && number < p.n ? number : 0;
-  for (int k = 1; k < p.n; ++k)
-    if (p.reactants[k].name == text) return k;
-  if (text.size() == 1)
-    for (int k = 1; k < p.n; ++k)
-      if (p.reactants[k].symbol == text[0]) return k;
-  return 0;
 }
 
 [[maybe_unused]] bool endsWith(const std::string& s, const std::string& tail) {
@@ -90,7 +103,9 @@ bool parseSize(const std::string& text, int& width, int& height) {
 // What the command line asks for, as given; the plot's size once checked.
 struct SpeciateOptions {
   std::string file, mode, from, to, points, fixedPh = "7.0", pxReactant, ref, table, csv, plot, graph = "percent", size;
+  ConditionOptions conditions;
   bool json = false;
+  bool pointsFromFile = false;  // the point count a problem file gave, any from 1 to 201
   int width = 800, height = 600;
 };
 
@@ -108,6 +123,8 @@ std::optional<int> readOptions(const std::vector<std::string>& args, SpeciateOpt
     bool ok = true;
     if (named != std::end(valued))
       ok = o.value(*named->second);
+    else if (const OptionResult condition = conditionOption(o, s.conditions); condition != OptionResult::NotMine)
+      ok = condition == OptionResult::Taken;
     else if (a == "--json")
       s.json = true;
     else if (a == "--help" || a == "-h")
@@ -126,8 +143,11 @@ std::optional<int> readOptions(const std::vector<std::string>& args, SpeciateOpt
 // unknown choice, a message for a bad size or plot file.
 std::optional<int> checkOptions(SpeciateOptions& s) {
   const bool tableOptional = !s.csv.empty() || !s.plot.empty();
-  if (s.file.empty() || (s.mode != "ph" && s.mode != "px" && s.mode != "total") || s.to.empty() ||
-      (s.mode != "total" && s.from.empty()) || (s.points != "101" && s.points != "201") || s.ref.empty() ||
+  const bool titration = s.mode == "titration";
+  if (s.file.empty() || (s.mode != "ph" && s.mode != "px" && s.mode != "total" && !titration) || s.to.empty() ||
+      (s.mode != "total" && s.from.empty()) ||
+      (!titration && !s.pointsFromFile && s.points != "101" && s.points != "201") || (titration && s.points.empty()) ||
+      s.ref.empty() ||
       (s.table != "percent" && s.table != "actual" && s.table != "lg" && !(s.table.empty() && tableOptional)) ||
       (s.mode == "px" && s.pxReactant.empty()) || (s.graph != "percent" && s.graph != "lg" && s.graph != "lgs"))
     return usage(), 2;
@@ -143,13 +163,44 @@ std::optional<int> checkOptions(SpeciateOptions& s) {
   return std::nullopt;
 }
 
-// The problem, with its numbers established as when the grids are read. A
-// problem file that cannot be read or holds values the grids refuse is a
-// refused file: status 1.
-std::optional<int> readProblem(const std::string& file, SpeciationProblem& problem) {
-  if (const ReadOutcome read = readFile(problem, file); !read.ok) return fail(read.message), 1;
-  if (std::string message = establishValues(problem); !message.empty()) return fail(message), 1;
+// The problem file, with its numbers established: a .spc file's as when the
+// grids are read, a problem file's as they stand. A file that cannot be read
+// or holds values the grids refuse is a refused file: status 1. What a file
+// could not hold as it stands is told on standard error.
+std::optional<int> readProblem(const std::string& file, ProblemDocument& document) {
+  const FileOutcome read = openProblemFile(file, document);
+  if (!read.ok) return fail(read.message), 1;
+  for (const std::string& note : read.notes)
+    std::fprintf(stderr, "orvale speciate: %s: %s\n", file.c_str(), note.c_str());
+  SpeciationProblem& problem = document.problem;
+  const std::string message =
+      document.format == ProblemFormat::Spc ? establishValues(problem) : establishExactValues(problem);
+  if (!message.empty()) return fail(message), 1;
   return std::nullopt;
+}
+
+// The calculation a problem file holds, for the options not given.
+void takeFileSettings(const ProblemDocument& document, SpeciateOptions& s) {
+  if (document.format == ProblemFormat::Spc) return;
+  const SweepSettings& f = document.settings;
+  auto text = [](double v) { return formatFixed(v, 0, 10); };
+  const std::string mode = f.mode == CalculationMode::PxRange              ? "px"
+                           : f.mode == CalculationMode::TotalConcentration ? "total"
+                           : f.mode == CalculationMode::Titration          ? "titration"
+                                                                           : "ph";
+  if (s.mode.empty()) s.mode = mode;
+  // The file's range, when it is of the mode asked for.
+  if (s.mode == mode) {
+    if (s.from.empty()) s.from = text(f.x0);
+    if (s.to.empty()) s.to = text(f.x0 + (f.points - 1) * f.dx);
+    if (s.points.empty()) {
+      s.points = std::to_string(f.points);
+      s.pointsFromFile = true;
+    }
+    if (s.pxReactant.empty() && f.pxReactant > 0) s.pxReactant = std::to_string(f.pxReactant);
+    if (f.mode != CalculationMode::PhRange && f.mode != CalculationMode::Titration) s.fixedPh = text(f.fixedPh);
+  }
+  if (s.ref.empty()) s.ref = std::to_string(document.referenceReactant);
 }
 
 // The sweep's settings and the reference reactant, refused with the main
@@ -160,12 +211,26 @@ std::optional<int> settleSweep(const SpeciateOptions& s, const SpeciationProblem
                                int& reference) {
   settings.points = s.points == "101" ? 101 : 201;
   std::string message;
+  if (s.pointsFromFile) (void)strictInteger(s.points, settings.points, message);
   double x0 = 0.0, x1 = 0.0, ph = 7.0;
   if (!s.from.empty() && !strictReal(s.from, x0, message)) return fail(message);
   if (!strictReal(s.to, x1, message)) return fail(message);
   if (!strictReal(s.fixedPh, ph, message)) return fail(message);
   reference = findReactant(problem, s.ref);
   if (reference == 0) return fail("no reactant \"" + s.ref + "\" besides hydrogen");
+
+  if (s.mode == "titration") {
+    std::int32_t points = 0;
+    if (!strictInteger(s.points, points, message) || points < 1 || points > kMaxPoints)
+      return fail("--points is a number of points from 1 to " + std::to_string(kMaxPoints));
+    if (problem.nSpec < 1) return fail(kNoConstantsText);
+    if (points > 1 && x0 >= x1) return fail("The final volume must be more than the first");
+    settings.mode = CalculationMode::Titration;
+    settings.points = points;
+    settings.x0 = x0;
+    settings.dx = stepSize(x0, x1, points);
+    return std::nullopt;
+  }
 
   if (s.mode == "total") {
     if (problem.nSpec >= 1 && !secondReactantModes(problem)) return fail(kTwoReactantsText);
@@ -204,12 +269,18 @@ struct Sweep {
   const SweepSettings& settings;
   const EquilibriumSolver& solver;
   int reference;
+  const PercentDeviations* deviations;  // when the constants have standard deviations
 };
+
+// The table as CSV, with the deviations of the percentages where there are any.
+std::string sweepCsv(const Sweep& sweep, CsvTable table) {
+  return resultCsv(sweep.problem, sweep.settings, sweep.solver, table, sweep.reference, sweep.deviations);
+}
 
 // The CSV file and the graph asked for; a file that cannot be written ends with 1.
 std::optional<int> writeFiles(const SpeciateOptions& s, const Sweep& sweep) {
   if (!s.csv.empty()) {
-    const std::string csv = resultCsv(sweep.problem, sweep.settings, sweep.solver, csvTable(s.table), sweep.reference);
+    const std::string csv = sweepCsv(sweep, csvTable(s.table));
     if (std::string message = saveText(s.csv, csv); !message.empty()) {
       std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());
       return 1;
@@ -230,8 +301,7 @@ std::optional<int> writeFiles(const SpeciateOptions& s, const Sweep& sweep) {
 
 // The table's CSV columns and rows as JSON, every cell a number but the status.
 void printJson(const std::string& table, const Sweep& sweep) {
-  const auto rows =
-      json::csvRows(resultCsv(sweep.problem, sweep.settings, sweep.solver, csvTable(table), sweep.reference));
+  const auto rows = json::csvRows(sweepCsv(sweep, csvTable(table)));
   json::Writer w;
   w.beginObject().key("table").text(table).key("columns").texts(rows.empty() ? std::vector<std::string>() : rows[0]);
   w.key("rows").beginArray();
@@ -270,9 +340,15 @@ void printResultText(const std::string& table, const Sweep& sweep) {
 int runSpeciate(const std::vector<std::string>& args) {
   SpeciateOptions options;
   if (const auto status = readOptions(args, options)) return *status;
+  if (options.file.empty()) return usage(), 2;
+  ProblemDocument document;
+  if (const auto status = readProblem(options.file, document)) return *status;
+  takeFileSettings(document, options);
   if (const auto status = checkOptions(options)) return *status;
-  SpeciationProblem problem;
-  if (const auto status = readProblem(options.file, problem)) return *status;
+  SpeciationProblem& problem = document.problem;
+  if (options.mode == "titration" && document.format == ProblemFormat::Spc && !titrationGiven(options.conditions))
+    return fail("a titration of a .spc problem needs --start-volume, --total-h and --titrant");
+  if (std::string message = applyConditions(options.conditions, problem); !message.empty()) return fail(message);
   SweepSettings settings;
   int reference = 0;
   if (const auto status = settleSweep(options, problem, settings, reference)) return *status;
@@ -280,10 +356,17 @@ int runSpeciate(const std::vector<std::string>& args) {
   if (std::string warning = buildFormulas(problem); !warning.empty())
     std::fprintf(stderr, "orvale speciate: %s\n", warning.c_str());
   writeImage(problem);
+  // In a titration the water species joins the constants.
+  problem = calculationProblem(problem, settings);
   auto solver = std::make_unique<EquilibriumSolver>();
   if (const SweepOutcome outcome = solver->runSweep(problem, settings); !outcome) return fail(outcome.message);
 
-  const Sweep sweep{problem, settings, *solver, reference};
+  std::unique_ptr<PercentDeviations> deviations;
+  if (solver->hasDeviations()) {
+    deviations = std::make_unique<PercentDeviations>();
+    solver->propagatePercentDeviations(reference, *deviations);
+  }
+  const Sweep sweep{problem, settings, *solver, reference, deviations.get()};
   if (const auto status = writeFiles(options, sweep)) return *status;
   if (options.table.empty()) return 0;
   if (options.json)

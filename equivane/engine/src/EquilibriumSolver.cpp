@@ -27,6 +27,70 @@ std::string totalRefusal(const Reactant& reactant) {
 
 std::string reactantRefusal(int k) { return "No reactant " + std::to_string(k) + " besides hydrogen"; }
 
+bool within(double v, double low, double high) { return v >= low && v <= high; }
+
+constexpr const char* kSigmaRefusal = "Standard deviations of constants must lie between 0 and 10";
+
+// Why the start solution and titrant of a titration cannot be calculated
+// soundly; "" when they can. Every total of the titration lies between the
+// start solution's and the titrant's, so their bounds are all to check.
+std::string titrationRefusal(const SpeciationProblem& p, const SweepSettings& s) {
+  const TitrationSettings& t = p.titration;
+  if (!within(t.startVolume, 1e-9, EquilibriumSolver::kMaxVolume))
+    return "The start volume must be more than 0 and at most " + formatFixed(EquilibriumSolver::kMaxVolume, 0, 0) +
+           " mL";
+  const double lastVolume = s.x0 + (s.points - 1) * s.dx;
+  if (!within(s.x0, 0.0, EquilibriumSolver::kMaxVolume) || !within(lastVolume, 0.0, EquilibriumSolver::kMaxVolume))
+    return "Titrant volumes must lie between 0 and " + formatFixed(EquilibriumSolver::kMaxVolume, 0, 0) + " mL";
+  if (s.points > 1 && !(s.dx > 0.0)) return "The final volume must be more than the first";
+  if (!std::isfinite(t.pKw) || std::fabs(t.pKw) > 100.0) return "pKw must be a number between -100 and 100";
+  bool titrant = false;
+  const double limit = EquilibriumSolver::kMaxTotalMol * 1000.0;
+  for (int k = 1; k <= p.n; ++k) {
+    const Reactant& r = p.reactants[k];
+    const double start = k == p.n ? t.totalHydrogenMmol : r.totalMmol;
+    const double low = k == p.n ? -limit : 0.0;
+    const std::string name = k == p.n ? std::string("hydrogen") : r.name;
+    if (!within(start, low, limit) || !within(r.titrantMmol, low, limit))
+      return "The concentrations of " + name + " must lie between " + formatFixed(low, 0, 0) + " and " +
+             formatFixed(limit, 0, 0) + " mmol/l";
+    if (r.titrantMmol != 0.0) titrant = true;
+  }
+  if (!titrant) return "The titrant must hold some reactant";
+  return "";
+}
+
+std::string ionicStrengthRefusal(const SpeciationProblem& p) {
+  const IonicStrengthSettings& i = p.ionicStrength;
+  const double top = EquilibriumSolver::kMaxIonicStrength;
+  const std::string range = "between 0 and " + formatFixed(top, 0, 0) + " mol/l";
+  if (!within(i.reference, 0.0, top)) return "The reference ionic strength must lie " + range;
+  if (i.mode == IonicStrengthMode::Fixed && !within(i.ionicStrength, 0.0, top))
+    return "The ionic strength must lie " + range;
+  if (!within(i.background, 0.0, top) || !within(i.titrantBackground, 0.0, top))
+    return "The background ionic strength must lie " + range;
+  if (!within(i.temperature, 0.0, 100.0)) return "The temperature must lie between 0 and 100 degrees C";
+  if (i.model == ActivityModel::ExtendedDebyeHueckel) {
+    const DebyeHueckelParameters& g = i.debyeHueckel;
+    for (double v : {g.a, g.b, g.c0, g.c1, g.d0, g.d1, g.e0, g.e1})
+      if (!within(v, -1e3, 1e3)) return "The Debye-Hueckel parameters must lie between -1000 and 1000";
+  }
+  for (int k = 1; k < p.n; ++k)
+    if (!within(p.reactants[k].charge, -EquilibriumSolver::kMaxCharge, EquilibriumSolver::kMaxCharge))
+      return "The charge of " + p.reactants[k].name + " must lie between -10 and 10";
+  auto termsRefusal = [&](const ActivityTerms& a) {
+    if (!within(a.referenceIonicStrength, 0.0, top)) return "Reference ionic strengths must lie " + range;
+    for (double v : {a.c, a.d, a.e})
+      if (!within(v, -1e3, 1e3)) return std::string("The C, D and E terms must lie between -1000 and 1000");
+    return std::string();
+  };
+  for (int j = 1; j <= p.nSpec; ++j)
+    if (std::string r = termsRefusal(p.constants[j].activity); !r.empty()) return r;
+  for (int s = 1; s <= p.nSP; ++s)
+    if (std::string r = termsRefusal(p.solubilityProducts[s].activity); !r.empty()) return r;
+  return "";
+}
+
 // Why a sweep with these settings cannot be calculated soundly for this
 // problem; "" when it can.
 std::string sweepRefusal(const SpeciationProblem& p, const SweepSettings& s) {
@@ -34,7 +98,8 @@ std::string sweepRefusal(const SpeciationProblem& p, const SweepSettings& s) {
   if (n < 2) return "You maust have at least ONE reactant in addition to H+";
   if (n > kMaxReactants) return "Maximum of " + std::to_string(kMaxReactants) + " reactants, including hydrogen";
   if (p.nSpec < 1) return "You MUST have some constants to calculate with!";
-  if (p.nSpec > kMaxConstants) return "Maximum of " + std::to_string(kMaxConstants) + " constants";
+  // A titration may hold the water species beyond the constants.
+  if (p.nSpec > kMaxSpecies) return "Maximum of " + std::to_string(kMaxConstants) + " constants";
   if (p.nSP < 0 || p.nSP > kMaxSolubilityProducts)
     return "Maximum of " + std::to_string(kMaxSolubilityProducts) + " solubility products";
   const bool px = s.mode == CalculationMode::PxRange;
@@ -44,6 +109,12 @@ std::string sweepRefusal(const SpeciationProblem& p, const SweepSettings& s) {
     return "The number of points must be between 1 and " + std::to_string(kMaxPoints);
   if (px && (s.pxReactant < 1 || s.pxReactant >= n)) return reactantRefusal(s.pxReactant);
   if (total && (s.variedReactant < 1 || s.variedReactant >= n)) return reactantRefusal(s.variedReactant);
+  if (std::string refusal = ionicStrengthRefusal(p); !refusal.empty()) return refusal;
+  for (int j = 1; j <= p.nSpec; ++j)
+    if (!within(p.constants[j].sigma, 0.0, 10.0)) return kSigmaRefusal;
+  for (int sp = 1; sp <= p.nSP; ++sp)
+    if (!within(p.solubilityProducts[sp].sigma, 0.0, 10.0)) return kSigmaRefusal;
+  if (s.mode == CalculationMode::Titration) return titrationRefusal(p, s);
 
   // The imposed ln free concentrations must be finite: those of the pH or pX
   // range (x runs linearly, so its ends decide) and that of the fixed pH.
@@ -72,6 +143,8 @@ int ResultTable::failedPoints() const {
   return failed;
 }
 
+double ResultTable::pH(int i) const { return n >= 1 ? -std::log10(free[i][n]) : 0.0; }
+
 // ---- sweep ----
 
 SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, const SweepSettings& settings) {
@@ -84,16 +157,22 @@ SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, c
   n_ = n;
   nSpec_ = problem.nSpec;
   for (int j = 1; j <= nSpec_; ++j) {
+    lgBeta0_[j] = problem.constants[j].lgValue;
     lnBeta_[j] = problem.constants[j].lgValue * kLn10;
+    sigmaBeta_[j] = problem.propagateDeviations ? problem.constants[j].sigma : 0.0;
     C_[j] = 0.0;
   }
   nSPuse_ = problem.solubilityIncluded ? problem.nSP : 0;
-  for (int s = 1; s <= nSPuse_; ++s) lnSP_[s] = problem.solubilityProducts[s].lgValue * kLn10;
+  for (int s = 1; s <= nSPuse_; ++s) {
+    lgSP0_[s] = problem.solubilityProducts[s].lgValue;
+    lnSP_[s] = problem.solubilityProducts[s].lgValue * kLn10;
+    sigmaSP_[s] = problem.propagateDeviations ? problem.solubilityProducts[s].sigma : 0.0;
+  }
 
-  // Which free concentrations the sweep imposes: hydrogen always, and the
-  // swept reactant in the pX mode.
+  // Which free concentrations the sweep imposes: hydrogen always but in a
+  // titration, and the swept reactant in the pX mode.
   fixed_.fill(0);
-  fixed_[n] = 1;
+  if (settings.mode != CalculationMode::Titration) fixed_[n] = 1;
   if (settings.mode == CalculationMode::PxRange) fixed_[settings.pxReactant] = 1;
   nFree_ = 0;
   for (int k = 1; k <= n; ++k)
@@ -125,18 +204,112 @@ SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, c
   step_.fill(0.0);
   for (auto& row : J_) row.fill(0.0);
   status_ = SolverStatus::Converged;
+  prepareTitration(problem);
+  prepareIonicStrength(problem);
 
   result_.n = n;
   result_.nSpec = nSpec_;
   result_.nSPuse = nSPuse_;
   result_.nFree = nFree_;
   result_.mode = settings.mode;
+  result_.ionicStrengthCorrected = corrected_;
+  result_.ionicStrengthMode = ionic_.mode;
+  result_.activityModel = ionic_.model;
+  result_.ionicStrength.fill(0.0);
   return {};
+}
+
+void EquilibriumSolver::prepareTitration(const SpeciationProblem& problem) {
+  const int n = problem.n;
+  startVolume_ = problem.titration.startVolume;
+  for (int k = 1; k <= n; ++k) {
+    startTotal_[k] = (k == n ? problem.titration.totalHydrogenMmol : problem.reactants[k].totalMmol) * 0.001;
+    titrantTotal_[k] = problem.reactants[k].titrantMmol * 0.001;
+  }
+  // The water constant: the species of hydrogen alone with coefficient -1.
+  waterConstant_ = std::pow(10.0, -problem.titration.pKw);
+  for (int j = 1; j <= nSpec_; ++j) {
+    bool water = nu_[n][j] == -1.0;
+    for (int k = 1; k < n && water; ++k) water = nu_[k][j] == 0.0;
+    if (water) {
+      waterConstant_ = std::exp(lnBeta_[j]);
+      break;
+    }
+  }
+}
+
+void EquilibriumSolver::prepareIonicStrength(const SpeciationProblem& problem) {
+  ionic_ = problem.ionicStrength;
+  corrected_ = ionic_.mode != IonicStrengthMode::Reference;
+  const ActivityParameters parameters = activityParameters(ionic_);
+  activityA_ = parameters.a;
+  activityB_ = parameters.b;
+  for (int k = 1; k <= n_; ++k) {
+    const double z = reactantCharge(problem, k);
+    chargeSquared_[k] = z * z;
+  }
+  for (int j = 1; j <= nSpec_; ++j) {
+    const double z = speciesCharge(problem, problem.constants[j].coefficients);
+    speciesChargeSquared_[j] = z * z;
+    betaCorrection_[j] = formationCorrection(problem, problem.constants[j]);
+  }
+  for (int s = 1; s <= nSPuse_; ++s) spCorrection_[s] = solubilityCorrection(problem, problem.solubilityProducts[s]);
+  background_ = ionic_.background;
+  I_ = ionic_.mode == IonicStrengthMode::Fixed ? ionic_.ionicStrength : ionic_.reference;
+  setRunConstants();
+}
+
+void EquilibriumSolver::setRunConstants() {
+  if (ionic_.mode == IonicStrengthMode::Fixed) {
+    correctConstants(ionic_.ionicStrength);
+    return;
+  }
+  for (int j = 1; j <= nSpec_; ++j) lnBeta_[j] = lgBeta0_[j] * kLn10;
+  for (int s = 1; s <= nSPuse_; ++s) lnSP_[s] = lgSP0_[s] * kLn10;
+}
+
+void EquilibriumSolver::correctConstants(double I) {
+  const ActivityParameters parameters{ionic_.model, activityA_, activityB_};
+  for (int j = 1; j <= nSpec_; ++j)
+    lnBeta_[j] = (lgBeta0_[j] + lgCorrection(betaCorrection_[j], parameters, I)) * kLn10;
+  for (int s = 1; s <= nSPuse_; ++s) lnSP_[s] = (lgSP0_[s] + lgCorrection(spCorrection_[s], parameters, I)) * kLn10;
+}
+
+double EquilibriumSolver::currentIonicStrength() const {
+  double sum = 0.0;
+  for (int k = 1; k <= n_; ++k) sum += chargeSquared_[k] * std::exp(lnFree_[k]);
+  for (int j = 1; j <= nSpec_; ++j) sum += speciesChargeSquared_[j] * C_[j];
+  return 0.5 * sum + background_;
+}
+
+SolverStatus EquilibriumSolver::solveAtIonicStrength() {
+  if (ionic_.mode != IonicStrengthMode::Automatic) return solvePoint();
+  // Each point starts at the ionic strength of the point before it; the
+  // first at the reference.
+  for (int round = 1; round <= kIonicStrengthLimit; ++round) {
+    correctConstants(I_);
+    const SolverStatus status = solvePoint();
+    if (status != SolverStatus::Converged) return status;
+    const double I = currentIonicStrength();
+    if (!std::isfinite(I) || I > kMaxIonicStrength * 10.0) {
+      I_ = ionic_.reference;
+      return SolverStatus::IonicStrength;
+    }
+    // Settled: the point keeps the ionic strength its constants are at.
+    if (std::fabs(I - I_) < kIonicStrengthTolerance) return status;
+    I_ = I;
+  }
+  status_ = SolverStatus::IonicStrength;
+  return status_;
 }
 
 void EquilibriumSolver::setUpPoint(int i) {
   const double x = settings_.x0 + (i - 1) * settings_.dx;
-  if (settings_.mode == CalculationMode::TotalConcentration) {
+  if (settings_.mode == CalculationMode::Titration) {
+    const double volume = startVolume_ + x;
+    for (int k = 1; k <= n_; ++k) T_[k] = (startVolume_ * startTotal_[k] + x * titrantTotal_[k]) / volume;
+    background_ = (startVolume_ * ionic_.background + x * ionic_.titrantBackground) / volume;
+  } else if (settings_.mode == CalculationMode::TotalConcentration) {
     double t = (i - 1) * settings_.dx / 1000.0;
     if (t < 1e-8) t = 1e-8;
     T_[settings_.variedReactant] = t;
@@ -157,6 +330,7 @@ void EquilibriumSolver::storeRow(int i, SolverStatus status) {
   }
   for (int j = 1; j <= nSpec_; ++j) r.species[i][j] = C_[j];
   for (int s = 1; s <= nSPuse_; ++s) r.solid[i][s] = X_[nFree_ + s];
+  r.ionicStrength[i] = corrected_ ? I_ : ionic_.reference;
   r.status[i] = status;
   r.iterations[i] = iterationsTotal_;
   r.halvings[i] = halvingsTotal_;
@@ -182,7 +356,7 @@ SweepOutcome EquilibriumSolver::runSweep(const SpeciationProblem& problem, const
   if (SweepOutcome prepared = prepareSweep(problem, settings); !prepared) return prepared;
   for (int i = 1; i <= settings.points; ++i) {
     setUpPoint(i);
-    const SolverStatus status = solvePoint();
+    const SolverStatus status = solveAtIonicStrength();
     storeRow(i, status);
   }
   result_.points = settings.points;
@@ -216,13 +390,27 @@ void EquilibriumSolver::evaluate() {
       }
     }
   }
+  // Each balance must also hold relative to its own terms: the sum of
+  // squares alone is ruled by the largest totals and lets a reactant a
+  // million times smaller go unbalanced.
+  balanced_ = true;
   for (int m = 1; m <= nFree_; ++m) {
     const int k = freeIndex_[m];
     double r = T_[k] - X_[m];
-    for (int j = 1; j <= nSpec_; ++j) r -= nu_[k][j] * C_[j];
-    for (int s = 1; s <= nSPuse_; ++s) r -= mu_[k][s] * X_[nFree_ + s];
+    double size = std::fabs(T_[k]) + X_[m];
+    for (int j = 1; j <= nSpec_; ++j) {
+      const double term = nu_[k][j] * C_[j];
+      r -= term;
+      size += std::fabs(term);
+    }
+    for (int s = 1; s <= nSPuse_; ++s) {
+      const double term = mu_[k][s] * X_[nFree_ + s];
+      r -= term;
+      size += std::fabs(term);
+    }
     b_[m] = r;
     SS_ += r * r;
+    if (std::fabs(r) > kBalanceTolerance * size) balanced_ = false;
   }
   N_ = nFree_ + nAct_;
 }
@@ -312,7 +500,9 @@ void EquilibriumSolver::setStartValues() {
       t = kZeroTotal;
     else
       sum += t * t;
-    if (X_[m] == 0.0) X_[m] = std::fabs(kStartFraction * t);
+    // Hydrogen's total in a titration may be 0 or negative: it starts from
+    // the water's own or the acid's concentration.
+    if (X_[m] == 0.0) X_[m] = freeIndex_[m] == n_ ? hydrogenStart() : std::fabs(kStartFraction * t);
   }
   tolSS_ = sum * kEpsS * kEpsS;
 
@@ -322,8 +512,18 @@ void EquilibriumSolver::setStartValues() {
   iter_ = 0;
   iterationsTotal_ = 0;
   halvingsTotal_ = 0;
+  refinements_ = 0;
   halvings_ = 0;
   ssAccepted_ = 0.0;
+}
+
+// A free hydrogen concentration at or above the solution's: lowering it is
+// the fast direction of the damped steps (a tenth per step at most, where
+// raising it is 1.9 times at most).
+double EquilibriumSolver::hydrogenStart() const {
+  const double neutral = std::sqrt(waterConstant_);
+  const double t = T_[n_];
+  return t > neutral ? t : neutral;
 }
 
 void EquilibriumSolver::startIteration() {
@@ -338,10 +538,22 @@ EquilibriumSolver::PointStep EquilibriumSolver::stop(SolverStatus status) {
 }
 
 EquilibriumSolver::PointStep EquilibriumSolver::decide() {
+  // Refining a point the sum of squares accepts but a small reactant's
+  // balance does not: the sum only shows the rounding of the large ones now,
+  // so it guides no halving; Newton steps go on until every balance holds.
+  if (refinements_ > 0) {
+    if (SS_ <= tolSS_ && balanced_) return stop(SolverStatus::Converged);
+    if (refinements_++ > kRefinementLimit || iter_ >= iterationLimit) return stop(SolverStatus::IterationLimit);
+    return PointStep::Newton;
+  }
   // Worse than the accepted iterate: halve the step back.
   if (iter_ > 1 && SS_ > ssAccepted_) return PointStep::Halve;
   if (SS_ <= tolSS_ && halvings_ == 0) {
-    if (solidsActive_) return stop(SolverStatus::Converged);
+    if (solidsActive_) {
+      if (balanced_) return stop(SolverStatus::Converged);
+      refinements_ = 1;
+      return PointStep::Newton;
+    }
     // The mass balances hold: now test the solids before accepting.
     solidsActive_ = true;
     iter_ = 1;
@@ -399,6 +611,10 @@ double EquilibriumSolver::referenceTotal(int r, int i) const {
   if (settings_.mode == CalculationMode::TotalConcentration && r == settings_.variedReactant) {
     const double t = (i - 1) * settings_.dx / 1000.0;
     return t < 1e-8 ? 1e-8 : t;
+  }
+  if (settings_.mode == CalculationMode::Titration) {
+    const double v = settings_.x0 + (i - 1) * settings_.dx;
+    return (startVolume_ * startTotal_[r] + v * titrantTotal_[r]) / (startVolume_ + v);
   }
   return T_[r];
 }

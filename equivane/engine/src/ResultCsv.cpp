@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "equivane/ResultText.h"
 #include "textkit/ReplacementFile.h"
 
 namespace equivane {
@@ -65,16 +66,6 @@ std::string number(Real value, int precision = 0) {
   return std::string(buffer, end);
 }
 
-const char* statusText(SolverStatus status) {
-  switch (status) {
-    case SolverStatus::IterationLimit: return "iteration limit";
-    case SolverStatus::Singular: return "singular matrix";
-    case SolverStatus::Overflow: return "overflow";
-    case SolverStatus::Converged: break;
-  }
-  return "converged";
-}
-
 }  // namespace
 
 std::string xAxisTitle(const SpeciationProblem& problem, const SweepSettings& settings) {
@@ -82,13 +73,14 @@ std::string xAxisTitle(const SpeciationProblem& problem, const SweepSettings& se
   switch (settings.mode) {
     case CalculationMode::PxRange: return "p(" + name(settings.pxReactant) + ")";
     case CalculationMode::TotalConcentration: return name(settings.variedReactant) + " in mMol dm-3";
+    case CalculationMode::Titration: return "mL";
     case CalculationMode::PhRange: break;
   }
   return "pH";
 }
 
 std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& settings, const EquilibriumSolver& solver,
-                      CsvTable table, int referenceReactant) {
+                      CsvTable table, int referenceReactant, const PercentDeviations* deviations) {
   const ResultTable& result = solver.result();
   if (result.points < 1) return {};
   const int n = result.n, nSpec = result.nSpec, nSPuse = result.nSPuse;
@@ -103,11 +95,24 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
   std::array<double, kMaxPoints + 1> lgS{};
   if (withLgS) solver.computeLgS(r, lgS);
 
+  const bool titration = result.mode == CalculationMode::Titration;
+  // Which columns a standard deviation follows.
+  const bool withSd = deviations != nullptr && table == CsvTable::Percent && deviations->points == result.points;
+  auto sdAfter = [&](int c) { return withSd && (c == r || c > n); };
+  auto title = [&](int c) -> const std::string& {
+    if (c <= n) return problem.reactants[c].name;
+    if (c <= n + nSpec) return problem.constants[c - n].formula;
+    return problem.solubilityProducts[c - n - nSpec].formula;
+  };
   std::string text = cell(xAxisTitle(problem, settings));
-  for (int k = 1; k <= n; ++k) text += "," + cell(problem.reactants[k].name);
-  for (int j = 1; j <= nSpec; ++j) text += "," + cell(problem.constants[j].formula);
-  for (int s = 1; s <= nSPuse; ++s) text += "," + cell(problem.solubilityProducts[s].formula);
+  if (titration) text += ",pH";
+  for (int c = 1; c <= n + nSpec + nSPuse; ++c) {
+    text += "," + cell(title(c));
+    if (sdAfter(c)) text += "," + cell(title(c) + " sd");
+  }
+  const bool automatic = result.ionicStrengthCorrected && result.ionicStrengthMode == IonicStrengthMode::Automatic;
   if (withLgS) text += ",lg S";
+  if (automatic) text += ",I";
   text += ",status\r\n";
 
   // The raw value behind a column, to tell a real lg from the placeholder.
@@ -118,13 +123,17 @@ std::string resultCsv(const SpeciationProblem& problem, const SweepSettings& set
   };
   for (int i = 1; i <= result.points; ++i) {
     text += number(result.x[i], 10);
+    if (titration) text += "," + number(result.pH(i), 10);
     for (int c = 1; c <= n + nSpec + nSPuse; ++c) {
       text += ',';
       if (table != CsvTable::Lg || raw(i, c) > 0.0) text += number(derived->value[i][c]);
+      if (sdAfter(c)) text += "," + number(static_cast<float>(deviations->sd[i][c]));
     }
     if (withLgS) text += "," + number(lgS[i]);
+    if (automatic) text += "," + number(result.ionicStrength[i], 10);
     text += ",";
     text += statusText(result.status[i]);
+    if (daviesUnreliable(result, i)) text += kDaviesUnreliableText;
     text += "\r\n";
   }
   return text;

@@ -33,17 +33,18 @@ std::string speciesCell(double value, NumberFormat format) {
   return formatFixed(value, 7, 2) + "  ";
 }
 
+}  // namespace
+
 const char* statusText(SolverStatus status) {
   switch (status) {
     case SolverStatus::Singular: return "singular matrix";
     case SolverStatus::IterationLimit: return "iteration limit";
     case SolverStatus::Overflow: return "overflow";
+    case SolverStatus::IonicStrength: return "ionic strength unsettled";
     case SolverStatus::Converged: break;
   }
   return "converged";
 }
-
-}  // namespace
 
 std::string formatExponent(double value) {
   if (value == 0.0) return "0.00E00";
@@ -62,6 +63,44 @@ std::string formatExponent(double value) {
   while (exponent.size() > 2 && exponent[0] == '0') exponent.erase(0, 1);
   if (exponent.size() < 2) exponent.insert(0, "0");
   return text.substr(0, e) + "E" + sign + exponent;
+}
+
+std::string ionicStrengthLine(const SpeciationProblem& problem, const ResultTable& result) {
+  if (!result.ionicStrengthCorrected) return "";
+  const IonicStrengthSettings& s = problem.ionicStrength;
+  std::string line = "Constants at I = " + formatFixed(s.reference, 0, 3) + " mol/l corrected to ";
+  if (result.ionicStrengthMode == IonicStrengthMode::Automatic)
+    line += "the ionic strength of each point";
+  else
+    line += "I = " + formatFixed(s.ionicStrength, 0, 3) + " mol/l";
+  if (result.activityModel == ActivityModel::Davies)
+    line += " (Davies, " + formatFixed(s.temperature, 0, 1) + " degrees C)";
+  else
+    line += " (extended Debye-Hueckel, A = " + formatFixed(s.debyeHueckel.a, 0, 4) +
+            ", B = " + formatFixed(s.debyeHueckel.b, 0, 4) + ")";
+  if (result.ionicStrengthMode == IonicStrengthMode::Automatic)
+    line += ", background " + formatFixed(s.background, 0, 3) + " mol/l";
+  return line;
+}
+
+bool daviesUnreliable(const ResultTable& result, int i) {
+  return result.ionicStrengthCorrected && result.activityModel == ActivityModel::Davies &&
+         result.ionicStrength[i] > kDaviesLimit;
+}
+
+std::vector<std::string> daviesNote(const ResultTable& result) {
+  std::vector<std::string> lines;
+  int count = 0, first = 0;
+  for (int i = 1; i <= result.points; ++i)
+    if (daviesUnreliable(result, i)) {
+      if (count++ == 0) first = i;
+    }
+  if (count == 0) return lines;
+  lines.emplace_back();
+  lines.push_back("Ionic strength above " + formatFixed(kDaviesLimit, 0, 1) + " mol/l at " + std::to_string(count) +
+                  " of " + std::to_string(result.points) + " points (the first at " +
+                  formatFixed(result.x[first], 0, 3) + "): the Davies equation is unreliable there");
+  return lines;
 }
 
 std::vector<std::string> convergenceNote(const ResultTable& result) {
@@ -87,26 +126,40 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   const int nSPuse = result.nSPuse;
   lines.push_back(problem.title);
 
+  const bool titration = result.mode == CalculationMode::Titration;
   for (int k = 1; k <= n; ++k) {
     const Reactant& r = problem.reactants[k];
     std::string line = std::string(1, r.symbol) + "   ";
-    // Hydrogen has no entered total: its free concentration is imposed.
-    if (result.mode != CalculationMode::TotalConcentration && k < n)
+    // Hydrogen has no entered total unless in a titration: elsewhere its free
+    // concentration is imposed.
+    if (titration && k == n)
+      line += padRight(r.name, 15) + formatFixed(problem.titration.totalHydrogenMmol, 11, 6) + " mmol/litre";
+    else if (result.mode != CalculationMode::TotalConcentration && k < n)
       line += padRight(r.name, 15) + formatFixed(r.totalMmol, 11, 6) + " mmol/litre";
     else
       line += r.name;
     lines.push_back(line);
+  }
+  if (titration) {
+    lines.push_back("Start volume " + formatFixed(problem.titration.startVolume, 0, 3) + " mL; titrant:");
+    for (int k = 1; k <= n; ++k) {
+      const Reactant& r = problem.reactants[k];
+      if (r.titrantMmol != 0.0)
+        lines.push_back("    " + padRight(r.name, 15) + formatFixed(r.titrantMmol, 11, 6) + " mmol/litre");
+    }
   }
 
   lines.push_back("lg beta values  species");
   for (int j = 1; j <= nSpec; ++j) lines.push_back(problem.constants[j].lgText + "\t\t" + problem.constants[j].formula);
   for (int s = 1; s <= nSPuse; ++s)
     lines.push_back(problem.solubilityProducts[s].lgText + "\t\t" + problem.solubilityProducts[s].formula);
+  if (std::string line = ionicStrengthLine(problem, result); !line.empty()) lines.push_back(std::move(line));
 
   const int ref = referenceReactant >= 1 && referenceReactant <= n ? referenceReactant : 1;
   lines.push_back("Total formation % of " + problem.reactants[ref].name);
 
-  std::string header = " pH/pL   ";
+  // A titration's x is the volume, and the pH follows it.
+  std::string header = titration ? " mL     pH     " : " pH/pL   ";
   for (int k = 1; k < n; ++k) header += padRight(cut(problem.reactants[k].name, 8), 9);
   for (int j = 1; j <= nSpec; ++j) {
     const std::string& f = problem.constants[j].formula;
@@ -119,12 +172,14 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
   for (int i = 1; i <= points; ++i) {
     const auto& row = table.value[i];
     std::string line = formatFixed(result.x[i], 6, 3) + " ";
+    if (titration) line += formatFixed(result.pH(i), 6, 3) + " ";
     for (int k = 1; k < n; ++k) line += reactantCell(row[k], format);
     for (int c = n + 1; c <= n + nSpec + nSPuse; ++c) line += speciesCell(row[c], format);
     lines.push_back(line);
   }
 
   for (std::string& line : convergenceNote(result)) lines.push_back(std::move(line));
+  for (std::string& line : daviesNote(result)) lines.push_back(std::move(line));
   return lines;
 }
 

@@ -19,10 +19,25 @@ enum class NumberFormat { Fixed, Exponent };
 // the constants and solids in use, "Total formation % of " and the reference
 // reactant's name, the column header, then one line per data point, where a
 // value out of range shows as "overflow" padded to its column. The problem's
-// formulas must be built. When any point did not converge, the convergence
-// note follows the table.
+// formulas must be built. When the constants were corrected to the ionic
+// strength of the run, a line says how, after the constants. When any point
+// did not converge, the convergence note follows the table, and the note on
+// the points where the Davies equation is unreliable follows that.
 std::vector<std::string> writeResultText(const SpeciationProblem& problem, const ResultTable& result,
                                          const DerivedTable& table, int referenceReactant, NumberFormat format);
+
+// How a point ended, in words: "converged", "iteration limit", "singular
+// matrix", "overflow", "ionic strength unsettled".
+const char* statusText(SolverStatus status);
+
+// How the constants were corrected to the ionic strength of the run, in one
+// line ("" when they were not), e.g. "Constants at I = 0.000 mol/l corrected
+// to I = 0.100 mol/l (Davies, 25.0 degrees C)".
+std::string ionicStrengthLine(const SpeciationProblem& problem, const ResultTable& result);
+// Whether point i was calculated by the Davies equation above kDaviesLimit.
+bool daviesUnreliable(const ResultTable& result, int i);
+// The note on the points where that is so; empty when there are none.
+std::vector<std::string> daviesNote(const ResultTable& result);
 
 // Lines naming the points that did not converge, with what stopped them;
 // empty when every point converged.

@@ -20,6 +20,9 @@ namespace equivane {
 inline constexpr int kMaxReactants = 11;  // hydrogen included
 inline constexpr int kMaxConstants = 28;
 inline constexpr int kMaxSolubilityProducts = 3;
+// The species a calculation can hold: the constants and, in a titration, the
+// water species the calculation adds when the problem has none.
+inline constexpr int kMaxSpecies = kMaxConstants + 1;
 
 using Coefficients = std::array<std::int32_t, kMaxReactants + 1>;  // 1-based, by reactant
 
@@ -28,6 +31,21 @@ struct Reactant {
   char symbol = 'A';
   double totalMmol = 0.0;  // as entered, mmol/L
   double totalMol = 0.0;   // totalMmol * 0.001; 0.001 for hydrogen (never used)
+  // What the .spc file cannot hold (the problem file keeps it):
+  int charge = 0;               // for the ionic strength; hydrogen's is always +1, whatever is set here
+  double titrantMmol = 0.0;     // concentration in the titrant, mmol/L; hydrogen's negative for a base
+  double totalSigmaMmol = 0;    // standard deviations of the two totals, as a PyES project gives
+  double titrantSigmaMmol = 0;  // them: kept and written back, not propagated
+};
+
+// How one constant changes with the ionic strength beyond the charges: the
+// ionic strength it was measured at (0: the problem's reference) and the C,
+// D and E terms of the extended Debye-Hueckel equation (all 0: generated
+// from the problem's parameters).
+struct ActivityTerms {
+  double referenceIonicStrength = 0.0;  // mol/L
+  double c = 0.0, d = 0.0, e = 0.0;
+  bool own() const { return c != 0.0 || d != 0.0 || e != 0.0; }
 };
 
 struct FormationConstant {
@@ -36,6 +54,8 @@ struct FormationConstant {
   double lgValue = 0.0;  // converted when the constant grid is read
   Coefficients coefficients{};
   std::string formula;  // rebuilt by buildFormulas
+  double sigma = 0.0;   // standard deviation of lg beta (0: exact)
+  ActivityTerms activity;
 };
 
 struct SolubilityProduct {
@@ -44,6 +64,43 @@ struct SolubilityProduct {
   double lgValue = 0.0;
   Coefficients coefficients{};
   std::string formula;  // ends with "(s)"
+  double sigma = 0.0;
+  ActivityTerms activity;
+};
+
+// The start solution of a titration; the titrant's concentrations are the
+// reactants' titrantMmol, the volumes the sweep's range.
+struct TitrationSettings {
+  double startVolume = 25.0;       // V0, mL
+  double totalHydrogenMmol = 0.0;  // analytical total of hydrogen at the start, mmol/L (negative: excess of base)
+  double pKw = 14.0;               // the water species OH- has lg beta = -pKw
+};
+
+// How the constants are corrected to the ionic strength of the run.
+enum class IonicStrengthMode {
+  Reference,  // the run is at the reference ionic strength: no correction
+  Fixed,      // the run is at `ionicStrength`
+  Automatic,  // computed at every point from the concentrations and charges
+};
+enum class ActivityModel {
+  Davies,               // lg gamma = -A z^2 (sqrt I/(1 + sqrt I) - 0.3 I), A = 0.001714 (T + 273.1)
+  ExtendedDebyeHueckel  // PyES: -A z* f(I) + C I + D I^1.5 + E I^2, f(I) = sqrt I/(1 + B sqrt I)
+};
+// The parameters of the extended Debye-Hueckel equation: A and B, and the
+// generators of the C, D and E terms (C = c0 p* + c1 z*, and so on).
+struct DebyeHueckelParameters {
+  double a = 0.5, b = 1.5;
+  double c0 = 0.0, c1 = 0.0, d0 = 0.0, d1 = 0.0, e0 = 0.0, e1 = 0.0;
+};
+struct IonicStrengthSettings {
+  double reference = 0.0;  // I0, mol/L: the constants hold there
+  IonicStrengthMode mode = IonicStrengthMode::Reference;
+  double ionicStrength = 0.0;      // I of the run when Fixed, mol/L
+  double background = 0.0;         // added to a computed I (the start solution's in a titration), mol/L
+  double titrantBackground = 0.0;  // the titrant's, mol/L
+  double temperature = 25.0;       // degrees C (Davies' A)
+  ActivityModel model = ActivityModel::Davies;
+  DebyeHueckelParameters debyeHueckel;
 };
 
 struct SpeciationProblem {
@@ -51,7 +108,7 @@ struct SpeciationProblem {
   int n = 0;  // reactants, hydrogen (the last) included
   std::array<Reactant, kMaxReactants + 1> reactants{};
   int nSpec = 0;
-  std::array<FormationConstant, kMaxConstants + 1> constants{};
+  std::array<FormationConstant, kMaxSpecies + 1> constants{};
   int nSP = 0;
   std::array<SolubilityProduct, kMaxSolubilityProducts + 1> solubilityProducts{};
   bool solubilityIncluded = false;
@@ -59,6 +116,11 @@ struct SpeciationProblem {
   bool fromDatabase = false;
   std::vector<std::string> fileImage;
   std::string fileName;
+  TitrationSettings titration;
+  IonicStrengthSettings ionicStrength;
+  // Whether the standard deviations of the constants are propagated (a PyES
+  // project can keep them and switch that off).
+  bool propagateDeviations = true;
 };
 
 // Symbol of reactant k of n: A..G, then I J K (H is skipped); hydrogen has H.

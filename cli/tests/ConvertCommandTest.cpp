@@ -1,0 +1,114 @@
+// "orvale convert" and "orvale speciate" on problem files: the PyES examples
+// converted to the own problem file, back to PyES and to .spc, calculated as
+// they stand, and the files that cannot be read or written.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrvaleRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using orvaletest::orvale;
+using orvaletest::Output;
+
+std::string example(const char* name) {
+  return std::string(ORVALE_SOURCE_DIR) + "/equivane/engine/tests/data/pyes/" + name;
+}
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string firstLine(const fs::path& p) {
+  const std::string text = readAll(p);
+  return text.substr(0, text.find('\r'));
+}
+
+class Convert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("orvale-convert-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  std::string file(const char* name) const { return (folder / name).string(); }
+
+  fs::path folder;
+};
+
+TEST_F(Convert, PyesToOwnToPyesToSpc) {
+  ASSERT_EQ(orvale("convert " + example("cu_gly_solid.json") + " " + file("a.spj")).status, 0);
+  EXPECT_NE(readAll(file("a.spj")).find("\"format\": \"equivane problem\""), std::string::npos);
+  ASSERT_EQ(orvale("convert " + file("a.spj") + " " + file("b.json")).status, 0);
+  EXPECT_EQ(readAll(file("b.json")).find("{\n    \"check\": \"PyES project file --- DO NOT MODIFY THIS LINE!\""), 0u);
+  ASSERT_EQ(orvale("convert " + file("b.json") + " " + file("c.spc")).status, 0);
+  EXPECT_EQ(readAll(file("c.spc")).substr(0, 45), "b\r\n3\r\nCu\r\n   1.000000\r\ngly\r\n   2.000000\r\n12\r\n");
+
+  // Every one of them calculates the titration the project holds, alike.
+  const std::string options = " --mode titration --from 0 --to 9.9 --points 100 --ref 1 --csv ";
+  ASSERT_EQ(orvale("speciate " + file("a.spj") + options + file("a.csv")).status, 0);
+  ASSERT_EQ(orvale("speciate " + file("b.json") + options + file("b.csv")).status, 0);
+  EXPECT_EQ(readAll(file("a.csv")), readAll(file("b.csv")));
+  // The .spc file has lost the titration: it must be given.
+  EXPECT_EQ(orvale("speciate " + file("c.spc") + options + file("c.csv")).status, 2);
+}
+
+TEST_F(Convert, ProblemFilesCalculateWithTheirOwnSettings) {
+  // The titration of the project, its variable ionic strength and its
+  // standard deviations, with no option but the output.
+  Output r = orvale("speciate " + example("cu_gly_solid.json") + " --csv " + file("t.csv"));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(firstLine(file("t.csv")),
+            "mL,pH,Cu,Cu sd,gly,hydrogen,BH,BH sd,BH2,BH2 sd,AH-1,AH-1 sd,AH-2,AH-2 sd,AH-3,AH-3 sd,AH-4,AH-4 sd,"
+            "A2H-1,A2H-1 sd,A2H-2,A2H-2 sd,A3H-4,A3H-4 sd,AB,AB sd,AB2,AB2 sd,H-1,H-1 sd,AH-2(s),AH-2(s) sd,I,status");
+  // A distribution over pH with the file's 56 points; options override.
+  r = orvale("speciate " + example("cu_gly.json") + " --table percent");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\n 7.500 "), std::string::npos) << "the last of 2.0 to 7.5 by 0.1";
+  r = orvale("speciate " + example("cu_gly.json") + " --mode ph --from 2 --to 12 --points 101 --csv " + file("p.csv"));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(firstLine(file("p.csv")).substr(0, 10), "pH,Cu,gly,");
+}
+
+TEST_F(Convert, RefusedFilesAndNames) {
+  std::ofstream(file("foreign.json"), std::ios::binary) << "{\"molecule\": \"benzene\"}";
+  std::ofstream(file("total.spj"), std::ios::binary)
+      << "{\"format\": \"equivane problem\", \"version\": 1, \"title\": \"t\", \"reactants\": [{\"name\": \"M\", "
+         "\"total\": 1.0}, {\"name\": \"L\", \"total\": 1.0}, {\"name\": \"hydrogen\"}], \"constants\": [{\"lg\": "
+         "\"8.0\", \"coefficients\": [1, 1, 0]}], \"calculation\": {\"mode\": \"total\", \"from\": 0, \"to\": 10}}";
+  struct Case {
+    std::string arguments;
+    int status;
+  } cases[] = {
+      {example("cu_gly.json") + " " + file("x.txt"), 2}, {example("cu_gly.json"), 2},
+      {file("missing.json") + " " + file("x.spj"), 1},   {file("foreign.json") + " " + file("x.spj"), 1},
+      {file("total.spj") + " " + file("x.json"), 1},     {file("total.spj") + " " + file("none/x.spc"), 1},
+      {file("total.spj") + " " + file("x.spc"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(orvale("convert " + c.arguments).status, c.status);
+  }
+  EXPECT_FALSE(fs::exists(file("x.json")));
+  EXPECT_FALSE(fs::exists(file("x.spj")));
+  EXPECT_EQ(readAll(file("x.spc")), "t\r\n3\r\nM\r\n   1.000000\r\nL\r\n   1.000000\r\n1\r\n8.0, 1, 1, 0\r\n0\r\n");
+  EXPECT_EQ(orvale("speciate " + file("foreign.json") +
+                   " --mode ph --from 2 --to 12 --points 101 --ref 1 --table "
+                   "percent")
+                .status,
+            1);
+}
+
+}  // namespace

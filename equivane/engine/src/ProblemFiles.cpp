@@ -1,0 +1,401 @@
+// Opening and saving problem files, and the package's own problem file.
+#include "equivane/ProblemFiles.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "JsonReading.h"
+#include "equivane/JsonDocument.h"
+#include "equivane/SpcFile.h"
+#include "textkit/ReplacementFile.h"
+#include "textkit/Text.h"
+
+namespace equivane {
+
+std::string establishExactValues(SpeciationProblem& p) {
+  std::string message;
+  for (int k = 1; k < p.n && k <= kMaxReactants; ++k) p.reactants[k].totalMol = p.reactants[k].totalMmol * 0.001;
+  if (p.n >= 1 && p.n <= kMaxReactants) p.reactants[p.n].totalMol = 0.001;
+  for (int j = 1; j <= p.nSpec && j <= kMaxSpecies; ++j)
+    if (!strictReal(p.constants[j].lgText, p.constants[j].lgValue, message)) return message;
+  for (int s = 1; s <= p.nSP && s <= kMaxSolubilityProducts; ++s)
+    if (!strictReal(p.solubilityProducts[s].lgText, p.solubilityProducts[s].lgValue, message)) return message;
+  return "";
+}
+
+std::optional<ProblemFormat> formatForExtension(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return std::nullopt;
+  std::string extension(path.substr(dot));
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension == ".spc" || extension == ".spd") return ProblemFormat::Spc;
+  if (extension == kOwnProblemExtension) return ProblemFormat::Own;
+  if (extension == ".json") return ProblemFormat::Pyes;
+  return std::nullopt;
+}
+
+// ---- the own problem file ----
+
+namespace {
+
+using json::Value;
+using jsonreading::Reader;
+
+const char* modeName(CalculationMode mode) {
+  switch (mode) {
+    case CalculationMode::PxRange: return "px";
+    case CalculationMode::TotalConcentration: return "total";
+    case CalculationMode::Titration: return "titration";
+    case CalculationMode::PhRange: break;
+  }
+  return "ph";
+}
+
+const char* ionicModeName(IonicStrengthMode mode) {
+  switch (mode) {
+    case IonicStrengthMode::Fixed: return "fixed";
+    case IonicStrengthMode::Automatic: return "automatic";
+    case IonicStrengthMode::Reference: break;
+  }
+  return "reference";
+}
+
+template <class Entry>
+Value entryValue(const Entry& e, int n) {
+  Value v = Value::object();
+  v.set("lg", Value::string(e.lgText));
+  Value& c = v.set("coefficients", Value::array());
+  for (int k = 1; k <= n; ++k) c.push(Value::integer(e.coefficients[k]));
+  v.set("sigma", Value::real(e.sigma));
+  v.set("referenceIonicStrength", Value::real(e.activity.referenceIonicStrength));
+  v.set("c", Value::real(e.activity.c));
+  v.set("d", Value::real(e.activity.d));
+  v.set("e", Value::real(e.activity.e));
+  return v;
+}
+
+template <class Entry>
+void readEntry(Reader& r, const Value& v, int n, Entry& e) {
+  const Value* lg = v.find("lg");
+  if (lg != nullptr && lg->isNumber())
+    e.lgText = formatFixed(lg->number, 0, 2);  // a number where a text was meant
+  else
+    e.lgText = r.text(v, "lg", "");
+  const Value* c = r.array(v, "coefficients", static_cast<std::size_t>(n));
+  for (int k = 1; c != nullptr && k <= n; ++k) e.coefficients[k] = r.integer(c->items[static_cast<std::size_t>(k - 1)]);
+  e.sigma = r.number(v, "sigma", 0.0);
+  e.activity.referenceIonicStrength = r.number(v, "referenceIonicStrength", 0.0);
+  e.activity.c = r.number(v, "c", 0.0);
+  e.activity.d = r.number(v, "d", 0.0);
+  e.activity.e = r.number(v, "e", 0.0);
+}
+
+}  // namespace
+
+std::string ownProblemText(const ProblemDocument& d) {
+  const SpeciationProblem& p = d.problem;
+  Value root = Value::object();
+  root.set("format", Value::string(kOwnProblemFormat));
+  root.set("version", Value::integer(kOwnProblemVersion));
+  root.set("title", Value::string(p.title));
+  Value& reactants = root.set("reactants", Value::array());
+  for (int k = 1; k <= p.n; ++k) {
+    const Reactant& r = p.reactants[k];
+    Value& v = reactants.push(Value::object());
+    v.set("name", Value::string(r.name));
+    if (k < p.n) {
+      v.set("total", Value::real(r.totalMmol));
+      v.set("charge", Value::integer(r.charge));
+    }
+    v.set("titrant", Value::real(r.titrantMmol));
+    v.set("totalSigma", Value::real(r.totalSigmaMmol));
+    v.set("titrantSigma", Value::real(r.titrantSigmaMmol));
+  }
+  Value& constants = root.set("constants", Value::array());
+  for (int j = 1; j <= p.nSpec; ++j) constants.push(entryValue(p.constants[j], p.n));
+  Value& solids = root.set("solubilityProducts", Value::array());
+  for (int s = 1; s <= p.nSP; ++s) solids.push(entryValue(p.solubilityProducts[s], p.n));
+  root.set("solubilityIncluded", Value::flag(p.solubilityIncluded));
+  root.set("propagateDeviations", Value::flag(p.propagateDeviations));
+  root.set("fromDatabase", Value::flag(p.fromDatabase));
+  Value& comments = root.set("commentLines", Value::array());
+  for (const std::string& line : p.commentLines) comments.push(Value::string(line));
+
+  Value& t = root.set("titration", Value::object());
+  t.set("startVolume", Value::real(p.titration.startVolume));
+  t.set("totalHydrogen", Value::real(p.titration.totalHydrogenMmol));
+  t.set("pKw", Value::real(p.titration.pKw));
+
+  const IonicStrengthSettings& i = p.ionicStrength;
+  Value& is = root.set("ionicStrength", Value::object());
+  is.set("reference", Value::real(i.reference));
+  is.set("mode", Value::string(ionicModeName(i.mode)));
+  is.set("ionicStrength", Value::real(i.ionicStrength));
+  is.set("background", Value::real(i.background));
+  is.set("titrantBackground", Value::real(i.titrantBackground));
+  is.set("temperature", Value::real(i.temperature));
+  is.set("model", Value::string(i.model == ActivityModel::Davies ? "davies" : "pyes"));
+  Value& g = is.set("debyeHueckel", Value::object());
+  const DebyeHueckelParameters& h = i.debyeHueckel;
+  for (const auto& [key, value] : {std::pair{"a", h.a},
+                                   {"b", h.b},
+                                   {"c0", h.c0},
+                                   {"c1", h.c1},
+                                   {"d0", h.d0},
+                                   {"d1", h.d1},
+                                   {"e0", h.e0},
+                                   {"e1", h.e1}})
+    g.set(key, Value::real(value));
+
+  const SweepSettings& s = d.settings;
+  Value& c = root.set("calculation", Value::object());
+  c.set("mode", Value::string(modeName(s.mode)));
+  c.set("from", Value::real(s.x0));
+  c.set("to", Value::real(s.x0 + (s.points - 1) * s.dx));
+  c.set("points", Value::integer(s.points));
+  c.set("fixedPh", Value::real(s.fixedPh));
+  c.set("pxReactant", Value::integer(s.pxReactant));
+  c.set("reference", Value::integer(d.referenceReactant));
+  return json::write(root, 2) + "\n";
+}
+
+FileOutcome readOwnProblem(std::string_view text, const std::string& name, ProblemDocument& document) {
+  Value root;
+  std::string error;
+  if (!json::parse(text, root, error)) return {false, name + ": " + error, {}};
+  const Value* format = root.find("format");
+  if (format == nullptr || !format->isText() || format->text != kOwnProblemFormat)
+    return {false, name + ": not an equivane problem file", {}};
+  Reader r;
+  const int version = r.integer(root, "version", 0);
+  if (version > kOwnProblemVersion)
+    return {
+        false, name + ": version " + std::to_string(version) + " of the problem file is newer than this program", {}};
+
+  ProblemDocument d;
+  SpeciationProblem& p = d.problem;
+  p = SpeciationProblem{};
+  p.title = r.text(root, "title", "");
+  const Value* reactants = r.array(root, "reactants");
+  const int n = reactants == nullptr ? 0 : static_cast<int>(reactants->items.size());
+  if (r.ok() && (n < 2 || n > kMaxReactants))
+    return {false, name + ": " + std::to_string(n) + " reactants; from 2 to 11, hydrogen the last, are possible", {}};
+  p.n = n;
+  for (int k = 1; r.ok() && k <= n; ++k) {
+    const Value& v = reactants->items[static_cast<std::size_t>(k - 1)];
+    r.at("reactant " + std::to_string(k));
+    Reactant& re = p.reactants[k];
+    re.name = r.text(v, "name", k == n ? "hydrogen" : "");
+    if (k < n) {
+      re.totalMmol = r.number(v, "total", 0.0);
+      re.charge = r.integer(v, "charge", 0);
+    }
+    re.titrantMmol = r.number(v, "titrant", 0.0);
+    re.totalSigmaMmol = r.number(v, "totalSigma", 0.0);
+    re.titrantSigmaMmol = r.number(v, "titrantSigma", 0.0);
+  }
+  r.at("");
+  const Value* constants = r.array(root, "constants");
+  const int nSpec = constants == nullptr ? 0 : static_cast<int>(constants->items.size());
+  if (r.ok() && nSpec > kMaxConstants)
+    return {false, name + ": " + std::to_string(nSpec) + " constants; at most 28 are possible", {}};
+  p.nSpec = nSpec;
+  for (int j = 1; r.ok() && j <= nSpec; ++j) {
+    r.at("constant " + std::to_string(j));
+    readEntry(r, constants->items[static_cast<std::size_t>(j - 1)], n, p.constants[j]);
+  }
+  r.at("");
+  const Value* solids = root.find("solubilityProducts") ? r.array(root, "solubilityProducts") : nullptr;
+  const int nSP = solids == nullptr ? 0 : static_cast<int>(solids->items.size());
+  if (r.ok() && nSP > kMaxSolubilityProducts)
+    return {false, name + ": " + std::to_string(nSP) + " solubility products; at most 3 are possible", {}};
+  p.nSP = nSP;
+  for (int s = 1; r.ok() && s <= nSP; ++s) {
+    r.at("solubility product " + std::to_string(s));
+    readEntry(r, solids->items[static_cast<std::size_t>(s - 1)], n, p.solubilityProducts[s]);
+  }
+  r.at("");
+  p.solubilityIncluded = nSP > 0 && r.flag(root, "solubilityIncluded", false);
+  p.propagateDeviations = r.flag(root, "propagateDeviations", true);
+  p.fromDatabase = r.flag(root, "fromDatabase", false);
+  if (const Value* comments = root.find("commentLines"); comments != nullptr && r.ok()) {
+    const Value* lines = r.array(root, "commentLines");
+    for (std::size_t i = 0; lines != nullptr && i < lines->items.size() && i < p.commentLines.size(); ++i)
+      p.commentLines[i] = r.text(lines->items[i]);
+  }
+
+  const Value none = Value::object();
+  const Value* t = root.find("titration") ? r.object(root, "titration") : &none;
+  if (t != nullptr) {
+    r.at("titration");
+    p.titration.startVolume = r.number(*t, "startVolume", 25.0);
+    p.titration.totalHydrogenMmol = r.number(*t, "totalHydrogen", 0.0);
+    p.titration.pKw = r.number(*t, "pKw", 14.0);
+  }
+  const Value* is = root.find("ionicStrength") ? r.object(root, "ionicStrength") : &none;
+  if (is != nullptr) {
+    r.at("ionic strength");
+    IonicStrengthSettings& i = p.ionicStrength;
+    i.reference = r.number(*is, "reference", 0.0);
+    const std::string mode = r.text(*is, "mode", "reference");
+    i.mode = mode == "fixed"       ? IonicStrengthMode::Fixed
+             : mode == "automatic" ? IonicStrengthMode::Automatic
+                                   : IonicStrengthMode::Reference;
+    if (mode != "fixed" && mode != "automatic" && mode != "reference") r.fail("unknown mode \"" + mode + "\"");
+    i.ionicStrength = r.number(*is, "ionicStrength", 0.0);
+    i.background = r.number(*is, "background", 0.0);
+    i.titrantBackground = r.number(*is, "titrantBackground", 0.0);
+    i.temperature = r.number(*is, "temperature", 25.0);
+    const std::string model = r.text(*is, "model", "davies");
+    if (model != "davies" && model != "pyes") r.fail("unknown model \"" + model + "\"");
+    i.model = model == "pyes" ? ActivityModel::ExtendedDebyeHueckel : ActivityModel::Davies;
+    if (const Value* g = is->find("debyeHueckel") ? r.object(*is, "debyeHueckel") : nullptr; g != nullptr) {
+      DebyeHueckelParameters& h = i.debyeHueckel;
+      h = {r.number(*g, "a", 0.5),  r.number(*g, "b", 1.5),  r.number(*g, "c0", 0.0), r.number(*g, "c1", 0.0),
+           r.number(*g, "d0", 0.0), r.number(*g, "d1", 0.0), r.number(*g, "e0", 0.0), r.number(*g, "e1", 0.0)};
+    }
+  }
+  const Value* c = root.find("calculation") ? r.object(root, "calculation") : &none;
+  if (c != nullptr) {
+    r.at("calculation");
+    SweepSettings& s = d.settings;
+    const std::string mode = r.text(*c, "mode", "ph");
+    if (mode == "px")
+      s.mode = CalculationMode::PxRange;
+    else if (mode == "total")
+      s.mode = CalculationMode::TotalConcentration;
+    else if (mode == "titration")
+      s.mode = CalculationMode::Titration;
+    else if (mode != "ph")
+      r.fail("unknown mode \"" + mode + "\"");
+    s.x0 = r.number(*c, "from", 2.0);
+    const double to = r.number(*c, "to", 12.0);
+    s.points = r.integer(*c, "points", 201);
+    if (r.ok() && (s.points < 1 || s.points > kMaxPoints)) r.fail("the points must number 1 to 201");
+    s.dx = s.points > 1 ? (to - s.x0) / (s.points - 1) : 0.0;
+    s.fixedPh = r.number(*c, "fixedPh", 7.0);
+    s.pxReactant = r.integer(*c, "pxReactant", 0);
+    s.variedReactant = d.referenceReactant = r.integer(*c, "reference", 1);
+    if (r.ok() && (d.referenceReactant < 1 || d.referenceReactant >= n)) r.fail("no reference reactant");
+  }
+  if (!r.ok()) return {false, name + ": " + r.message(), {}};
+
+  ensureDummyProduct(p);
+  relabel(p);
+  p.fileName = name;
+  // A constant whose text is no number stays as typed: the calculation
+  // stops at it with the conversion message, as after the grids.
+  (void)establishExactValues(p);
+  d.format = ProblemFormat::Own;
+  document = std::move(d);
+  return {};
+}
+
+// ---- opening and saving ----
+
+namespace {
+
+bool readWhole(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  text = content.str();
+  return true;
+}
+
+// Whether the text is a JSON object: its first character that is not blank.
+bool looksLikeJson(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::string_view t = textkit::trimControlsAndBlanks(text);
+  return !t.empty() && t.front() == '{';
+}
+
+}  // namespace
+
+FileOutcome openProblemFile(const std::string& path, ProblemDocument& document) {
+  std::string text;
+  if (!readWhole(path, text)) return {false, "Cannot open file " + path, {}};
+  if (looksLikeJson(text)) {
+    json::Value root;
+    std::string error;
+    if (!json::parse(text, root, error)) return {false, path + ": " + error, {}};
+    if (root.find("format") != nullptr) return readOwnProblem(text, path, document);
+    if (root.find("check") != nullptr) return readPyesProject(text, path, document);
+    return {false, path + ": neither an equivane problem file nor a PyES project file", {}};
+  }
+  ProblemDocument d;
+  d.settings = document.settings;
+  d.referenceReactant = document.referenceReactant;
+  d.problem.fileName = path;
+  if (const ReadOutcome read = readSpcText(d.problem, text); !read.ok) return {false, path + ": " + read.message, {}};
+  if (d.referenceReactant >= d.problem.n) d.referenceReactant = 1;
+  d.format = ProblemFormat::Spc;
+  document = std::move(d);
+  return {};
+}
+
+std::vector<std::string> spcLosses(const ProblemDocument& d) {
+  const SpeciationProblem& p = d.problem;
+  std::vector<std::string> losses;
+  const SpeciationProblem fresh;
+  bool charges = false, titrant = false, sigmas = false, terms = false;
+  for (int k = 1; k <= p.n; ++k) {
+    charges = charges || (k < p.n && p.reactants[k].charge != 0);
+    titrant = titrant || p.reactants[k].titrantMmol != 0.0;
+    sigmas = sigmas || p.reactants[k].totalSigmaMmol != 0.0 || p.reactants[k].titrantSigmaMmol != 0.0;
+  }
+  auto entries = [&](const auto& list, int count) {
+    for (int j = 1; j <= count; ++j) {
+      sigmas = sigmas || list[static_cast<std::size_t>(j)].sigma != 0.0;
+      const ActivityTerms& a = list[static_cast<std::size_t>(j)].activity;
+      terms = terms || a.own() || a.referenceIonicStrength != 0.0;
+    }
+  };
+  entries(p.constants, p.nSpec);
+  entries(p.solubilityProducts, p.nSP);
+  const IonicStrengthSettings& i = p.ionicStrength;
+  const IonicStrengthSettings plain;
+  if (d.settings.mode == CalculationMode::Titration || titrant || p.titration.totalHydrogenMmol != 0.0)
+    losses.emplace_back("the titration (start volume, hydrogen total, titrant, pKw)");
+  if (charges) losses.emplace_back("the charges");
+  if (i.reference != plain.reference || i.mode != plain.mode || i.background != plain.background ||
+      i.titrantBackground != plain.titrantBackground || i.temperature != plain.temperature || i.model != plain.model ||
+      terms)
+    losses.emplace_back("the ionic strengths and the activity model");
+  if (sigmas) losses.emplace_back("the standard deviations");
+  return losses;
+}
+
+FileOutcome saveProblemFile(const std::string& path, ProblemDocument& document) {
+  const std::optional<ProblemFormat> format = formatForExtension(path);
+  if (!format)
+    return {
+        false, path + ": a problem file is named .spc, " + std::string(kOwnProblemExtension) + " or .json (PyES)", {}};
+  FileOutcome outcome;
+  std::string text;
+  switch (*format) {
+    case ProblemFormat::Spc:
+      writeImage(document.problem);
+      text = imageText(document.problem.fileImage);
+      for (const std::string& lost : spcLosses(document))
+        outcome.notes.push_back("A .spc file does not hold " + lost + ": they are kept only in a " +
+                                kOwnProblemExtension + " file");
+      break;
+    case ProblemFormat::Own: text = ownProblemText(document); break;
+    case ProblemFormat::Pyes: {
+      FileOutcome pyes = pyesProjectText(document, text);
+      if (!pyes.ok) return {false, path + ": " + pyes.message, {}};
+      outcome.notes = std::move(pyes.notes);
+      break;
+    }
+  }
+  textkit::WriteError failure;
+  if (!textkit::replaceFile(path, text, failure, {.temporary = path + ".tmp~"}))
+    return {false, "Cannot create file " + path, {}};
+  document.problem.fileName = path;
+  return outcome;
+}
+
+}  // namespace equivane

@@ -1,0 +1,642 @@
+// PyES project files. A project is one JSON object: scalars for the modes and
+// the ionic strength, and pandas tables {column: {row: value}} for the
+// components, their concentrations, the soluble species and the solids. The
+// species tables are read by column position, as PyES reads them. The
+// proton is the component "H" of charge +1, wherever it stands; it becomes
+// hydrogen, the last reactant.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "JsonReading.h"
+#include "equivane/Activity.h"
+#include "equivane/JsonDocument.h"
+#include "equivane/ProblemFiles.h"
+
+namespace equivane {
+
+namespace {
+
+using json::Value;
+using jsonreading::Reader;
+
+constexpr const char* kCheck = "PyES project file --- DO NOT MODIFY THIS LINE!";
+constexpr const char* kOldCheck = "PyES4 project file";
+constexpr int kFixedColumns = 9;  // besides one column per component
+
+// The shortest text that reads back to the value ("9.65", "-13.79").
+std::string shortest(double v) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::string rowKey(int i) { return std::to_string(i); }
+
+// The column names of the species tables that no component may take.
+bool columnName(const std::string& name) {
+  static const char* names[] = {"Ignored", "Name", "LogB", "LogKs", "Sigma", "Ref. Ionic Str.", "CGF",
+                                "DGF",     "EGF",  "CG",   "DG",    "EG",    "Ref. Comp.",      "Comp. %"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
+// One row of a species table, read by column position.
+struct SpeciesRow {
+  bool ignored = false;
+  double lg = 0.0, sigma = 0.0;
+  ActivityTerms activity;
+  std::vector<int> coefficients;  // by component, in the project's order
+  bool empty() const {
+    return std::all_of(coefficients.begin(), coefficients.end(), [](int c) { return c == 0; });
+  }
+};
+
+struct Component {
+  std::string name;
+  int charge = 0;
+};
+
+class ProjectReader {
+ public:
+  ProjectReader(const Value& root, const std::string& name) : root_(root), name_(name) {}
+
+  FileOutcome read(ProblemDocument& document) {
+    const Value* check = root_.find("check");
+    if (check == nullptr || !check->isText() || (check->text != kCheck && check->text.rfind(kOldCheck, 0) != 0))
+      return refuse("not a PyES project file");
+    if (check->text != kCheck) return refuse("a project of PyES 0.2.3 or older; save it again with a newer PyES");
+    const Value* emode = root_.find("emode");
+    generation_ = root_.find("potentiometry_data") != nullptr               ? 3
+                  : emode != nullptr && emode->kind == Value::Kind::Boolean ? 2
+                                                                            : 1;
+    if (!components()) return refuse(r_.ok() ? "component table damaged" : r_.message());
+    if (!concentrations()) return refuse("concentration table damaged");
+    std::vector<SpeciesRow> species, solids;
+    if (!speciesTable("speciesModel", r_.integer(root_, "ns", 1), species, true)) return refuse(r_.message());
+    if (!speciesTable("solidSpeciesModel", r_.integer(root_, "np", 0), solids, false)) return refuse(r_.message());
+    ProblemDocument d;
+    if (!build(d, species, solids)) return refuse(r_.message());
+    d.format = ProblemFormat::Pyes;
+    d.problem.fileName = name_;
+    document = std::move(d);
+    outcome_.ok = true;
+    return outcome_;
+  }
+
+ private:
+  FileOutcome refuse(const std::string& what) { return {false, name_ + ": " + what, {}}; }
+  void note(std::string text) { outcome_.notes.push_back(std::move(text)); }
+
+  double scalar(const char* key, double otherwise) {
+    if (root_.find(key) == nullptr) {
+      note(std::string("\"") + key + "\" is missing: " + shortest(otherwise) + " is taken");
+      return otherwise;
+    }
+    return r_.number(root_, key, otherwise);
+  }
+
+  bool components() {
+    const int nc = r_.integer(root_, "nc", 1);
+    const Value* model = r_.object(root_, "compModel");
+    if (!r_.ok()) return false;
+    const Value* names = model->find("Name");
+    const Value* charges = model->find("Charge");
+    if (names == nullptr || charges == nullptr || !names->isObject() || !charges->isObject()) return false;
+    if (static_cast<int>(names->members.size()) != nc || static_cast<int>(charges->members.size()) != nc) {
+      r_.fail("nc=" + std::to_string(nc) + ", but " + std::to_string(names->members.size()) + " components");
+      return false;
+    }
+    for (int i = 0; i < nc; ++i) {
+      const Value* name = names->find(rowKey(i));
+      const Value* charge = charges->find(rowKey(i));
+      if (name == nullptr || charge == nullptr || !name->isText() || !charge->isNumber() ||
+          charge->number != std::floor(charge->number) || std::fabs(charge->number) > 100)
+        return false;
+      const std::string& n = name->text;
+      if (n.empty() || n.find_first_of(" \t\r\n") != std::string::npos || columnName(n)) return false;
+      for (const Component& c : components_)
+        if (c.name == n) return false;
+      components_.push_back({n, static_cast<int>(charge->number)});
+    }
+    for (int i = 0; i < nc; ++i)
+      if (components_[static_cast<std::size_t>(i)].name == "H" && components_[static_cast<std::size_t>(i)].charge == 1)
+        proton_ = i;
+    const int limit = proton_ >= 0 ? kMaxReactants : kMaxReactants - 1;
+    if (nc > limit) {
+      r_.fail(std::to_string(nc) + " components; at most " + std::to_string(limit) +
+              (proton_ >= 0 ? "" : " besides the proton") + " are supported");
+      return false;
+    }
+    if (proton_ < 0) note("No proton component (H, charge +1): hydrogen is added, in no species");
+    return true;
+  }
+
+  bool concentrations() {
+    const Value* model = root_.find("concModel");
+    if (model == nullptr || !model->isObject() || model->members.size() != 4) return false;
+    for (const char* column : {"C0", "CT", "Sigma C0", "Sigma CT"}) {
+      const Value* c = model->find(column);
+      if (c == nullptr || !c->isObject() || c->members.size() != components_.size()) return false;
+      std::vector<double> values;
+      for (const Component& component : components_) {
+        const Value* v = c->find(component.name);
+        if (v == nullptr || !v->isNumber()) return false;
+        values.push_back(v->number);
+      }
+      concentrations_[column] = values;
+    }
+    return true;
+  }
+
+  // A species table: columns by position, rows "0" .. count-1.
+  bool speciesTable(const char* key, int count, std::vector<SpeciesRow>& rows, bool soluble) {
+    if (!r_.ok()) return false;
+    const Value* table = root_.find(key);
+    if (table == nullptr && count == 0 && generation_ == 1) return true;  // empty tables may be left out
+    if (table == nullptr || !table->isObject()) {
+      r_.fail(std::string("no \"") + key + "\"");
+      return false;
+    }
+    const std::string what = soluble ? "species" : "solid";
+    const std::size_t nc = components_.size();
+    if (table->members.size() != kFixedColumns + nc) {
+      r_.fail(what + " table: " + std::to_string(table->members.size()) + " columns, not " +
+              std::to_string(kFixedColumns + nc));
+      return false;
+    }
+    // The component columns, matched to the components by name.
+    std::vector<int> componentOfColumn(nc, -1);
+    for (std::size_t c = 0; c < nc; ++c) {
+      const std::string& column = table->members[8 + c].first;
+      for (std::size_t i = 0; i < nc; ++i)
+        if (components_[i].name == column) componentOfColumn[c] = static_cast<int>(i);
+      if (componentOfColumn[c] < 0) {
+        r_.fail(what + " table: the column \"" + column + "\" is no component");
+        return false;
+      }
+    }
+    for (const auto& [column, cells] : table->members)
+      if (!cells.isObject() || static_cast<int>(cells.members.size()) != count) {
+        r_.fail(std::string(soluble ? "ns=" : "np=") + std::to_string(count) + ", but the column \"" + column +
+                "\" has " + std::to_string(cells.isObject() ? cells.members.size() : 0) + " rows");
+        return false;
+      }
+    auto cell = [&](std::size_t column, int row) { return table->members[column].second.find(rowKey(row)); };
+    for (int row = 0; row < count; ++row) {
+      r_.at(what + " row " + std::to_string(row + 1));
+      SpeciesRow s;
+      s.coefficients.assign(nc, 0);
+      for (std::size_t c = 0; c < table->members.size(); ++c) {
+        if (cell(c, row) == nullptr) {
+          r_.fail("no row \"" + rowKey(row) + "\"");
+          return false;
+        }
+      }
+      s.ignored = r_.flag(*cell(0, row));
+      const Value& lg = *cell(2, row);
+      if (!lg.isNumber()) {
+        r_.fail("lg " + std::string(soluble ? "beta" : "Ks") + " is not a number");
+        return false;
+      }
+      s.lg = lg.number;
+      const Value& sigma = *cell(3, row);
+      s.sigma = sigma.kind == Value::Kind::Null ? 0.0 : r_.number(sigma);
+      s.activity.referenceIonicStrength = r_.number(*cell(4, row));
+      s.activity.c = r_.number(*cell(5, row));
+      s.activity.d = r_.number(*cell(6, row));
+      s.activity.e = r_.number(*cell(7, row));
+      for (std::size_t c = 0; c < nc; ++c)
+        s.coefficients[static_cast<std::size_t>(componentOfColumn[c])] = r_.integer(*cell(8 + c, row));
+      const Value& ref = *cell(8 + nc, row);
+      if (ref.isText() &&
+          std::none_of(components_.begin(), components_.end(), [&](const Component& c) { return c.name == ref.text; }))
+        note(what + " row " + std::to_string(row + 1) + ": the reference component \"" + ref.text +
+             "\" is none; percentages are of one reference reactant here");
+      if (!r_.ok()) return false;
+      rows.push_back(std::move(s));
+    }
+    r_.at("");
+    return true;
+  }
+
+  // Our reactant k (1..n) of project component i.
+  int reactantOf(int i) const {
+    if (i == proton_) return static_cast<int>(components_.size()) + (proton_ >= 0 ? 0 : 1);
+    return i < proton_ || proton_ < 0 ? i + 1 : i;
+  }
+
+  template <class Entry>
+  void fill(Entry& e, const SpeciesRow& row) {
+    e.lgValue = row.lg;
+    e.lgText = shortest(row.lg);
+    e.sigma = row.sigma;
+    e.activity = row.activity;
+    for (std::size_t i = 0; i < row.coefficients.size(); ++i)
+      e.coefficients[reactantOf(static_cast<int>(i))] = row.coefficients[i];
+  }
+
+  bool build(ProblemDocument& d, const std::vector<SpeciesRow>& species, const std::vector<SpeciesRow>& solids) {
+    SpeciationProblem& p = d.problem;
+    p = SpeciationProblem{};
+    const int nc = static_cast<int>(components_.size());
+    p.n = proton_ >= 0 ? nc : nc + 1;
+    const std::string base = name_.substr(name_.find_last_of('/') + 1);
+    p.title = base.substr(0, base.rfind('.'));
+    const auto& c0 = concentrations_["C0"];
+    const auto& ct = concentrations_["CT"];
+    const auto& s0 = concentrations_["Sigma C0"];
+    const auto& st = concentrations_["Sigma CT"];
+    p.reactants[p.n] = Reactant{"hydrogen", 'H', 0.0, 0.001};
+    for (int i = 0; i < nc; ++i) {
+      const auto u = static_cast<std::size_t>(i);
+      Reactant& r = p.reactants[reactantOf(i)];
+      r.name = i == proton_ ? "hydrogen" : components_[u].name;
+      r.charge = i == proton_ ? 1 : components_[u].charge;
+      r.titrantMmol = ct[u] * 1000.0;
+      r.totalSigmaMmol = s0[u] * 1000.0;
+      r.titrantSigmaMmol = st[u] * 1000.0;
+      if (i == proton_) {
+        p.titration.totalHydrogenMmol = c0[u] * 1000.0;
+      } else {
+        r.totalMmol = c0[u] * 1000.0;
+        r.totalMol = c0[u];
+      }
+    }
+
+    int ignored = 0;
+    for (const SpeciesRow& row : species) {
+      if (row.ignored || row.empty()) {
+        ignored += row.ignored;
+        continue;
+      }
+      if (p.nSpec == kMaxConstants) {
+        r_.fail("more than " + std::to_string(kMaxConstants) + " species in use; at most that are supported");
+        return false;
+      }
+      fill(p.constants[++p.nSpec], row);
+    }
+    if (ignored > 0) note(std::to_string(ignored) + " species marked \"Ignored\" are left out");
+    // Solids: all ignored become solids out of use; otherwise the ignored
+    // ones are left out.
+    const bool allIgnored = !solids.empty() && std::all_of(solids.begin(), solids.end(),
+                                                           [](const SpeciesRow& s) { return s.ignored || s.empty(); });
+    ignored = 0;
+    for (const SpeciesRow& row : solids) {
+      if (row.empty() || (row.ignored && !allIgnored)) {
+        ignored += row.ignored;
+        continue;
+      }
+      if (p.nSP == kMaxSolubilityProducts) {
+        r_.fail("more than 3 solids in use; at most that are supported");
+        return false;
+      }
+      fill(p.solubilityProducts[++p.nSP], row);
+    }
+    if (ignored > 0) note(std::to_string(ignored) + " solids marked \"Ignored\" are left out");
+    p.solubilityIncluded = p.nSP > 0 && !allIgnored;
+    ensureDummyProduct(p);
+    relabel(p);
+    (void)buildFormulas(p);
+    for (int k = 1; k < p.n; ++k) p.reactants[k].totalMol = p.reactants[k].totalMmol * 0.001;
+    p.reactants[p.n].totalMol = 0.001;
+
+    // The uncertainty switch: in the first generation 0 means on.
+    const Value* emode = root_.find("emode");
+    if (emode != nullptr) {
+      const bool on = r_.flag(*emode);
+      p.propagateDeviations = generation_ == 1 ? !on : on;
+    }
+    return ionicStrength(p) && modes(d);
+  }
+
+  bool ionicStrength(SpeciationProblem& p) {
+    IonicStrengthSettings& i = p.ionicStrength;
+    const int imode = static_cast<int>(scalar("imode", 0));
+    if (imode != 0 && imode != 1) {
+      r_.fail("unknown work mode (imode " + std::to_string(imode) + ")");
+      return false;
+    }
+    i.model = ActivityModel::ExtendedDebyeHueckel;
+    i.mode = imode == 1 ? IonicStrengthMode::Automatic : IonicStrengthMode::Reference;
+    i.reference = scalar("ris", 0.0);
+    DebyeHueckelParameters& g = i.debyeHueckel;
+    g.a = scalar("a", 0.0);
+    g.b = scalar("b", 0.0);
+    if (g.a == 0.0 && g.b == 0.0) {
+      g.a = 0.5;
+      g.b = 1.5;
+      if (imode == 1) note("A and B are 0: 0.5 and 1.5 are taken, as PyES 1.x did");
+    }
+    g.c0 = scalar("c0", 0.0);
+    g.c1 = scalar("c1", 0.0);
+    g.d0 = scalar("d0", 0.0);
+    g.d1 = scalar("d1", 0.0);
+    g.e0 = scalar("e0", 0.0);
+    g.e1 = scalar("e1", 0.0);
+    return r_.ok();
+  }
+
+  bool modes(ProblemDocument& d) {
+    SpeciationProblem& p = d.problem;
+    SweepSettings& s = d.settings;
+    const int dmode = static_cast<int>(scalar("dmode", 0));
+    if (dmode < 0 || dmode > 2) {
+      r_.fail("unknown work mode (dmode " + std::to_string(dmode) + ")");
+      return false;
+    }
+    const int nc = static_cast<int>(components_.size());
+    const int independent = static_cast<int>(scalar("ind_comp", 0));
+    if (independent < 0 || independent >= nc) {
+      r_.fail("unknown work mode (ind_comp " + std::to_string(independent) + ")");
+      return false;
+    }
+    p.titration.startVolume = scalar("v0", 0.0);
+    const double initv = scalar("initv", 0.0);
+    const double vinc = scalar("vinc", 0.0);
+    const double nop = scalar("nop", 1.0);
+    const double c0back = scalar("c0back", 0.0), ctback = scalar("ctback", 0.0);
+    const double initialLog = scalar("initialLog", 0.0), finalLog = scalar("finalLog", 0.0);
+    const double logInc = scalar("logInc", 0.0), cback = scalar("cback", 0.0);
+    if (!r_.ok()) return false;
+    // I = (sum c z^2 + c_back) / 2: the background ionic strength is half.
+    p.ionicStrength.titrantBackground = ctback / 2.0;
+    d.referenceReactant = 1;
+
+    if (dmode != 1) {
+      if (dmode == 2) note("a potentiometric fit: the refinement is ignored, the titration kept");
+      bool titrant = false;
+      for (int k = 1; k <= p.n; ++k) titrant = titrant || p.reactants[k].titrantMmol != 0.0;
+      if (!(p.titration.startVolume > 0.0)) return r_.fail("the titration needs v0 > 0"), false;
+      if (!(vinc > 0.0)) return r_.fail("the titration needs vinc > 0"), false;
+      if (!(nop >= 1.0) || nop != std::floor(nop)) return r_.fail("the titration needs nop >= 1"), false;
+      if (!titrant) return r_.fail("the titration needs a titrant (some CT not 0)"), false;
+      if (initv != p.titration.startVolume && initv != 0.0)
+        note("initv (" + shortest(initv) + " mL) is ignored, as PyES 2 ignores it: the titration starts at 0 mL");
+      s.mode = CalculationMode::Titration;
+      s.x0 = 0.0;
+      s.dx = vinc;
+      s.points = static_cast<int>(std::min<double>(nop, kMaxPoints));
+      if (nop > kMaxPoints) {
+        s.dx = vinc * (nop - 1) / (kMaxPoints - 1);
+        note(shortest(nop) + " points: the same volumes are covered in " + std::to_string(kMaxPoints));
+      }
+      p.ionicStrength.background = c0back / 2.0;
+      return true;
+    }
+    if (!(finalLog > initialLog) || !(logInc > 0.0))
+      return r_.fail("the distribution needs finalLog > initialLog and logInc > 0"), false;
+    const double steps = std::floor((finalLog - initialLog) / logInc + 1e-9);
+    s.x0 = initialLog;
+    s.dx = logInc;
+    s.points = static_cast<int>(steps) + 1;
+    if (s.points > kMaxPoints) {
+      s.points = kMaxPoints;
+      s.dx = steps * logInc / (kMaxPoints - 1);
+      note(shortest(steps + 1) + " points: the same range is covered in " + std::to_string(kMaxPoints));
+    }
+    p.ionicStrength.background = cback / 2.0;
+    if (independent == proton_) {
+      s.mode = CalculationMode::PhRange;
+    } else {
+      s.mode = CalculationMode::PxRange;
+      s.pxReactant = reactantOf(independent);
+      s.fixedPh = 7.0;
+      if (s.pxReactant == d.referenceReactant && p.n > 2) d.referenceReactant = s.pxReactant == 1 ? 2 : 1;
+      note("a distribution over the free " + components_[static_cast<std::size_t>(independent)].name +
+           ": here the pH is held at 7.0, where PyES solves the proton's balance");
+    }
+    return true;
+  }
+
+  const Value& root_;
+  const std::string& name_;
+  Reader r_;
+  int generation_ = 3;
+  std::vector<Component> components_;
+  int proton_ = -1;
+  std::map<std::string, std::vector<double>> concentrations_;
+  FileOutcome outcome_;
+};
+
+}  // namespace
+
+FileOutcome readPyesProject(std::string_view text, const std::string& name, ProblemDocument& document) {
+  Value root;
+  std::string error;
+  if (!json::parse(text, root, error)) return {false, name + ": " + error, {}};
+  if (!root.isObject()) return {false, name + ": not a PyES project file", {}};
+  return ProjectReader(root, name).read(document);
+}
+
+// ---- writing ----
+
+namespace {
+
+// Component names as PyES wants them: unique, without blanks, none of the
+// table's column names; hydrogen is "H".
+std::vector<std::string> componentNames(const SpeciationProblem& p) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= p.n; ++k) {
+    std::string name = k == p.n ? "H" : p.reactants[k].name;
+    for (char& c : name)
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = '_';
+    if (name.empty()) name = std::string(1, p.reactants[k].symbol);
+    auto taken = [&](const std::string& n) {
+      return columnName(n) || (k < p.n && n == "H") || std::find(names.begin(), names.end(), n) != names.end();
+    };
+    while (taken(name)) name += "_";
+    names.push_back(name);
+  }
+  return names;
+}
+
+// "(Cu)(gly)2", hydroxide as "(OH)2".
+std::string speciesName(const Coefficients& c, const std::vector<std::string>& names, int n) {
+  std::string out;
+  for (int k = 1; k <= n; ++k) {
+    if (c[k] == 0) continue;
+    const bool hydroxide = k == n && c[k] < 0;
+    const int count = hydroxide ? -c[k] : c[k];
+    out += "(" + (hydroxide ? std::string("OH") : names[static_cast<std::size_t>(k - 1)]) + ")";
+    if (count != 1) out += std::to_string(count);
+  }
+  return out;
+}
+
+// A table being written: its columns in the order first named.
+struct Table {
+  Value value = Value::object();
+  Value& column(const std::string& name) {
+    Value* existing = value.find(name);
+    return existing != nullptr ? *existing : value.set(name, Value::object());
+  }
+};
+
+}  // namespace
+
+FileOutcome pyesProjectText(const ProblemDocument& d, std::string& text) {
+  const SpeciationProblem& p = d.problem;
+  const SweepSettings& s = d.settings;
+  FileOutcome outcome;
+  if (s.mode == CalculationMode::TotalConcentration)
+    return {false, "PyES has no distribution over a total concentration: not written", {}};
+  const int n = p.n;
+  const std::vector<std::string> names = componentNames(p);
+  const IonicStrengthSettings& is = p.ionicStrength;
+
+  // The correction the project gets: none (the constants written at the
+  // run's ionic strength when it is fixed), or PyES's own equation; Davies
+  // is that equation with A from the temperature, B = 1 and c1 = 0.3 A.
+  const bool fixed = is.mode == IonicStrengthMode::Fixed;
+  const bool davies = is.model == ActivityModel::Davies;
+  DebyeHueckelParameters g = is.debyeHueckel;
+  if (davies) {
+    const double a = daviesA(is.temperature);
+    g = {a, 1.0, 0.0, 0.3 * a, 0.0, 0.0, 0.0, 0.0};
+    if (is.mode == IonicStrengthMode::Automatic)
+      outcome.notes.push_back("The Davies equation is written as PyES's own: A " + shortest(a) +
+                              ", B 1, c1 0.3 A (the same correction)");
+  }
+  if (fixed)
+    outcome.notes.push_back("The constants are written as corrected to I = " + shortest(is.ionicStrength) +
+                            " mol/L, without correction in PyES");
+  const ActivityParameters parameters = activityParameters(is);
+  auto lgOf = [&](double lg, const ConstantCorrection& c) {
+    return fixed ? lg + lgCorrection(c, parameters, is.ionicStrength) : lg;
+  };
+
+  // Which constants and solids are written: those with any coefficient.
+  std::vector<int> constants, solids;
+  for (int j = 1; j <= p.nSpec; ++j)
+    if (speciesName(p.constants[j].coefficients, names, n) != "") constants.push_back(j);
+  for (int sp = 1; sp <= p.nSP; ++sp)
+    if (speciesName(p.solubilityProducts[sp].coefficients, names, n) != "") solids.push_back(sp);
+
+  Value root = Value::object();
+  root.set("check", Value::string(kCheck));
+  root.set("nc", Value::integer(n));
+  root.set("ns", Value::integer(static_cast<long long>(constants.size())));
+  root.set("np", Value::integer(static_cast<long long>(solids.size())));
+  root.set("emode", Value::flag(p.propagateDeviations));
+  root.set("imode", Value::integer(is.mode == IonicStrengthMode::Automatic ? 1 : 0));
+  root.set("ris", Value::real(fixed ? is.ionicStrength : is.reference));
+  root.set("a", Value::real(g.a));
+  root.set("b", Value::real(g.b));
+  root.set("c0", Value::real(g.c0));
+  root.set("c1", Value::real(g.c1));
+  root.set("d0", Value::real(g.d0));
+  root.set("d1", Value::real(g.d1));
+  root.set("e0", Value::real(g.e0));
+  root.set("e1", Value::real(g.e1));
+  const bool titration = s.mode == CalculationMode::Titration;
+  root.set("dmode", Value::integer(titration ? 0 : 1));
+  root.set("v0", Value::real(p.titration.startVolume));
+  root.set("initv", Value::real(p.titration.startVolume + (titration ? s.x0 : 0.0)));
+  root.set("vinc", Value::real(titration ? s.dx : 0.0));
+  root.set("nop", Value::real(titration ? s.points : 1));
+  root.set("c0back", Value::real(2.0 * is.background));
+  root.set("ctback", Value::real(2.0 * is.titrantBackground));
+  const int independent = s.mode == CalculationMode::PxRange ? s.pxReactant - 1 : n - 1;
+  root.set("ind_comp", Value::integer(titration ? 0 : independent));
+  root.set("initialLog", Value::real(titration ? 0.0 : s.x0));
+  root.set("finalLog", Value::real(titration ? 0.0 : s.x0 + (s.points - 1) * s.dx));
+  root.set("logInc", Value::real(titration ? 0.0 : s.dx));
+  root.set("cback", Value::real(2.0 * is.background));
+  if (titration && s.x0 != 0.0)
+    outcome.notes.push_back("PyES 2 starts the titration at 0 mL: the first volume, " + shortest(s.x0) +
+                            " mL, is kept in initv, which only PyES 1.x uses");
+  if (s.mode == CalculationMode::PxRange)
+    outcome.notes.push_back("PyES solves the proton's balance in a distribution over a pX: its total is " +
+                            shortest(p.titration.totalHydrogenMmol / 1000.0) + " mol/L, where the pH was held");
+
+  // The placeholder of the potentiometric data, as PyES writes it.
+  Value& potentiometry = root.set("potentiometry_data", Value::object());
+  potentiometry.set("weightsMode", Value::integer(0));
+  Value& betaFlags = potentiometry.set("beta_refine_flags", Value::array());
+  for (std::size_t j = 0; j < constants.size(); ++j) betaFlags.push(Value::flag(false));
+  Value& concFlags = potentiometry.set("conc_refine_flags", Value::array());
+  for (int k = 0; k < n; ++k) concFlags.push(Value::array()).push(Value::flag(false));
+  Value& electrodeFlags = potentiometry.set("electrode_refine_flags", Value::array());
+  for (int e = 0; e < 4; ++e) electrodeFlags.push(Value::array()).push(Value::flag(false));
+  Value& titrationData = potentiometry.set("titrations", Value::array()).push(Value::object());
+  titrationData.set("titrationName", Value::string(""));
+  titrationData.set("pxRange", Value::array());
+  for (const char* key : {"e0", "slope", "ja", "jb", "eSigma"}) titrationData.set(key, Value::real(0.0));
+  titrationData.set("electroActiveComponent", Value::integer(0));
+  for (const char* key : {"vSigma", "initialVolume", "c0back", "ctback"}) titrationData.set(key, Value::real(0.0));
+  Value& view = titrationData.set("titrationView", Value::object());
+  view.set("0", Value::object()).set("0", Value::flag(false));
+  for (const char* key : {"1", "2", "3"}) view.set(key, Value::object()).set("0", Value::integer(0));
+  view.set("4", Value::object()).set("0", Value::real(0.0));
+  view.set("pX", Value::object()).set("0", Value::integer(0));
+  Value& concView = titrationData.set("concView", Value::object());
+  for (const char* column : {"C0", "CT", "Sigma C0", "Sigma CT"}) {
+    Value& c = concView.set(column, Value::object());
+    for (const std::string& name : names) c.set(name, Value::real(0.0));
+  }
+
+  // (Each table is filled before it is set: a member set later may move
+  // the ones before it.)
+  Value compNames = Value::object(), compCharges = Value::object();
+  for (int k = 1; k <= n; ++k) {
+    compNames.set(rowKey(k - 1), Value::string(names[static_cast<std::size_t>(k - 1)]));
+    compCharges.set(rowKey(k - 1), Value::integer(reactantCharge(p, k)));
+  }
+  Value& comp = root.set("compModel", Value::object());
+  comp.set("Name", std::move(compNames));
+  comp.set("Charge", std::move(compCharges));
+  Value c0 = Value::object(), ct = Value::object(), s0 = Value::object(), st = Value::object();
+  for (int k = 1; k <= n; ++k) {
+    const Reactant& r = p.reactants[k];
+    const std::string& name = names[static_cast<std::size_t>(k - 1)];
+    c0.set(name, Value::real((k == n ? p.titration.totalHydrogenMmol : r.totalMmol) / 1000.0));
+    ct.set(name, Value::real(r.titrantMmol / 1000.0));
+    s0.set(name, Value::real(r.totalSigmaMmol / 1000.0));
+    st.set(name, Value::real(r.titrantSigmaMmol / 1000.0));
+  }
+  Value& conc = root.set("concModel", Value::object());
+  conc.set("C0", std::move(c0));
+  conc.set("CT", std::move(ct));
+  conc.set("Sigma C0", std::move(s0));
+  conc.set("Sigma CT", std::move(st));
+
+  // The two species tables, every column present even when empty.
+  auto table = [&](const char* key, const char* lgColumn, const auto& entries, const std::vector<int>& which,
+                   bool soluble) {
+    Table t;
+    for (const char* column : {"Ignored", "Name", lgColumn, "Sigma", "Ref. Ionic Str.", "CGF", "DGF", "EGF"})
+      t.column(column);
+    for (const std::string& name : names) t.column(name);
+    t.column("Ref. Comp.");
+    for (std::size_t row = 0; row < which.size(); ++row) {
+      const auto& e = entries[static_cast<std::size_t>(which[row])];
+      const std::string key = rowKey(static_cast<int>(row));
+      const ConstantCorrection correction = soluble ? formationCorrection(p, p.constants[which[row]])
+                                                    : solubilityCorrection(p, p.solubilityProducts[which[row]]);
+      t.column("Ignored").set(key, Value::flag(!soluble && !p.solubilityIncluded));
+      t.column("Name").set(key, Value::string(speciesName(e.coefficients, names, n)));
+      t.column(lgColumn).set(key, Value::real(lgOf(e.lgValue, correction)));
+      t.column("Sigma").set(key, Value::real(e.sigma));
+      const bool own = !davies && !fixed;
+      t.column("Ref. Ionic Str.").set(key, Value::real(fixed ? 0.0 : e.activity.referenceIonicStrength));
+      t.column("CGF").set(key, Value::real(own ? e.activity.c : 0.0));
+      t.column("DGF").set(key, Value::real(own ? e.activity.d : 0.0));
+      t.column("EGF").set(key, Value::real(own ? e.activity.e : 0.0));
+      int reference = 0;
+      for (int k = 1; k <= n; ++k) {
+        t.column(names[static_cast<std::size_t>(k - 1)]).set(key, Value::integer(e.coefficients[k]));
+        if (reference == 0 && e.coefficients[k] != 0) reference = k;
+      }
+      if (e.coefficients[d.referenceReactant] != 0) reference = d.referenceReactant;
+      t.column("Ref. Comp.").set(key, Value::string(names[static_cast<std::size_t>(reference - 1)]));
+    }
+    root.set(key, std::move(t.value));
+  };
+  table("speciesModel", "LogB", p.constants, constants, true);
+  table("solidSpeciesModel", "LogKs", p.solubilityProducts, solids, false);
+  text = json::write(root, 4) + "\n";
+  return outcome;
+}
+
+}  // namespace equivane

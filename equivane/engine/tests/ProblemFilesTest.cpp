@@ -1,0 +1,333 @@
+// Problem files: the real PyES projects opened, calculated and written back,
+// the own problem file keeping everything, .spc files as they always were,
+// and damaged or foreign files refused with the file named.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include "Fixtures.h"
+#include "equivane/CalculationProblem.h"
+#include "equivane/JsonDocument.h"
+#include "equivane/ProblemFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace equivane {
+namespace {
+
+std::string pyes(const char* name) { return std::string(EQUIVANE_TEST_DATA) + "/pyes/" + name; }
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ProblemFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("equivane-files-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  std::string path(const char* name) const { return (folder / name).string(); }
+  void write(const char* name, const std::string& text) const {
+    std::ofstream(folder / name, std::ios::binary) << text;
+  }
+
+  fs::path folder;
+};
+
+// The sweep of a document; every point converged.
+std::unique_ptr<EquilibriumSolver> calculate(const ProblemDocument& d) {
+  auto solver = std::make_unique<EquilibriumSolver>();
+  const SpeciationProblem run = calculationProblem(d.problem, d.settings);
+  EXPECT_TRUE(solver->runSweep(run, d.settings));
+  EXPECT_EQ(solver->result().failedPoints(), 0);
+  return solver;
+}
+
+TEST_F(ProblemFiles, PyesExamplesOpenAsPyesHasThem) {
+  ProblemDocument d;
+  FileOutcome o = openProblemFile(pyes("cu_gly.json"), d);
+  ASSERT_TRUE(o.ok) << o.message;
+  // A first-generation distribution: Cu, gly, H over pH 2 to 7.5 by 0.1.
+  const SpeciationProblem& p = d.problem;
+  EXPECT_EQ(d.format, ProblemFormat::Pyes);
+  ASSERT_EQ(p.n, 3);
+  EXPECT_EQ(p.reactants[1].name, "Cu");
+  EXPECT_EQ(p.reactants[1].charge, 2);
+  EXPECT_EQ(p.reactants[2].charge, -1);
+  EXPECT_EQ(p.reactants[3].name, "hydrogen");
+  EXPECT_DOUBLE_EQ(p.reactants[2].totalMmol, 2.0);
+  EXPECT_DOUBLE_EQ(p.reactants[1].totalSigmaMmol, 0.01);
+  ASSERT_EQ(p.nSpec, 12);
+  EXPECT_EQ(p.constants[3].lgText, "-8.19");
+  EXPECT_EQ(p.constants[3].formula, "AH-1");
+  EXPECT_DOUBLE_EQ(p.constants[10].sigma, 0.02);
+  EXPECT_DOUBLE_EQ(p.constants[1].activity.referenceIonicStrength, 1.0);
+  EXPECT_EQ(waterSpecies(p), 12);
+  // Its one solid is marked ignored: kept, with solubility switched off.
+  EXPECT_EQ(p.nSP, 1);
+  EXPECT_FALSE(p.solubilityIncluded);
+  EXPECT_EQ(p.solubilityProducts[1].lgText, "8.91");
+  // emode 1 means "off" in this generation.
+  EXPECT_FALSE(p.propagateDeviations);
+  EXPECT_EQ(p.ionicStrength.mode, IonicStrengthMode::Reference);
+  EXPECT_EQ(p.ionicStrength.model, ActivityModel::ExtendedDebyeHueckel);
+  EXPECT_DOUBLE_EQ(p.ionicStrength.debyeHueckel.c1, 0.23);
+  EXPECT_DOUBLE_EQ(p.ionicStrength.background, 1.0) << "cback 2.0 is twice the ionic strength";
+  EXPECT_EQ(d.settings.mode, CalculationMode::PhRange);
+  EXPECT_DOUBLE_EQ(d.settings.x0, 2.0);
+  EXPECT_EQ(d.settings.points, 56);
+  calculate(d);
+
+  // A third-generation titration with the solid in use and a variable ionic
+  // strength.
+  o = openProblemFile(pyes("cu_gly_solid.json"), d);
+  ASSERT_TRUE(o.ok) << o.message;
+  EXPECT_TRUE(d.problem.solubilityIncluded);
+  EXPECT_TRUE(d.problem.propagateDeviations);
+  EXPECT_EQ(d.problem.ionicStrength.mode, IonicStrengthMode::Automatic);
+  EXPECT_EQ(d.settings.mode, CalculationMode::Titration);
+  EXPECT_DOUBLE_EQ(d.problem.titration.startVolume, 25.0);
+  EXPECT_DOUBLE_EQ(d.problem.titration.totalHydrogenMmol, 1.0);
+  EXPECT_DOUBLE_EQ(d.problem.reactants[3].titrantMmol, -1.0);
+  EXPECT_EQ(d.settings.points, 100);
+  EXPECT_DOUBLE_EQ(d.settings.dx, 0.1);
+  calculate(d);
+
+  // The proton stands first in the hexaprotic acid: it becomes hydrogen, last.
+  o = openProblemFile(pyes("titr_hexaprotic.json"), d);
+  ASSERT_TRUE(o.ok) << o.message;
+  ASSERT_EQ(d.problem.n, 2);
+  EXPECT_EQ(d.problem.reactants[1].name, "A");
+  EXPECT_DOUBLE_EQ(d.problem.titration.totalHydrogenMmol, 6.0);
+  EXPECT_DOUBLE_EQ(d.problem.reactants[2].titrantMmol, -100.0);
+  EXPECT_EQ(d.problem.constants[7].formula, "AH6");
+  EXPECT_EQ(d.problem.constants[7].coefficients[1], 1);
+  EXPECT_EQ(d.problem.constants[7].coefficients[2], 6);
+  EXPECT_EQ(d.settings.points, 101);
+  const auto solver = calculate(d);
+  // 0.006 mmol of H6A-like acid per mL... by hand at the start: the strong
+  // first two protons make the pH about 2.9.
+  EXPECT_NEAR(solver->result().pH(1), 2.93, 0.01);
+}
+
+TEST_F(ProblemFiles, PyesExamplesAreWrittenBackAndCalculateTheSame) {
+  for (const char* example : {"cu_gly.json", "cu_gly_solid.json", "titr_hexaprotic.json"}) {
+    SCOPED_TRACE(example);
+    ProblemDocument first;
+    ASSERT_TRUE(openProblemFile(pyes(example), first).ok);
+    const std::string copy = path("copy.json");
+    const FileOutcome saved = saveProblemFile(copy, first);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    ProblemDocument second;
+    const FileOutcome reopened = openProblemFile(copy, second);
+    ASSERT_TRUE(reopened.ok) << reopened.message;
+
+    // A third-generation project in PyES's key order.
+    json::Value root;
+    std::string error;
+    ASSERT_TRUE(json::parse(readAll(copy), root, error)) << error;
+    ASSERT_GE(root.members.size(), 32u);
+    EXPECT_EQ(root.members[0].first, "check");
+    EXPECT_EQ(root.members[27].first, "potentiometry_data");
+    EXPECT_EQ(root.members.back().first, "solidSpeciesModel");
+    for (char c : readAll(copy)) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "pure ASCII";
+
+    const SpeciationProblem &a = first.problem, &b = second.problem;
+    ASSERT_EQ(a.n, b.n);
+    ASSERT_EQ(a.nSpec, b.nSpec);
+    EXPECT_EQ(a.solubilityIncluded, b.solubilityIncluded);
+    EXPECT_EQ(a.propagateDeviations, b.propagateDeviations);
+    for (int j = 1; j <= a.nSpec; ++j) {
+      EXPECT_EQ(a.constants[j].lgText, b.constants[j].lgText);
+      EXPECT_EQ(a.constants[j].coefficients, b.constants[j].coefficients);
+      EXPECT_EQ(a.constants[j].sigma, b.constants[j].sigma);
+    }
+    EXPECT_EQ(first.settings.mode, second.settings.mode);
+    EXPECT_EQ(first.settings.points, second.settings.points);
+    const auto one = calculate(first), two = calculate(second);
+    for (int i = 1; i <= one->result().points; ++i)
+      for (int j = 1; j <= a.nSpec; ++j) ASSERT_EQ(one->result().species[i][j], two->result().species[i][j]);
+  }
+}
+
+TEST_F(ProblemFiles, OwnFileKeepsWhatSpcCannot) {
+  ProblemDocument d;
+  d.problem = testing::loadProblem("Cu - gly\n3\nCu\n1.0\ngly\n2.5\n2\n8.1, 1, 1, 0\n9.6, 0, 1, 1\n1\n8.5, 1, 0, -2\n");
+  SpeciationProblem& p = d.problem;
+  p.reactants[1].charge = 2;
+  p.reactants[2].charge = -1;
+  p.reactants[1].totalMmol = 1e-9;  // beyond what a .spc total's six decimals hold
+  p.reactants[1].totalMol = 1e-12;
+  p.reactants[3].titrantMmol = -100.0;
+  p.titration = {20.0, 2.5, 13.78};
+  p.constants[1].sigma = 0.05;
+  p.constants[2].activity = {0.1, 0.2, 0.0, -0.05};
+  p.solubilityProducts[1].sigma = 0.1;
+  p.ionicStrength.mode = IonicStrengthMode::Automatic;
+  p.ionicStrength.reference = 0.1;
+  p.ionicStrength.background = 0.1;
+  p.ionicStrength.titrantBackground = 0.05;
+  p.ionicStrength.temperature = 37.0;
+  p.ionicStrength.model = ActivityModel::ExtendedDebyeHueckel;
+  p.ionicStrength.debyeHueckel.c1 = 0.23;
+  p.commentLines[0] = "25 0.1 KNO3";
+  d.settings.mode = CalculationMode::Titration;
+  d.settings.x0 = 0.5;
+  d.settings.dx = 0.01;
+  d.settings.points = 151;
+  d.referenceReactant = 2;
+
+  const std::string own = path("problem.spj");
+  ASSERT_TRUE(saveProblemFile(own, d).ok);
+  ProblemDocument back;
+  const FileOutcome o = openProblemFile(own, back);
+  ASSERT_TRUE(o.ok) << o.message;
+  const SpeciationProblem& q = back.problem;
+  EXPECT_EQ(back.format, ProblemFormat::Own);
+  EXPECT_EQ(q.title, "Cu - gly");
+  EXPECT_EQ(q.reactants[1].charge, 2);
+  EXPECT_EQ(q.reactants[1].totalMmol, 1e-9);
+  EXPECT_DOUBLE_EQ(q.reactants[1].totalMol, 1e-12);
+  EXPECT_EQ(q.reactants[3].titrantMmol, -100.0);
+  EXPECT_EQ(q.titration.startVolume, 20.0);
+  EXPECT_EQ(q.titration.totalHydrogenMmol, 2.5);
+  EXPECT_EQ(q.titration.pKw, 13.78);
+  EXPECT_EQ(q.constants[1].sigma, 0.05);
+  EXPECT_EQ(q.constants[1].lgValue, 8.1);
+  EXPECT_EQ(q.constants[2].activity.referenceIonicStrength, 0.1);
+  EXPECT_EQ(q.constants[2].activity.e, -0.05);
+  EXPECT_EQ(q.solubilityProducts[1].sigma, 0.1);
+  EXPECT_TRUE(q.solubilityIncluded);
+  EXPECT_EQ(q.ionicStrength.mode, IonicStrengthMode::Automatic);
+  EXPECT_EQ(q.ionicStrength.titrantBackground, 0.05);
+  EXPECT_EQ(q.ionicStrength.temperature, 37.0);
+  EXPECT_EQ(q.ionicStrength.model, ActivityModel::ExtendedDebyeHueckel);
+  EXPECT_EQ(q.ionicStrength.debyeHueckel.c1, 0.23);
+  EXPECT_EQ(q.commentLines[0], "25 0.1 KNO3");
+  EXPECT_EQ(back.settings.mode, CalculationMode::Titration);
+  EXPECT_DOUBLE_EQ(back.settings.x0, 0.5);
+  EXPECT_DOUBLE_EQ(back.settings.dx, 0.01);
+  EXPECT_EQ(back.settings.points, 151);
+  EXPECT_EQ(back.referenceReactant, 2);
+
+  // The .spc file is the description's format alone, and the notes say what
+  // it could not take.
+  const std::string spc = path("problem.spc");
+  const FileOutcome saved = saveProblemFile(spc, d);
+  ASSERT_TRUE(saved.ok);
+  EXPECT_EQ(readAll(spc),
+            "Cu - gly\r\n3\r\nCu\r\n   0.000000\r\ngly\r\n   2.500000\r\n2\r\n8.1, 1, 1, 0\r\n9.6, 0, 1, 1\r\n1\r\n"
+            "8.5, 1, 0, -2\r\n");
+  ASSERT_EQ(saved.notes.size(), 4u);
+  EXPECT_EQ(saved.notes[0],
+            "A .spc file does not hold the titration (start volume, hydrogen total, titrant, pKw): they are kept only "
+            "in a .spj file");
+  EXPECT_NE(saved.notes[3].find("the standard deviations"), std::string::npos);
+  EXPECT_TRUE(saveProblemFile(path("plain.spc"), back).ok);
+  ProblemDocument plain;
+  plain.problem = testing::loadProblem("a\n2\nL\n1.0\n1\n9.6, 1, 1\n0\n");
+  EXPECT_TRUE(saveProblemFile(path("plain.spc"), plain).notes.empty());
+}
+
+TEST_F(ProblemFiles, DamagedOrForeignFilesAreRefusedAndNothingChanges) {
+  const std::string project = readAll(pyes("titr_hexaprotic.json"));
+  ProblemDocument good;
+  ASSERT_TRUE(openProblemFile(pyes("titr_hexaprotic.json"), good).ok);
+  const std::string own = ownProblemText(good);
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* message;  // after "<path>: "
+  } cases[] = {
+      {"broken.json", project.substr(0, 500), "unreadable JSON (line 1: "},
+      {"nan.json", replaced(project, "\"ris\": 0.0", "\"ris\": NaN"), "unreadable JSON (line 1: "},
+      {"latin1.json", replaced(project, "\"A\"}", "\"\xC4\"}"), "unreadable JSON (line 1: not UTF-8)"},
+      {"foreign.json", "{\"name\": \"a molecule\"}", "neither an equivane problem file nor a PyES project file"},
+      {"check.json", replaced(project, "DO NOT MODIFY", "PLEASE MODIFY"), "not a PyES project file"},
+      {"old.json", replaced(project, "PyES project file --- DO NOT MODIFY THIS LINE!", "PyES4 project file"),
+       "a project of PyES 0.2.3 or older; save it again with a newer PyES"},
+      {"count.json", replaced(project, "\"nc\": 2", "\"nc\": 3"), "nc=3, but 2 components"},
+      {"name.json", replaced(project, "\"1\": \"A\"}", "\"1\": \"H\"}"), "component table damaged"},
+      {"conc.json", replaced(project, "\"C0\": {\"H\": 0.006, ", "\"C0\": {\"H\": \"x\", "),
+       "concentration table damaged"},
+      {"logb.json", replaced(project, "\"2\": 18.0", "\"2\": \"18\""), "species row 3: lg beta is not a number"},
+      {"coefficient.json", replaced(project, "\"2\": 2, \"3\": 3", "\"2\": 2.5, \"3\": 3"),
+       "species row 3: a whole number was expected"},
+      {"ns.json", replaced(project, "\"ns\": 7", "\"ns\": 8"), "ns=8, but the column \"Ignored\" has 7 rows"},
+      {"dmode.json", replaced(project, "\"dmode\": 0", "\"dmode\": 5"), "unknown work mode (dmode 5)"},
+      {"v0.json", replaced(project, "\"v0\": 25.0", "\"v0\": 0.0"), "the titration needs v0 > 0"},
+      {"version.spj", replaced(own, "\"version\": 1", "\"version\": 2"),
+       "version 2 of the problem file is newer than this program"},
+      {"reactants.spj", replaced(own, "\"name\": \"A\",", "\"name\": 5,"), "reactant 1: \"name\" is not a text"},
+      {"coefficients.spj", replaced(own, "\"coefficients\": [0, -1]", "\"coefficients\": [-1]"),
+       "constant 1: \"coefficients\" has 1 items, not 2"},
+      {"mode.spj", replaced(own, "\"mode\": \"titration\"", "\"mode\": \"gravimetry\""),
+       "calculation: unknown mode \"gravimetry\""},
+      {"not json.spc", "Title\r\n2\r\nL\r\n", "List index out of bounds (3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(c.file, c.text);
+    ProblemDocument d = good;
+    const FileOutcome o = openProblemFile(path(c.file), d);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message.rfind(path(c.file) + ": " + c.message, 0), 0u) << o.message;
+    EXPECT_EQ(d.problem.title, good.problem.title) << "the problem stays as it was";
+    EXPECT_EQ(d.problem.nSpec, good.problem.nSpec);
+  }
+  ProblemDocument d;
+  EXPECT_EQ(openProblemFile(path("missing.json"), d).message, "Cannot open file " + path("missing.json"));
+}
+
+TEST_F(ProblemFiles, PyesCannotHoldASweepOverATotal) {
+  ProblemDocument d;
+  d.problem = testing::loadProblem("m\n3\nM\n1.0\nL\n1.0\n1\n8.0, 1, 1, 0\n0\n");
+  d.settings.mode = CalculationMode::TotalConcentration;
+  const FileOutcome o = saveProblemFile(path("total.json"), d);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message, path("total.json") + ": PyES has no distribution over a total concentration: not written");
+  EXPECT_FALSE(fs::exists(path("total.json")));
+  EXPECT_FALSE(saveProblemFile(path("problem.txt"), d).ok);
+}
+
+TEST(JsonDocument, ReadsAndWritesAsPythonDoes) {
+  json::Value v;
+  std::string error;
+  ASSERT_TRUE(
+      json::parse("{\"b\": [1, 2.0, -3e-05], \"a\": \"\\u00b0C \\ud83d\\ude00\", \"c\": {}, \"d\": null}", v, error))
+      << error;
+  EXPECT_EQ(v.members[0].first, "b") << "members in the order they stand";
+  EXPECT_TRUE(v.find("b")->items[0].integral);
+  EXPECT_FALSE(v.find("b")->items[1].integral);
+  EXPECT_EQ(v.find("a")->text,
+            "\xC2\xB0"
+            "C \xF0\x9F\x98\x80");
+  EXPECT_EQ(json::write(v), "{\"b\": [1, 2.0, -3e-05], \"a\": \"\\u00b0C \\ud83d\\ude00\", \"c\": {}, \"d\": null}");
+  EXPECT_EQ(json::write(v, 2),
+            "{\n  \"b\": [1, 2.0, -3e-05],\n  \"a\": \"\\u00b0C \\ud83d\\ude00\",\n  \"c\": {},\n  \"d\": null\n}");
+  for (const char* bad : {"", "{", "[1,]", "{\"a\" 1}", "[Infinity]", "[1] 2", "\"\\x\"", "[01]", "[\"\t\"]"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(json::parse(bad, v, error));
+    EXPECT_EQ(error.rfind("unreadable JSON (line 1", 0), 0u) << error;
+  }
+  EXPECT_FALSE(json::parse("{\n\"a\":\n}", v, error));
+  EXPECT_EQ(error.rfind("unreadable JSON (line 3", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace equivane

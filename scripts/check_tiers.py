@@ -79,9 +79,11 @@ ALLOWED = {
     "talvex_db": {"textkit", "dialogs", "xbase", "chemcore"},
     "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db", "talvex_spec"},
     "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
-ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model", "corrections"}
-# The one library over RDKit and the InChI library: no Qt either.
-ADAPTERS = {"chemformats"}
+    "talvex_spec": {"textkit", "dialogs", "xbase", "chemcore", "chemformats", "talvex_db"},
+    "talvex_match": {"textkit", "dialogs", "xbase", "chemcore", "chemformats", "talvex_db", "talvex_session",
+                     "talvex_spec"},
+    "talvex_display": {"textkit", "dialogs", "xbase", "chemcore", "chemformats", "corrections", "talvex_db",
+                       "talvex_session",
                        "talvex_spec", "talvex_match"},
     "desktop": {"dialogs"},
     "chemdraw": {"textkit", "chemcore"},

@@ -67,6 +67,7 @@ equivane::HandoffResult TSpMain::startWithHandoffFile(const QString& path) {
 
 void TSpMain::showProblem() {
   problemShown_ = true;
+  waterAdded_ = false;
   startImagePanel_->hide();
   titleLabel_->show();
   edit1_->show();
@@ -93,6 +94,10 @@ void TSpMain::fillGrids() {
 
 bool TSpMain::readGrids() {
   if (!problemShown_) return false;  // nothing to read before a problem exists
+  if (waterAdded_) {
+    --session_->problem.nSpec;
+    waterAdded_ = false;
+  }
   for (InputGrid* g : {reactGrid_, konsGrid_, solubGrid_}) {
     const std::string message = equivane::readGrid(session_->problem, g->textGrid(), g->kind());
     if (!message.empty()) {

@@ -109,6 +109,10 @@ class TSpMain : public QMainWindow {
   void CalcReactClick();
   void pXCalcBtnClick();
   void pXCancelBtnClick();
+  // The titration mode: the start solution, the titrant and the volumes.
+  void TitrationBtnClick();
+  void TitrationCalcBtnClick();
+  void TitrationCancelBtnClick();
   void PrecisionMenuClick();
   void PrecisionBtnClick();
   void DatapointsClick(int item);  // 0: 101 points, 1: 201 points
@@ -154,6 +158,11 @@ class TSpMain : public QMainWindow {
   QFrame* buildPxPanel();
   QFrame* buildConcPanel();
   QFrame* buildPrecisionPanel();
+  QFrame* buildTitrationPanel();
+  // The titration panel from the problem and the pending settings, and back:
+  // "" or the conversion message of the first bad box.
+  void fillTitrationPanel();
+  std::string readTitrationPanel(equivane::SweepSettings& settings);
   QWidget* buildStatusLine();
   void showCompanionButtons();
 
@@ -206,6 +215,9 @@ class TSpMain : public QMainWindow {
   bool calculationDone_ = false;
   bool additionalPending_ = false;
   bool problemShown_ = false;
+  // A titration added the water species to the session's problem for its
+  // result; the grids never show it, and reading them takes it away again.
+  bool waterAdded_ = false;
   int currentPage_ = 0;
   bool changingPage_ = false;
 
@@ -221,6 +233,7 @@ class TSpMain : public QMainWindow {
   QFrame* pxPanel_ = nullptr;
   QFrame* concPanel_ = nullptr;
   QFrame* precisionPanel_ = nullptr;
+  QFrame* titrationPanel_ = nullptr;
   QLabel* instructions_ = nullptr;
   QComboBox* pHibox_ = nullptr;
   QComboBox* pHfbox_ = nullptr;

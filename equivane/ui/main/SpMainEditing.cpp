@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "equivane/InputRules.h"
+#include "equivane/ProblemFiles.h"
 #include "main/InputGrid.h"
 #include "main/fmSpMain.h"
 #include "results/ResultWindows.h"
@@ -145,13 +146,23 @@ QString TSpMain::chooseFile(SpFileDialog which) {
       dialog.setAcceptMode(QFileDialog::AcceptOpen);
       dialog.setFileMode(QFileDialog::ExistingFile);
       dialog.setNameFilters({QStringLiteral("Species or Orvale files [*.spc, *.spd] (*.spc *.spd *.SPC *.SPD)"),
+                             QStringLiteral("Equivane problem files [*.spj] (*.spj *.SPJ)"),
+                             QStringLiteral("PyES project files [*.json] (*.json *.JSON)"),
                              QStringLiteral("any file [*.*] (*)")});
       break;
     case SpFileDialog::SaveData:
       dialog.setObjectName(QStringLiteral("SaveDialog1"));
       dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setNameFilter(QStringLiteral("Equivane file [*.spc] (*.spc)"));
+      dialog.setNameFilters({QStringLiteral("Equivane file [*.spc] (*.spc)"),
+                             QStringLiteral("Equivane problem file, keeps everything [*.spj] (*.spj)"),
+                             QStringLiteral("PyES project file [*.json] (*.json)")});
       dialog.setDefaultSuffix(QStringLiteral("spc"));
+      // A name typed without extension takes the chosen filter's.
+      QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.spj"))    ? QStringLiteral("spj")
+                                : filter.contains(QStringLiteral("*.json")) ? QStringLiteral("json")
+                                                                            : QStringLiteral("spc"));
+      });
       break;
     case SpFileDialog::SaveText:
       dialog.setObjectName(QStringLiteral("SaveDialog2"));
@@ -177,6 +188,7 @@ bool TSpMain::openDataFile(const QString& path) {
     inform("Cannot open file " + path.toStdString(), platform::Severity::Error);
     return false;
   }
+  if (isProblemDocument(path)) return openProblemDocument(path);
   problem.fromDatabase = false;
   const equivane::ReadOutcome outcome = equivane::readFile(problem, pathForEngine(path));
   if (!outcome.ok) {
@@ -188,6 +200,12 @@ bool TSpMain::openDataFile(const QString& path) {
       return false;
     }
   }
+  shownAfterOpening(path);
+  return outcome.ok;
+}
+
+void TSpMain::shownAfterOpening(const QString& path) {
+  const equivane::SpeciationProblem& problem = session_->problem;
   child<QPushButton>("ShowGraphs")->hide();
   showProblem();
   datafilelabel_->setText(QFileInfo(path).fileName());
@@ -200,7 +218,6 @@ bool TSpMain::openDataFile(const QString& path) {
     results_->hideAdditionalData();
     child<QPushButton>("Addndata")->hide();
   }
-  return outcome.ok;
 }
 
 bool TSpMain::writeLines(const std::vector<std::string>& lines, const QString& path) {
@@ -216,6 +233,7 @@ bool TSpMain::saveData(const QString& path) {
   if (!readGrids()) return false;
   equivane::SpeciationProblem& problem = session_->problem;
   problem.title = edit1_->text().toStdString();
+  if (equivane::formatForExtension(pathForEngine(path))) return saveProblemDocument(path);
   equivane::writeImage(problem);
   if (!writeLines(problem.fileImage, path)) return false;
   problem.fileName = pathForEngine(path);

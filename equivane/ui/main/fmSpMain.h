@@ -190,6 +190,13 @@ class TSpMain : public QMainWindow {
   bool writeLines(const std::vector<std::string>& lines, const QString& path);
   void saveText(const std::vector<std::string>& lines);
   bool saveData(const QString& path);
+  // The problem files beyond the data file's own reader: the own problem
+  // file and PyES projects (JSON), and saving in the format the extension
+  // names. A refused file leaves the problem on screen as it was.
+  static bool isProblemDocument(const QString& path);
+  bool openProblemDocument(const QString& path);
+  bool saveProblemDocument(const QString& path);
+  void shownAfterOpening(const QString& path);
   void startCompanion(const equivane::ui::Companion& companion);
   void setRangeLabel(const QString& text);
   void showPage(int index);

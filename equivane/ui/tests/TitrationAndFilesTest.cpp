@@ -136,3 +136,104 @@ TEST_F(TitrationTest, BadBoxesAreRefusedWithTheirMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProblemFilesTest : public TitrationTest {
+ protected:
+  void saveAs(const char* name) {
+    chosenFile = dir.filePath(QString::fromLatin1(name));
+    find<QToolButton>("savedata")->click();
+  }
+  void openPath(const QString& path) {
+    chosenFile = path;
+    window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+  }
+  std::string box(const char* name) const { return find<QLineEdit>(name)->text().toStdString(); }
+};
+
+TEST_F(ProblemFilesTest, AnOwnProblemFileKeepsTheTitration) {
+  titrateGlycine();
+  ASSERT_EQ(result().points, 11);
+  const std::string table = equivane::resultCsv(window->session().problem, window->session().settings,
+                                                window->session().solver, equivane::CsvTable::Percent, 1);
+  saveAs("glycine.spj");
+  EXPECT_TRUE(dialogs.shown.empty()) << lastShown();
+  EXPECT_EQ(text("Datafilelabel"), "glycine.spj");
+
+  find<QToolButton>("NewButton")->click();
+  openPath(dir.filePath(QStringLiteral("glycine.spj")));
+  ASSERT_EQ(grid("ReactGrid")->rowCount(), 2);
+  EXPECT_EQ(cell("ReactGrid", 1, 1), "gly");
+  EXPECT_EQ(grid("KonsGrid")->rowCount(), 3);  // the water species was never saved
+  find<QPushButton>("TitrationBtn")->click();
+  EXPECT_EQ(std::stod(box("StartVolume")), 25.0);
+  EXPECT_EQ(std::stod(box("TotalHydrogen")), 10.0);
+  EXPECT_EQ(std::stod(box("VolumeTo")), 5.0);
+  EXPECT_EQ(box("VolumePoints"), "11");
+  EXPECT_EQ(std::stod(find<QTableWidget>("TitrantGrid")->item(1, 0)->text().toStdString()), -100.0);
+  find<QPushButton>("TitrationCalcBtn")->click();
+  EXPECT_EQ(equivane::resultCsv(window->session().problem, window->session().settings, window->session().solver,
+                                equivane::CsvTable::Percent, 1),
+            table);
+
+  // A .spc file holds the problem and says what it leaves out.
+  saveAs("glycine.spc");
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_NE(lastShown().find("A .spc file does not hold the titration"), std::string::npos) << lastShown();
+  EXPECT_EQ(readFile(dir.filePath(QStringLiteral("glycine.spc"))), kGlycine);
+}
+
+TEST_F(ProblemFilesTest, DamagedOrForeignFilesLeaveTheProblemAsItWas) {
+  open("glycine.spc", kGlycine);
+  setCell("ReactGrid", 1, 2, "12.5");  // an edit not yet read
+  const struct {
+    const char* name;
+    const char* content;
+    const char* says;
+  } cases[] = {
+      {"cut.spj", "{\"format\": \"equivane problem\", \"version\": 1, \"reactants\": [", ".spj"},
+      {"foreign.json", "{\"name\": \"something else\"}", "neither an equivane problem file nor a PyES project"},
+      {"damaged.json", "{\"check\": \"PyES project file\", \"nc\": \"two\"}", "damaged.json"},
+  };
+  for (const auto& c : cases) {
+    dialogs.shown.clear();
+    open(c.name, c.content);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.name;
+    EXPECT_NE(lastShown().find(c.name), std::string::npos) << lastShown();
+    EXPECT_NE(lastShown().find(c.says), std::string::npos) << lastShown();
+    EXPECT_EQ(text("Datafilelabel"), "glycine.spc");
+    EXPECT_EQ(cell("ReactGrid", 1, 2), "12.5");
+    EXPECT_EQ(grid("KonsGrid")->rowCount(), 3);
+  }
+}
+
+TEST_F(ProblemFilesTest, PyesExamplesOpenCalculateAndSaveBack) {
+  for (const char* example : {"cu_gly.json", "cu_gly_solid.json", "titr_hexaprotic.json"}) {
+    SCOPED_TRACE(example);
+    dialogs.shown.clear();
+    openPath(QStringLiteral(EQUIVANE_TEST_DATA "/pyes/") + QString::fromLatin1(example));
+    EXPECT_EQ(text("Datafilelabel"), example);
+    ASSERT_GE(grid("ReactGrid")->rowCount(), 2);
+    ASSERT_GE(grid("KonsGrid")->rowCount(), 2);
+    // The calculation the project holds, run from the window: a titration
+    // as its panel shows it, else a pH range.
+    dialogs.shown.clear();
+    if (window->session().problem.titration.startVolume > 0.0 && std::string(example).starts_with("titr")) {
+      find<QPushButton>("TitrationBtn")->click();
+      find<QPushButton>("TitrationCalcBtn")->click();
+    } else {
+      find<QPushButton>("CalcpH")->click();
+      calculateRange(2, 11);
+    }
+    EXPECT_GT(result().points, 0) << lastShown();
+    const std::string saved = std::string("saved_") + example;
+    saveAs(saved.c_str());
+    for (const std::string& shown : dialogs.shown) EXPECT_EQ(shown.find("Cannot"), std::string::npos) << shown;
+    dialogs.shown.clear();
+    openPath(dir.filePath(QString::fromStdString(saved)));
+    EXPECT_EQ(text("Datafilelabel"), saved);
+  }
+}
+
+}  // namespace

@@ -89,8 +89,9 @@ void TSpMain::fillGrids() {
   equivane::TextGrid grid;
   for (InputGrid* g : {reactGrid_, konsGrid_, solubGrid_}) {
     equivane::fillGrid(session_->problem, grid, g->kind());
-    g->setTextGrid(grid);
+    g->setTextGrid(grid, extraCells(g->kind()));
   }
+  fillConditions();
 }
 
 bool TSpMain::readGrids() {
@@ -100,11 +101,16 @@ bool TSpMain::readGrids() {
     waterAdded_ = false;
   }
   for (InputGrid* g : {reactGrid_, konsGrid_, solubGrid_}) {
-    const std::string message = equivane::readGrid(session_->problem, g->textGrid(), g->kind());
+    std::string message = equivane::readGrid(session_->problem, g->textGrid(), g->kind());
+    if (message.empty()) message = readExtraCells(g->kind(), g->extraColumn());
     if (!message.empty()) {
       inform(message, platform::Severity::Error);
       return false;
     }
+  }
+  if (const std::string message = readConditions(); !message.empty()) {
+    inform(message, platform::Severity::Error);
+    return false;
   }
   return true;
 }

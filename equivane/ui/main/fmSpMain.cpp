@@ -335,6 +335,7 @@ QWidget* TSpMain::buildInputPages() {
     }
     buttons->setColumnStretch(2, 1);
     v->addLayout(buttons);
+    if (p.kind == equivane::GridKind::React) v->addWidget(buildConditionsBox());
     inputdata_->addTab(page, QString::fromLatin1(p.caption));
     switch (p.kind) {
       case equivane::GridKind::React: reactGrid_ = grid; break;

@@ -171,6 +171,14 @@ class TSpMain : public QMainWindow {
   // mode buttons shown, saving enabled, "Reactants" page.
   void showProblem();
   void fillGrids();
+  // The window's own columns (charges; standard deviations of lg beta) and
+  // the ionic-strength boxes: filled from the problem, read back with ""
+  // or the message of the first bad entry.
+  std::vector<std::string> extraCells(equivane::GridKind kind) const;
+  std::string readExtraCells(equivane::GridKind kind, const std::vector<std::string>& cells);
+  QWidget* buildConditionsBox();
+  void fillConditions();
+  std::string readConditions();
   // Reads the three grids into the problem; shows the conversion message and
   // returns false at the first bad cell.
   bool readGrids();

@@ -237,3 +237,91 @@ TEST_F(ProblemFilesTest, PyesExamplesOpenCalculateAndSaveBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glycine grids' own columns: the charge follows the total, the
+// standard deviation the hydrogen coefficient.
+constexpr int kChargeColumn = 3, kSdColumn = 4;
+
+class ConditionsTest : public ProblemFilesTest {
+ protected:
+  // Glycine as L- (charge -1) with sd 0.05 on its first protonation, at
+  // I = 0.1 by Davies from I0 = 0.
+  void enterConditions(const char* ionicStrength) {
+    open("glycine.spc", kGlycine);
+    EXPECT_EQ(cell("ReactGrid", 0, kChargeColumn), "Charge");
+    EXPECT_EQ(cell("KonsGrid", 0, kSdColumn), "sd");
+    setCell("ReactGrid", 1, kChargeColumn, "-1");
+    setCell("KonsGrid", 1, kSdColumn, "0.05");
+    setBox("ReferenceIonicStrength", "0");
+    setBox("IonicStrength", ionicStrength);
+  }
+};
+
+TEST_F(ConditionsTest, ChargesIonicStrengthAndDeviationsReachTheRun) {
+  for (const char* ionicStrength : {"0.1", "auto"}) {
+    SCOPED_TRACE(ionicStrength);
+    enterConditions(ionicStrength);
+    find<QPushButton>("CalcpH")->click();
+    calculateRange(2, 11);
+    ASSERT_GT(result().points, 0);
+    const equivane::SpeciationSession& s = window->session();
+    EXPECT_EQ(s.problem.reactants[1].charge, -1);
+    EXPECT_EQ(s.problem.constants[1].sigma, 0.05);
+    EXPECT_TRUE(s.solver.hasDeviations());
+
+    // The same problem without the window's extra entries runs at I0: the
+    // correction moved the protonation (HL from L- and H+ gains activity).
+    equivane::SpeciationProblem plain = s.problem;
+    plain.ionicStrength = {};
+    auto solver = std::make_unique<equivane::EquilibriumSolver>();
+    ASSERT_TRUE(solver->runSweep(plain, s.settings).ok);
+    const std::string corrected = equivane::resultCsv(s.problem, s.settings, s.solver, equivane::CsvTable::Lg, 1);
+    const std::string uncorrected = equivane::resultCsv(plain, s.settings, *solver, equivane::CsvTable::Lg, 1);
+    EXPECT_NE(corrected, uncorrected);
+  }
+}
+
+TEST_F(ConditionsTest, AnOwnProblemFileKeepsThemAndBadEntriesAreRefused) {
+  enterConditions("auto");
+  setBox("BackgroundIonicStrength", "0.05");
+  setBox("Temperature", "37");
+  find<QComboBox>("ActivityModel")->setCurrentIndex(1);
+  saveAs("conditions.spj");
+  EXPECT_TRUE(dialogs.shown.empty()) << lastShown();
+  find<QToolButton>("NewButton")->click();
+  EXPECT_EQ(box("IonicStrength"), "");
+  openPath(dir.filePath(QStringLiteral("conditions.spj")));
+  EXPECT_EQ(cell("ReactGrid", 1, kChargeColumn), "-1");
+  EXPECT_EQ(cell("KonsGrid", 1, kSdColumn), "0.05");
+  EXPECT_EQ(cell("KonsGrid", 2, kSdColumn), "");
+  EXPECT_EQ(box("IonicStrength"), "auto");
+  EXPECT_EQ(box("BackgroundIonicStrength"), "0.05");
+  EXPECT_EQ(box("Temperature"), "37");
+  EXPECT_EQ(find<QComboBox>("ActivityModel")->currentIndex(), 1);
+
+  const struct {
+    const char* grid;
+    int row, column;
+    const char* box;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"ReactGrid", 1, kChargeColumn, nullptr, "1.5", "'1.5' is not a valid integer value"},
+      {"KonsGrid", 1, kSdColumn, nullptr, "-0.1", "A standard deviation cannot be negative"},
+      {nullptr, 0, 0, "IonicStrength", "much", "'much' is neither an ionic strength nor auto"},
+      {nullptr, 0, 0, "ReferenceIonicStrength", "-1", "An ionic strength cannot be negative"},
+  };
+  for (const auto& c : cases) {
+    openPath(dir.filePath(QStringLiteral("conditions.spj")));
+    if (c.grid) setCell(c.grid, c.row, c.column, c.value);
+    if (c.box) setBox(c.box, c.value);
+    dialogs.shown.clear();
+    find<QPushButton>("CalcpH")->click();
+    calculateRange(2, 11);
+    EXPECT_EQ(lastShown(), c.message) << c.value;
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QAreaSeries>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
@@ -72,6 +73,29 @@ Curve columnCurve(const ResultTable& r, const DerivedTable& table, int column, i
   }
   if (!segment.isEmpty()) c.segments.push_back(std::move(segment));
   return c;
+}
+
+// The band of plus and minus the standard deviation around a percentage
+// curve, broken where the curve is or the deviation is not finite.
+void addBands(Graph& g, const ResultTable& r, const DerivedTable& table, const PercentDeviations& sd, int column,
+              int first, QColor colour) {
+  colour.setAlpha(60);
+  Band band{colour, {}, {}};
+  const auto close = [&] {
+    if (!band.upper.isEmpty()) g.bands.push_back(band);
+    band.upper.clear();
+    band.lower.clear();
+  };
+  for (int i = first; i <= r.points; ++i) {
+    const double y = table.value[i][column], d = sd.sd[i][column];
+    if (r.status[i] != SolverStatus::Converged || !std::isfinite(y) || !std::isfinite(d)) {
+      close();
+      continue;
+    }
+    band.upper.append(QPointF(r.x[i], std::min(100.0, y + d)));
+    band.lower.append(QPointF(r.x[i], std::max(0.0, y - d)));
+  }
+  close();
 }
 
 // A step of 1, 2 or 5 times a power of ten near range / parts.
@@ -227,10 +251,16 @@ Graph percentGraph(const GraphSource& source, const DerivedTable& percent, const
   g.yMin = 0.0;
   g.yMax = 100.0;
   g.yTicks = 11;
+  std::unique_ptr<PercentDeviations> sd;
+  if (source.solver.hasDeviations()) {
+    sd = std::make_unique<PercentDeviations>();
+    source.solver.propagatePercentDeviations(source.reference, *sd);
+  }
   for (int item : itemsToDraw(source, selection)) {
     const int first = item == 0 && selection.empty() ? 1 : 2;
     g.curves.push_back(
         columnCurve(r, percent, itemColumn(source, item), first, itemTitle(source, item), percentSeriesColour(item)));
+    if (sd) addBands(g, r, percent, *sd, itemColumn(source, item), first, percentSeriesColour(item));
   }
   markFailures(g, r);
   return g;
@@ -340,26 +370,43 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look) {
     for (std::size_t s = 0; s < c.segments.size(); ++s) pieces.push_back({&c, &c.segments[s], s == 0});
   }
   const bool marks = !graph.failedMarks.isEmpty();
-  const qsizetype wanted = static_cast<qsizetype>(pieces.size()) + (marks ? 1 : 0);
+  // The bands come first, so that the curves are drawn over them.
+  const qsizetype bands = static_cast<qsizetype>(graph.bands.size());
+  const qsizetype wanted = bands + static_cast<qsizetype>(pieces.size()) + (marks ? 1 : 0);
+  const auto typeAt = [&](qsizetype i) {
+    return i < bands                  ? QAbstractSeries::SeriesTypeArea
+           : marks && i == wanted - 1 ? QAbstractSeries::SeriesTypeScatter
+                                      : QAbstractSeries::SeriesTypeLine;
+  };
 
   QList<QAbstractSeries*> series = chart.series();
   bool reuse = series.size() == wanted;
-  for (qsizetype i = 0; reuse && i < series.size(); ++i) {
-    const bool scatter = marks && i == wanted - 1;
-    reuse = series[i]->type() == (scatter ? QAbstractSeries::SeriesTypeScatter : QAbstractSeries::SeriesTypeLine);
-  }
+  for (qsizetype i = 0; reuse && i < series.size(); ++i) reuse = series[i]->type() == typeAt(i);
   if (!reuse) {
     chart.removeAllSeries();
     for (qsizetype i = 0; i < wanted; ++i) {
-      QXYSeries* s = marks && i == wanted - 1 ? static_cast<QXYSeries*>(new QScatterSeries) : new QLineSeries;
+      QAbstractSeries* s = typeAt(i) == QAbstractSeries::SeriesTypeArea
+                               ? static_cast<QAbstractSeries*>(new QAreaSeries(new QLineSeries, new QLineSeries))
+                           : typeAt(i) == QAbstractSeries::SeriesTypeScatter
+                               ? static_cast<QAbstractSeries*>(new QScatterSeries)
+                               : new QLineSeries;
       chart.addSeries(s);
       s->attachAxis(x);
       s->attachAxis(y);
     }
     series = chart.series();
   }
+  for (qsizetype b = 0; b < bands; ++b) {
+    auto* s = static_cast<QAreaSeries*>(series[b]);
+    const Band& band = graph.bands[static_cast<std::size_t>(b)];
+    s->upperSeries()->replace(band.upper);
+    s->lowerSeries()->replace(band.lower);
+    s->setBrush(band.colour);
+    s->setPen(QPen(Qt::NoPen));
+    for (QLegendMarker* m : chart.legend()->markers(s)) m->setVisible(false);
+  }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    auto* s = static_cast<QLineSeries*>(series[static_cast<qsizetype>(i)]);
+    auto* s = static_cast<QLineSeries*>(series[bands + static_cast<qsizetype>(i)]);
     s->setName(pieces[i].curve->title);
     s->setPen(QPen(pieces[i].curve->colour, 2));
     s->replace(*pieces[i].points);

@@ -36,7 +36,7 @@ QLineEdit* conditionBox(const char* name, QWidget* parent, const char* tip) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
   e->setToolTip(QString::fromLatin1(tip));
-  e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.0000")) + 12);
+  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0.00000")) + 12);
   return e;
 }
 
@@ -115,8 +115,8 @@ QWidget* TSpMain::buildConditionsBox() {
   model->setObjectName(QStringLiteral("ActivityModel"));
   model->addItems({QStringLiteral("Davies"), QStringLiteral("PyES")});
   model->setToolTip(QStringLiteral("Davies, or the extended Debye-Hückel equation of PyES"));
-  add(0, 4, "Activity", model);
-  g->setColumnStretch(6, 1);
+  add(2, 0, "Activity", model);
+  g->setColumnStretch(4, 1);
   return box;
 }
 

@@ -22,7 +22,8 @@ using equivane::CalculationMode;
 
 namespace {
 
-QString number(double value) { return QString::fromStdString(equivane::formatFixed(value, 0, 10)); }
+// A value as short as it can be written ("25", "-100", "0.05").
+QString number(double value) { return QString::number(value, 'g', 10); }
 
 // A value box of the titration panel, wide enough for "-100.000000".
 QLineEdit* valueBox(const char* name, QWidget* parent, const char* tip) {
@@ -67,8 +68,11 @@ QFrame* TSpMain::buildTitrationPanel() {
   titrant->setObjectName(QStringLiteral("TitrantGrid"));
   titrant->setHorizontalHeaderLabels({QStringLiteral("mmol/L")});
   titrant->horizontalHeader()->setStretchLastSection(true);
-  titrant->setMinimumHeight(titrant->fontMetrics().height() * 5);
-  titrant->setMaximumHeight(titrant->fontMetrics().height() * 8);
+  // Room for the header and four reactants; more scroll.
+  const int rowHeight = titrant->fontMetrics().height() + 8;
+  titrant->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  titrant->verticalHeader()->setDefaultSectionSize(rowHeight);
+  titrant->setFixedHeight(rowHeight * 5 + 2 * titrant->frameWidth() + 2);
   v->addWidget(titrant);
 
   auto* reference = new QHBoxLayout;

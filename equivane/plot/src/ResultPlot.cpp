@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QAreaSeries>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
@@ -65,6 +66,29 @@ Curve columnCurve(const ResultTable& r, const DerivedTable& table, int column, i
   }
   if (!segment.isEmpty()) c.segments.push_back(std::move(segment));
   return c;
+}
+
+// The band of plus and minus the standard deviation around a percentage
+// curve, broken where the curve is or the deviation is not finite.
+void addBands(Graph& g, const ResultTable& r, const DerivedTable& table, const PercentDeviations& sd, int column,
+              int first, QColor colour) {
+  colour.setAlpha(60);
+  Band band{colour, {}, {}};
+  const auto close = [&] {
+    if (!band.upper.isEmpty()) g.bands.push_back(band);
+    band.upper.clear();
+    band.lower.clear();
+  };
+  for (int i = first; i <= r.points; ++i) {
+    const double y = table.value[i][column], d = sd.sd[i][column];
+    if (r.status[i] != SolverStatus::Converged || !std::isfinite(y) || !std::isfinite(d)) {
+      close();
+      continue;
+    }
+    band.upper.append(QPointF(r.x[i], std::min(100.0, y + d)));
+    band.lower.append(QPointF(r.x[i], std::max(0.0, y - d)));
+  }
+  close();
 }
 
 // A step of 1, 2 or 5 times a power of ten near range / parts.
@@ -249,10 +273,16 @@ Graph percentGraph(const GraphSource& source, const DerivedTable& percent, const
   g.yMin = 0.0;
   g.yMax = 100.0;
   g.yTicks = 11;
+  std::unique_ptr<PercentDeviations> sd;
+  if (source.solver.hasDeviations()) {
+    sd = std::make_unique<PercentDeviations>();
+    source.solver.propagatePercentDeviations(source.reference, *sd);
+  }
   for (int item : itemsToDraw(source, selection)) {
     const int first = item == 0 && selection.empty() ? 1 : 2;
     g.curves.push_back(
         columnCurve(r, percent, itemColumn(source, item), first, itemTitle(source, item), percentSeriesColour(item)));
+    if (sd) addBands(g, r, percent, *sd, itemColumn(source, item), first, percentSeriesColour(item));
   }
   markFailures(g, r);
   return g;
@@ -362,11 +392,14 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look) {
     for (std::size_t s = 0; s < c.segments.size(); ++s) pieces.push_back({&c, &c.segments[s], s == 0});
   }
   const bool marks = !graph.failedMarks.isEmpty();
-  // With depth the ribbons come first, so that every curve is drawn over them.
+  // The bands of the standard deviations and, with depth, the ribbons come first, so that every curve is
+  // drawn over them.
+  const qsizetype bands = static_cast<qsizetype>(graph.bands.size());
   const qsizetype ribbons = look.show3D ? static_cast<qsizetype>(pieces.size()) : 0;
-  const qsizetype wanted = ribbons + static_cast<qsizetype>(pieces.size()) + (marks ? 1 : 0);
+  const qsizetype areas = bands + ribbons;
+  const qsizetype wanted = areas + static_cast<qsizetype>(pieces.size()) + (marks ? 1 : 0);
   const auto typeAt = [&](qsizetype i) {
-    if (i < ribbons) return QAbstractSeries::SeriesTypeArea;
+    if (i < areas) return QAbstractSeries::SeriesTypeArea;
     return marks && i == wanted - 1 ? QAbstractSeries::SeriesTypeScatter : QAbstractSeries::SeriesTypeLine;
   };
 
@@ -393,12 +426,21 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look) {
     }
     series = chart.series();
   }
+  for (qsizetype b = 0; b < bands; ++b) {
+    auto* s = static_cast<QAreaSeries*>(series[b]);
+    const Band& band = graph.bands[static_cast<std::size_t>(b)];
+    s->upperSeries()->replace(band.upper);
+    s->lowerSeries()->replace(band.lower);
+    s->setBrush(band.colour);
+    s->setPen(QPen(Qt::NoPen));
+    for (QLegendMarker* m : chart.legend()->markers(s)) m->setVisible(false);
+  }
   // A ribbon joins a curve to its copy moved back: the polygon of the moved
   // points and the curve's own.
   const QPointF depth(kDepthX * (graph.xMax - graph.xMin), kDepthY * (graph.yMax - graph.yMin));
   for (qsizetype i = 0; i < ribbons; ++i) {
     const auto& piece = pieces[static_cast<std::size_t>(i)];
-    auto* ribbon = static_cast<QAreaSeries*>(series[i]);
+    auto* ribbon = static_cast<QAreaSeries*>(series[bands + i]);
     QList<QPointF> back = *piece.points;
     for (QPointF& point : back) point += depth;
     ribbon->upperSeries()->replace(back);
@@ -409,7 +451,7 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look) {
     hideFromLegend(chart, ribbon);
   }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    auto* s = static_cast<QLineSeries*>(series[ribbons + static_cast<qsizetype>(i)]);
+    auto* s = static_cast<QLineSeries*>(series[areas + static_cast<qsizetype>(i)]);
     s->setName(pieces[i].curve->title);
     s->setPen(QPen(pieces[i].curve->colour, 2));
     s->replace(*pieces[i].points);

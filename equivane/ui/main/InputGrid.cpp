@@ -46,11 +46,13 @@ InputGrid::InputGrid(equivane::GridKind kind, const char* objectName, QWidget* p
   viewport()->installEventFilter(this);
 }
 
-void InputGrid::setTextGrid(const equivane::TextGrid& grid) {
+void InputGrid::setTextGrid(const equivane::TextGrid& grid, const std::vector<std::string>& extra) {
   commitEdit();
   clear();
   setRowCount(grid.rowCount);
-  setColumnCount(grid.colCount);
+  gridColumns_ = grid.colCount;
+  const bool withExtra = grid.colCount > 0 && static_cast<int>(extra.size()) == grid.rowCount;
+  setColumnCount(grid.colCount + (withExtra ? 1 : 0));
   const QBrush fixed = palette().button();
   const QFontMetrics metrics = fontMetrics();
   const double f = platform::screenFactor();
@@ -68,18 +70,43 @@ void InputGrid::setTextGrid(const equivane::TextGrid& grid) {
     }
     setColumnWidth(c, width);
   }
+  if (withExtra) {
+    int width = metrics.horizontalAdvance(QStringLiteral("00.000")) + 12;
+    for (int r = 0; r < grid.rowCount; ++r) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(extra[static_cast<std::size_t>(r)]));
+      if (r == 0) {
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(fixed);
+      }
+      setItem(r, grid.colCount, item);
+      width = std::max(width, metrics.horizontalAdvance(item->text()) + 12);
+    }
+    setColumnWidth(grid.colCount, width);
+  }
   if (grid.rowCount > 1 && grid.colCount > 1) setCurrentCell(1, 1);
 }
 
 equivane::TextGrid InputGrid::textGrid() {
   commitEdit();
   equivane::TextGrid grid;
-  grid.resize(rowCount(), columnCount());
+  const int columns = std::min(gridColumns_, columnCount());
+  grid.resize(rowCount(), columns);
   for (int r = 0; r < rowCount(); ++r)
-    for (int c = 0; c < columnCount(); ++c)
+    for (int c = 0; c < columns; ++c)
       if (const QTableWidgetItem* i = item(r, c)) grid.at(r, c) = i->text().toStdString();
-  for (int c = 0; c < columnCount(); ++c) grid.colWidths[static_cast<std::size_t>(c)] = columnWidth(c);
+  for (int c = 0; c < columns; ++c) grid.colWidths[static_cast<std::size_t>(c)] = columnWidth(c);
   return grid;
+}
+
+std::vector<std::string> InputGrid::extraColumn() {
+  commitEdit();
+  std::vector<std::string> cells;
+  if (columnCount() <= gridColumns_) return cells;
+  for (int r = 0; r < rowCount(); ++r) {
+    const QTableWidgetItem* i = item(r, gridColumns_);
+    cells.push_back(i ? i->text().toStdString() : std::string());
+  }
+  return cells;
 }
 
 void InputGrid::commitEdit() {
@@ -97,6 +124,8 @@ bool InputGrid::acceptKey(const QKeyEvent* event) const {
   // Control characters (backspace, Enter, Tab, Escape, shortcuts) keep their
   // editing meaning; the rule is about what is typed into a cell.
   if (c < 0x20 || c == 0x7f) return true;
+  // The extra column holds a signed number.
+  if (currentColumn() >= gridColumns_) return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
   return equivane::keyAccepted(equivane::gridKeyField(kind_, currentColumn()), c);
 }
 

@@ -7,6 +7,8 @@
 
 #include <QTableWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "equivane/SpecSubs.h"
 
@@ -16,10 +18,15 @@ class InputGrid : public QTableWidget {
   InputGrid(equivane::GridKind kind, const char* objectName, QWidget* parent = nullptr);
 
   equivane::GridKind kind() const { return kind_; }
-  // Model to window: the cells and column widths of `grid`.
-  void setTextGrid(const equivane::TextGrid& grid);
-  // Window to model: what the cells hold now, an edit in progress included.
+  // Model to window: the cells and column widths of `grid`, and after them
+  // the window's own column when `extra` has a cell per row (row 0 its title):
+  // what the data file has no place for (charges, standard deviations).
+  void setTextGrid(const equivane::TextGrid& grid, const std::vector<std::string>& extra = {});
+  // Window to model: what the cells hold now, an edit in progress included
+  // (the grid's own cells, without the extra column).
   equivane::TextGrid textGrid();
+  // The extra column's cells, row 0 its title; empty when there is none.
+  std::vector<std::string> extraColumn();
   // Ends an edit in progress, keeping what was typed.
   void commitEdit();
 
@@ -39,4 +46,5 @@ class InputGrid : public QTableWidget {
   bool acceptKey(const QKeyEvent* event) const;
 
   equivane::GridKind kind_;
+  int gridColumns_ = 0;  // the TextGrid's columns; an extra column follows them
 };

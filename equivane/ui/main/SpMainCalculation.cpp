@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "equivane/CalculationProblem.h"
 #include "equivane/InputRules.h"
 #include "main/InputGrid.h"
 #include "main/fmSpMain.h"
@@ -37,6 +38,7 @@ void TSpMain::CalcpHClick() {
   phPanel_->show();
   pxPanel_->hide();
   concPanel_->hide();
+  titrationPanel_->hide();
 }
 
 void TSpMain::pHRangeCancelBtnClick() { phPanel_->hide(); }
@@ -51,6 +53,7 @@ void TSpMain::pXBtnClick() {
   pxPanel_->show();
   phPanel_->hide();
   concPanel_->hide();
+  titrationPanel_->hide();
 }
 
 void TSpMain::pXacceptClick() {
@@ -106,6 +109,7 @@ void TSpMain::CalcReactClick() {
   concPanel_->show();
   phPanel_->hide();
   pxPanel_->hide();
+  titrationPanel_->hide();
   concbox_->setCurrentIndex(6);  // "10"
   pHselected_->setText(QString::fromStdString(equivane::formatFixed(pending_.fixedPh, 5, 1)));
   fillReactantList(specList_, 0);
@@ -152,6 +156,11 @@ bool TSpMain::calculate(const equivane::SweepSettings& settings, int referenceRe
     inform(warning, platform::Severity::Warning);
   problem.title = edit1_->text().toStdString();
   equivane::writeImage(problem);
+  if (settings.mode == CalculationMode::Titration) {
+    const int before = problem.nSpec;
+    problem = equivane::calculationProblem(problem, settings);
+    waterAdded_ = problem.nSpec > before;
+  }
   if (referenceReactant < 1 || referenceReactant >= problem.n) referenceReactant = 1;
   session_->settings = settings;
   session_->referenceReactant = referenceReactant;

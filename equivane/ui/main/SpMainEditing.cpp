@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "equivane/InputRules.h"
+#include "equivane/ProblemFiles.h"
 #include "main/InputGrid.h"
 #include "main/fmSpMain.h"
 #include "results/ResultWindows.h"
@@ -67,6 +68,7 @@ equivane::HandoffResult TSpMain::startWithHandoffFile(const QString& path) {
 
 void TSpMain::showProblem() {
   problemShown_ = true;
+  waterAdded_ = false;
   startImagePanel_->hide();
   titleLabel_->show();
   edit1_->show();
@@ -88,18 +90,28 @@ void TSpMain::fillGrids() {
   equivane::TextGrid grid;
   for (InputGrid* g : {reactGrid_, konsGrid_, solubGrid_}) {
     equivane::fillGrid(session_->problem, grid, g->kind());
-    g->setTextGrid(grid);
+    g->setTextGrid(grid, extraCells(g->kind()));
   }
+  fillConditions();
 }
 
 bool TSpMain::readGrids() {
   if (!problemShown_) return false;  // nothing to read before a problem exists
+  if (waterAdded_) {
+    --session_->problem.nSpec;
+    waterAdded_ = false;
+  }
   for (InputGrid* g : {reactGrid_, konsGrid_, solubGrid_}) {
-    const std::string message = equivane::readGrid(session_->problem, g->textGrid(), g->kind());
+    std::string message = equivane::readGrid(session_->problem, g->textGrid(), g->kind());
+    if (message.empty()) message = readExtraCells(g->kind(), g->extraColumn());
     if (!message.empty()) {
       inform(message, platform::Severity::Error);
       return false;
     }
+  }
+  if (const std::string message = readConditions(); !message.empty()) {
+    inform(message, platform::Severity::Error);
+    return false;
   }
   return true;
 }
@@ -141,13 +153,23 @@ QString TSpMain::chooseFile(SpFileDialog which) {
       dialog.setAcceptMode(QFileDialog::AcceptOpen);
       dialog.setFileMode(QFileDialog::ExistingFile);
       dialog.setNameFilters({QStringLiteral("Species or Orvale files [*.spc, *.spd] (*.spc *.spd *.SPC *.SPD)"),
+                             QStringLiteral("Equivane problem files [*.spj] (*.spj *.SPJ)"),
+                             QStringLiteral("PyES project files [*.json] (*.json *.JSON)"),
                              QStringLiteral("any file [*.*] (*)")});
       break;
     case SpFileDialog::SaveData:
       dialog.setObjectName(QStringLiteral("SaveDialog1"));
       dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setNameFilter(QStringLiteral("Equivane file [*.spc] (*.spc)"));
+      dialog.setNameFilters({QStringLiteral("Equivane file [*.spc] (*.spc)"),
+                             QStringLiteral("Equivane problem file, keeps everything [*.spj] (*.spj)"),
+                             QStringLiteral("PyES project file [*.json] (*.json)")});
       dialog.setDefaultSuffix(QStringLiteral("spc"));
+      // A name typed without extension takes the chosen filter's.
+      QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.spj"))    ? QStringLiteral("spj")
+                                : filter.contains(QStringLiteral("*.json")) ? QStringLiteral("json")
+                                                                            : QStringLiteral("spc"));
+      });
       break;
     case SpFileDialog::SaveText:
       dialog.setObjectName(QStringLiteral("SaveDialog2"));
@@ -173,6 +195,7 @@ bool TSpMain::openDataFile(const QString& path) {
     inform("Cannot open file " + path.toStdString(), platform::Severity::Error);
     return false;
   }
+  if (isProblemDocument(path)) return openProblemDocument(path);
   problem.fromDatabase = false;
   const equivane::ReadOutcome outcome = equivane::readFile(problem, pathForEngine(path));
   if (!outcome.ok) {
@@ -184,6 +207,12 @@ bool TSpMain::openDataFile(const QString& path) {
       return false;
     }
   }
+  shownAfterOpening(path);
+  return outcome.ok;
+}
+
+void TSpMain::shownAfterOpening(const QString& path) {
+  const equivane::SpeciationProblem& problem = session_->problem;
   child<QPushButton>("ShowGraphs")->hide();
   showProblem();
   datafilelabel_->setText(QFileInfo(path).fileName());
@@ -196,7 +225,6 @@ bool TSpMain::openDataFile(const QString& path) {
     results_->hideAdditionalData();
     child<QPushButton>("Addndata")->hide();
   }
-  return outcome.ok;
 }
 
 bool TSpMain::writeLines(const std::vector<std::string>& lines, const QString& path) {
@@ -212,6 +240,7 @@ bool TSpMain::saveData(const QString& path) {
   if (!readGrids()) return false;
   equivane::SpeciationProblem& problem = session_->problem;
   problem.title = edit1_->text().toStdString();
+  if (equivane::formatForExtension(pathForEngine(path))) return saveProblemDocument(path);
   equivane::writeImage(problem);
   if (!writeLines(problem.fileImage, path)) return false;
   problem.fileName = pathForEngine(path);

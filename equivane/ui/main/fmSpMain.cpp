@@ -340,6 +340,7 @@ QWidget* TSpMain::buildInputPages() {
     }
     buttons->setColumnStretch(2, 1);
     v->addLayout(buttons);
+    if (p.kind == equivane::GridKind::React) v->addWidget(buildConditionsBox());
     inputdata_->addTab(page, QString::fromLatin1(p.caption));
     switch (p.kind) {
       case equivane::GridKind::React: reactGrid_ = grid; break;
@@ -407,11 +408,18 @@ QWidget* TSpMain::buildModeArea() {
   connect(calcPh, &QPushButton::clicked, this, &TSpMain::CalcpHClick);
   connect(pxButton, &QPushButton::clicked, this, &TSpMain::pXBtnClick);
   connect(calcReact, &QPushButton::clicked, this, &TSpMain::CalcReactClick);
+  auto* titration = platform::namedButton(modeRow_, "TitrationBtn", QStringLiteral("Titration"),
+                                          platform::ReturnPresses::AsQtDecides);
+  titration->setToolTip(QStringLiteral("Simulate a titration: the species against the volume of titrant added"));
+  modes->addWidget(label(QStringLiteral("or a"), modeRow_), 2, 3);
+  modes->addWidget(titration, 2, 4);
+  connect(titration, &QPushButton::clicked, this, &TSpMain::TitrationBtnClick);
   v->addWidget(modeRow_);
 
   v->addWidget(phPanel_ = buildPhPanel());
   v->addWidget(pxPanel_ = buildPxPanel());
   v->addWidget(concPanel_ = buildConcPanel());
+  v->addWidget(titrationPanel_ = buildTitrationPanel());
   v->addWidget(precisionPanel_ = buildPrecisionPanel());
 
   instructions_ = new QLabel(
@@ -439,7 +447,7 @@ QWidget* TSpMain::buildModeArea() {
   v->addWidget(addndata);
   // As wide as the widest panel, so that the pages keep their width whichever panel is shown.
   int width = modeRow_->sizeHint().width();
-  for (QWidget* w : std::initializer_list<QWidget*>{phPanel_, pxPanel_, concPanel_, precisionPanel_})
+  for (QWidget* w : std::initializer_list<QWidget*>{phPanel_, pxPanel_, concPanel_, titrationPanel_, precisionPanel_})
     width = std::max(width, w->sizeHint().width());
   area->setFixedWidth(width);
   instructions_->setMaximumWidth(width);
@@ -597,6 +605,7 @@ void TSpMain::hideRangePanels() {
   phPanel_->hide();
   pxPanel_->hide();
   concPanel_->hide();
+  titrationPanel_->hide();
 }
 
 bool TSpMain::eventFilter(QObject* watched, QEvent* event) {

@@ -115,6 +115,10 @@ class TSpMain : public QMainWindow {
   void CalcReactClick();
   void pXCalcBtnClick();
   void pXCancelBtnClick();
+  // The titration mode: the start solution, the titrant and the volumes.
+  void TitrationBtnClick();
+  void TitrationCalcBtnClick();
+  void TitrationCancelBtnClick();
   void PrecisionMenuClick();
   void PrecisionBtnClick();
   void DatapointsClick(int item);  // 0: 101 points, 1: 201 points
@@ -162,6 +166,11 @@ class TSpMain : public QMainWindow {
   QFrame* buildPxPanel();
   QFrame* buildConcPanel();
   QFrame* buildPrecisionPanel();
+  QFrame* buildTitrationPanel();
+  // The titration panel from the problem and the pending settings, and back:
+  // "" or the conversion message of the first bad box.
+  void fillTitrationPanel();
+  std::string readTitrationPanel(equivane::SweepSettings& settings);
   QWidget* buildStatusLine();
   void showCompanionButtons();
 
@@ -170,6 +179,14 @@ class TSpMain : public QMainWindow {
   // mode buttons shown, saving enabled, "Reactants" page.
   void showProblem();
   void fillGrids();
+  // The window's own columns (charges; standard deviations of lg beta) and
+  // the ionic-strength boxes: filled from the problem, read back with ""
+  // or the message of the first bad entry.
+  std::vector<std::string> extraCells(equivane::GridKind kind) const;
+  std::string readExtraCells(equivane::GridKind kind, const std::vector<std::string>& cells);
+  QWidget* buildConditionsBox();
+  void fillConditions();
+  std::string readConditions();
   // Reads the three grids into the problem; shows the conversion message and
   // returns false at the first bad cell.
   bool readGrids();
@@ -189,6 +206,13 @@ class TSpMain : public QMainWindow {
   bool writeLines(const std::vector<std::string>& lines, const QString& path);
   void saveText(const std::vector<std::string>& lines);
   bool saveData(const QString& path);
+  // The problem files beyond the data file's own reader: the own problem
+  // file and PyES projects (JSON), and saving in the format the extension
+  // names. A refused file leaves the problem on screen as it was.
+  static bool isProblemDocument(const QString& path);
+  bool openProblemDocument(const QString& path);
+  bool saveProblemDocument(const QString& path);
+  void shownAfterOpening(const QString& path);
   void startCompanion(const equivane::ui::Companion& companion);
   CorrectionSeed correctionSeed();
   void setRangeLabel(const QString& text);
@@ -217,6 +241,9 @@ class TSpMain : public QMainWindow {
   bool calculationDone_ = false;
   bool additionalPending_ = false;
   bool problemShown_ = false;
+  // A titration added the water species to the session's problem for its
+  // result; the grids never show it, and reading them takes it away again.
+  bool waterAdded_ = false;
   int currentPage_ = 0;
   bool changingPage_ = false;
 
@@ -233,6 +260,7 @@ class TSpMain : public QMainWindow {
   QFrame* pxPanel_ = nullptr;
   QFrame* concPanel_ = nullptr;
   QFrame* precisionPanel_ = nullptr;
+  QFrame* titrationPanel_ = nullptr;
   QLabel* instructions_ = nullptr;
   QComboBox* pHibox_ = nullptr;
   QComboBox* pHfbox_ = nullptr;

@@ -272,7 +272,7 @@ TEST_F(SpMainTest, ReactantsAndConstantsStopAtTheirLimits) {
   for (int r = 1; r <= 10; ++r) symbols += cell("ReactGrid", r, 0);
   EXPECT_EQ(symbols, "ABCDEFGIJK");
   EXPECT_EQ(row("ReactGrid", 10), (Cells{"K", "New", "   1.000000"}));
-  EXPECT_EQ(grid("KonsGrid")->columnCount(), 13);
+  EXPECT_EQ(grid("KonsGrid")->textGrid().colCount, 13);
   EXPECT_EQ(cell("KonsGrid", 0, 12), "hydrogen");
   // Hydrogen kept its coefficient; the new reactants take part in nothing.
   EXPECT_EQ(row("KonsGrid", 1), (Cells{"a", "7.0", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1"}));

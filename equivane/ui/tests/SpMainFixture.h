@@ -54,7 +54,8 @@ class SpMainTest : public ::testing::Test {
   }
   std::vector<std::string> row(const char* gridName, int r) const {
     std::vector<std::string> cells;
-    for (int c = 0; c < grid(gridName)->columnCount(); ++c) cells.push_back(cell(gridName, r, c));
+    // The grid's own columns; a window's extra column is read by column number.
+    for (int c = 0; c < grid(gridName)->textGrid().colCount; ++c) cells.push_back(cell(gridName, r, c));
     return cells;
   }
   bool visible(const char* name) const { return find(name)->isVisible(); }

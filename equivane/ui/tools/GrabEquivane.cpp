@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
   window.CalcReactClick();
   grab(window, out, "equivane_conc_panel");
   window.pXCancelBtnClick();
+  window.TitrationBtnClick();
+  grab(window, out, "equivane_titration_panel");
+  window.TitrationCancelBtnClick();
   window.PrecisionMenuClick();
   window.ShowInstClick();
   grab(window, out, "equivane_precision");

@@ -56,11 +56,19 @@ struct Curve {
   std::vector<QList<QPointF>> segments;
 };
 
+// The standard deviation around a curve: the area between two lines, one
+// per segment of the curve.
+struct Band {
+  QColor colour;
+  QList<QPointF> upper, lower;
+};
+
 struct Graph {
   QString title, xTitle, yTitle;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 100;
   int yTicks = 0;  // tick count of the left axis; 0: a step of 1, 2 or 5 times a power of ten
   std::vector<Curve> curves;
+  std::vector<Band> bands;  // drawn beneath the curves, without a legend entry
   // Where the points that did not converge are marked (a cross each, near
   // the bottom of the plot), and what the window says about them ("" when
   // every point converged).
@@ -82,7 +90,9 @@ void lgTable(const GraphSource& source, DerivedTable& table);
 
 // The percentage curves: "Free " + reference name over all points in the
 // full view, then one curve per species and solid from the second point on;
-// a selection draws only its items, each from the second point.
+// a selection draws only its items, each from the second point. When the
+// constants carry standard deviations, each curve has a band of plus and
+// minus the standard deviation of its percentage (within 0 and 100).
 Graph percentGraph(const GraphSource& source, const DerivedTable& percent, const Selection& selection = {});
 // The lg curves likewise, from the lg table, with "lg S" last when solids
 // are in use and the full view is drawn.

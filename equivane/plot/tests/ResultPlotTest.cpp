@@ -147,48 +147,49 @@ TEST(ResultPlot, ThreeDGivesEveryCurveARibbonAndThePieAThickness) {
   ASSERT_EQ(pieChart.series().size(), 1);
   EXPECT_EQ(pieChart.series()[0], pie);
   EXPECT_DOUBLE_EQ(pie->verticalPosition(), 0.5);
+}
 
-  TEST(ResultPlot, StandardDeviationsDrawABandAroundEachPercentageCurve) {
-    // A monoprotic acid, lg K 7.0 with a standard deviation of 0.1.
-    Sweep plain("acid\n2\nL\n1.0\n1\n7.0, 1, 1\n0\n");
-    EXPECT_TRUE(percentGraph(plain.source(),
-                             [&] {
-                               auto t = std::make_unique<DerivedTable>();
-                               percentTable(plain.source(), *t);
-                               return *t;
-                             }())
-                    .bands.empty());
+TEST(ResultPlot, StandardDeviationsDrawABandAroundEachPercentageCurve) {
+  // A monoprotic acid, lg K 7.0 with a standard deviation of 0.1.
+  Sweep plain("acid\n2\nL\n1.0\n1\n7.0, 1, 1\n0\n");
+  EXPECT_TRUE(percentGraph(plain.source(),
+                           [&] {
+                             auto t = std::make_unique<DerivedTable>();
+                             percentTable(plain.source(), *t);
+                             return *t;
+                           }())
+                  .bands.empty());
 
-    SpeciationProblem problem = plain.problem;
-    problem.constants[1].sigma = 0.1;
-    auto solver = std::make_unique<EquilibriumSolver>();
-    ASSERT_TRUE(solver->runSweep(problem, plain.settings));
-    const GraphSource source{problem, plain.settings, *solver, 1};
-    auto table = std::make_unique<DerivedTable>();
-    percentTable(source, *table);
-    const Graph g = percentGraph(source, *table);
-    ASSERT_EQ(g.bands.size(), g.curves.size());
-    // At pH = pK the band is widest: 50 % plus and minus ln 10 * 0.1 * 25 %.
-    const Band& species = g.bands[1];
-    double widest = 0.0, widestX = 0.0;
-    for (qsizetype i = 0; i < species.upper.size(); ++i) {
-      EXPECT_LE(species.lower[i].y(), species.upper[i].y());
-      EXPECT_GE(species.lower[i].y(), 0.0);
-      EXPECT_LE(species.upper[i].y(), 100.0);
-      if (species.upper[i].y() - species.lower[i].y() > widest) {
-        widest = species.upper[i].y() - species.lower[i].y();
-        widestX = species.upper[i].x();
-      }
+  SpeciationProblem problem = plain.problem;
+  problem.constants[1].sigma = 0.1;
+  auto solver = std::make_unique<EquilibriumSolver>();
+  ASSERT_TRUE(solver->runSweep(problem, plain.settings));
+  const GraphSource source{problem, plain.settings, *solver, 1};
+  auto table = std::make_unique<DerivedTable>();
+  percentTable(source, *table);
+  const Graph g = percentGraph(source, *table);
+  ASSERT_EQ(g.bands.size(), g.curves.size());
+  // At pH = pK the band is widest: 50 % plus and minus ln 10 * 0.1 * 25 %.
+  const Band& species = g.bands[1];
+  double widest = 0.0, widestX = 0.0;
+  for (qsizetype i = 0; i < species.upper.size(); ++i) {
+    EXPECT_LE(species.lower[i].y(), species.upper[i].y());
+    EXPECT_GE(species.lower[i].y(), 0.0);
+    EXPECT_LE(species.upper[i].y(), 100.0);
+    if (species.upper[i].y() - species.lower[i].y() > widest) {
+      widest = species.upper[i].y() - species.lower[i].y();
+      widestX = species.upper[i].x();
     }
-    EXPECT_NEAR(widestX, 7.0, 0.06);
-    EXPECT_NEAR(widest / 2, std::log(10.0) * 0.1 * 25.0, 0.1);
-
-    // The bands lie beneath the curves and stay out of the legend.
-    QChart chart;
-    showGraph(chart, g, ChartLook{.legend = true});
-    ASSERT_EQ(chart.series().size(), static_cast<qsizetype>(g.bands.size() + g.curves.size()));
-    EXPECT_EQ(chart.series().front()->type(), QAbstractSeries::SeriesTypeArea);
-    for (QLegendMarker* m : chart.legend()->markers(chart.series().front())) EXPECT_FALSE(m->isVisible());
   }
+  EXPECT_NEAR(widestX, 7.0, 0.06);
+  EXPECT_NEAR(widest / 2, std::log(10.0) * 0.1 * 25.0, 0.1);
+
+  // The bands lie beneath the curves and stay out of the legend.
+  QChart chart;
+  showGraph(chart, g, ChartLook{.legend = true});
+  ASSERT_EQ(chart.series().size(), static_cast<qsizetype>(g.bands.size() + g.curves.size()));
+  EXPECT_EQ(chart.series().front()->type(), QAbstractSeries::SeriesTypeArea);
+  for (QLegendMarker* m : chart.legend()->markers(chart.series().front())) EXPECT_FALSE(m->isVisible());
+}
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMain.h"
 #include "SyntheticSession.h"
 #include "chemcore/Identity.h"
 #include "chemformats/Identifiers.h"
@@ -129,12 +130,4 @@ void compareWithRdkit() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const char* rdkit = std::getenv("ORVALE_BENCH_RDKIT");
-  if (!rdkit || std::string(rdkit) != "0") compareWithRdkit();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runWithRdkitComparison(argc, argv, compareWithRdkit); }

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "SyntheticDatabase.h"
 #include "chemcore/SdfMol.h"
 #include "chemcore/StructureScreen.h"
@@ -502,12 +503,4 @@ void compareWithRdkit() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const char* rdkit = std::getenv("ORVALE_BENCH_RDKIT");
-  if (!rdkit || std::string(rdkit) != "0") compareWithRdkit();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runWithRdkitComparison(argc, argv, compareWithRdkit); }

@@ -26,6 +26,8 @@ MEASURES = [
     ("bench_matching", "BM_Match/", "the worst matching case"),
     ("bench_ligand_search", "BM_LigandSearch/.*[Aa]ny", "a ligand name search anywhere (worst)"),
     ("bench_substructure", "BM_SearchLigandTableWithScreen", "the sub-structure search (worst query)"),
+    ("bench_chemformats", "BM_BuildIdentityIndex", "the identity index built"),
+    ("bench_chemformats", "BM_IdentityLookup/", "an identity look-up (worst query)"),
     ("bench_browse", "BM_OpenFirstScreen", "opening the browse grid (worst table and order)"),
     ("bench_export", "BM_Export4999Spread", "the text export of 4,999 experiments"),
 ]

@@ -81,8 +81,11 @@ constexpr Command kCommands[] = {
     {"ligands",
      "ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
      "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
-     "          [--structure FILE.mol [--exact-bonds]] [--ligand N[,N...]] [--json]\n"
-     "      the ligand page's search, then the ligand list\n",
+     "          [--structure FILE.mol|--smiles TEXT [--exact-bonds]] [--ligand N[,N...]] [--json]\n"
+     "      the ligand page's search, then the ligand list; the structure may be a V2000 or V3000 molfile, a\n"
+     "      SMILES or an InChI\n"
+     "  ligands --db START_DIR [--edition full|mini] --identical FILE|--identical --smiles TEXT [--json]\n"
+     "      the ligands that are the structure's compound, found through the identity index\n",
      runLigands},
     {"library",
      "library list LIBRARY.sdf [--json] | library add LIBRARY.sdf MOLFILE [--record N] [--name NAME]\n"
@@ -118,7 +121,8 @@ constexpr Command kCommands[] = {
      "  mol search QUERY --db DIR [--exact-bonds] [--json]\n"
      "  mol draw FILE.mol [--record N] | mol draw --db START_DIR [--edition full|mini] --ligand N\n"
      "           --png|--svg|--pdf OUT [--angle DEG] [--size WxH]\n"
-     "      molfile reading, one sub-structure test, the search over a ligand table, the structure drawing\n"
+     "      structure reading (V2000 and V3000 molfiles, SMILES, InChI; info also gives the canonical SMILES,\n"
+     "      InChI and InChIKey), one sub-structure test, the search over a ligand table, the structure drawing\n"
      "  mol write IN.mol OUT.mol [--record N]\n"
      "      a molfile read as the query program reads it, written by the structure editor's writer\n"
      "  mol edit-script SCRIPT OUT.mol [--clipboard]\n"

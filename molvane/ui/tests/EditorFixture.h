@@ -100,6 +100,13 @@ class EditorWindow : public ::testing::Test {
   }
 
   static std::string clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+  // A file of the private folder, and writing one there.
+  QString path(const char* name) { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
+  void write(const char* name, const std::string& text) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+  }
   static std::string fileText(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return "<missing " + path.toStdString() + ">";

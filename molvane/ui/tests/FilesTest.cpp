@@ -35,12 +35,6 @@ const char* const kEthanol =
 
 class EditorFiles : public EditorWindow {
  protected:
-  QString path(const char* name) { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
-  void write(const char* name, const std::string& text) {
-    QFile f(path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-  }
   void drawBenzoicAcid() {
     drawBenzene();
     addCarboxyl(1);

@@ -1,9 +1,11 @@
 #include "LigandFile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "talvex/db/LigandFileWatch.h"
 #include "textkit/ReplacementFile.h"
 
 namespace talvex::db::detail {
@@ -20,13 +22,13 @@ std::uint64_t get(const unsigned char* p, int bytes) {
   return v;
 }
 
-namespace {
-
 std::uintmax_t sizeOf(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   return ec ? 0 : size;
 }
+
+namespace {
 
 // The ligand table's memo file: the table's name with ".dbt" (or ".fpt").
 std::string memoPath(const std::string& tablePath) {
@@ -83,13 +85,6 @@ bool readLigandFile(const Database& database, const LigandFileKind& kind, std::v
   return in && sameHeader(bytes.data(), kind.mark, expected);
 }
 
-bool stampOf(const Database& database, const LigandFileKind& kind, LigandFileStamp& stamp) {
-  const std::string path = database.path(kind.file);
-  std::error_code ec;
-  stamp = {sizeOf(path), fs::last_write_time(path, ec), database.ligands.recordCount()};
-  return !ec;
-}
-
 bool buildLigandFile(Database& database, IndexProgress& progress, platform::Dialogs& dialogs,
                      const LigandFileKind& kind,
                      const std::function<void(std::int32_t record, std::string& out)>& record,
@@ -130,3 +125,36 @@ bool buildLigandFile(Database& database, IndexProgress& progress, platform::Dial
 }
 
 }  // namespace talvex::db::detail
+
+namespace talvex::db {
+
+bool LigandFileWatch::stampOf(const Database& database, std::string_view file, Stamp& stamp) {
+  const std::string path = database.path(file);
+  std::error_code ec;
+  stamp = {detail::sizeOf(path), std::filesystem::last_write_time(path, ec), database.ligands.recordCount()};
+  return !ec;
+}
+
+void LigandFileWatch::loaded(const Database& database, std::string_view file) {
+  loaded_ = stampOf(database, file, stamp_);
+  dir_ = database.dir;
+}
+
+void LigandFileWatch::forget() {
+  dir_.clear();
+  stamp_ = {};
+  loaded_ = false;
+}
+
+bool LigandFileWatch::refresh(const Database& database, std::string_view file, const std::function<bool()>& load,
+                              const std::function<void()>& clear) {
+  Stamp now;
+  if (!stampOf(database, file, now)) {
+    clear();
+    return false;
+  }
+  if (loaded_ && dir_ == database.dir && now == stamp_) return true;
+  return load();
+}
+
+}  // namespace talvex::db

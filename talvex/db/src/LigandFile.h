@@ -16,7 +16,6 @@
 
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
-#include "talvex/db/LigandFileStamp.h"
 
 namespace talvex::db::detail {
 
@@ -39,6 +38,7 @@ struct LigandFileHeader {
 };
 
 void put(unsigned char* p, std::uint64_t v, int bytes);
+std::uintmax_t sizeOf(const std::string& path);
 std::uint64_t get(const unsigned char* p, int bytes);
 
 // What a file of the kind must record to fit the database's open ligand
@@ -49,9 +49,6 @@ LigandFileHeader expectedHeader(const Database& database, const LigandFileKind& 
 // structures and the file's size and header fit it.
 bool readLigandFile(const Database& database, const LigandFileKind& kind, std::vector<unsigned char>& bytes,
                     bool whole);
-
-// The stamp of the file now; false when it is gone.
-bool stampOf(const Database& database, const LigandFileKind& kind, LigandFileStamp& stamp);
 
 // Writes the file: "Wait - indexing " + what, then record(r, out) appends the
 // recordBytes bytes of ligand record r (from 1; the table is on it, or at its

@@ -34,28 +34,19 @@ bool LigandIdentity::load(const Database& database) {
     clear();
     return false;
   }
-  loaded_ = true;
-  dir_ = database.dir;
-  (void)detail::stampOf(database, kIdentityFile, stamp_);
+  watch_.loaded(database, kLigandIdentityFile);
   return true;
 }
 
 bool LigandIdentity::refresh(const Database& database) {
-  LigandFileStamp now;
-  if (!detail::stampOf(database, kIdentityFile, now)) {
-    clear();
-    return false;
-  }
-  if (loaded() && dir_ == database.dir && now == stamp_) return true;
-  return load(database);
+  return watch_.refresh(
+      database, kLigandIdentityFile, [&] { return load(database); }, [&] { clear(); });
 }
 
 void LigandIdentity::clear() {
   entries_.clear();
   entries_.shrink_to_fit();
-  loaded_ = false;
-  dir_.clear();
-  stamp_ = {};
+  watch_.forget();
 }
 
 std::vector<std::int32_t> LigandIdentity::find(std::uint64_t key) const {

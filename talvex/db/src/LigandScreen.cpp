@@ -59,19 +59,13 @@ bool LigandScreen::load(const Database& database) {
     offsets_.push_back(static_cast<std::uint32_t>(detail::get(p, 4)));
     keys_.push_back(chemcore::decodeScreenKey(std::span<const std::uint8_t, kScreenKeyBytes>(p + 4, kScreenKeyBytes)));
   }
-  dir_ = database.dir;
-  (void)detail::stampOf(database, kScreenFile, stamp_);
+  watch_.loaded(database, kLigandScreenFile);
   return true;
 }
 
 bool LigandScreen::refresh(const Database& database) {
-  LigandFileStamp now;
-  if (!detail::stampOf(database, kScreenFile, now)) {
-    clear();
-    return false;
-  }
-  if (loaded() && dir_ == database.dir && now == stamp_) return true;
-  return load(database);
+  return watch_.refresh(
+      database, kLigandScreenFile, [&] { return load(database); }, [&] { clear(); });
 }
 
 void LigandScreen::clear() {
@@ -79,8 +73,7 @@ void LigandScreen::clear() {
   keys_.shrink_to_fit();
   offsets_.clear();
   offsets_.shrink_to_fit();
-  dir_.clear();
-  stamp_ = {};
+  watch_.forget();
 }
 
 ScreenedStructureTest::ScreenedStructureTest(const xbase::Table& ligands)

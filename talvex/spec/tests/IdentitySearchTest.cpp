@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LigandTestDatabase.h"
 #include "platform/ScriptedDialogs.h"
 #include "talvex/db/Database.h"
 #include "talvex/db/LigandIdentity.h"
@@ -30,31 +31,8 @@ using namespace talvex::spec;
 namespace {
 
 // The demo database with its ligand index files and its identity index.
-struct DemoDatabase {
-  fs::path folder;
-  db::Database database;
-  DemoDatabase() {
-    folder = fs::temp_directory_path() / ("orvale-identity-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    std::string error;
-    EXPECT_TRUE(mk::writeDatabase(testsupport::demoData(), folder.string(), mk::WriteOptions{}, error)) << error;
-    database.dir = folder.string() + "/";
-    database.edition = db::Edition::Full;
-    database.structures = true;
-    db::SilentIndexProgress progress;
-    platform::SilentDialogs silent;
-    for (const db::IndexFile& f : db::indexFiles(db::Edition::Full, true)) {
-      if (f.table == db::IndexedTable::Ligand) {
-        EXPECT_TRUE(db::buildIndexFile(database, f, progress, silent, error)) << error;
-      }
-    }
-    EXPECT_TRUE(database.share(db::IndexedTable::Ligand, error)) << error;
-    EXPECT_TRUE(db::buildLigandIdentity(database, progress, silent, error)) << error;
-  }
-  ~DemoDatabase() {
-    database.closeAll();
-    fs::remove_all(folder);
-  }
+struct DemoDatabase : LigandTestDatabase {
+  DemoDatabase() : LigandTestDatabase(testsupport::demoData(), "identity") {}
   // The record of the ligand with this short name.
   std::int32_t record(const char* shortName) {
     xbase::Table& t = database.ligands;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LigandTestDatabase.h"
 #include "platform/ScriptedDialogs.h"
 #include "talvex/db/Database.h"
 #include "talvex/db/LigandScreen.h"
@@ -29,33 +30,7 @@ using chemcore::BondTypeMatching;
 namespace {
 
 // A database of a data set with its ligand index files and structure screen.
-struct OpenDatabase {
-  fs::path folder;
-  db::Database database;
-  db::LigandScreen screen;
-  OpenDatabase(const mk::Dataset& data, const std::string& name) {
-    folder = fs::temp_directory_path() / ("orvale-strucsearch-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    std::string error;
-    EXPECT_TRUE(mk::writeDatabase(data, folder.string(), mk::WriteOptions{}, error)) << error;
-    database.dir = folder.string() + "/";
-    database.edition = db::Edition::Full;
-    database.structures = true;
-    db::SilentIndexProgress progress;
-    platform::SilentDialogs silent;
-    for (const db::IndexFile& f : db::indexFiles(db::Edition::Full, true)) {
-      if (f.table == db::IndexedTable::Ligand) {
-        EXPECT_TRUE(db::buildIndexFile(database, f, progress, silent, error)) << error;
-      }
-    }
-    EXPECT_TRUE(database.share(db::IndexedTable::Ligand, error)) << error;
-    EXPECT_TRUE(db::buildLigandScreen(database, progress, silent, error)) << error;
-  }
-  ~OpenDatabase() {
-    database.closeAll();
-    fs::remove_all(folder);
-  }
-};
+using OpenDatabase = LigandTestDatabase;
 
 OpenDatabase& demoDatabase() {
   static OpenDatabase d(testsupport::demoData(), "demo");

@@ -18,7 +18,7 @@
 
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
-#include "talvex/db/LigandFileStamp.h"
+#include "talvex/db/LigandFileWatch.h"
 
 namespace talvex::db {
 
@@ -36,16 +36,14 @@ class LigandIdentity {
   bool refresh(const Database& database);
   void clear();
 
-  bool loaded() const { return loaded_; }
+  bool loaded() const { return watch_.isLoaded(); }
   // The ligand records whose structure has the key, in record order; none
   // for key 0.
   std::vector<std::int32_t> find(std::uint64_t key) const;
 
  private:
   std::vector<std::pair<std::uint64_t, std::int32_t>> entries_;  // sorted
-  bool loaded_ = false;
-  std::string dir_;
-  LigandFileStamp stamp_;
+  LigandFileWatch watch_;
 };
 
 // The identity key of the ligand table's current record, read from its

@@ -22,7 +22,7 @@
 #include "chemcore/Substructure.h"
 #include "platform/Dialogs.h"
 #include "talvex/db/Database.h"
-#include "talvex/db/LigandFileStamp.h"
+#include "talvex/db/LigandFileWatch.h"
 
 namespace talvex::db {
 
@@ -59,8 +59,7 @@ class LigandScreen {
  private:
   std::vector<chemcore::ScreenKey> keys_;
   std::vector<std::uint32_t> offsets_;
-  std::string dir_;
-  LigandFileStamp stamp_;
+  LigandFileWatch watch_;
 };
 
 // The screen key of the ligand table's current record: not searchable when

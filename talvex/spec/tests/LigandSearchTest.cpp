@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,38 +28,41 @@ namespace {
 
 constexpr int kFillers = 1510;  // ligands of formula C9H9Br: more than a list holds
 
+// A ligand with the next number; a cited one gets one experiment.
+void addLigand(mk::Dataset& d, const std::string& sh, const std::string& name, const char* acid,
+               const std::string& form, const std::string& cas, const char* cls, bool cited = true) {
+  mk::Ligand l;
+  l.key = "k" + std::to_string(d.ligands.size() + 1);
+  l.shortName = sh;
+  l.fullName = name;
+  l.acidForm = acid;
+  l.empForm = form;
+  l.cas = cas;
+  l.classCodes = cls;
+  l.oldLigId = std::to_string(1000 + d.ligands.size() + 1);
+  l.mini = true;
+  d.ligands.push_back(l);
+  if (!cited) return;
+  mk::Experiment e;
+  e.ligand = static_cast<int>(d.ligands.size());
+  e.metal = 2;
+  e.year = "2001";
+  e.initials = "ABa";
+  e.method = 'A';
+  e.medium = 'A';
+  e.temp = "25";
+  e.conc = "0.1";
+  e.k1 = "4.0";
+  e.mini = true;
+  d.experiments.push_back(e);
+}
+
 // Records 1-10 as listed (5 is cited by no experiment), then the fillers.
 mk::Dataset fixture() {
   mk::Dataset d;
   d.metals = testsupport::demoData().metals;
   d.references.push_back({"2001", "ABa", "J. Test Chem., 1, 1", {"Author A."}});
-  const auto ligand = [&](const char* sh, const char* name, const char* acid, const char* form, const char* cas,
-                          const char* cls, bool cited = true) {
-    mk::Ligand l;
-    l.key = "k" + std::to_string(d.ligands.size() + 1);
-    l.shortName = sh;
-    l.fullName = name;
-    l.acidForm = acid;
-    l.empForm = form;
-    l.cas = cas;
-    l.classCodes = cls;
-    l.oldLigId = std::to_string(1000 + d.ligands.size() + 1);
-    l.mini = true;
-    d.ligands.push_back(l);
-    if (!cited) return;
-    mk::Experiment e;
-    e.ligand = static_cast<int>(d.ligands.size());
-    e.metal = 2;
-    e.year = "2001";
-    e.initials = "ABa";
-    e.method = 'A';
-    e.medium = 'A';
-    e.temp = "25";
-    e.conc = "0.1";
-    e.k1 = "4.0";
-    e.mini = true;
-    d.experiments.push_back(e);
-  };
+  const auto ligand = [&d](auto&&... a) { addLigand(d, a...); };
   ligand("Gly", "glycine", "HL", "C2H5NO2", "56-40-6", "G");                                  // 1
   ligand("Ala", "alanine", "HL", "C3H7NO2", "56-41-7", "G");                                  // 2
   ligand("Phen", "1,10-phenanthroline", "L", "C12H8N2", "66-71-7", "C");                      // 3
@@ -701,7 +703,7 @@ namespace {
 
 // Names in every letter case, long and short, where the pattern's first
 // letter stands often before the pattern does, ending on and around eight
-// characters; two records deleted.
+// characters; records 2 and 23 deleted.
 mk::Dataset lookalikeLigands() {
   mk::Dataset d;
   d.metals = testsupport::demoData().metals;
@@ -719,34 +721,12 @@ mk::Dataset lookalikeLigands() {
   const char* const shortNames[] = {"HOAc", "", "aaaaaaaaaaaaaacet", "Glyc", "EDDA", "", "ACETI", "", "C", "PhOH"};
   const char* const formulas[] = {"C2H4O2", "C2H4O2", "C2H3O2-",  "C2H4O3", "C6H12N2O4",
                                   "C2H4O",  "C2H4O",  "C10H10O4", "C",      "C6H6O"};
-  for (int i = 0; i < 40; ++i) {
-    mk::Ligand l;
-    l.key = "k" + std::to_string(i + 1);
-    l.shortName = shortNames[i % 10];
-    l.fullName = std::string(names[i % 10]) + (i >= 10 ? " " + std::to_string(i) : "");
-    l.acidForm = "HL";
-    l.empForm = formulas[i % 10];
-    l.cas = std::to_string(100 + i) + "-" + std::to_string(10 + i % 7) + "-" + std::to_string(i % 10);
-    l.oldLigId = std::to_string(2000 + i);
-    l.mini = true;
-    d.ligands.push_back(l);
-    mk::Experiment e;
-    e.ligand = i + 1;
-    e.metal = 2;
-    e.year = "2001";
-    e.initials = "ABa";
-    e.method = 'A';
-    e.medium = 'A';
-    e.temp = "25";
-    e.conc = "0.1";
-    e.k1 = "4.0";
-    e.mini = true;
-    d.experiments.push_back(e);
-  }
+  for (int i = 0; i < 40; ++i)
+    addLigand(d, shortNames[i % 10], std::string(names[i % 10]) + (i >= 10 ? " " + std::to_string(i) : ""), "HL",
+              formulas[i % 10],
+              std::to_string(100 + i) + "-" + std::to_string(10 + i % 7) + "-" + std::to_string(i % 10), "");
   return d;
 }
-
-const int kDeletedLigands[] = {2, 23};
 
 struct LookalikeLigandDatabase {
   fs::path folder;
@@ -755,21 +735,9 @@ struct LookalikeLigandDatabase {
     folder = fs::temp_directory_path() / ("orvale-lookalike-ligands-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     writeAndOpen(folder, database, lookalikeLigands());
-    // The deletion mark is the byte before a record's first field.
-    std::string error;
-    const std::string table = database.path(db::ligandTableFile(Edition::Full, false));
     database.closeAll();
-    {
-      std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
-      char header[12];
-      file.read(header, 12);
-      const auto headerLength = static_cast<unsigned char>(header[8]) | static_cast<unsigned char>(header[9]) << 8;
-      const auto recordLength = static_cast<unsigned char>(header[10]) | static_cast<unsigned char>(header[11]) << 8;
-      for (const int r : kDeletedLigands) {
-        file.seekp(headerLength + static_cast<long>(r - 1) * recordLength);
-        file.put('*');
-      }
-    }
+    testsupport::markDeleted(database.path(db::ligandTableFile(Edition::Full, false)), {2, 23});
+    std::string error;
     EXPECT_TRUE(database.open(db::IndexedTable::Ligand, error)) << error;
   }
   ~LookalikeLigandDatabase() {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,19 +59,23 @@ mk::Dataset fixture() {
   return d;
 }
 
+// The data written into a folder of its own, the records given deleted, and
+// the reference and author tables indexed and opened as "Use Database" leaves
+// them.
 struct ReferenceDatabase {
   fs::path folder;
   db::Database database;
-  ReferenceDatabase() {
-    folder = fs::temp_directory_path() / ("orvale-references-" + std::to_string(::getpid()));
+  ReferenceDatabase(const mk::Dataset& data, const std::string& name, const std::vector<int>& deleted = {}) {
+    folder = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     std::string error;
     mk::WriteOptions options;
     options.withStructures = false;
     options.crossReference = false;
-    EXPECT_TRUE(mk::writeDatabase(fixture(), folder.string(), options, error)) << error;
+    EXPECT_TRUE(mk::writeDatabase(data, folder.string(), options, error)) << error;
     database.dir = folder.string() + "/";
     database.edition = db::Edition::Full;
+    if (!deleted.empty()) testsupport::markDeleted(database.path(db::kReferenceTableFile), deleted);
     db::SilentIndexProgress progress;
     platform::SilentDialogs silent;
     for (const auto table : {db::IndexedTable::Reference, db::IndexedTable::Author}) {
@@ -91,7 +94,7 @@ struct ReferenceDatabase {
 };
 
 db::Database& referenceDatabase() {
-  static ReferenceDatabase d;
+  static ReferenceDatabase d(fixture(), "orvale-references");
   return d.database;
 }
 
@@ -708,8 +711,8 @@ TEST_F(ReferencePageTest, ClearSpecificationEmptiesBoxesRangeAndList) {
 namespace {
 
 // Journals that begin alike in every letter case, initials that begin alike,
-// years on both sides of a range, and deleted records among them; written in
-// an order that is neither the journals' nor the short references'.
+// and years on both sides of a range, written in an order that is neither the
+// journals' nor the short references'.
 mk::Dataset lookalikes() {
   mk::Dataset d = mk::firstLigands(testsupport::demoData(), 1);
   d.experiments.clear();
@@ -734,58 +737,14 @@ mk::Dataset lookalikes() {
 
 constexpr YearSpan kLookalikeSpan{1990, 1995};
 
-// The records the test deletes after writing, before the indexes are built.
-const int kDeleted[] = {4, 17, 18, 60, 119};
-
-struct LookalikeDatabase {
-  fs::path folder;
-  db::Database database;
-  LookalikeDatabase() {
-    folder = fs::temp_directory_path() / ("orvale-lookalikes-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    std::string error;
-    mk::WriteOptions options;
-    options.withStructures = false;
-    options.crossReference = false;
-    EXPECT_TRUE(mk::writeDatabase(lookalikes(), folder.string(), options, error)) << error;
-    database.dir = folder.string() + "/";
-    database.edition = db::Edition::Full;
-    {
-      // The deletion mark is the byte before a record's first field.
-      std::fstream file(database.path(db::kReferenceTableFile), std::ios::in | std::ios::out | std::ios::binary);
-      char header[12];
-      file.read(header, 12);
-      const auto headerLength = static_cast<unsigned char>(header[8]) | static_cast<unsigned char>(header[9]) << 8;
-      const auto recordLength = static_cast<unsigned char>(header[10]) | static_cast<unsigned char>(header[11]) << 8;
-      for (const int r : kDeleted) {
-        file.seekp(headerLength + static_cast<long>(r - 1) * recordLength);
-        file.put('*');
-      }
-    }
-    db::SilentIndexProgress progress;
-    platform::SilentDialogs silent;
-    for (const auto table : {db::IndexedTable::Reference, db::IndexedTable::Author}) {
-      EXPECT_TRUE(database.open(table, error)) << error;
-      for (const db::IndexFile& f : db::indexFiles(db::Edition::Full, false))
-        if (f.table == table) {
-          EXPECT_TRUE(db::buildIndexFile(database, f, progress, silent, error)) << error;
-        }
-      EXPECT_TRUE(database.share(table, error)) << error;
-    }
-  }
-  ~LookalikeDatabase() {
-    database.closeAll();
-    fs::remove_all(folder);
-  }
-};
-
 }  // namespace
 
 // Every search reads the table through an index and compares as it goes; the
 // same rule applied to each record in turn, read plainly by field name, must
 // give the same list with the same lines.
 TEST(ReferenceSearchAgainstPlainReading, SameListsForLookalikeJournalsAndShortReferences) {
-  static LookalikeDatabase fixture;
+  // Deleted records among them.
+  static ReferenceDatabase fixture(lookalikes(), "orvale-lookalikes", {4, 17, 18, 60, 119});
   db::Database& database = fixture.database;
   xbase::Table& refs = database.references;
   // The plain reading: every record not deleted and within the years searched, in record order.

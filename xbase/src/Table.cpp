@@ -31,6 +31,7 @@ using detail::Field;
 namespace {
 
 const std::string kEmpty;
+constexpr std::size_t kReadAhead = 4;  // entries of an index order
 
 // A field name of up to 16 characters in capitals, packed into two words
 // (zero bytes after it); false when it is longer.
@@ -117,6 +118,13 @@ void Table::Impl::moveTo(std::size_t p) {
   }
   recno = recAt(p);
   eofFlag = false;
+  // An index order visits records all over the file: the record a few
+  // entries on is asked for now, so that it is at hand when reached.
+  if (current != 0 && p + kReadAhead < orderSize()) {
+    const char* ahead = rec(recAt(p + kReadAhead));
+    for (std::uint32_t at = 0; at < recLen; at += 64) __builtin_prefetch(ahead + at);
+    __builtin_prefetch(ahead + recLen - 1);
+  }
 }
 
 void Table::Impl::syncPosition() {

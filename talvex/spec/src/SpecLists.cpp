@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 
@@ -288,8 +289,66 @@ std::string LigandLine(std::string_view cas, std::string_view empForm, std::stri
 
 std::string MetalLine(std::string_view mform) { return std::string(mform); }
 
+namespace {
+
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+
+// Whether no character of the text lies below the blank. Eight at a time: a
+// byte below 0x20 borrows in the subtraction while its top bit is clear.
+bool noControls(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word - kEightBlanks) & ~word & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < ' ') return false;
+  return true;
+}
+
+bool onlyBlanks(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word != kEightBlanks) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] != ' ') return false;
+  return true;
+}
+
+// Whether trimming and padding to the width gives the stored bytes' first
+// width characters: nothing to trim in front, nothing but blanks after the
+// width, and no control character that trimming would take off the end.
+bool storedFits(std::string_view stored, std::size_t width) {
+  return !stored.empty() && static_cast<unsigned char>(stored[0]) > ' ' && noControls(stored.substr(0, width)) &&
+         onlyBlanks(stored.substr(std::min(width, stored.size())));
+}
+
+// No character to trim anywhere: neither a blank nor a control character.
+bool solid(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+}
+
+}  // namespace
+
 void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                         std::string_view author) {
+  // The usual record: each column is the stored bytes as they stand, copied
+  // without looking for where each value ends.
+  if (solid(shrfyr) && solid(shrfin) && shrfyr.size() + shrfin.size() <= 9 && storedFits(journl, 42) &&
+      storedFits(author, 40)) {
+    line.assign(9 + 42 + 40, ' ');
+    char* at = line.data();
+    std::memcpy(at, shrfyr.data(), shrfyr.size());
+    std::memcpy(at + shrfyr.size(), shrfin.data(), shrfin.size());
+    const std::string_view journal = journl.substr(0, 42), authors = author.substr(0, 40);
+    std::memcpy(at + 9, journal.data(), journal.size());
+    std::memcpy(at + 9 + 42, authors.data(), authors.size());
+    return;
+  }
   // Year and initials, each trimmed, share the first column.
   const std::string_view year = textkit::trimControlsAndBlanks(shrfyr);
   writeColumns<4>(line, {{{year, 0}, {shrfin, 9 - std::min<std::size_t>(year.size(), 9)}, {journl, 42}, {author, 40}}});

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "talvex/demodb/TestSupport.h"
 #include "talvex/demodb/WriteDatabase.h"
 #include "talvex/spec/LigandSearch.h"
+#include "textkit/Text.h"
 
 namespace fs = std::filesystem;
 namespace mk = talvex::demodb;
@@ -26,38 +28,41 @@ namespace {
 
 constexpr int kFillers = 1510;  // ligands of formula C9H9Br: more than a list holds
 
+// A ligand with the next number; a cited one gets one experiment.
+void addLigand(mk::Dataset& d, const std::string& sh, const std::string& name, const char* acid,
+               const std::string& form, const std::string& cas, const char* cls, bool cited = true) {
+  mk::Ligand l;
+  l.key = "k" + std::to_string(d.ligands.size() + 1);
+  l.shortName = sh;
+  l.fullName = name;
+  l.acidForm = acid;
+  l.empForm = form;
+  l.cas = cas;
+  l.classCodes = cls;
+  l.oldLigId = std::to_string(1000 + d.ligands.size() + 1);
+  l.mini = true;
+  d.ligands.push_back(l);
+  if (!cited) return;
+  mk::Experiment e;
+  e.ligand = static_cast<int>(d.ligands.size());
+  e.metal = 2;
+  e.year = "2001";
+  e.initials = "ABa";
+  e.method = 'A';
+  e.medium = 'A';
+  e.temp = "25";
+  e.conc = "0.1";
+  e.k1 = "4.0";
+  e.mini = true;
+  d.experiments.push_back(e);
+}
+
 // Records 1-10 as listed (5 is cited by no experiment), then the fillers.
 mk::Dataset fixture() {
   mk::Dataset d;
   d.metals = testsupport::demoData().metals;
   d.references.push_back({"2001", "ABa", "J. Test Chem., 1, 1", {"Author A."}});
-  const auto ligand = [&](const char* sh, const char* name, const char* acid, const char* form, const char* cas,
-                          const char* cls, bool cited = true) {
-    mk::Ligand l;
-    l.key = "k" + std::to_string(d.ligands.size() + 1);
-    l.shortName = sh;
-    l.fullName = name;
-    l.acidForm = acid;
-    l.empForm = form;
-    l.cas = cas;
-    l.classCodes = cls;
-    l.oldLigId = std::to_string(1000 + d.ligands.size() + 1);
-    l.mini = true;
-    d.ligands.push_back(l);
-    if (!cited) return;
-    mk::Experiment e;
-    e.ligand = static_cast<int>(d.ligands.size());
-    e.metal = 2;
-    e.year = "2001";
-    e.initials = "ABa";
-    e.method = 'A';
-    e.medium = 'A';
-    e.temp = "25";
-    e.conc = "0.1";
-    e.k1 = "4.0";
-    e.mini = true;
-    d.experiments.push_back(e);
-  };
+  const auto ligand = [&d](auto&&... a) { addLigand(d, a...); };
   ligand("Gly", "glycine", "HL", "C2H5NO2", "56-40-6", "G");                                  // 1
   ligand("Ala", "alanine", "HL", "C3H7NO2", "56-41-7", "G");                                  // 2
   ligand("Phen", "1,10-phenanthroline", "L", "C12H8N2", "66-71-7", "C");                      // 3
@@ -74,11 +79,11 @@ mk::Dataset fixture() {
 
 // Writes the fixture into folder, builds the ligand table's index files and
 // opens the table as "Use Database" leaves it.
-void writeAndOpen(const fs::path& folder, db::Database& database) {
+void writeAndOpen(const fs::path& folder, db::Database& database, const mk::Dataset& data = fixture()) {
   std::string error;
   mk::WriteOptions options;
   options.withStructures = false;
-  ASSERT_TRUE(mk::writeDatabase(fixture(), folder.string(), options, error)) << error;
+  ASSERT_TRUE(mk::writeDatabase(data, folder.string(), options, error)) << error;
   database.dir = folder.string() + "/";
   database.edition = Edition::Full;
   database.structures = false;
@@ -691,3 +696,122 @@ TEST(LigandSearchFiles, AMissingIndexOrTextIndexNamesTheFile) {
 }
 
 }  // namespace
+
+// ---- the anywhere search against a plain reading of the table ------------------
+
+namespace {
+
+// Names in every letter case, long and short, where the pattern's first
+// letter stands often before the pattern does, ending on and around eight
+// characters; records 2 and 23 deleted.
+mk::Dataset lookalikeLigands() {
+  mk::Dataset d;
+  d.metals = testsupport::demoData().metals;
+  d.references.push_back({"2001", "ABa", "J. Test Chem., 1, 1", {"Author A."}});
+  const char* const names[] = {"ACETIC ACID",
+                               "acetic acid",
+                               "Aaaaaaaaaaaaaaaaaaaaaaaaaaacetate",
+                               "2-hydroxyacetic acid",
+                               "ethylenediamine-N,N'-diacetic acid",
+                               "Acet",
+                               "aceti",
+                               "(2-acetylphenoxy)acetic ACID",
+                               "cccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+                               "phenol"};
+  const char* const shortNames[] = {"HOAc", "", "aaaaaaaaaaaaaacet", "Glyc", "EDDA", "", "ACETI", "", "C", "PhOH"};
+  const char* const formulas[] = {"C2H4O2", "C2H4O2", "C2H3O2-",  "C2H4O3", "C6H12N2O4",
+                                  "C2H4O",  "C2H4O",  "C10H10O4", "C",      "C6H6O"};
+  for (int i = 0; i < 40; ++i)
+    addLigand(d, shortNames[i % 10], std::string(names[i % 10]) + (i >= 10 ? " " + std::to_string(i) : ""), "HL",
+              formulas[i % 10],
+              std::to_string(100 + i) + "-" + std::to_string(10 + i % 7) + "-" + std::to_string(i % 10), "");
+  return d;
+}
+
+struct LookalikeLigandDatabase {
+  fs::path folder;
+  db::Database database;
+  LookalikeLigandDatabase() {
+    folder = fs::temp_directory_path() / ("orvale-lookalike-ligands-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    writeAndOpen(folder, database, lookalikeLigands());
+    database.closeAll();
+    testsupport::markDeleted(database.path(db::ligandTableFile(Edition::Full, false)), {2, 23});
+    std::string error;
+    EXPECT_TRUE(database.open(db::IndexedTable::Ligand, error)) << error;
+  }
+  ~LookalikeLigandDatabase() {
+    database.closeAll();
+    fs::remove_all(folder);
+  }
+};
+
+}  // namespace
+
+// The anywhere pass verifies each record's text with the text index's rule;
+// the same rule applied to the fields read plainly by name must give the same
+// list with the same lines.
+TEST(LigandSearchAgainstPlainReading, AnywhereGivesTheListOfAPlainReading) {
+  static LookalikeLigandDatabase fixture;
+  db::Database& database = fixture.database;
+  xbase::Table& t = database.ligands;
+  const auto lower = [](std::string_view v) { return textkit::lowerAscii(textkit::trimControlsAndBlanks(v)); };
+  const auto plain = [&](const std::function<bool()>& wanted) {
+    std::vector<std::pair<std::int32_t, std::string>> list;
+    t.selectOrder(0);
+    for (std::int32_t r = 1; r <= t.recordCount(); ++r) {
+      if (!t.go(r) || t.deleted() || !wanted()) continue;
+      list.emplace_back(r, LigandLine(t.field("CAS_NO"), t.field("EMPFORM"), t.field("SH_NAME"), t.field("FULL_NAME")));
+    }
+    return list;
+  };
+  const auto nameHolds = [&](const std::string& p) {
+    return [&, p] {
+      const std::string shortName = lower(t.field("SH_NAME"));
+      return (!shortName.empty() && shortName.find(p.substr(0, 15)) != std::string::npos) ||
+             lower(t.field("FULL_NAME")).find(p) != std::string::npos;
+    };
+  };
+  struct Case {
+    const char *formula, *name, *cas;
+    std::function<bool()> wanted;
+    std::size_t atLeast;
+  };
+  const Case cases[] = {
+      {"", "*acet*", "", nameHolds("acet"), 20},
+      {"", "*ACETIC A*", "", nameHolds("acetic a"), 8},
+      {"", "*aaaaaaaaaaaaaaaacet*", "", nameHolds("aaaaaaaaaaaaaaaacet"), 3},
+      {"", "*n'-d*", "", nameHolds("n'-d"), 3},
+      {"", "*cccccccccd*", "", nameHolds("cccccccccd"), 0},
+      {"", "*(2-*", "", nameHolds("(2-"), 3},
+      {"*H4O*", "", "", [&] { return std::string(t.field("EMPFORM")).find("H4O") != std::string::npos; }, 10},
+      {"", "", "*-1*",
+       [&] { return std::string(textkit::trimControlsAndBlanks(t.field("CAS_NO"))).find("-1") != std::string::npos; },
+       30},
+      // Combined: the formula's text index, then each item in its field.
+      {"*H4O*", "*ACETIC*", "",
+       [&] {
+         return std::string(t.field("EMPFORM")).find("H4O") != std::string::npos &&
+                (lower(t.field("FULL_NAME")) + " / " + lower(t.field("SH_NAME"))).find("acetic") != std::string::npos;
+       },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + c.name + c.cas);
+    const auto expected = plain(c.wanted);
+    EXPECT_GE(expected.size(), c.atLeast);
+    Specifications s;
+    s.NoConfirm = true;
+    for (int round = 0; round < 2; ++round) {
+      LigandPage page;
+      page.sEmpFrm = c.formula;
+      page.sName = c.name;
+      page.sCAS = c.cas;
+      platform::SilentDialogs dialogs;
+      (void)LigDoNewClick(s, database, page, dialogs);
+      std::vector<std::pair<std::int32_t, std::string>> found;
+      for (int p = 1; p <= s.ligands.count(); ++p) found.emplace_back(s.ligands.entry(p), s.ligands.line(p));
+      EXPECT_EQ(found, expected);
+    }
+  }
+}

@@ -59,19 +59,23 @@ mk::Dataset fixture() {
   return d;
 }
 
+// The data written into a folder of its own, the records given deleted, and
+// the reference and author tables indexed and opened as "Use Database" leaves
+// them.
 struct ReferenceDatabase {
   fs::path folder;
   db::Database database;
-  ReferenceDatabase() {
-    folder = fs::temp_directory_path() / ("orvale-references-" + std::to_string(::getpid()));
+  ReferenceDatabase(const mk::Dataset& data, const std::string& name, const std::vector<int>& deleted = {}) {
+    folder = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     std::string error;
     mk::WriteOptions options;
     options.withStructures = false;
     options.crossReference = false;
-    EXPECT_TRUE(mk::writeDatabase(fixture(), folder.string(), options, error)) << error;
+    EXPECT_TRUE(mk::writeDatabase(data, folder.string(), options, error)) << error;
     database.dir = folder.string() + "/";
     database.edition = db::Edition::Full;
+    if (!deleted.empty()) testsupport::markDeleted(database.path(db::kReferenceTableFile), deleted);
     db::SilentIndexProgress progress;
     platform::SilentDialogs silent;
     for (const auto table : {db::IndexedTable::Reference, db::IndexedTable::Author}) {
@@ -90,7 +94,7 @@ struct ReferenceDatabase {
 };
 
 db::Database& referenceDatabase() {
-  static ReferenceDatabase d;
+  static ReferenceDatabase d(fixture(), "orvale-references");
   return d.database;
 }
 
@@ -701,3 +705,99 @@ TEST_F(ReferencePageTest, ClearSpecificationEmptiesBoxesRangeAndList) {
 }
 
 }  // namespace
+
+// ---- the searches against a plain reading of the table --------------------------
+
+namespace {
+
+// Journals that begin alike in every letter case, initials that begin alike,
+// and years on both sides of a range, written in an order that is neither the
+// journals' nor the short references'.
+mk::Dataset lookalikes() {
+  mk::Dataset d = mk::firstLigands(testsupport::demoData(), 1);
+  d.experiments.clear();
+  const char* const journals[] = {"J. Chem. Soc., 1, 2",
+                                  "j. chem. soc., Dalton",
+                                  "J. CHEM. SOC. Perkin",
+                                  "J. Chem.",
+                                  "J Chem Soc",
+                                  "J. Chem. Soc.",
+                                  "Inorg. Chem., 4",
+                                  "J. CHEMICAL",
+                                  "j. chem. soc.,faraday",
+                                  "Talanta"};
+  for (int i = 0; i < 120; ++i) {
+    const std::string year = std::to_string(1990 + (i * 7) % 6);
+    const std::string initials{static_cast<char>('A' + i % 3), static_cast<char>('A' + i / 3 % 26),
+                               static_cast<char>('a' + i / 78)};
+    d.references.push_back({year, initials, journals[(i * 3) % 10], {"Author " + std::to_string(i % 7) + "."}});
+  }
+  return d;
+}
+
+constexpr YearSpan kLookalikeSpan{1990, 1995};
+
+}  // namespace
+
+// Every search reads the table through an index and compares as it goes; the
+// same rule applied to each record in turn, read plainly by field name, must
+// give the same list with the same lines.
+TEST(ReferenceSearchAgainstPlainReading, SameListsForLookalikeJournalsAndShortReferences) {
+  // Deleted records among them.
+  static ReferenceDatabase fixture(lookalikes(), "orvale-lookalikes", {4, 17, 18, 60, 119});
+  db::Database& database = fixture.database;
+  xbase::Table& refs = database.references;
+  // The plain reading: every record not deleted and within the years searched, in record order.
+  const auto plain =
+      [&](const std::function<bool(const std::string& journal, const std::string& code, int year)>& wanted) {
+        std::vector<std::pair<std::int32_t, std::string>> list;
+        refs.selectOrder(0);
+        for (std::int32_t r = 1; r <= refs.recordCount(); ++r) {
+          if (!refs.go(r) || refs.deleted()) continue;
+          const std::string year(textkit::trimBlanks(refs.field("SHRFYR")));
+          const std::string code = year + std::string(textkit::trimBlanks(refs.field("SHRFIN")));
+          const int y = std::stoi(year);
+          if (y >= kLookalikeSpan.oldest && y <= kLookalikeSpan.newest &&
+              wanted(textkit::lowerAscii(textkit::trimBlanks(refs.field("JOURNL"))), code, y))
+            list.emplace_back(r, ReferenceLine(refs.field("SHRFYR"), refs.field("SHRFIN"), refs.field("JOURNL"),
+                                               refs.field("AUTHOR")));
+        }
+        return list;
+      };
+  struct Case {
+    ReferencePage page;
+    std::function<bool(const std::string& journal, const std::string& code, int year)> wanted;
+    std::size_t atLeast;  // the fixture holds this many such references
+  };
+  const auto startsWith = [](const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; };
+  const Case cases[] = {
+      {{"J. Chem", "", "", "", MatchMethod::Start}, [&](auto& j, auto&, int) { return startsWith(j, "j. chem"); }, 40},
+      {{"j. chem. soc.", "", "", "", MatchMethod::Start},
+       [&](auto& j, auto&, int) { return startsWith(j, "j. chem. soc."); },
+       30},
+      {{"J. CHEM. SOC.,", "", "", "1991-1993", MatchMethod::Start},
+       [&](auto& j, auto&, int y) { return startsWith(j, "j. chem. soc.,") && y >= 1991 && y <= 1993; },
+       5},
+      {{"", "", "1992C", "", MatchMethod::None}, [&](auto&, auto& c, int) { return startsWith(c, "1992C"); }, 5},
+      {{"", "", "1995CBa", "", MatchMethod::None}, [&](auto&, auto& c, int) { return c == "1995CBa"; }, 1},
+      {{"", "", "1993", "", MatchMethod::None}, [&](auto&, auto& c, int) { return startsWith(c, "1993"); }, 10},
+      {{"", "", "", "1991-1992", MatchMethod::None}, [&](auto&, auto&, int y) { return y == 1991 || y == 1992; }, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page.journal + c.page.shortRef + c.page.yearText);
+    const auto expected = plain(c.wanted);
+    EXPECT_GE(expected.size(), c.atLeast);
+    Specifications s;
+    s.NoConfirm = true;
+    for (int round = 0; round < 2; ++round) {  // the second in the room the first left
+      ReferencePage page = c.page;
+      AuthorsWindowState authors;
+      TestAuthorsWindow window;
+      platform::SilentDialogs dialogs;
+      (void)searchReferences(s, database, kLookalikeSpan, page, authors, window, dialogs);
+      std::vector<std::pair<std::int32_t, std::string>> found;
+      for (int p = 1; p <= s.references.count(); ++p) found.emplace_back(s.references.entry(p), s.references.line(p));
+      EXPECT_EQ(found, expected);
+    }
+  }
+}

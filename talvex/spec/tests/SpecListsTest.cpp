@@ -399,6 +399,39 @@ TEST(SpecificationList, DisplayLines) {
   EXPECT_EQ(LigandLine("", "C12H22O11Verylongformula", "x", "y").substr(13, 25), "C12H22O11Verylongformulax");
   EXPECT_EQ(ReferenceLine("1984", "PEa", "J. Chem.", "Smith").size(), 91u);
   EXPECT_EQ(ReferenceLine("1984", "PEa", "J. Chem.", "Smith").substr(0, 12), "1984PEa  J. ");
+  // Stored fields as the tables hold them (4, 3, 40 and 100 characters), with
+  // what trimming must take off and values longer than their columns.
+  const auto padded = [](std::string_view v, std::size_t width) {
+    std::string s(v);
+    s.resize(width, ' ');
+    return s;
+  };
+  const std::string journal = padded("Inorg. Chem., 33, 100", 40), author = padded("Smith R.M., Martell A.E.", 100);
+  const std::string line =
+      "1994SMa  Inorg. Chem., 33, 100                     Smith R.M., Martell A.E.                ";
+  struct Case {
+    std::string year, initials, journal, author, line;
+  };
+  const std::string fortyOne = "Anderegg G., Schwarzenbach G., Martell A.";  // 41 characters
+  const Case cases[] = {
+      {"1994", "SMa", journal, author, line},
+      {" 994", "SMa", journal, author, "994SMa   " + line.substr(9)},
+      {"1994", "S a", journal, author, "1994S a  " + line.substr(9)},
+      {"1994", "SMa", " " + journal.substr(0, 39), author, line},
+      {"1994", "SMa", padded(std::string("Inorg. Chem., 33, 100") + '\0', 40), author, line},
+      {"1994", "SMa", journal, padded(std::string("Smith R.M., Martell A.E.") + '\t', 100), line},
+      {"1994", "SMa", journal, padded(fortyOne, 100), line.substr(0, 51) + fortyOne},
+      {"1994", "SMa", journal, padded("", 100), line.substr(0, 51) + padded("", 40)},
+      {"1994", "SMa", padded("", 40), author, line.substr(0, 9) + padded("", 42) + line.substr(51)},
+      {"1994", "SMa", padded("J. Chem. Soc., Dalton Trans., 1995, 1234", 40), author,
+       line.substr(0, 9) + "J. Chem. Soc., Dalton Trans., 1995, 1234  " + line.substr(51)},
+  };
+  for (const Case& c : cases) {
+    std::string written = "left over from another line";
+    writeReferenceLine(written, c.year, c.initials, c.journal, c.author);
+    EXPECT_EQ(written, c.line) << '"' << c.journal << "\" / \"" << c.author << '"';
+    EXPECT_EQ(ReferenceLine(c.year, c.initials, c.journal, c.author), c.line);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "talvex/demodb/Dataset.h"
 
@@ -48,6 +50,21 @@ inline talvex::demodb::Experiment testExperiment(int ligand, int metal, const st
   e.k1 = k1;
   e.b2 = b2;
   return e;
+}
+
+// Marks records of a dBase table file deleted, as another program deleting
+// them leaves the file: the mark is the byte before a record's first field.
+inline void markDeleted(const std::string& table, const std::vector<int>& records) {
+  std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
+  char header[12] = {};
+  file.read(header, 12);
+  const auto headerLength = static_cast<unsigned char>(header[8]) | static_cast<unsigned char>(header[9]) << 8;
+  const auto recordLength = static_cast<unsigned char>(header[10]) | static_cast<unsigned char>(header[11]) << 8;
+  for (const int r : records) {
+    file.seekp(headerLength + static_cast<long>(r - 1) * recordLength);
+    file.put('*');
+  }
+  EXPECT_TRUE(file.good()) << table;
 }
 
 // The demo data of data/demo, read once.

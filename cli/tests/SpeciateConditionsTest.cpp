@@ -77,6 +77,25 @@ TEST_F(SpeciateConditions, TitrationWritesVolumeAndPhFirst) {
   EXPECT_NE(r.out.find("\"columns\":[\"mL\",\"pH\",\"gly\""), std::string::npos) << r.out.substr(0, 200);
 }
 
+#ifdef ORVALE_DRAWING
+TEST_F(SpeciateConditions, TitrationCurveIsDrawn) {
+  const std::string titration = "speciate " + file("gly.spc") +
+                                " --mode titration --start-volume 25 --total-h 1 --titrant hydrogen=-100"
+                                " --from 0 --to 0.5 --points 51 --ref 1 ";
+  const fs::path svg = folder / "curve.svg";
+  ASSERT_EQ(orvale(titration + "--plot " + svg.string() + " --graph titration").status, 0);
+  std::ifstream in(svg, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("mL of titrant"), std::string::npos);
+  EXPECT_NE(text.find(">pH<"), std::string::npos);
+  // Only a titration has a titration curve.
+  EXPECT_EQ(orvale("speciate " + file("gly.spc") + " --mode ph --from 2 --to 12 --points 101 --ref 1 --plot " +
+                   svg.string() + " --graph titration")
+                .status,
+            2);
+}
+#endif
+
 TEST_F(SpeciateConditions, BadTitrationOptionsAreRefused) {
   const std::string base = "speciate " + file("gly.spc") + " --mode titration --from 0 --to 1 --ref 1 --table percent ";
   struct Case {

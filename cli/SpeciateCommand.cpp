@@ -187,10 +187,7 @@ void takeFileSettings(const ProblemDocument& document, SpeciateOptions& s) {
   if (document.format == ProblemFormat::Spc) return;
   const SweepSettings& f = document.settings;
   auto text = [](double v) { return formatFixed(v, 0, 10); };
-  const std::string mode = f.mode == CalculationMode::PxRange              ? "px"
-                           : f.mode == CalculationMode::TotalConcentration ? "total"
-                           : f.mode == CalculationMode::Titration          ? "titration"
-                                                                           : "ph";
+  const std::string mode = calculationModeName(f.mode);
   if (s.mode.empty()) s.mode = mode;
   // The file's range, when it is of the mode asked for.
   if (s.mode == mode) {

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "PivotedSolve.h"
+
 namespace equivane {
 
 namespace {
@@ -527,41 +529,11 @@ EquilibriumSolver::PointStep EquilibriumSolver::newtonStep() {
 }
 
 bool EquilibriumSolver::solvePivoted() {
-  const int N = N_;
-  // The full matrix from its upper triangle, scaled to a unit diagonal in
-  // the reactants' rows and columns.
-  std::array<double, kMaxUnknowns + 1> scale{};
-  for (int i = 1; i <= N; ++i) scale[i] = i <= nFree_ && J_[i][i] > 0.0 ? 1.0 / std::sqrt(J_[i][i]) : 1.0;
-  for (int i = 1; i <= N; ++i) {
-    b_[i] *= scale[i];
-    for (int c = i; c <= N; ++c) {
-      J_[i][c] *= scale[i] * scale[c];
-      J_[c][i] = J_[i][c];
-    }
-  }
+  pivoted::Matrix b{};
+  for (int i = 1; i <= N_; ++i) b[i][1] = b_[i];
   status_ = SolverStatus::Converged;
-  for (int c = 1; c <= N; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r <= N; ++r)
-      if (std::fabs(J_[r][c]) > std::fabs(J_[pivot][c])) pivot = r;
-    if (J_[pivot][c] == 0.0) return false;
-    if (pivot != c) {
-      std::swap(J_[pivot], J_[c]);
-      std::swap(b_[pivot], b_[c]);
-    }
-    for (int r = c + 1; r <= N; ++r) {
-      const double factor = J_[r][c] / J_[c][c];
-      if (factor == 0.0) continue;
-      for (int q = c; q <= N; ++q) J_[r][q] -= factor * J_[c][q];
-      b_[r] -= factor * b_[c];
-    }
-  }
-  for (int c = N; c >= 1; --c) {
-    double v = b_[c];
-    for (int q = c + 1; q <= N; ++q) v -= J_[c][q] * b_[q];
-    b_[c] = v / J_[c][c];
-  }
-  for (int i = 1; i <= N; ++i) b_[i] *= scale[i];
+  if (!pivoted::solve(J_, N_, nFree_, b, 1)) return false;
+  for (int i = 1; i <= N_; ++i) b_[i] = b[i][1];
   return true;
 }
 

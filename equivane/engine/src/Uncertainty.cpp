@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "PivotedSolve.h"
 #include "equivane/EquilibriumSolver.h"
 
 namespace equivane {
@@ -32,47 +33,13 @@ bool EquilibriumSolver::hasDeviations() const {
 
 namespace {
 
-using Matrix = std::array<std::array<double, kMaxUnknowns + 1>, kMaxUnknowns + 1>;
+using pivoted::Matrix;
 
-// Inverts the symmetric matrix a of order n (upper triangle given, the
-// first `reactants` rows those of reactants): scaled to a unit diagonal in
-// those rows, by Gaussian elimination with partial pivoting (a trace metal
-// above its hydroxide in a titration leaves a diagonal of 1e-30 beside the
-// solid's tie to hydrogen); false when singular.
+// The inverse of the point's matrix (upper triangle given).
 bool invertSymmetric(Matrix& a, int n, int reactants, Matrix& inverse) {
-  std::array<double, kMaxUnknowns + 1> scale{};
-  for (int i = 1; i <= n; ++i) scale[i] = i <= reactants && a[i][i] > 0.0 ? 1.0 / std::sqrt(a[i][i]) : 1.0;
-  Matrix b{};
-  for (int i = 1; i <= n; ++i) {
-    for (int c = i; c <= n; ++c) {
-      a[i][c] *= scale[i] * scale[c];
-      a[c][i] = a[i][c];
-    }
-    b[i][i] = 1.0;
-  }
-  for (int c = 1; c <= n; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r <= n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-    if (a[pivot][c] == 0.0 || !std::isfinite(a[pivot][c])) return false;
-    std::swap(a[pivot], a[c]);
-    std::swap(b[pivot], b[c]);
-    for (int r = c + 1; r <= n; ++r) {
-      const double factor = a[r][c] / a[c][c];
-      if (factor == 0.0) continue;
-      for (int q = c; q <= n; ++q) a[r][q] -= factor * a[c][q];
-      for (int q = 1; q <= n; ++q) b[r][q] -= factor * b[c][q];
-    }
-  }
-  for (int c = n; c >= 1; --c)
-    for (int q = 1; q <= n; ++q) {
-      double v = b[c][q];
-      for (int p = c + 1; p <= n; ++p) v -= a[c][p] * b[p][q];
-      b[c][q] = v / a[c][c];
-    }
-  for (int i = 1; i <= n; ++i)
-    for (int c = 1; c <= n; ++c) inverse[i][c] = b[i][c] * scale[i] * scale[c];
-  return true;
+  inverse = Matrix{};
+  for (int i = 1; i <= n; ++i) inverse[i][i] = 1.0;
+  return pivoted::solve(a, n, reactants, inverse, n);
 }
 
 }  // namespace

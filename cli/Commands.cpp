@@ -147,7 +147,7 @@ constexpr Command kCommands[] = {
      "           --table percent|actual|lg [--fixed-ph P] [--px-reactant K]\n"
      "           [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs]] [--json]\n"
      "  speciate FILE.spc --mode titration --start-volume V0 --total-h TH --titrant NAME=C[,NAME=C...]\n"
-     "           --from X --to Y --points N [--pkw P] --ref R --table ...|--csv ...\n"
+     "           --from X --to Y --points N [--pkw P] --ref R --table ...|--csv ...|--plot ... [--graph titration]\n"
      "  speciate ... [--charges z1,z2,...] [--reference-ionic-strength I0] [--ionic-strength I|auto]\n"
      "           [--background IB] [--temperature T] [--activity davies|pyes] [--sigma S|N=S[,N=S...]]\n"
      "      a sweep or titration of the speciation engine: its result text, a table as CSV, a graph\n"

@@ -36,7 +36,8 @@ void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale speciate FILE --mode ph|px|total --from X --to Y --points 101|201\n"
       "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n"
-      "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs] [--size WxH]]\n"
+      "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs|titration] [--size "
+      "WxH]]\n"
       "                       [--json]\n"
       "       orvale speciate FILE --mode titration --start-volume V0 --total-h TH\n"
       "                       --titrant NAME=C[,NAME=C...] --from X --to Y --points N [--pkw P] --ref R ...\n"
@@ -67,7 +68,8 @@ void usage(std::FILE* out = stderr) {
       "         deviation of its percentage, propagated to first order, the constants taken as independent\n"
       "  --table prints that table's result text; with --csv or --plot it may be left out\n"
       "  --csv:  writes the table (default percent) as comma-separated values, UTF-8, \".\" decimals\n"
-      "  --plot: draws the percentage (default), lg or lg S graph, 800x600 unless --size is given\n"
+      "  --plot: draws the percentage (default), lg or lg S graph, or a titration's titration curve (the pH\n"
+      "         against the volume), 800x600 unless --size is given\n"
       "  --json prints the --table table (default percent) as {\"table\": percent|actual|lg, \"columns\": [TITLE, "
       "...],\n"
       "  \"rows\": [[VALUE, ...], ...]} instead of its result text: the columns of the CSV (the x column,\n"
@@ -149,7 +151,8 @@ std::optional<int> checkOptions(SpeciateOptions& s) {
       (!titration && !s.pointsFromFile && s.points != "101" && s.points != "201") || (titration && s.points.empty()) ||
       s.ref.empty() ||
       (s.table != "percent" && s.table != "actual" && s.table != "lg" && !(s.table.empty() && tableOptional)) ||
-      (s.mode == "px" && s.pxReactant.empty()) || (s.graph != "percent" && s.graph != "lg" && s.graph != "lgs"))
+      (s.mode == "px" && s.pxReactant.empty()) ||
+      (s.graph != "percent" && s.graph != "lg" && s.graph != "lgs" && !(titration && s.graph == "titration")))
     return usage(), 2;
   if (!s.size.empty() && !parseSize(s.size, s.width, s.height)) return fail("the size is WIDTHxHEIGHT in pixels");
   if (!s.plot.empty()) {
@@ -184,10 +187,7 @@ void takeFileSettings(const ProblemDocument& document, SpeciateOptions& s) {
   if (document.format == ProblemFormat::Spc) return;
   const SweepSettings& f = document.settings;
   auto text = [](double v) { return formatFixed(v, 0, 10); };
-  const std::string mode = f.mode == CalculationMode::PxRange              ? "px"
-                           : f.mode == CalculationMode::TotalConcentration ? "total"
-                           : f.mode == CalculationMode::Titration          ? "titration"
-                                                                           : "ph";
+  const std::string mode = calculationModeName(f.mode);
   if (s.mode.empty()) s.mode = mode;
   // The file's range, when it is of the mode asked for.
   if (s.mode == mode) {

@@ -12,7 +12,10 @@ std::string drawSpeciatePlot(const SpeciatePlot& plot, const equivane::Speciatio
                              const equivane::SweepSettings& settings, const equivane::EquilibriumSolver& solver,
                              int referenceReactant) {
   using equivane::plot::GraphKind;
-  const GraphKind kind = plot.graph == "lg" ? GraphKind::Lg : plot.graph == "lgs" ? GraphKind::LgS : GraphKind::Percent;
+  const GraphKind kind = plot.graph == "lg"          ? GraphKind::Lg
+                         : plot.graph == "lgs"       ? GraphKind::LgS
+                         : plot.graph == "titration" ? GraphKind::TitrationCurve
+                                                     : GraphKind::Percent;
   // Charts are graphics widgets: they need a QApplication (fonts and styles).
   const auto app = guiApplication<QApplication>();
   const QString message =

@@ -3,16 +3,13 @@
 // they stand, and the files that cannot be read or written.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "OrvaleRunner.h"
+#include "talvex/demodb/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -25,23 +22,13 @@ std::string example(const char* name) {
   return std::string(ORVALE_SOURCE_DIR) + "/equivane/engine/tests/data/pyes/" + name;
 }
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readAll(const fs::path& p) { return orvaletest::fileText(p); }
 
-std::string firstLine(const fs::path& p) {
-  const std::string text = readAll(p);
-  return text.substr(0, text.find('\r'));
-}
+std::string firstLine(const fs::path& p) { return orvaletest::textLines(readAll(p)).front(); }
 
 class Convert : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("orvale-convert-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
+  void SetUp() override { folder = testsupport::freshTestFolder("orvale-convert"); }
   void TearDown() override { fs::remove_all(folder); }
   std::string file(const char* name) const { return (folder / name).string(); }
 

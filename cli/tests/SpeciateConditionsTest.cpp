@@ -3,16 +3,13 @@
 // strengths, the standard deviations of the constants.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "OrvaleRunner.h"
+#include "talvex/demodb/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -21,22 +18,12 @@ namespace {
 using orvaletest::orvale;
 using orvaletest::Output;
 
-std::vector<std::string> csvRows(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    rows.push_back(line);
-  }
-  return rows;
-}
+std::vector<std::string> csvRows(const fs::path& p) { return orvaletest::textLines(orvaletest::fileText(p)); }
 
 class SpeciateConditions : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("orvale-conditions-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = testsupport::freshTestFolder("orvale-conditions");
     // Glycine as the ligand L- with its two protonation constants.
     std::ofstream(folder / "gly.spc", std::ios::binary)
         << "glycine\r\n2\r\ngly\r\n1.000000\r\n2\r\n9.6, 1, 1\r\n12.0, 1, 2\r\n0\r\n";
@@ -76,6 +63,24 @@ TEST_F(SpeciateConditions, TitrationWritesVolumeAndPhFirst) {
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"columns\":[\"mL\",\"pH\",\"gly\""), std::string::npos) << r.out.substr(0, 200);
 }
+
+#ifdef ORVALE_DRAWING
+TEST_F(SpeciateConditions, TitrationCurveIsDrawn) {
+  const std::string titration = "speciate " + file("gly.spc") +
+                                " --mode titration --start-volume 25 --total-h 1 --titrant hydrogen=-100"
+                                " --from 0 --to 0.5 --points 51 --ref 1 ";
+  const fs::path svg = folder / "curve.svg";
+  ASSERT_EQ(orvale(titration + "--plot " + svg.string() + " --graph titration").status, 0);
+  const std::string text = orvaletest::fileText(svg);
+  EXPECT_NE(text.find("mL of titrant"), std::string::npos);
+  EXPECT_NE(text.find(">pH<"), std::string::npos);
+  // Only a titration has a titration curve.
+  EXPECT_EQ(orvale("speciate " + file("gly.spc") + " --mode ph --from 2 --to 12 --points 101 --ref 1 --plot " +
+                   svg.string() + " --graph titration")
+                .status,
+            2);
+}
+#endif
 
 TEST_F(SpeciateConditions, BadTitrationOptionsAreRefused) {
   const std::string base = "speciate " + file("gly.spc") + " --mode titration --from 0 --to 1 --ref 1 --table percent ";

@@ -24,20 +24,9 @@ namespace {
 using orvaletest::orvale;
 using orvaletest::Output;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readAll(const fs::path& p) { return orvaletest::fileText(p); }
 
-std::vector<std::string> csvRows(const std::string& text) {
-  std::vector<std::string> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    rows.push_back(line);
-  }
-  return rows;
-}
+std::vector<std::string> csvRows(const std::string& text) { return orvaletest::textLines(text); }
 
 class SpeciateExport : public ::testing::Test {
  protected:

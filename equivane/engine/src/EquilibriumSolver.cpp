@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "PivotedSolve.h"
+
 namespace equivane {
 
 namespace {
@@ -173,6 +175,7 @@ SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, c
   // titration, and the swept reactant in the pX mode.
   fixed_.fill(0);
   if (settings.mode != CalculationMode::Titration) fixed_[n] = 1;
+  exponentialSteps_ = settings.mode == CalculationMode::Titration;
   if (settings.mode == CalculationMode::PxRange) fixed_[settings.pxReactant] = 1;
   nFree_ = 0;
   for (int k = 1; k <= n; ++k)
@@ -188,7 +191,19 @@ SweepOutcome EquilibriumSolver::prepareSweep(const SpeciationProblem& problem, c
     for (int j = 1; j <= nSpec_; ++j) nu_[k][j] = problem.constants[j].coefficients[k];
     for (int s = 1; s <= nSPuse_; ++s) mu_[k][s] = problem.solubilityProducts[s].coefficients[k];
   }
+  // The coefficients that are not 0, for the loops of every iteration
+  // (in the order of the full sums, which they give exactly).
+  for (int k = 1; k <= n; ++k) {
+    int count = 0;
+    for (int j = 1; j <= nSpec_; ++j)
+      if (nu_[k][j] != 0.0) reactantSpecies_[k][++count] = j;
+    reactantSpeciesCount_[k] = count;
+  }
   for (int j = 1; j <= nSpec_; ++j) {
+    int all = 0;
+    for (int k = 1; k <= n; ++k)
+      if (nu_[k][j] != 0.0) speciesReactants_[j][++all] = k;
+    speciesReactantCount_[j] = all;
     int count = 0;
     for (int m = 1; m <= nFree_; ++m) {
       const double v = nu_[freeIndex_[m]][j];
@@ -369,7 +384,10 @@ void EquilibriumSolver::species() {
   for (int m = 1; m <= nFree_; ++m) lnFree_[freeIndex_[m]] = X_[m] >= kCMin ? std::log(X_[m]) : kLnCMin;
   for (int j = 1; j <= nSpec_; ++j) {
     double s = lnBeta_[j];
-    for (int k = 1; k <= n_; ++k) s += nu_[k][j] * lnFree_[k];
+    for (int a = 1; a <= speciesReactantCount_[j]; ++a) {
+      const int k = speciesReactants_[j][a];
+      s += nu_[k][j] * lnFree_[k];
+    }
     C_[j] = s >= kLnCMin ? std::exp(s) : 0.0;
   }
 }
@@ -398,7 +416,8 @@ void EquilibriumSolver::evaluate() {
     const int k = freeIndex_[m];
     double r = T_[k] - X_[m];
     double size = std::fabs(T_[k]) + X_[m];
-    for (int j = 1; j <= nSpec_; ++j) {
+    for (int a = 1; a <= reactantSpeciesCount_[k]; ++a) {
+      const int j = reactantSpecies_[k][a];
       const double term = nu_[k][j] * C_[j];
       r -= term;
       size += std::fabs(term);
@@ -437,26 +456,39 @@ EquilibriumSolver::PointStep EquilibriumSolver::newtonStep() {
     for (int a = 1; a <= nAct_; ++a)
       for (int m = 1; m <= nFree_; ++m) J_[m][nFree_ + a] = mu_[freeIndex_[m]][act_[a]];
 
-  // Square-root-free Cholesky (L D L^T) without pivoting on the upper
-  // triangle; L goes to the strictly lower triangle.
-  status_ = SolverStatus::Converged;
-  for (int i = 1; i <= N; ++i) {
-    double di = J_[i][i];
-    for (int p = 1; p < i; ++p) di -= J_[i][p] * J_[i][p] * d_[p];
-    if (di == 0.0) return stop(SolverStatus::Singular);
-    d_[i] = di;
-    for (int q = i + 1; q <= N; ++q) {
-      double v = J_[i][q];
-      for (int p = 1; p < i; ++p) v -= J_[i][p] * J_[q][p] * d_[p];
-      J_[q][i] = v / di;
+  // In a titration a free concentration may be 1e-30 beside 1e-2 (a metal
+  // above its hydroxide at pH 12) while a solid ties it to hydrogen: the
+  // elimination without pivoting through its tiny diagonal loses that tie.
+  // There the system is solved by Gaussian elimination with partial pivoting.
+  if (exponentialSteps_) {
+    if (!solvePivoted()) return stop(SolverStatus::Singular);
+  } else {
+    // Square-root-free Cholesky (L D L^T) without pivoting on the upper
+    // triangle; L goes to the strictly lower triangle.
+    status_ = SolverStatus::Converged;
+    for (int i = 1; i <= N; ++i) {
+      // w_p = L_ip d_p, shared by the pivot and every entry of column i.
+      std::array<double, kMaxUnknowns + 1> w;
+      double di = J_[i][i];
+      for (int p = 1; p < i; ++p) {
+        w[p] = J_[i][p] * d_[p];
+        di -= J_[i][p] * w[p];
+      }
+      if (di == 0.0) return stop(SolverStatus::Singular);
+      d_[i] = di;
+      for (int q = i + 1; q <= N; ++q) {
+        double v = J_[i][q];
+        for (int p = 1; p < i; ++p) v -= w[p] * J_[q][p];
+        J_[q][i] = v / di;
+      }
     }
-  }
-  for (int i = 2; i <= N; ++i)
-    for (int p = 1; p < i; ++p) b_[i] -= J_[i][p] * b_[p];
-  for (int i = N; i >= 1; --i) {
-    double v = b_[i] / d_[i];
-    for (int q = i + 1; q <= N; ++q) v -= J_[q][i] * b_[q];
-    b_[i] = v;
+    for (int i = 2; i <= N; ++i)
+      for (int p = 1; p < i; ++p) b_[i] -= J_[i][p] * b_[p];
+    for (int i = N; i >= 1; --i) {
+      double v = b_[i] / d_[i];
+      for (int q = i + 1; q <= N; ++q) v -= J_[q][i] * b_[q];
+      b_[i] = v;
+    }
   }
   // A species or residual that overflowed, or a matrix that did, leaves a
   // correction that is not finite; applied, it would make the free
@@ -464,17 +496,25 @@ EquilibriumSolver::PointStep EquilibriumSolver::newtonStep() {
   for (int i = 1; i <= N; ++i)
     if (!std::isfinite(b_[i])) return stop(SolverStatus::Overflow);
 
-  // Damping: no free concentration changes by more than 90 % in one step.
+  // Damping: no free concentration changes by more than 90 % in one step
+  // (a titration: by more than kLnStepLimit in its logarithm).
+  const double limit = exponentialSteps_ ? kLnStepLimit : kStepLimit;
   double f = 1.0;
   for (int u = 1; u <= nFree_; ++u) {
-    if (f * b_[u] < -kStepLimit) f = -kStepLimit / b_[u];
-    if (f * b_[u] > kStepLimit) f = kStepLimit / b_[u];
+    if (f * b_[u] < -limit) f = -limit / b_[u];
+    if (f * b_[u] > limit) f = limit / b_[u];
   }
 
   for (int u = 1; u <= nFree_ + nSPuse_; ++u) step_[u] = 0.0;
   for (int u = 1; u <= nFree_; ++u) {
-    step_[u] = b_[u] * X_[u] * f;
-    X_[u] += step_[u];
+    if (exponentialSteps_) {
+      // The step in the logarithm itself, kept for a halving.
+      step_[u] = b_[u] * f;
+      X_[u] *= std::exp(step_[u]);
+    } else {
+      step_[u] = b_[u] * X_[u] * f;
+      X_[u] += step_[u];
+    }
     if (X_[u] < kCMin) X_[u] = kCMin;
   }
   if (solidsActive_) {
@@ -486,6 +526,15 @@ EquilibriumSolver::PointStep EquilibriumSolver::newtonStep() {
     }
   }
   return PointStep::StartIteration;
+}
+
+bool EquilibriumSolver::solvePivoted() {
+  pivoted::Matrix b{};
+  for (int i = 1; i <= N_; ++i) b[i][1] = b_[i];
+  status_ = SolverStatus::Converged;
+  if (!pivoted::solve(J_, N_, nFree_, b, 1)) return false;
+  for (int i = 1; i <= N_; ++i) b_[i] = b[i][1];
+  return true;
 }
 
 void EquilibriumSolver::setStartValues() {
@@ -576,7 +625,10 @@ EquilibriumSolver::PointStep EquilibriumSolver::halve() {
   for (int u = 1; u <= nFree_ + nSPuse_; ++u) {
     if (X_[u] != 0.0 && step_[u] != 0.0) {
       step_[u] = kHalving * step_[u];
-      X_[u] -= step_[u];
+      if (exponentialSteps_ && u <= nFree_)
+        X_[u] *= std::exp(-step_[u]);
+      else
+        X_[u] -= step_[u];
     }
   }
   return PointStep::Species;  // the same iteration, from the halved step

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "textkit/Text.h"
+
 namespace equivane::json {
 
 Value Value::integer(long long v) {
@@ -164,24 +166,6 @@ class Parser {
     }
   }
 
-  static void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
   bool hex4(std::uint32_t& v) {
     if (at_ + 4 > s_.size()) return fail("bad escape");
     v = 0;
@@ -244,7 +228,7 @@ class Parser {
           } else if (v >= 0xD800 && v < 0xE000) {
             return fail("bad escape");
           }
-          appendUtf8(out, v);
+          textkit::appendUtf8(out, static_cast<char32_t>(v));
           break;
         }
         default: return fail("bad escape");

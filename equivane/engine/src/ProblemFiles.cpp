@@ -24,6 +24,23 @@ std::string establishExactValues(SpeciationProblem& p) {
   return "";
 }
 
+const char* calculationModeName(CalculationMode mode) {
+  switch (mode) {
+    case CalculationMode::PxRange: return "px";
+    case CalculationMode::TotalConcentration: return "total";
+    case CalculationMode::Titration: return "titration";
+    case CalculationMode::PhRange: break;
+  }
+  return "ph";
+}
+
+std::optional<CalculationMode> calculationModeFromName(std::string_view name) {
+  for (CalculationMode mode : {CalculationMode::PhRange, CalculationMode::PxRange, CalculationMode::TotalConcentration,
+                               CalculationMode::Titration})
+    if (name == calculationModeName(mode)) return mode;
+  return std::nullopt;
+}
+
 std::optional<ProblemFormat> formatForExtension(std::string_view path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return std::nullopt;
@@ -41,16 +58,6 @@ namespace {
 
 using json::Value;
 using jsonreading::Reader;
-
-const char* modeName(CalculationMode mode) {
-  switch (mode) {
-    case CalculationMode::PxRange: return "px";
-    case CalculationMode::TotalConcentration: return "total";
-    case CalculationMode::Titration: return "titration";
-    case CalculationMode::PhRange: break;
-  }
-  return "ph";
-}
 
 const char* ionicModeName(IonicStrengthMode mode) {
   switch (mode) {
@@ -89,6 +96,26 @@ void readEntry(Reader& r, const Value& v, int n, Entry& e) {
   e.activity.c = r.number(v, "c", 0.0);
   e.activity.d = r.number(v, "d", 0.0);
   e.activity.e = r.number(v, "e", 0.0);
+}
+
+// The list `key` of constants or solubility products (at most `limit`; it
+// may be left out unless `required`): their count, or -1 with the reader's
+// message when they are too many.
+template <class Entries>
+int readEntries(Reader& r, const Value& root, const char* key, bool required, int n, int limit, const char* what,
+                Entries& entries) {
+  const Value* list = required || root.find(key) ? r.array(root, key) : nullptr;
+  const int count = list == nullptr ? 0 : static_cast<int>(list->items.size());
+  if (r.ok() && count > limit) {
+    r.fail(std::to_string(count) + " " + what + "s; at most " + std::to_string(limit) + " are possible");
+    return -1;
+  }
+  for (int j = 1; r.ok() && j <= count; ++j) {
+    r.at(std::string(what) + " " + std::to_string(j));
+    readEntry(r, list->items[static_cast<std::size_t>(j - 1)], n, entries[static_cast<std::size_t>(j)]);
+  }
+  r.at("");
+  return r.ok() ? count : -1;
 }
 
 }  // namespace
@@ -150,7 +177,7 @@ std::string ownProblemText(const ProblemDocument& d) {
 
   const SweepSettings& s = d.settings;
   Value& c = root.set("calculation", Value::object());
-  c.set("mode", Value::string(modeName(s.mode)));
+  c.set("mode", Value::string(calculationModeName(s.mode)));
   c.set("from", Value::real(s.x0));
   c.set("to", Value::real(s.x0 + (s.points - 1) * s.dx));
   c.set("points", Value::integer(s.points));
@@ -196,26 +223,12 @@ FileOutcome readOwnProblem(std::string_view text, const std::string& name, Probl
     re.titrantSigmaMmol = r.number(v, "titrantSigma", 0.0);
   }
   r.at("");
-  const Value* constants = r.array(root, "constants");
-  const int nSpec = constants == nullptr ? 0 : static_cast<int>(constants->items.size());
-  if (r.ok() && nSpec > kMaxConstants)
-    return {false, name + ": " + std::to_string(nSpec) + " constants; at most 28 are possible", {}};
+  const int nSpec = readEntries(r, root, "constants", true, n, kMaxConstants, "constant", p.constants);
+  const int nSP = readEntries(r, root, "solubilityProducts", false, n, kMaxSolubilityProducts, "solubility product",
+                              p.solubilityProducts);
+  if (nSpec < 0 || nSP < 0) return {false, name + ": " + r.message(), {}};
   p.nSpec = nSpec;
-  for (int j = 1; r.ok() && j <= nSpec; ++j) {
-    r.at("constant " + std::to_string(j));
-    readEntry(r, constants->items[static_cast<std::size_t>(j - 1)], n, p.constants[j]);
-  }
-  r.at("");
-  const Value* solids = root.find("solubilityProducts") ? r.array(root, "solubilityProducts") : nullptr;
-  const int nSP = solids == nullptr ? 0 : static_cast<int>(solids->items.size());
-  if (r.ok() && nSP > kMaxSolubilityProducts)
-    return {false, name + ": " + std::to_string(nSP) + " solubility products; at most 3 are possible", {}};
   p.nSP = nSP;
-  for (int s = 1; r.ok() && s <= nSP; ++s) {
-    r.at("solubility product " + std::to_string(s));
-    readEntry(r, solids->items[static_cast<std::size_t>(s - 1)], n, p.solubilityProducts[s]);
-  }
-  r.at("");
   p.solubilityIncluded = nSP > 0 && r.flag(root, "solubilityIncluded", false);
   p.propagateDeviations = r.flag(root, "propagateDeviations", true);
   p.fromDatabase = r.flag(root, "fromDatabase", false);
@@ -261,13 +274,9 @@ FileOutcome readOwnProblem(std::string_view text, const std::string& name, Probl
     r.at("calculation");
     SweepSettings& s = d.settings;
     const std::string mode = r.text(*c, "mode", "ph");
-    if (mode == "px")
-      s.mode = CalculationMode::PxRange;
-    else if (mode == "total")
-      s.mode = CalculationMode::TotalConcentration;
-    else if (mode == "titration")
-      s.mode = CalculationMode::Titration;
-    else if (mode != "ph")
+    if (const auto named = calculationModeFromName(mode))
+      s.mode = *named;
+    else
       r.fail("unknown mode \"" + mode + "\"");
     s.x0 = r.number(*c, "from", 2.0);
     const double to = r.number(*c, "to", 12.0);

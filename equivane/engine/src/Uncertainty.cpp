@@ -14,8 +14,11 @@
 // + sum_m nu_mj du_m.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
+#include <vector>
 
+#include "PivotedSolve.h"
 #include "equivane/EquilibriumSolver.h"
 
 namespace equivane {
@@ -30,40 +33,74 @@ bool EquilibriumSolver::hasDeviations() const {
 
 namespace {
 
-using Matrix = std::array<std::array<double, kMaxUnknowns + 1>, kMaxUnknowns + 1>;
+using pivoted::Matrix;
 
-// Inverts the symmetric matrix a of order n (upper triangle given) by the
-// square-root-free Cholesky method without pivoting, as the solver factors
-// it; false at a zero pivot.
-bool invertSymmetric(Matrix& a, int n, Matrix& inverse) {
-  std::array<double, kMaxUnknowns + 1> d{};
-  for (int i = 1; i <= n; ++i) {
-    double di = a[i][i];
-    for (int p = 1; p < i; ++p) di -= a[i][p] * a[i][p] * d[p];
-    if (di == 0.0 || !std::isfinite(di)) return false;
-    d[i] = di;
-    for (int q = i + 1; q <= n; ++q) {
-      double v = a[i][q];
-      for (int p = 1; p < i; ++p) v -= a[i][p] * a[q][p] * d[p];
-      a[q][i] = v / di;
-    }
-  }
-  for (int c = 1; c <= n; ++c) {
-    std::array<double, kMaxUnknowns + 1> b{};
-    b[c] = 1.0;
-    for (int i = c + 1; i <= n; ++i)
-      for (int p = c; p < i; ++p) b[i] -= a[i][p] * b[p];
-    for (int i = n; i >= 1; --i) {
-      double v = b[i] / d[i];
-      for (int q = i + 1; q <= n; ++q) v -= a[q][i] * b[q];
-      b[i] = v;
-    }
-    for (int i = 1; i <= n; ++i) inverse[i][c] = b[i];
-  }
-  return true;
+// The inverse of the point's matrix (upper triangle given).
+bool invertSymmetric(Matrix& a, int n, int reactants, Matrix& inverse) {
+  inverse = Matrix{};
+  for (int i = 1; i <= n; ++i) inverse[i][i] = 1.0;
+  return pivoted::solve(a, n, reactants, inverse, n);
 }
 
 }  // namespace
+
+// How the solution of a point moves with each constant that has a standard
+// deviation: du[t][u], the change of ln x (free reactants) or of the amount
+// (solids present) per unit of lg of constant which[t] (j for a formation
+// constant, -s for a solubility product).
+struct EquilibriumSolver::Sensitivities {
+  int N = 0, nAct = 0;
+  std::array<int, kMaxSolubilityProducts + 1> act{};
+  int count = 0;
+  std::array<int, kMaxSpecies + kMaxSolubilityProducts + 1> which{};
+  std::array<std::array<double, kMaxUnknowns + 1>, kMaxSpecies + kMaxSolubilityProducts + 1> du{};
+};
+
+bool EquilibriumSolver::sensitivities(int i, Sensitivities& out) const {
+  const ResultTable& res = result_;
+  out.N = out.nAct = out.count = 0;
+  if (res.status[i] != SolverStatus::Converged) return false;
+  const auto& C = res.species[i];
+  // The matrix of the point: free reactants, then the solids present.
+  for (int s = 1; s <= nSPuse_; ++s)
+    if (res.solid[i][s] > 0.0) out.act[++out.nAct] = s;
+  const int N = out.N = nFree_ + out.nAct;
+  Matrix J{};
+  for (int j = 1; j <= nSpec_; ++j) {
+    const int count = speciesRowCount_[j];
+    for (int a = 1; a <= count; ++a)
+      for (int b = a; b <= count; ++b)
+        J[speciesRows_[j][a]][speciesRows_[j][b]] += speciesNu_[j][a] * speciesNu_[j][b] * C[j];
+  }
+  for (int m = 1; m <= nFree_; ++m) J[m][m] += res.free[i][freeIndex_[m]];
+  for (int a = 1; a <= out.nAct; ++a)
+    for (int m = 1; m <= nFree_; ++m) J[m][nFree_ + a] = mu_[freeIndex_[m]][out.act[a]];
+  Matrix W;
+  if (!invertSymmetric(J, N, nFree_, W)) {
+    out.N = 0;
+    return false;
+  }
+
+  for (int j = 1; j <= nSpec_; ++j) {
+    if (sigmaBeta_[j] == 0.0) continue;
+    auto& du = out.du[++out.count];
+    out.which[out.count] = j;
+    // du = W (-ln10 C_j nu_.j), nu_.j over the free reactants.
+    for (int u = 1; u <= N; ++u) {
+      double v = 0.0;
+      for (int a = 1; a <= speciesRowCount_[j]; ++a) v += W[u][speciesRows_[j][a]] * speciesNu_[j][a];
+      du[u] = -kLn10 * C[j] * v;
+    }
+  }
+  for (int a = 1; a <= out.nAct; ++a) {
+    const int s = out.act[a];
+    if (sigmaSP_[s] == 0.0) continue;
+    auto& du = out.du[++out.count];
+    out.which[out.count] = -s;
+    for (int u = 1; u <= N; ++u) du[u] = kLn10 * W[u][nFree_ + a];
+  }
+  return true;
+}
 
 void EquilibriumSolver::propagatePercentDeviations(int r, PercentDeviations& out) const {
   const ResultTable& res = result_;
@@ -76,74 +113,41 @@ void EquilibriumSolver::propagatePercentDeviations(int r, PercentDeviations& out
     return 0;
   }();
 
+  // The species that hold the reference: the only ones with a percentage.
+  std::array<int, kMaxSpecies + 1> holding{};
+  int holdingCount = 0;
+  for (int j = 1; j <= nSpec_; ++j)
+    if (nu_[r][j] != 0.0) holding[++holdingCount] = j;
+
+  auto sens = std::make_unique<Sensitivities>();
   for (int i = 1; i <= res.points; ++i) {
     auto& sd = out.sd[i];
     sd.fill(0.0);
-    if (res.status[i] != SolverStatus::Converged) {
+    if (!sensitivities(i, *sens)) {
       for (int c = 1; c <= out.columns; ++c) sd[c] = nan;
       continue;
     }
     const auto& C = res.species[i];
-    // The matrix of the point: free reactants, then the solids present.
-    std::array<int, kMaxSolubilityProducts + 1> act{};
-    int nAct = 0;
-    for (int s = 1; s <= nSPuse_; ++s)
-      if (res.solid[i][s] > 0.0) act[++nAct] = s;
-    const int N = nFree_ + nAct;
-    Matrix J{};
-    for (int j = 1; j <= nSpec_; ++j) {
-      const int count = speciesRowCount_[j];
-      for (int a = 1; a <= count; ++a)
-        for (int b = a; b <= count; ++b)
-          J[speciesRows_[j][a]][speciesRows_[j][b]] += speciesNu_[j][a] * speciesNu_[j][b] * C[j];
-    }
-    for (int m = 1; m <= nFree_; ++m) J[m][m] += res.free[i][freeIndex_[m]];
-    for (int a = 1; a <= nAct; ++a)
-      for (int m = 1; m <= nFree_; ++m) J[m][nFree_ + a] = mu_[freeIndex_[m]][act[a]];
-    Matrix W{};
-    if (!invertSymmetric(J, N, W)) {
-      for (int c = 1; c <= out.columns; ++c) sd[c] = nan;
-      continue;
-    }
-
     const double tr = referenceTotal(r, i);
     const double freePercent = 100.0 * res.free[i][r] / tr;
-    std::array<double, kMaxUnknowns + 1> du{};
-    // One constant's effect on every column, added to the variances.
-    auto add = [&](int ownSpecies, double sigma) {
+    // Each constant's effect on every column, added to the variances.
+    for (int t = 1; t <= sens->count; ++t) {
+      const auto& du = sens->du[t];
+      const int own = sens->which[t];
+      const double sigma = own > 0 ? sigmaBeta_[own] : sigmaSP_[-own];
       const double s2 = sigma * sigma;
       if (rm != 0) sd[r] += freePercent * freePercent * du[rm] * du[rm] * s2;
-      for (int j = 1; j <= nSpec_; ++j) {
-        if (nu_[r][j] == 0.0) continue;
-        double dlnC = j == ownSpecies ? kLn10 : 0.0;
+      for (int h = 1; h <= holdingCount; ++h) {
+        const int j = holding[h];
+        double dlnC = j == own ? kLn10 : 0.0;
         for (int a = 1; a <= speciesRowCount_[j]; ++a) dlnC += speciesNu_[j][a] * du[speciesRows_[j][a]];
         const double p = 100.0 * nu_[r][j] * C[j] / tr;
         sd[n_ + j] += p * p * dlnC * dlnC * s2;
       }
-      for (int a = 1; a <= nAct; ++a) {
-        const double dp = 100.0 * mu_[r][act[a]] * du[nFree_ + a] / tr;
-        sd[n_ + nSpec_ + act[a]] += dp * dp * s2;
+      for (int a = 1; a <= sens->nAct; ++a) {
+        const double dp = 100.0 * mu_[r][sens->act[a]] * du[nFree_ + a] / tr;
+        sd[n_ + nSpec_ + sens->act[a]] += dp * dp * s2;
       }
-    };
-    for (int j = 1; j <= nSpec_; ++j) {
-      if (sigmaBeta_[j] == 0.0 || C[j] == 0.0) continue;
-      // du = W (-ln10 C_j nu_.j), nu_.j over the free reactants.
-      for (int u = 1; u <= N; ++u) {
-        double v = 0.0;
-        for (int a = 1; a <= speciesRowCount_[j]; ++a) {
-          const int m = speciesRows_[j][a];
-          v += (u <= m ? W[u][m] : W[m][u]) * speciesNu_[j][a];
-        }
-        du[u] = -kLn10 * C[j] * v;
-      }
-      add(j, sigmaBeta_[j]);
-    }
-    for (int a = 1; a <= nAct; ++a) {
-      const int s = act[a];
-      if (sigmaSP_[s] == 0.0) continue;
-      const int row = nFree_ + a;
-      for (int u = 1; u <= N; ++u) du[u] = kLn10 * (u <= row ? W[u][row] : W[row][u]);
-      add(0, sigmaSP_[s]);
     }
     for (int c = 1; c <= out.columns; ++c) sd[c] = std::sqrt(sd[c]);
   }
@@ -186,24 +190,58 @@ MonteCarloOutcome EquilibriumSolver::monteCarloPercentDeviations(int r, int draw
     }
   }
 
+  // Each draw starts every point from the sweep's solution there moved to
+  // first order by the drawn changes: a Newton step less than from the
+  // solution itself.
+  std::vector<Sensitivities> sens(static_cast<std::size_t>(res.points) + 1);
+  std::vector<std::array<double, kMaxReactants + 1>> lnNominal(static_cast<std::size_t>(res.points) + 1);
+  for (int i = 1; i <= res.points; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    (void)sensitivities(i, sens[u]);
+    for (int m = 1; m <= nFree_; ++m) lnNominal[u][m] = std::log(res.free[i][freeIndex_[m]]);
+  }
+
   const auto lgBeta = lgBeta0_;
   const auto lgSP = lgSP0_;
+  std::array<double, kMaxSpecies + 1> dBeta{};
+  std::array<double, kMaxSolubilityProducts + 1> dSP{};
   std::mt19937_64 random(seed);
   std::normal_distribution<double> normal;
   for (int d = 0; d < draws; ++d) {
-    for (int j = 1; j <= nSpec_; ++j)
-      lgBeta0_[j] = lgBeta[j] + (sigmaBeta_[j] != 0.0 ? sigmaBeta_[j] * normal(random) : 0.0);
-    for (int s = 1; s <= nSPuse_; ++s) lgSP0_[s] = lgSP[s] + (sigmaSP_[s] != 0.0 ? sigmaSP_[s] * normal(random) : 0.0);
+    for (int j = 1; j <= nSpec_; ++j) {
+      dBeta[j] = sigmaBeta_[j] != 0.0 ? sigmaBeta_[j] * normal(random) : 0.0;
+      lgBeta0_[j] = lgBeta[j] + dBeta[j];
+    }
+    for (int s = 1; s <= nSPuse_; ++s) {
+      dSP[s] = sigmaSP_[s] != 0.0 ? sigmaSP_[s] * normal(random) : 0.0;
+      lgSP0_[s] = lgSP[s] + dSP[s];
+    }
     setRunConstants();
     for (int i = 1; i <= res.points; ++i) {
       if (res.status[i] != SolverStatus::Converged) continue;
       setUpPoint(i);
-      // From the sweep's solution at this point.
-      for (int m = 1; m <= nFree_; ++m) X_[m] = res.free[i][freeIndex_[m]];
+      const Sensitivities& S = sens[static_cast<std::size_t>(i)];
+      std::array<double, kMaxUnknowns + 1> move{};
+      for (int t = 1; t <= S.count; ++t) {
+        const double change = S.which[t] > 0 ? dBeta[S.which[t]] : dSP[-S.which[t]];
+        for (int u = 1; u <= S.N; ++u) move[u] += S.du[t][u] * change;
+      }
+      // A solid the change would dissolve, or halve (the first order is no
+      // guide that far): the start is the sweep's own solution, as a solid
+      // started at its saturation with no amount may hold there.
+      bool dissolves = false;
+      for (int a = 1; a <= S.nAct; ++a) dissolves = dissolves || move[nFree_ + a] < -0.5 * res.solid[i][S.act[a]];
+      for (int m = 1; m <= nFree_; ++m) {
+        X_[m] = dissolves ? res.free[i][freeIndex_[m]] : std::exp(lnNominal[static_cast<std::size_t>(i)][m] + move[m]);
+        if (!(X_[m] >= kCMin)) X_[m] = res.free[i][freeIndex_[m]];
+      }
       for (int s = 1; s <= nSPuse_; ++s) X_[nFree_ + s] = res.solid[i][s];
+      for (int a = 1; a <= S.nAct && !dissolves; ++a) X_[nFree_ + S.act[a]] += move[nFree_ + a];
       I_ = res.ionicStrength[i];
       status_ = SolverStatus::Converged;
-      if (solveAtIonicStrength() != SolverStatus::Converged) {
+      const SolverStatus status = solveAtIonicStrength();
+      outcome.iterations += iterationsTotal_;
+      if (status != SolverStatus::Converged) {
         ++outcome.failedSolutions;
         continue;
       }

@@ -29,4 +29,10 @@ inline SweepSettings phSweep(double from, double to, int points = 201) {
   return s;
 }
 
+inline SweepSettings titrationSweep(double fromMl, double toMl, int points) {
+  SweepSettings s = phSweep(fromMl, toMl, points);
+  s.mode = CalculationMode::Titration;
+  return s;
+}
+
 }  // namespace equivane::testing

@@ -174,11 +174,7 @@ TEST(HardProblems, TitrationsThroughTwoEquivalencePoints) {
   SpeciationProblem acid = problemOf({{"A", 10.0}}, {{9.0, {1, 1}}, {13.0, {1, 2}}});
   acid.titration = {50.0, 20.0, 14.0};
   acid.reactants[2].titrantMmol = -500.0;
-  SweepSettings s;
-  s.mode = CalculationMode::Titration;
-  s.x0 = 0.0;
-  s.dx = 3.0 / 200;
-  s.points = 201;
+  const SweepSettings s = testing::titrationSweep(0.0, 3.0, 201);
   EXPECT_EQ(expectSolvedOrReported(acid, s), 0);
 
   // The PyES project of copper(II) and glycine titrated with base while

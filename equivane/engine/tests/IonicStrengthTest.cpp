@@ -137,11 +137,7 @@ TEST(IonicStrength, TitrationDilutesTheBackground) {
   p.reactants[2].titrantMmol = -100.0;
   p.ionicStrength.mode = IonicStrengthMode::Automatic;
   p.ionicStrength.background = 0.1;
-  SweepSettings s;
-  s.mode = CalculationMode::Titration;
-  s.x0 = 0.0;
-  s.dx = 1.0;
-  s.points = 11;
+  const SweepSettings s = testing::titrationSweep(0.0, 10.0, 11);
   const SpeciationProblem run = calculationProblem(p, s);
   auto solver = std::make_unique<EquilibriumSolver>();
   ASSERT_TRUE(solver->runSweep(run, s));

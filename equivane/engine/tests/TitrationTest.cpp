@@ -15,6 +15,7 @@ namespace equivane {
 namespace {
 
 using testing::loadProblem;
+constexpr auto titration = testing::titrationSweep;
 
 // Glycine entered as the ligand L- with LH (lg 9.6) and LH2 (lg 12.0), 1 mmol/L
 // in 25 mL, with 2 mmol/L of hydrogen: the zwitterion HL and 1 mmol/L of HCl.
@@ -25,15 +26,6 @@ SpeciationProblem glycine() {
   p.titration.totalHydrogenMmol = 2.0;
   p.reactants[2].titrantMmol = -100.0;
   return p;
-}
-
-SweepSettings titration(double from, double to, int points) {
-  SweepSettings s;
-  s.mode = CalculationMode::Titration;
-  s.x0 = from;
-  s.dx = (to - from) / (points - 1);
-  s.points = points;
-  return s;
 }
 
 // Every point converged and agrees with the independent calculation: free

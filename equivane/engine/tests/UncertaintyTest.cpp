@@ -101,10 +101,7 @@ TEST(Uncertainty, FirstOrderAgreesWithMonteCarlo) {
          p.titration.startVolume = 25.0;
          p.titration.totalHydrogenMmol = 1.5;
          p.reactants[2].titrantMmol = -100.0;
-         s.mode = CalculationMode::Titration;
-         s.x0 = 0.0;
-         s.dx = 0.01;
-         s.points = 41;
+         s = testing::titrationSweep(0.0, 0.4, 41);
        }},
   };
   for (const Case& c : cases) {

@@ -308,28 +308,56 @@ Graph lgGraph(const GraphSource& source, const DerivedTable& lg, const Selection
   return g;
 }
 
+namespace {
+
+// One curve of a value per point (broken where a point did not converge or
+// the value is not finite), with the lowest and highest value drawn.
+Curve pointCurve(const ResultTable& r, const std::array<double, kMaxPoints + 1>& y, QString title, double& lo,
+                 double& hi) {
+  Curve c{std::move(title), paletteColour(0), {}};
+  QList<QPointF> segment;
+  for (int i = 1; i <= r.points; ++i) {
+    if (r.status[i] != SolverStatus::Converged || !std::isfinite(y[i])) {
+      if (!segment.isEmpty()) c.segments.push_back(std::move(segment));
+      segment = {};
+      continue;
+    }
+    segment.append(QPointF(r.x[i], y[i]));
+    lo = std::min(lo, y[i]);
+    hi = std::max(hi, y[i]);
+  }
+  if (!segment.isEmpty()) c.segments.push_back(std::move(segment));
+  return c;
+}
+
+}  // namespace
+
 Graph lgSGraph(const GraphSource& source, const std::array<double, kMaxPoints + 1>& lgS) {
   const ResultTable& r = source.solver.result();
   Graph g;
   frame(g, source);
   g.yTitle = QStringLiteral("lg S");
-  Curve c{QStringLiteral("lg S"), paletteColour(0), {}};
-  QList<QPointF> segment;
   double lo = 0.0, hi = -20.0;
-  for (int i = 1; i <= r.points; ++i) {
-    if (r.status[i] != SolverStatus::Converged || !std::isfinite(lgS[i])) {
-      if (!segment.isEmpty()) c.segments.push_back(std::move(segment));
-      segment = {};
-      continue;
-    }
-    segment.append(QPointF(r.x[i], lgS[i]));
-    lo = std::min(lo, lgS[i]);
-    hi = std::max(hi, lgS[i]);
-  }
-  if (!segment.isEmpty()) c.segments.push_back(std::move(segment));
-  g.curves.push_back(std::move(c));
+  g.curves.push_back(pointCurve(r, lgS, QStringLiteral("lg S"), lo, hi));
   g.yMin = lo - 1.0;
   g.yMax = hi + 1.0;
+  markFailures(g, r);
+  return g;
+}
+
+Graph titrationGraph(const GraphSource& source) {
+  const ResultTable& r = source.solver.result();
+  Graph g;
+  frame(g, source);
+  g.xTitle = QStringLiteral("mL of titrant");
+  g.yTitle = QStringLiteral("pH");
+  std::array<double, kMaxPoints + 1> pH{};
+  for (int i = 1; i <= r.points; ++i) pH[i] = r.pH(i);
+  double lo = INFINITY, hi = -INFINITY;
+  g.curves.push_back(pointCurve(r, pH, QStringLiteral("pH"), lo, hi));
+  // Whole pH units around the curve.
+  g.yMin = std::isfinite(lo) ? std::floor(lo) : 0.0;
+  g.yMax = std::isfinite(hi) ? std::max(std::ceil(hi), g.yMin + 1.0) : 14.0;
   markFailures(g, r);
   return g;
 }
@@ -652,6 +680,7 @@ QString drawResultPlot(const GraphSource& source, GraphKind kind, const QString&
       graph = lgSGraph(source, lgS);
       break;
     }
+    case GraphKind::TitrationCurve: graph = titrationGraph(source); break;
   }
   QChart chart;
   ChartLook look;

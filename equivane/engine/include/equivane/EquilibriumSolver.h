@@ -104,6 +104,7 @@ struct PercentDeviations {
 struct MonteCarloOutcome {
   int draws = 0;
   int failedSolutions = 0;
+  long long iterations = 0;  // of all solutions
 };
 
 class EquilibriumSolver {
@@ -117,6 +118,11 @@ class EquilibriumSolver {
   static constexpr double kStartFraction = 0.001;
   static constexpr double kAcceptance = 1.001;
   static constexpr double kStepLimit = 0.9;
+  // In a titration hydrogen's free concentration moves with every solid of a
+  // hydroxide: a free concentration there changes by exp(step), so that a
+  // solid's saturation, linear in the logarithms, holds along the whole
+  // step; no logarithm changes by more than kLnStepLimit (a factor of 10).
+  static constexpr double kLnStepLimit = 2.302585092994046;
   static constexpr float kHalving = 0.5f;
   static constexpr int kHalvingLimit = 5;
   static constexpr int kIterationLimit = 999;
@@ -230,6 +236,11 @@ class EquilibriumSolver {
   // The constants of the run from lgBeta0 and lgSP0: corrected to the fixed
   // ionic strength, or as they stand.
   void setRunConstants();
+  struct Sensitivities;
+  // How point i of the last sweep moves with the constants that have a
+  // standard deviation; false when the point did not converge or its matrix
+  // is singular.
+  bool sensitivities(int i, Sensitivities& out) const;
   // The percentage of reference r in column c of the current solution.
   double currentPercent(int r, int c, double referenceTotal) const;
   double hydrogenStart() const;
@@ -240,6 +251,9 @@ class EquilibriumSolver {
   PointStep decide();
   PointStep halve();
   PointStep newtonStep();
+  // Solves J delta = b (J's upper triangle given) by Gaussian elimination
+  // with partial pivoting on the scaled matrix; false when singular.
+  bool solvePivoted();
   PointStep stop(SolverStatus status);
 
   SweepSettings settings_{};
@@ -257,6 +271,12 @@ class EquilibriumSolver {
   std::array<std::array<int, kMaxReactants + 1>, kMaxSpecies + 1> speciesRows_{};
   std::array<std::array<double, kMaxReactants + 1>, kMaxSpecies + 1> speciesNu_{};
   std::array<int, kMaxSpecies + 1> speciesRowCount_{};
+  // Species j's reactants (all, fixed ones included) with a coefficient, and
+  // reactant k's species, in ascending order.
+  std::array<std::array<int, kMaxReactants + 1>, kMaxSpecies + 1> speciesReactants_{};
+  std::array<int, kMaxSpecies + 1> speciesReactantCount_{};
+  std::array<std::array<int, kMaxSpecies + 1>, kMaxReactants + 1> reactantSpecies_{};
+  std::array<int, kMaxReactants + 1> reactantSpeciesCount_{};
 
   std::array<double, kMaxUnknowns + 1> X_{};
   std::array<double, kMaxUnknowns + 1> step_{};
@@ -270,8 +290,9 @@ class EquilibriumSolver {
   bool solidsActive_ = false;
   double tolSS_ = 0.0;
   double SS_ = 0.0;
-  bool balanced_ = true;  // every balance within kBalanceTolerance of its terms
-  int refinements_ = 0;   // Newton steps since the sum of squares accepted the point
+  bool balanced_ = true;           // every balance within kBalanceTolerance of its terms
+  bool exponentialSteps_ = false;  // a titration's steps (kLnStepLimit)
+  int refinements_ = 0;            // Newton steps since the sum of squares accepted the point
   int iter_ = 0;
   int halvings_ = 0;         // halvings of the current step
   double ssAccepted_ = 0.0;  // the sum of squares a new iterate must not exceed

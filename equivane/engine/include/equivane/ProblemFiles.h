@@ -41,6 +41,11 @@ struct [[nodiscard]] FileOutcome {
   std::vector<std::string> notes;  // what was left out or changed, the file being taken
 };
 
+// The names of the calculation modes in the own file and on orvale's command
+// line: "ph", "px", "total", "titration".
+const char* calculationModeName(CalculationMode mode);
+std::optional<CalculationMode> calculationModeFromName(std::string_view name);
+
 // The format a file name's extension names (case ignored): .spc and .spd,
 // .spj, .json.
 std::optional<ProblemFormat> formatForExtension(std::string_view path);

@@ -22,7 +22,8 @@ class QPainter;
 
 namespace equivane::plot {
 
-enum class GraphKind { Percent, Lg, LgS };
+// TitrationCurve: the pH against the volume of titrant, of a titration.
+enum class GraphKind { Percent, Lg, LgS, TitrationCurve };
 
 // ---- colours ----
 
@@ -100,6 +101,9 @@ Graph lgGraph(const GraphSource& source, const DerivedTable& lg, const Selection
 // The lg S curve; the left axis runs from min - 1 to max + 1 (the minimum
 // starting from 0, the maximum from -20).
 Graph lgSGraph(const GraphSource& source, const std::array<double, kMaxPoints + 1>& lgS);
+// The titration curve: the pH against the volume of titrant (mL), the left
+// axis over whole pH units around it.
+Graph titrationGraph(const GraphSource& source);
 
 // Which species and solids exceed 1 % at some point that converged (items
 // numbered as in Selection; the reference is item 0 and never listed).

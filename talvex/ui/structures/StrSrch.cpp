@@ -32,6 +32,7 @@
 #include "main/Talvex1.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
 #include "program/TalvexProgram.h"
 #include "structures/LoadMol.h"
@@ -111,11 +112,13 @@ class WindowFiles : public spec::LibraryFileDialogs {
     if (answers_.libraryFile) return answers_.libraryFile(save, folder);
     QFileDialog dialog(parent_, QString::fromLatin1(save ? spec::kSaveLibraryCaption : spec::kOpenLibraryCaption),
                        QString::fromStdString(folder), dialogFilter(spec::kLibraryFilter));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix(QStringLiteral("sdf"));
       // An existing library is added to, never overwritten.
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+      platform::makeOpenDialog(dialog);
     }
     dialog.selectFile(QString::fromLatin1(spec::kLibraryFile));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -554,7 +557,7 @@ void TSrch_Struc::IsisDrawBitBtnClick() {
   } else {
     QFileDialog dialog(this, QString::fromLatin1(spec::kMolfileDialogCaption), folder,
                        dialogFilter(spec::kMolfileDialogFilter));
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    platform::makeOpenDialog(dialog);
     dialog.selectFile(QString::fromLatin1(spec::kMolfileDialogFile));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) file = dialog.selectedFiles().front();
   }

@@ -69,18 +69,32 @@ class Finding(Exception):
 
 # Processes ---------------------------------------------------------------
 
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
 def become_subreaper():
     """Programs started by the programs (the speciation program from the
-    query program) are reparented to the monkey, which so learns how they end."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    query program) are reparented to the monkey, which so learns how they end.
+    An end by SIGTERM or SIGHUP goes through the clean-up as Ctrl+C does."""
+    _libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+    def interrupt(number, frame):
+        raise KeyboardInterrupt(f"signal {number}")
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, interrupt)
+
+
+def end_with_the_monkey():
+    """In the X server's process: it ends when the monkey does."""
+    _libc.prctl(1, signal.SIGTERM, 0, 0, 0)  # PR_SET_PDEATHSIG
 
 
 def as_user():
-    """The command prefix that drops root; nothing when not root."""
+    """The command prefix that drops root (and ends the program should the
+    monkey end first); nothing when not root."""
     if os.geteuid() != 0:
         return []
-    return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "--"]
+    return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "--pdeathsig=KILL", "--"]
 
 
 def give_to_user(path):
@@ -141,7 +155,7 @@ class Xvfb:
         read, write = os.pipe()
         self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                          "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, preexec_fn=end_with_the_monkey)
         os.close(write)
         number = b""
         while not number.endswith(b"\n"):
@@ -429,6 +443,10 @@ class Run:
             x.type_text(event["text"])
         elif kind == "key":
             x.chord(event["key"].split("+"))
+        elif kind in ("close", "raise") and top.popup:
+            # A menu or list that pops up takes every click until it closes,
+            # as Escape closes it; it has no close button.
+            x.chord(["Escape"])
         elif kind == "close":
             x.close_window(top)
         elif kind == "raise":

@@ -102,9 +102,9 @@ EXTRA_CHARACTERS = "ÄÖÜäöüßéçñµ°±²½×αβΔΩπ€£©®→≤≥
 class Top:
     """A top-level window as the monkey sees it."""
 
-    def __init__(self, window, x, y, width, height, pid, name, popup):
+    def __init__(self, window, x, y, width, height, pid, name, popup, transient_for=0):
         self.window, self.x, self.y, self.width, self.height = window, x, y, width, height
-        self.pid, self.name, self.popup = pid, name, popup
+        self.pid, self.name, self.popup, self.transient_for = pid, name, popup, transient_for
 
     def __repr__(self):
         return f"<{self.name!r} pid {self.pid} {self.width}x{self.height}+{self.x}+{self.y}>"
@@ -171,7 +171,8 @@ class XServer:
                 continue
             pid = (self._property(window, "_NET_WM_PID", "longs") or [0])[0]
             name = self._property(window, "_NET_WM_NAME", "text") or self._property(window, "WM_NAME", "text") or ""
-            tops.append(Top(window, a.x, a.y, a.width, a.height, pid, name, bool(a.override_redirect)))
+            transient_for = (self._property(window, "WM_TRANSIENT_FOR", "longs") or [0])[0]
+            tops.append(Top(window, a.x, a.y, a.width, a.height, pid, name, bool(a.override_redirect), transient_for))
         return tops
 
     def top(self):
@@ -182,8 +183,15 @@ class XServer:
         _x11.XSetInputFocus(self.display, top.window, _REVERT_TO_PARENT, 0)
 
     def raise_window(self, top):
-        """What a click on a window behind others does on a desktop."""
+        """What a click on a window behind others does on a desktop: the
+        window comes to the top, with the dialogs that belong to it (a
+        window manager keeps a dialog above the window it is for)."""
+        raised = {top.window}
         _x11.XRaiseWindow(self.display, top.window)
+        for window in self.windows():
+            if window.transient_for in raised:
+                raised.add(window.window)
+                _x11.XRaiseWindow(self.display, window.window)
         _x11.XFlush(self.display)
 
     def _send_protocol(self, window, protocol, serial=0):

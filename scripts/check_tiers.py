@@ -27,6 +27,7 @@ FOLDERS = [
     ("platform/include/platform/Controls.h", "desktop"),
     ("platform/include/platform/GrabTool.h", "desktop"),
     ("platform/include/platform/HelpWindow.h", "desktop"),
+    ("platform/include/platform/FileDialogs.h", "desktop"),
     ("platform/src/", "desktop"),
     ("platform/testing/", "desktop"),
     ("platform/tests/", "desktop"),

@@ -14,6 +14,7 @@
 #include "chemformats/Formats.h"
 #include "molvane/Molfile.h"
 #include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
 #include "textkit/ReplacementFile.h"
 #include "textkit/Text.h"
@@ -57,7 +58,7 @@ QString TMainForm::chooseFile(MolFileDialog dialog, const QString& suggested) {
     // Save asks its own question about an existing file.
     box.setOption(QFileDialog::DontConfirmOverwrite);
   } else {
-    box.setFileMode(QFileDialog::ExistingFile);
+    platform::makeOpenDialog(box);
   }
   box.selectFile(suggested);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};

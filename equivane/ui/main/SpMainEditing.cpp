@@ -14,6 +14,7 @@
 #include "equivane/ProblemFiles.h"
 #include "main/InputGrid.h"
 #include "main/fmSpMain.h"
+#include "platform/FileDialogs.h"
 #include "results/ResultWindows.h"
 #include "textkit/ReplacementFile.h"
 
@@ -150,8 +151,7 @@ QString TSpMain::chooseFile(SpFileDialog which) {
   switch (which) {
     case SpFileDialog::Open:
       dialog.setObjectName(QStringLiteral("OpenDialog1"));
-      dialog.setAcceptMode(QFileDialog::AcceptOpen);
-      dialog.setFileMode(QFileDialog::ExistingFile);
+      platform::makeOpenDialog(dialog);
       dialog.setNameFilters({QStringLiteral("Species or Orvale files [*.spc, *.spd] (*.spc *.spd *.SPC *.SPD)"),
                              QStringLiteral("Equivane problem files [*.spj] (*.spj *.SPJ)"),
                              QStringLiteral("PyES project files [*.json] (*.json *.JSON)"),

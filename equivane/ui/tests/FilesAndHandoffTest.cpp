@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "SpMainFixture.h"
+#include "platform/testing/FileDialogProbe.h"
 
 namespace {
 
@@ -119,6 +120,17 @@ TEST_F(SpMainTest, OpeningNothingChangesNothing) {
   window->openDataFile(dir.filePath(QStringLiteral("missing.spc")));
   EXPECT_EQ(lastShown(), "Cannot open file " + dir.filePath(QStringLiteral("missing.spc")).toStdString());
   EXPECT_EQ(cell("ReactGrid", 1, 1), "Kept");
+}
+
+// The program's own open dialog is read-only: its keys can delete, rename
+// or create nothing in the folder the user looks at.
+TEST_F(SpMainTest, TheOpenDialogIsReadOnly) {
+  window->setFileChooser({});
+  const platform::testing::SeenFileDialog seen =
+      platform::testing::seeFileDialog([this] { window->ExistingButtonClick(); });
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
+  EXPECT_TRUE(seen.readOnly);
 }
 
 TEST_F(SpMainTest, AStoredHandoffBlockOpensWithItsAdditionalData) {

@@ -7,6 +7,7 @@
 
 #include "EditorFixture.h"
 #include "molvane/Editor.h"
+#include "platform/testing/FileDialogProbe.h"
 
 namespace {
 
@@ -171,6 +172,17 @@ TEST_F(EditorFiles, OpeningReplacesAnEmptyStructureAndNamesTheWindow) {
   const QStringList lines = crlfLines(fileText(path("copy.mol")));
   EXPECT_EQ(lines[0], "Ethanol");
   EXPECT_EQ(lines[2], "File : ethanol.mol from Molvane");
+}
+
+// The editor's own open dialog is read-only: its keys can delete, rename or
+// create nothing in the folder the user looks at.
+TEST_F(EditorFiles, TheOpenDialogIsReadOnly) {
+  window->setFileChooser({});
+  const platform::testing::SeenFileDialog seen = platform::testing::seeFileDialog([this] { window->mmiOpenClick(); });
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
+  EXPECT_TRUE(seen.readOnly);
+  EXPECT_EQ(structure().atomCount(), 0);
 }
 
 TEST_F(EditorFiles, OpeningOverAStructureAsksAndNoAddsTheFileAsATemplate) {

@@ -4,11 +4,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 
 #include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
 #include "program/TalvexProgram.h"
 #include "talvex/calc/Handoff.h"
@@ -27,8 +27,8 @@ QString findEquivane(const TalvexProgram& program) {
 bool handOffToSpeciation(TalvexProgram& program, std::int32_t record, QWidget* parent) {
   QString path = findEquivane(program);
   if (path.isEmpty()) {
-    path = QFileDialog::getOpenFileName(parent, QStringLiteral("Speciation program not found"), program.equivaneDir,
-                                        QStringLiteral("Speciation program (equivane)"));
+    path = platform::chooseFileToOpen(parent, QStringLiteral("Speciation program not found"), program.equivaneDir,
+                                      QStringLiteral("Speciation program (equivane)"));
     if (path.isEmpty()) return false;
     program.equivaneDir = QFileInfo(path).absolutePath();
     path = QDir(program.equivaneDir).filePath(kProgram);

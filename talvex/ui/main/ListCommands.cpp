@@ -18,6 +18,7 @@
 #include "pages/TalvexLigands.h"
 #include "pages/TalvexMetals.h"
 #include "pages/TalvexReferences.h"
+#include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
 #include "program/TalvexProgram.h"
 #include "structures/LoadMol.h"
@@ -42,8 +43,12 @@ std::string folderOf(const QString& file) { return fs::path(file.toStdString()).
 QString TTalvexFm1::chooseFile(const FileQuestion& question) {
   if (fileAnswer) return fileAnswer(question);
   QFileDialog dialog(this, question.caption, QString::fromStdString(program_.state.WorkPath), question.filter);
-  dialog.setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (question.save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    platform::makeOpenDialog(dialog);
+  }
   if (!question.suffix.isEmpty()) dialog.setDefaultSuffix(question.suffix);
   if (!question.name.isEmpty()) dialog.selectFile(question.name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

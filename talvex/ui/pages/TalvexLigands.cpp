@@ -38,7 +38,7 @@ constexpr LigandBox kBoxes[] = {LigandBox::EmpFrm, LigandBox::Name, LigandBox::C
 }  // namespace
 
 TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidget& list, QWidget* parent)
-    : QWidget(parent), program_(program), main_(main), list_(list) {
+    : QWidget(parent), program_(program), main_(main), list_(list), listViewport_(list.viewport()) {
   setObjectName(QStringLiteral("LigandsPanel"));
   // Three compact rows: the boxes on the left; "Method of Matching" and
   // "Search" beside the formula and name, the class choice beside the CAS box.
@@ -160,7 +160,7 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   connect(search_, &QPushButton::clicked, this, &TLigandsPanel::LigDoNewClick);
   connect(abort_, &QPushButton::clicked, this, &TLigandsPanel::LQuit_BtnClick);
   connect(&list_, &QListWidget::itemDoubleClicked, this, &TLigandsPanel::LigListDblClick);
-  list_.viewport()->installEventFilter(this);
+  listViewport_->installEventFilter(this);
 }
 
 void TLigandsPanel::readBoxes() {
@@ -176,7 +176,7 @@ bool TLigandsPanel::hasSpecification() const {
 bool TLigandsPanel::eventFilter(QObject* watched, QEvent* event) {
   // A right-button press on a line shows its ligand's details and leaves its
   // highlight as it was; the main window answers a press on the empty list.
-  if (watched == list_.viewport() && event->type() == QEvent::MouseButtonPress) {
+  if (watched == listViewport_ && event->type() == QEvent::MouseButtonPress) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::RightButton || program_.query.ligands.empty())
       return QWidget::eventFilter(watched, event);

@@ -71,6 +71,9 @@ class TLigandsPanel : public QWidget {
   TalvexProgram& program_;
   TTalvexFm1& main_;
   QListWidget& list_;
+  // The list's viewport, whose events the panel filters; kept because the
+  // list, destroyed before the panel, still passes events on while it goes.
+  QWidget* const listViewport_;
   talvex::spec::LigandPage page_;
   std::array<QLineEdit*, 3> boxes_{};
   QButtonGroup* method_ = nullptr;

@@ -34,6 +34,7 @@
 #include "main/Talvex1.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
 #include "program/TalvexProgram.h"
 #include "structures/LoadMol.h"
@@ -114,11 +115,13 @@ class WindowFiles : public spec::LibraryFileDialogs {
     if (answers_.libraryFile) return answers_.libraryFile(save, folder);
     QFileDialog dialog(parent_, QString::fromLatin1(save ? spec::kSaveLibraryCaption : spec::kOpenLibraryCaption),
                        QString::fromStdString(folder), dialogFilter(spec::kLibraryFilter));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix(QStringLiteral("sdf"));
       // An existing library is added to, never overwritten.
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+      platform::makeOpenDialog(dialog);
     }
     dialog.selectFile(QString::fromLatin1(spec::kLibraryFile));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -565,7 +568,7 @@ void TSrch_Struc::IsisDrawBitBtnClick() {
     QFileDialog dialog(this, QString::fromLatin1(spec::kMolfileDialogCaption), folder);
     dialog.setNameFilters(
         {dialogFilter(spec::kMolfileDialogFilter), QString::fromLatin1(chemformats::kOtherFormatsFilter)});
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    platform::makeOpenDialog(dialog);
     dialog.selectFile(QString::fromLatin1(spec::kMolfileDialogFile));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) file = dialog.selectedFiles().front();
   }

@@ -22,6 +22,7 @@
 
 #include "MainWindowFixture.h"
 #include "pages/TalvexLigands.h"
+#include "platform/testing/FileDialogProbe.h"
 #include "structures/LoadMol.h"
 #include "structures/StrSrch.h"
 #include "structures/StrucName.h"
@@ -281,6 +282,22 @@ TEST_F(ClassStructureWindowTest, FindIdenticalLigandsPutsTheLigandOnTheList) {
   const QStringList shown = items(child<QListWidget>("LigList"));
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains(QStringLiteral("glycine"))) << shown[0].toStdString();
+  w.reject();
+}
+
+// The window's open dialogs (a molfile, the library) are read-only: their
+// keys can delete, rename or create nothing in the folder the user looks at.
+TEST_F(ClassStructureWindowTest, TheOpenDialogsAreReadOnly) {
+  open(Edition::Full);
+  TSrch_Struc& w = openWindow();
+  for (const char* button : {"IsisDrawBitBtn", "OwnStrucBitBtn"}) {
+    SCOPED_TRACE(button);
+    const platform::testing::SeenFileDialog seen =
+        platform::testing::seeFileDialog([&] { in<QPushButton>(w, button)->click(); });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
+    EXPECT_TRUE(seen.readOnly);
+  }
   w.reject();
 }
 

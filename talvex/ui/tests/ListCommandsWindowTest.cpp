@@ -20,6 +20,7 @@
 #include "pages/TalvexExpDet.h"
 #include "pages/TalvexLigands.h"
 #include "pages/TalvexMetals.h"
+#include "platform/testing/FileDialogProbe.h"
 #include "talvex/spec/Specifications.h"
 
 namespace {
@@ -98,6 +99,19 @@ TEST_F(ListCommandsWindow, SaveThenReloadBringsBackTheListAndThePages) {
   EXPECT_NE(dialogs.shown.back().find("(experiment totals differ)"), std::string::npos) << dialogs.shown.back();
   EXPECT_NE(dialogs.shown.back().find(file.string()), std::string::npos);
   EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// The reload dialog is read-only: its keys can delete, rename or create
+// nothing in the folder the user looks at.
+TEST_F(ListCommandsWindow, TheReloadDialogIsReadOnly) {
+  open(Edition::Full);
+  const platform::testing::SeenFileDialog seen =
+      platform::testing::seeFileDialog([this] { program->mainWindow()->DoLoadProfileClick(); });
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.title, QStringLiteral("Reload experiment list"));
+  EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
+  EXPECT_TRUE(seen.readOnly);
+  EXPECT_TRUE(program->query.listEmpty());
 }
 
 TEST_F(ListCommandsWindow, SortFromTheMenuAndExperimentDataOut) {

@@ -13,6 +13,7 @@
 #include "calc/SpeciationHandoff.h"
 #include "displays/FullDisplay.h"
 #include "platform/QtDialogs.h"
+#include "platform/testing/FileDialogProbe.h"
 #include "talvex/spec/Specifications.h"
 
 namespace {
@@ -89,6 +90,24 @@ TEST_F(SpeciationButton, TheProgramIsFoundWhereTheUserPutItBesideOrOnThePath) {
   p.equivaneDir = dir;
   EXPECT_EQ(findEquivane(p), dir + QStringLiteral("/equivane"));
   qputenv("PATH", path);
+}
+
+// Where the speciation program is nowhere, the dialog that locates it is
+// read-only: its keys can delete, rename or create nothing.
+TEST_F(SpeciationButton, TheDialogThatLocatesTheProgramIsReadOnly) {
+  open(Edition::Full);
+  auto& p = *program;
+  p.equivaneBuildPath.clear();
+  p.equivaneDir.clear();
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
+  const platform::testing::SeenFileDialog seen =
+      platform::testing::seeFileDialog([&] { EXPECT_FALSE(handOffToSpeciation(p, 1, p.mainWindow())); });
+  qputenv("PATH", path);
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.title, QStringLiteral("Speciation program not found"));
+  EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
+  EXPECT_TRUE(seen.readOnly);
 }
 
 }  // namespace

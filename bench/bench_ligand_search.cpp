@@ -57,7 +57,8 @@ const std::vector<Case>& cases() {
     return std::vector<Case>{
         {"formula_exact", Column::Formula, Kind::Exact, formula},
         {"formula_start", Column::Formula, Kind::Start, formula.substr(0, 5)},
-        {"formula_any", Column::Formula, Kind::Any, formula.substr(2, 4)},
+        // A piece from inside the formula, never empty however short the formula.
+        {"formula_any", Column::Formula, Kind::Any, formula.size() > 3 ? formula.substr(1, 3) : formula},
         {"name_exact", Column::Name, Kind::Exact, shortName},
         {"name_start", Column::Name, Kind::Start, shortName.substr(0, 3)},
         {"name_any", Column::Name, Kind::Any, shortName.substr(1, 3)},

@@ -25,6 +25,7 @@ TResultWindows::TResultWindows(equivane::SpeciationSession& session, platform::D
       case ResultWindow::PercentageGraph: return showPercentageGraph();
       case ResultWindow::LgGraph: return showLgGraph();
       case ResultWindow::LgSGraph: return showLgSGraph();
+      case ResultWindow::TitrationCurve: return showTitrationCurve();
       case ResultWindow::MainWindow:
         if (showMainWindow) showMainWindow();
         return;
@@ -38,6 +39,7 @@ TResultWindows::TResultWindows(equivane::SpeciationSession& session, platform::D
   calculAcData_ = std::make_unique<TCalculAcData>(*env_);
   lgGraphs_ = std::make_unique<TLgGraphs>(*env_);
   lgSGraph_ = std::make_unique<TlgSGraph>(*env_);
+  titrationCurve_ = std::make_unique<TTitrationCurve>(*env_);
   newGraphs_ = std::make_unique<TNewGraphs>(*env_);
 
   // Every sweep refreshes the open windows; whoever listened before still does.
@@ -93,13 +95,18 @@ void TResultWindows::showLgSGraph() {
   showWindow(*lgSGraph_);
 }
 
+void TResultWindows::showTitrationCurve() {
+  if (titrationCurve_->isVisible()) titrationCurve_->FormShow();
+  showWindow(*titrationCurve_);
+}
+
 void TResultWindows::hideAdditionalData() { otherData_->hide(); }
 
 void TResultWindows::hideAll() {
   for (QWidget* w : {static_cast<QWidget*>(otherData_.get()), static_cast<QWidget*>(calculData_.get()),
                      static_cast<QWidget*>(calculLgData_.get()), static_cast<QWidget*>(calculAcData_.get()),
                      static_cast<QWidget*>(lgGraphs_.get()), static_cast<QWidget*>(lgSGraph_.get()),
-                     static_cast<QWidget*>(newGraphs_.get())})
+                     static_cast<QWidget*>(titrationCurve_.get()), static_cast<QWidget*>(newGraphs_.get())})
     w->hide();
 }
 
@@ -110,7 +117,7 @@ void TResultWindows::refresh() {
     if (w->isVisible()) w->FormShow();
   for (TResultGraphWindow* w :
        {static_cast<TResultGraphWindow*>(newGraphs_.get()), static_cast<TResultGraphWindow*>(lgGraphs_.get()),
-        static_cast<TResultGraphWindow*>(lgSGraph_.get())})
+        static_cast<TResultGraphWindow*>(lgSGraph_.get()), static_cast<TResultGraphWindow*>(titrationCurve_.get())})
     if (w->isVisible()) w->resultsChanged();
 }
 

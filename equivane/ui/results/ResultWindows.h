@@ -1,5 +1,5 @@
 // The speciation program's result windows: the four text windows and the
-// three graph windows, created once with the program and shown or hidden on
+// four graph windows, created once with the program and shown or hidden on
 // demand. They read the session's last result; every sweep (the main
 // window's calculation or a constant edited in the percentage graphs)
 // refreshes the windows that are open.
@@ -24,10 +24,11 @@ class TOtherData;
 class TNewGraphs;
 class TLgGraphs;
 class TlgSGraph;
+class TTitrationCurve;
 
 class TResultWindows {
  public:
-  // Creates the seven windows (hidden) and hooks session.calculated.
+  // Creates the eight windows (hidden) and hooks session.calculated.
   TResultWindows(equivane::SpeciationSession& session, platform::Dialogs& dialogs);
   ~TResultWindows();
   TResultWindows(const TResultWindows&) = delete;
@@ -42,6 +43,7 @@ class TResultWindows {
   void showPercentageGraph();
   void showLgGraph();
   void showLgSGraph();
+  void showTitrationCurve();
   // "New" hides the additional-data window.
   void hideAdditionalData();
   // Hides every result window (a new problem, the end of the program).
@@ -70,6 +72,7 @@ class TResultWindows {
   TNewGraphs& newGraphs() { return *newGraphs_; }
   TLgGraphs& lgGraphs() { return *lgGraphs_; }
   TlgSGraph& lgSGraph() { return *lgSGraph_; }
+  TTitrationCurve& titrationCurve() { return *titrationCurve_; }
   // The questions the windows ask through system dialogs (file names,
   // colours, printers): tests and tools answer them themselves.
   ResultsEnvironment& environment() { return *env_; }
@@ -85,5 +88,6 @@ class TResultWindows {
   std::unique_ptr<TCalculAcData> calculAcData_;
   std::unique_ptr<TLgGraphs> lgGraphs_;
   std::unique_ptr<TlgSGraph> lgSGraph_;
+  std::unique_ptr<TTitrationCurve> titrationCurve_;
   std::unique_ptr<TNewGraphs> newGraphs_;
 };

@@ -24,6 +24,7 @@ enum class ResultWindow {
   PercentageGraph,
   LgGraph,
   LgSGraph,
+  TitrationCurve,
   MainWindow
 };
 

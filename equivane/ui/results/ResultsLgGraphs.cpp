@@ -23,8 +23,14 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString fixed(double value, int width, int decimals) { return qs(formatFixed(value, width, decimals)); }
 
-QString xPrefix(CalculationMode mode, const QString& ph, const QString& px, const QString& total) {
-  return mode == CalculationMode::PhRange ? ph : mode == CalculationMode::PxRange ? px : total;
+QString xPrefix(CalculationMode mode) {
+  switch (mode) {
+    case CalculationMode::PhRange: break;
+    case CalculationMode::PxRange: return QStringLiteral("pX=");
+    case CalculationMode::TotalConcentration: return QStringLiteral("Total=");
+    case CalculationMode::Titration: return QStringLiteral("mL=");
+  }
+  return QStringLiteral("pH=");
 }
 
 }  // namespace
@@ -150,8 +156,7 @@ std::string TLgGraphs::csvText() const {
 }
 
 std::pair<QString, QString> TLgGraphs::coordinateTexts(QPointF value) const {
-  return {xPrefix(env_.session.settings.mode, QStringLiteral("pH="), QStringLiteral("pX="), QStringLiteral("Total=")) +
-              fixed(value.x(), 4, 2),
+  return {xPrefix(env_.session.settings.mode) + fixed(value.x(), 4, 2),
           QStringLiteral("lg(conc)=") + fixed(value.y(), 4, 2)};
 }
 
@@ -164,43 +169,78 @@ void TLgGraphs::placeControls(int w, int h) {
   convergence_->setGeometry(96, h - 44, std::max(100, w - 110), 42);
 }
 
+// ---- graphs with their numbers ----
+
+TMemoGraphWindow::TMemoGraphWindow(ResultsEnvironment& env, const QString& chartName, const QString& memoCaption,
+                                   ResultWindow back)
+    : TResultGraphWindow(env, chartName), back_(back) {
+  key_->hide();
+  memoLabel_ = new QLabel(memoCaption, central_);
+  memo_ = new QPlainTextEdit(central_);
+  memo_->setObjectName(QStringLiteral("Memo1"));
+  memo_->setReadOnly(true);
+  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+void TMemoGraphWindow::showEvent(QShowEvent* event) {
+  TResultGraphWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TMemoGraphWindow::resultsChanged() {
+  if (isVisible()) FormShow();
+}
+
+void TMemoGraphWindow::clearForShow() {
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show3DAction_->setChecked(look_.show3D);
+  memo_->clear();
+}
+
+void TMemoGraphWindow::showLines(const std::vector<std::string>& lines) {
+  QStringList text;
+  for (const std::string& line : lines) text << qs(line);
+  memo_->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+void TMemoGraphWindow::Exit1Click() {
+  hide();
+  if (env_.show) env_.show(back_);
+}
+
+void TMemoGraphWindow::closeEvent(QCloseEvent* event) {
+  Exit1Click();
+  event->accept();
+}
+
+void TMemoGraphWindow::placeControls(int w, int h) {
+  memoLabel_->setGeometry(4, 4, 170, 18);
+  memo_->setGeometry(4, 24, 170, std::max(60, h - 28));
+  coord_->setGeometry(std::max(180, w - 200), 4, 190, 26);
+  view_->setGeometry(180, 34, std::max(100, w - 184), std::max(100, h - 80));
+  convergence_->setGeometry(180, h - 44, std::max(100, w - 184), 42);
+}
+
 // ---- lg S graph ----
 
-TlgSGraph::TlgSGraph(ResultsEnvironment& env) : TResultGraphWindow(env, QStringLiteral("ChartLgS")) {
+TlgSGraph::TlgSGraph(ResultsEnvironment& env)
+    : TMemoGraphWindow(env, QStringLiteral("ChartLgS"), QStringLiteral("pH    Lg (sum of concs.)"),
+                       ResultWindow::LgGraph) {
   setObjectName(QStringLiteral("lgSGraph"));
   setWindowTitle(QStringLiteral("lg S Graphs (lg total reactant in solution)"));
   action(nullptr, QStringLiteral("E&xit    "), QStringLiteral("Exit1"), [this] { Exit1Click(); });
   addDisplayMenu(false);
   addOutputMenus();
   addExportMenu();
-  key_->hide();
-  memoLabel_ = new QLabel(QStringLiteral("pH    Lg (sum of concs.)"), central_);
-  memo_ = new QPlainTextEdit(central_);
-  memo_->setObjectName(QStringLiteral("Memo1"));
-  memo_->setReadOnly(true);
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   placeWindow(640, 460);
 }
 
-void TlgSGraph::showEvent(QShowEvent* event) {
-  TResultGraphWindow::showEvent(event);
-  if (!event->spontaneous()) FormShow();
-}
-
-void TlgSGraph::resultsChanged() {
-  if (isVisible()) FormShow();
-}
-
 void TlgSGraph::FormShow() {
-  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-  show3DAction_->setChecked(look_.show3D);
-  memo_->clear();
+  clearForShow();
   if (!env_.hasResults()) return;
   env_.session.solver.computeLgS(env_.session.referenceReactant, lgS_);
-  QStringList lines;
-  for (const std::string& line : lgSText(env_.session.solver.result(), lgS_)) lines << qs(line);
-  memo_->setPlainText(lines.join(QLatin1Char('\n')));
+  showLines(lgSText(env_.session.solver.result(), lgS_));
   redraw();
 }
 
@@ -210,29 +250,53 @@ void TlgSGraph::redraw() {
   drawGraph(lgSGraph(env_.source(), lgS_));
 }
 
-void TlgSGraph::Exit1Click() {
-  hide();
-  if (env_.show) env_.show(ResultWindow::LgGraph);
-}
-
-void TlgSGraph::closeEvent(QCloseEvent* event) {
-  Exit1Click();
-  event->accept();
-}
-
 std::string TlgSGraph::csvText() const {
   return resultCsv(env_.session.problem, env_.session.settings, env_.session.solver, CsvTable::Lg,
                    env_.session.referenceReactant);
 }
 
 std::pair<QString, QString> TlgSGraph::coordinateTexts(QPointF value) const {
-  return {QStringLiteral("pH/pX=") + fixed(value.x(), 4, 2), QStringLiteral("LgS=") + fixed(value.y(), 4, 2)};
+  const bool titration = env_.session.settings.mode == CalculationMode::Titration;
+  return {(titration ? QStringLiteral("mL=") : QStringLiteral("pH/pX=")) + fixed(value.x(), 4, 2),
+          QStringLiteral("LgS=") + fixed(value.y(), 4, 2)};
 }
 
-void TlgSGraph::placeControls(int w, int h) {
-  memoLabel_->setGeometry(4, 4, 170, 18);
-  memo_->setGeometry(4, 24, 170, std::max(60, h - 28));
-  coord_->setGeometry(std::max(180, w - 200), 4, 190, 26);
-  view_->setGeometry(180, 34, std::max(100, w - 184), std::max(100, h - 80));
-  convergence_->setGeometry(180, h - 44, std::max(100, w - 184), 42);
+// ---- titration curve ----
+
+TTitrationCurve::TTitrationCurve(ResultsEnvironment& env)
+    : TMemoGraphWindow(env, QStringLiteral("ChartTitration"), QStringLiteral("   mL        pH"),
+                       ResultWindow::PercentageGraph) {
+  setObjectName(QStringLiteral("TitrationCurve"));
+  setWindowTitle(QStringLiteral("Titration Curve"));
+  action(nullptr, QStringLiteral("E&xit"), QStringLiteral("Exit1"), [this] { Exit1Click(); });
+  addDisplayMenu(false);
+  addOutputMenus();
+  addExportMenu();
+  placeWindow(640, 460);
+}
+
+void TTitrationCurve::FormShow() {
+  clearForShow();
+  if (!env_.hasResults() || env_.session.settings.mode != CalculationMode::Titration) return;
+  // The volume and the pH of each point, laid out as the lg S memo's x and lg S.
+  const ResultTable& r = env_.session.solver.result();
+  std::array<double, kMaxPoints + 1> pH{};
+  for (int i = 1; i <= r.points; ++i) pH[i] = r.pH(i);
+  showLines(lgSText(r, pH));
+  redraw();
+}
+
+void TTitrationCurve::redraw() {
+  if (!env_.hasResults() || env_.session.settings.mode != CalculationMode::Titration) return;
+  look_.legend = false;
+  drawGraph(titrationGraph(env_.source()));
+}
+
+std::string TTitrationCurve::csvText() const {
+  return resultCsv(env_.session.problem, env_.session.settings, env_.session.solver, CsvTable::Percent,
+                   env_.session.referenceReactant);
+}
+
+std::pair<QString, QString> TTitrationCurve::coordinateTexts(QPointF value) const {
+  return {QStringLiteral("mL=") + fixed(value.x(), 4, 2), QStringLiteral("pH=") + fixed(value.y(), 4, 2)};
 }

@@ -1,12 +1,13 @@
 // TLgGraphs, "Lg Conc. Graphs": the lg concentration curves (with lg S when
 // solids are in use); TlgSGraph, "lg S Graphs (lg total reactant in
 // solution)": lg of the dissolved total of the reference reactant, as a
-// curve and as numbers.
+// curve and as numbers; TTitrationCurve likewise for a titration's pH.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "results/ResultsGraphWindow.h"
 
@@ -50,28 +51,59 @@ class TLgGraphs : public TResultGraphWindow {
   QAction* lgSAction_;
 };
 
-class TlgSGraph : public TResultGraphWindow {
+// A graph window with the curve's numbers in a memo on its left; E&xit and
+// closing go back to the window `back`.
+class TMemoGraphWindow : public TResultGraphWindow {
  public:
-  explicit TlgSGraph(ResultsEnvironment& env);
+  TMemoGraphWindow(ResultsEnvironment& env, const QString& chartName, const QString& memoCaption, ResultWindow back);
 
   void resultsChanged() override;  // FormShow
-  void redraw() override;
-  std::string csvText() const override;
-
-  void FormShow();
+  virtual void FormShow() = 0;
   void Exit1Click();
 
   QPlainTextEdit& memo() { return *memo_; }
-  const std::array<double, equivane::kMaxPoints + 1>& lgS() const { return lgS_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  std::pair<QString, QString> coordinateTexts(QPointF value) const override;
   void placeControls(int width, int height) override;
+  // Restores a minimised window and empties the memo: FormShow's start.
+  void clearForShow();
+  void showLines(const std::vector<std::string>& lines);
+
+ private:
+  ResultWindow back_;
+  QLabel* memoLabel_;
+  QPlainTextEdit* memo_;
+};
+
+class TlgSGraph : public TMemoGraphWindow {
+ public:
+  explicit TlgSGraph(ResultsEnvironment& env);
+
+  void redraw() override;
+  std::string csvText() const override;
+  void FormShow() override;
+
+  const std::array<double, equivane::kMaxPoints + 1>& lgS() const { return lgS_; }
+
+ protected:
+  std::pair<QString, QString> coordinateTexts(QPointF value) const override;
 
  private:
   std::array<double, equivane::kMaxPoints + 1> lgS_{};
-  QLabel* memoLabel_;
-  QPlainTextEdit* memo_;
+};
+
+// TTitrationCurve, "Titration Curve": a titration's pH against the volume of
+// titrant, as a curve and as numbers; opened from the percentage graphs.
+class TTitrationCurve : public TMemoGraphWindow {
+ public:
+  explicit TTitrationCurve(ResultsEnvironment& env);
+
+  void redraw() override;
+  std::string csvText() const override;
+  void FormShow() override;
+
+ protected:
+  std::pair<QString, QString> coordinateTexts(QPointF value) const override;
 };

@@ -57,6 +57,8 @@ TNewGraphs::TNewGraphs(ResultsEnvironment& env)
          [this] { NumericalValuesMenuClick(); });
   lgGraphsAction_ =
       action(nullptr, QStringLiteral("&Lg Graphs"), QStringLiteral("LgGraphsMenu"), [this] { LgGraphsMenuClick(); });
+  titrationCurveAction_ = action(nullptr, QStringLiteral("&Titration Curve"), QStringLiteral("TitrationCurveMenu"),
+                                 [this] { TitrationCurveMenuClick(); });
   editBetasAction_ = action(nullptr, QStringLiteral("&Edit Betas etc."), QStringLiteral("EditBetasMenu"),
                             [this] { EditBetasMenuClick(); });
   addOutputMenus();
@@ -177,6 +179,10 @@ void TNewGraphs::FormShow() {
   const bool total = env_.session.settings.mode == CalculationMode::TotalConcentration;
   lgGraphsAction_->setEnabled(!total);
   editBetasAction_->setEnabled(!total);
+  const bool titration = env_.session.settings.mode == CalculationMode::Titration;
+  titrationCurveAction_->setEnabled(titration);
+  pieCaption_->setText(titration ? QStringLiteral("Pie chart \nvalues at \nmL =")
+                                 : QStringLiteral("Pie chart \nvalues at \npH/pX ="));
   if (!env_.hasResults()) return;
   const ResultTable& r = env_.session.solver.result();
   rebuildTable();
@@ -474,6 +480,11 @@ void TNewGraphs::LgGraphsMenuClick() {
   hide();
 }
 
+void TNewGraphs::TitrationCurveMenuClick() {
+  if (!titrationCurveAction_->isEnabled()) return;
+  if (env_.show) env_.show(ResultWindow::TitrationCurve);
+}
+
 void TNewGraphs::NumericalValuesMenuClick() {
   if (env_.show) env_.show(ResultWindow::CalculatedData);
 }
@@ -494,9 +505,10 @@ void TNewGraphs::paintForOutput(QChart& chart, bool pie) {
 
 std::pair<QString, QString> TNewGraphs::coordinateTexts(QPointF value) const {
   const CalculationMode mode = env_.session.settings.mode;
-  const QString prefix = mode == CalculationMode::PhRange   ? QStringLiteral("pH ")
-                         : mode == CalculationMode::PxRange ? QStringLiteral("pX ")
-                                                            : QStringLiteral("Total ");
+  const QString prefix = mode == CalculationMode::PhRange              ? QStringLiteral("pH ")
+                         : mode == CalculationMode::PxRange            ? QStringLiteral("pX ")
+                         : mode == CalculationMode::TotalConcentration ? QStringLiteral("Total ")
+                                                                       : QStringLiteral("mL ");
   return {prefix + fixed(value.x(), 4, 2), fixed(value.y(), 4, 2) + QLatin1Char('%')};
 }
 

@@ -41,9 +41,11 @@ class TNewGraphs : public TResultGraphWindow {
   void LegendMenuClick();
   void PieLegendMenuClick();
   void LgGraphsMenuClick();
+  void TitrationCurveMenuClick();  // a titration's pH against the volume
   void NumericalValuesMenuClick();
 
   // Controls, for tests and the window grabber.
+  QAction& titrationCurveAction() { return *titrationCurveAction_; }
   QListWidget& listBoxConc() { return *listBoxConc_; }
   QListWidget& listBoxReactant() { return *listBoxReactant_; }
   QScrollBar& scrollBar1() { return *scrollBar1_; }
@@ -116,6 +118,7 @@ class TNewGraphs : public TResultGraphWindow {
   QWidget* kosoRow_;
   QWidget* concRow_;
   QAction* lgGraphsAction_;
+  QAction* titrationCurveAction_;
   QAction* editBetasAction_;
   QAction* pieLegendAction_;
 };

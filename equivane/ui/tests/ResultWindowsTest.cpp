@@ -313,7 +313,8 @@ TEST(ResultWindowsAt120Dpi, GraphWindowsAreMaximised) {
   SpeciationSession session;
   platform::ScriptedDialogs dialogs;
   TResultWindows windows(session, dialogs);
-  for (QWidget* w : std::initializer_list<QWidget*>{&windows.newGraphs(), &windows.lgGraphs(), &windows.lgSGraph()}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{&windows.newGraphs(), &windows.lgGraphs(), &windows.lgSGraph(),
+                                                    &windows.titrationCurve()}) {
     w->show();
     EXPECT_TRUE(w->isMaximized()) << w->objectName().toStdString();
   }

@@ -1,10 +1,14 @@
 // The main window's titration mode and its problem files beyond .spc: the
 // own problem file and PyES projects.
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <cmath>
 #include <sstream>
 
 #include "SpMainFixture.h"
+#include "results/ResultWindows.h"
+#include "results/ResultsLgGraphs.h"
+#include "results/ResultsNewGraphs.h"
 #include "equivane/CalculationProblem.h"
 #include "equivane/ProblemFiles.h"
 #include "equivane/ResultCsv.h"
@@ -95,6 +99,52 @@ TEST_F(TitrationTest, GlycineWithSodiumHydroxideGivesTheCommandLinesTable) {
   EXPECT_NEAR(pH[0], (9.57 + 2.43) / 2, 0.3);
   EXPECT_GT(pH[5], 10.5);
   for (std::size_t i = 1; i < pH.size(); ++i) EXPECT_GT(pH[i], pH[i - 1]) << i;
+}
+
+// The percentage graphs of a titration open its titration curve: the pH of
+// every point against the volume, drawn and listed; E&xit goes back. Other
+// modes have no titration curve.
+TEST_F(TitrationTest, ThePercentageGraphsOpenTheTitrationCurve) {
+  titrateGlycine();
+  ASSERT_EQ(result().points, 11);
+  find<QPushButton>("ShowGraphs")->click();
+  TResultWindows& windows = window->results();
+  ASSERT_TRUE(windows.newGraphs().isVisible());
+  ASSERT_TRUE(windows.newGraphs().titrationCurveAction().isEnabled());
+  EXPECT_EQ(windows.newGraphs().findChild<QLabel*>(QStringLiteral("PieCaption"))->text(),
+            QStringLiteral("Pie chart \nvalues at \nmL ="));
+  windows.newGraphs().titrationCurveAction().trigger();
+  TTitrationCurve& curve = windows.titrationCurve();
+  ASSERT_TRUE(curve.isVisible());
+  const equivane::plot::Graph& g = curve.graph();
+  EXPECT_EQ(g.xTitle, QStringLiteral("mL of titrant"));
+  ASSERT_EQ(g.curves.size(), 1u);
+  ASSERT_EQ(g.curves[0].segments.size(), 1u);
+  const QList<QPointF>& points = g.curves[0].segments[0];
+  ASSERT_EQ(points.size(), 11);
+  const QStringList memo = curve.memo().toPlainText().split(QLatin1Char('\n'));
+  ASSERT_GE(memo.size(), 11);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_NEAR(points[i].x(), 0.5 * i, 1e-9);
+    EXPECT_NEAR(points[i].y(), result().pH(i + 1), 1e-9);
+    EXPECT_EQ(memo[i].split(QLatin1Char(' '), Qt::SkipEmptyParts),
+              (QStringList{QString::number(0.5 * i, 'f', 2), QString::number(result().pH(i + 1), 'f', 3)}));
+  }
+  curve.Exit1Click();
+  EXPECT_FALSE(curve.isVisible());
+  EXPECT_TRUE(windows.newGraphs().isVisible());
+
+  // A pH sweep of the same problem.
+  windows.hideAll();
+  find<QPushButton>("CalcpH")->click();
+  calculateRange(2, 11);
+  ASSERT_EQ(window->session().settings.mode, equivane::CalculationMode::PhRange);
+  find<QPushButton>("ShowGraphs")->click();
+  EXPECT_FALSE(windows.newGraphs().titrationCurveAction().isEnabled());
+  EXPECT_EQ(windows.newGraphs().findChild<QLabel*>(QStringLiteral("PieCaption"))->text(),
+            QStringLiteral("Pie chart \nvalues at \npH/pX ="));
+  windows.newGraphs().TitrationCurveMenuClick();
+  EXPECT_FALSE(curve.isVisible());
 }
 
 TEST_F(TitrationTest, TheWaterSpeciesNeverReachesTheGrids) {

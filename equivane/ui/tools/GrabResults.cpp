@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "equivane/CalculationProblem.h"
 #include "equivane/SpeciationSession.h"
 #include "results/ResultWindows.h"
 #include "results/ResultsEnvironment.h"
@@ -154,6 +155,31 @@ int main(int argc, char** argv) {
   grab(windows.calculData(), path("failed_calculated_data.png"));
   if (const QString message = windows.newGraphs().exportGraph(path("failed_export.pdf")); !message.isEmpty())
     std::fprintf(stderr, "%s\n", qPrintable(message));
+  windows.hideAll();
+
+  // A titration: 25 mL of copper(II) with glycine and 2 mmol/L of strong
+  // acid, titrated with 0.1 M NaOH.
+  SpeciationProblem titration;
+  if (readSpcText(titration,
+                  "Cu glycine titrated\n3\nCu\n1.0\ngly\n2.0\n4\n8.1, 1, 1, 0\n15.0, 1, 2, 0\n9.6, 0, 1, 1\n"
+                  "12.0, 0, 1, 2\n0\n")
+          .ok) {
+    session.problem = titration;
+    buildFormulas(session.problem);
+    session.problem.titration.startVolume = 25.0;
+    session.problem.titration.totalHydrogenMmol = 4.0;
+    session.problem.reactants[session.problem.n].titrantMmol = -100.0;
+    session.settings.mode = CalculationMode::Titration;
+    session.settings.x0 = 0.0;
+    session.settings.dx = 0.01;
+    session.settings.points = 201;
+    session.referenceReactant = 2;
+    session.problem = calculationProblem(session.problem, session.settings);  // water joins, as in the window
+  }
+  if (!session.calculate().empty()) std::fputs("grab_results: the titration did not calculate\n", stderr);
+  grab(windows.newGraphs(), path("titration_percent_graph.png"));
+  windows.newGraphs().TitrationCurveMenuClick();
+  grab(windows.titrationCurve(), path("titration_curve.png"));
   windows.hideAll();
   return 0;
 }

@@ -37,6 +37,7 @@ constexpr const char* kCommandLinePlace = "the command line";
 
 constexpr const char* kUsage =
     "usage: orvale mol info FILE [--record N] [--json]\n"
+    "       orvale mol info --db DIR [--edition full|mini] --ligand N [--json]\n"
     "       orvale mol match QUERY TARGET [--exact-bonds] [--json]\n"
     "       orvale mol search QUERY --db DIR [--exact-bonds] [--json]\n"
     "       orvale mol draw FILE|--db DIR --ligand N --png|--svg|--pdf OUT (orvale mol draw --help)\n"
@@ -47,7 +48,8 @@ constexpr const char* kUsage =
     "  argument itself may be a SMILES or an InChI (orvale mol info 'OC(=O)CN'). Structures without\n"
     "  coordinates are laid out in 2-D.\n"
     "  info: what the structure reader makes of record N (default 1): name, counts, elements, molecular\n"
-    "  weight, the atoms, and the canonical SMILES, InChI and InChIKey; match: whether QUERY is a\n"
+    "  weight, the atoms, and the canonical SMILES, InChI and InChIKey; with --db the same of the\n"
+    "  database's ligand record N, as the structure viewer shows it; match: whether QUERY is a\n"
     "  sub-structure of TARGET: YES, NO, OVER (too many candidates to decide) or ERR;\n"
     "  search: the ligands of the table in DIR (a database or start folder) that hold QUERY.\n"
     "  --json prints instead: info {\"name\": TEXT, \"atoms\": N, \"bonds\": N, \"elements\": [{\"symbol\": TEXT,\n"
@@ -91,14 +93,45 @@ bool readQuery(chemcore::SdfMol& mol, const std::string& path, int record, Query
   return usable;
 }
 
+// "--db DIR [--edition full|mini] --ligand N": the database ligand's structure
+// read into mol; 0, or the exit status.
+int readDatabaseLigand(const std::vector<std::string>& args, chemcore::SdfMol& mol) {
+  std::string dir;
+  std::optional<talvex::db::Edition> edition;
+  int ligand = 0;
+  OptionWalker o(args);
+  o.next();  // "info"
+  while (o.next()) {
+    const std::string option = o.option();
+    std::string v;
+    if (!o.value(v)) return usage();
+    if (option == "--db") {
+      dir = v;
+    } else if (option == "--edition") {
+      if (v != "full" && v != "mini") return usage();
+      edition = v == "full" ? talvex::db::Edition::Full : talvex::db::Edition::Mini;
+    } else if (option == "--ligand") {
+      if (!chemcore::FieldInteger(v, ligand) || ligand < 1) return usage();
+    } else {
+      return usage();
+    }
+  }
+  if (dir.empty() || ligand == 0) return usage();
+  return loadDatabaseLigand(dir, edition, ligand, mol);
+}
+
 int info(std::vector<std::string> args) {
   const bool json = takeJson(args);
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--record")) return usage();
-  int record = 1;
-  if (args.size() == 4 && (!chemcore::FieldInteger(args[3], record) || record < 1)) return usage();
   auto mol = std::make_unique<chemcore::SdfMol>();
   std::string message;
-  if (!readQuery(*mol, args[1], record, QueryUse::Show, json ? &message : nullptr)) return 1;
+  if (std::find(args.begin(), args.end(), "--db") != args.end()) {
+    if (const int status = readDatabaseLigand(args, *mol); status != 0) return status;
+  } else {
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--record")) return usage();
+    int record = 1;
+    if (args.size() == 4 && (!chemcore::FieldInteger(args[3], record) || record < 1)) return usage();
+    if (!readQuery(*mol, args[1], record, QueryUse::Show, json ? &message : nullptr)) return 1;
+  }
   const chemcore::Structure& s = mol->CurrentStructure;
   const chemformats::Identifiers ids = chemformats::identifiersOf(s);
   if (json) {
@@ -285,6 +318,30 @@ std::string findLigandTable(const std::string& dir, std::optional<talvex::db::Ed
       if (xbase::fileExists(p.string())) return xbase::findFile(p.string());
   }
   return {};
+}
+
+int loadDatabaseLigand(const std::string& dir, std::optional<talvex::db::Edition> edition, int ligand,
+                       chemcore::SdfMol& mol) {
+  const std::string path = findLigandTable(dir, edition);
+  if (path.empty()) {
+    std::fprintf(stderr, "No ligand table with structures in %s\n", dir.c_str());
+    return 1;
+  }
+  xbase::Table table;
+  if (!table.open(path)) {
+    std::fprintf(stderr, "%s\n", table.lastError().c_str());
+    return 1;
+  }
+  if (ligand > table.recordCount() || !table.go(ligand)) {
+    std::fprintf(stderr, "%s has no ligand record %d\n", path.c_str(), ligand);
+    return 2;
+  }
+  const talvex::db::LigandTableFields fields(table);
+  fields.LoadLigandStructure(mol, [](std::string_view caption, std::string_view text) {
+    std::fprintf(stderr, "%.*s%s%.*s\n", static_cast<int>(caption.size()), caption.data(), caption.empty() ? "" : ": ",
+                 static_cast<int>(text.size()), text.data());
+  });
+  return 0;
 }
 
 int runMol(const std::vector<std::string>& args) {

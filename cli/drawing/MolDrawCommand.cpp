@@ -140,26 +140,7 @@ int load(const Options& o, chemcore::SdfMol& mol) {
     }
     return r.ok ? 0 : 1;
   }
-  const std::string path = findLigandTable(o.db, o.edition);
-  if (path.empty()) {
-    std::fprintf(stderr, "No ligand table with structures in %s\n", o.db.c_str());
-    return 1;
-  }
-  xbase::Table table;
-  if (!table.open(path)) {
-    std::fprintf(stderr, "%s\n", table.lastError().c_str());
-    return 1;
-  }
-  if (o.ligand > table.recordCount() || !table.go(o.ligand)) {
-    std::fprintf(stderr, "%s has no ligand record %d\n", path.c_str(), o.ligand);
-    return 2;
-  }
-  const talvex::db::LigandTableFields fields(table);
-  fields.LoadLigandStructure(mol, [](std::string_view caption, std::string_view text) {
-    std::fprintf(stderr, "%.*s%s%.*s\n", static_cast<int>(caption.size()), caption.data(), caption.empty() ? "" : ": ",
-                 static_cast<int>(text.size()), text.data());
-  });
-  return 0;
+  return loadDatabaseLigand(o.db, o.edition, o.ligand, mol);
 }
 
 // Turns the coordinates clockwise (as drawn) by an angle in degrees.

@@ -100,6 +100,30 @@ TEST_F(Commands, MolInfoAndSearch) {
   EXPECT_NE(search.out.find("6 of 6 ligands match"), std::string::npos) << search.out;
 }
 
+// A database ligand's structure as the structure viewer reads it, with its
+// identifiers; what is not there or asked wrongly ends with its status.
+TEST_F(Commands, MolInfoOfADatabaseLigand) {
+  const std::string db = " --db " + start_.string();
+  const Output glycine = orvale("mol info" + db + " --ligand 1");
+  ASSERT_EQ(glycine.status, 0);
+  EXPECT_NE(glycine.out.find("elements: C 2 H 5 N 1 O 2"), std::string::npos) << glycine.out;
+  EXPECT_NE(glycine.out.find("inchikey: DHMQDGOQFOQNFH-UHFFFAOYSA-N"), std::string::npos) << glycine.out;
+  const Output json = orvale("mol info" + db + " --edition mini --ligand 1 --json");
+  ASSERT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("\"smiles\":\"NCC(=O)O\""), std::string::npos) << json.out;
+  struct Case {
+    std::string arguments;
+    int status;
+  } cases[] = {
+      {db + " --ligand 999", 2},
+      {db, 2},
+      {db + " --ligand 0", 2},
+      {db + " --edition other --ligand 1", 2},
+      {" --db " + (start_ / "none").string() + " --ligand 1", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(orvale("mol info" + c.arguments).status, c.status) << c.arguments;
+}
+
 // Structures as other programs give them: a SMILES or an InChI typed as the
 // argument, a V3000 molfile; info prints their identifiers.
 TEST_F(Commands, MolReadsSmilesInchiAndV3000Molfiles) {

@@ -70,7 +70,7 @@ class Run {
         f_(t_, q.details.constantName),
         full_(q.edition == db::Edition::Full),
         strategy_(strategy),
-        seen_(static_cast<std::size_t>(std::max(0, t_.recordCount())) + 2, 0) {
+        seen_(static_cast<std::size_t>(std::max(0, t_.recordCount())) + 2, false) {
     const auto& ds = q.details;
     phrase_ = textkit::upperAscii(std::string(textkit::trimControlsAndBlanks(ds.CommentKey)));
     checkYears_ = full_ && (q.yearRange.active || !q.references.empty());
@@ -86,7 +86,7 @@ class Run {
     if (candidate && test()) {
       const std::int32_t r = t_.recNo();
       q_.experiments.entries.push_back(r);
-      seen_[static_cast<std::size_t>(r)] = 1;
+      seen_[static_cast<std::size_t>(r)] = true;
       if (q_.matchWindow) q_.matchWindow->matchMessage(foundText(q_.experiments.count()));
       if (q_.experiments.full()) {
         dialogs_.inform(kExperimentListFullText);
@@ -135,7 +135,7 @@ class Run {
     // 3. details
     if (!q_.details.empty && !detailsPass()) return false;
     // 4. not yet in the list
-    return seen_[static_cast<std::size_t>(r)] == 0;
+    return !seen_[static_cast<std::size_t>(r)];
   }
 
   bool referenceListed() {
@@ -219,7 +219,7 @@ class Run {
   Fields f_;
   bool full_;
   Strategy strategy_;
-  std::vector<char> seen_;
+  std::vector<bool> seen_;  // the records on the list; one bit each, cleared at every run
   std::string phrase_;
   bool checkYears_ = false, checkReferences_ = false;
   std::unordered_map<std::string, bool> refCache_;
@@ -408,7 +408,10 @@ class StrategyScans {
     const std::string key = textkit::upperAscii(textkit::trimControlsAndBlanks(spec::fixed2(ds_.constLow)));
     const int pos = t_.fieldPos(ds_.constantName + "VAL");
     return scanIndex("IndExp" + ds_.constantName + ".nsx", key, [&] {
-      return spec::CleanConstantText(textkit::upperAscii(textkit::trimControlsAndBlanks(run_.raw(pos)))) == key;
+      const std::string_view stored = textkit::trimControlsAndBlanks(run_.raw(pos));
+      // A plain number is compared as it stands: cleaning and capitals leave it so.
+      if (spec::isPlainNumberText(stored) && stored.find('-', 1) == std::string_view::npos) return stored == key;
+      return spec::CleanConstantText(textkit::upperAscii(stored)) == key;
     });
   }
 

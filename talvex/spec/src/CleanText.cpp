@@ -72,6 +72,11 @@ std::string fixed2(double value) {
 }
 
 std::string CleanConstantText(std::string_view text) {
+  // A plain number (digits, sign, point, no range) is its own clean text:
+  // none of the rules below changes it.
+  if (const std::string_view plain = textkit::trimControlsAndBlanks(text);
+      isPlainNumberText(plain) && plain.find('-', 1) == std::string_view::npos)
+    return std::string(plain);
   std::string s = CleanNumberText(text);
   removeAll(s, "Ca.");
   removeAll(s, "ca.");

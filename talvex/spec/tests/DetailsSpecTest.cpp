@@ -16,10 +16,10 @@ TEST(CleanText, NumberAndConstantTexts) {
     const char* in;
     const char* out;
   };
-  for (const Case& c :
-       {Case{"4.50", "4.50"}, Case{" ca. 4.5", "4.5"}, Case{"Ca4.5", "4.5"}, Case{"<3.2", "3.2"}, Case{"(3.2)", "3.2"},
-        Case{"3.2?", "3.2"}, Case{"lgK=5.1", "5.1"}, Case{"4.1-4.5", "4.1"}, Case{"-4.1-4.5", "-4.1"},
-        Case{"-2.5", "-2.5"}, Case{"5.2(3)", "5.2"}, Case{"IO.O5", "10.05"}, Case{"", ""}}) {
+  for (const Case& c : {Case{"4.50", "4.50"}, Case{" ca. 4.5", "4.5"}, Case{"Ca4.5", "4.5"}, Case{"<3.2", "3.2"},
+                        Case{"(3.2)", "3.2"}, Case{"3.2?", "3.2"}, Case{"lgK=5.1", "5.1"}, Case{"4.1-4.5", "4.1"},
+                        Case{"-4.1-4.5", "-4.1"}, Case{"-2.5", "-2.5"}, Case{"5.2(3)", "5.2"}, Case{"IO.O5", "10.05"},
+                        Case{"", ""}, Case{" 4.50\t", "4.50"}, Case{"+3.1", "+3.1"}, Case{"3.1-", "3.1"}}) {
     EXPECT_EQ(CleanConstantText(c.in), c.out) << c.in;
   }
   double v = 0;

@@ -174,12 +174,13 @@ class Search {
     return {year_.of(r), initials_.of(r), journal_.of(r), author_.of(r)};
   }
 
-  // The current reference record passes J, A, S, the wildcard rest and the years.
-  bool passesFilters(const Fields& f) const {
+  // The current reference record passes J, A, S, the wildcard rest and the
+  // years; J is not looked for again in a journal known to begin with it.
+  bool passesFilters(const Fields& f, bool journalBeginsWithJ = false) const {
     const int year = yearOf(f.year);
     if (year < low || year > high) return false;
     if (!rest.empty() && !textkit::loweredContains(f.journal, rest)) return false;
-    if (!J.empty() && !textkit::loweredContains(f.journal, J)) return false;
+    if (!journalBeginsWithJ && !J.empty() && !textkit::loweredContains(f.journal, J)) return false;
     if (!A.empty() && !textkit::loweredContains(f.author, A)) return false;
     if (!S.empty() && !contains(shortRefOf(f), S)) return false;
     return true;
@@ -209,10 +210,16 @@ class Search {
   void journalPass() {
     if (!openIndex(refs_, "IndRefJn.nsx")) return;
     refs_.seek(J);
+    // The journal's blanks in front are passed over; those at its end only
+    // matter when J ends in one.
+    const bool blankEnd = !J.empty() && J.back() == ' ';
     for (; !refs_.eof() && !stopped(); refs_.skip()) {
       const Fields f = current();
-      if (!textkit::loweredStartsWith(textkit::trimBlanks(f.journal), J)) break;
-      if (passesFilters(f)) addCurrent(f);
+      std::string_view journal = f.journal;
+      while (!journal.empty() && journal.front() == ' ') journal.remove_prefix(1);
+      if (blankEnd) journal = textkit::trimTrailingBlanks(journal);
+      if (!textkit::loweredStartsWith(journal, J)) break;
+      if (passesFilters(f, true)) addCurrent(f);
       dialogs_.yieldToUi();
     }
   }

@@ -293,38 +293,33 @@ namespace {
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
-// Whether no character of the text lies below the blank. Eight at a time: a
-// byte below 0x20 borrows in the subtraction while its top bit is clear.
+std::uint64_t wordAt(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// Whether no character of the text lies below the blank. Eight at a time and
+// without stopping early: a byte below 0x20 borrows in the subtraction while
+// its top bit is clear (a borrow only reaches bytes above one that is found).
 bool noControls(std::string_view text) {
+  std::uint64_t found = 0;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    if (((word - kEightBlanks) & ~word & 0x8080808080808080ULL) != 0) return false;
+    const std::uint64_t word = wordAt(text.data() + i);
+    found |= (word - kEightBlanks) & ~word & 0x8080808080808080ULL;
   }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) < ' ') return false;
-  return true;
+  for (; i < text.size(); ++i) found |= static_cast<unsigned char>(text[i]) < ' ' ? 1u : 0u;
+  return found == 0;
 }
 
 bool onlyBlanks(std::string_view text) {
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    if (word != kEightBlanks) return false;
-  }
+  for (; i + 8 <= text.size(); i += 8)
+    if (wordAt(text.data() + i) != kEightBlanks) return false;
   for (; i < text.size(); ++i)
     if (text[i] != ' ') return false;
   return true;
-}
-
-// Whether trimming and padding to the width gives the stored bytes' first
-// width characters: nothing to trim in front, nothing but blanks after the
-// width, and no control character that trimming would take off the end.
-bool storedFits(std::string_view stored, std::size_t width) {
-  return !stored.empty() && static_cast<unsigned char>(stored[0]) > ' ' && noControls(stored.substr(0, width)) &&
-         onlyBlanks(stored.substr(std::min(width, stored.size())));
 }
 
 // No character to trim anywhere: neither a blank nor a control character.
@@ -332,21 +327,50 @@ bool solid(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
 }
 
+void copyTo(char* at, std::string_view bytes) {
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+}
+
+// A stored value in its column: the bytes to copy to the column's start and
+// the room they take (the column's width, or the whole value when longer).
+struct Placed {
+  std::string_view bytes;
+  std::size_t room;
+};
+
+// The stored value placed without trimming it first: the blanks in front
+// skipped, and its end looked for only when it runs past the column (blanks
+// copied up to the width are the padding). False when a control character
+// would be trimmed with the blanks.
+bool place(std::string_view stored, std::size_t width, Placed& out) {
+  std::size_t first = 0;
+  while (first < stored.size() && stored[first] == ' ') ++first;
+  const std::string_view value = stored.substr(first);
+  if (!noControls(value)) return false;
+  if (value.size() <= width || onlyBlanks(value.substr(width))) {
+    out = {value.substr(0, std::min(width, value.size())), width};
+  } else {
+    out.bytes = textkit::trimTrailingBlanks(value);
+    out.room = out.bytes.size();
+  }
+  return true;
+}
+
 }  // namespace
 
 void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                         std::string_view author) {
-  // The usual record: each column is the stored bytes as they stand, copied
-  // without looking for where each value ends.
-  if (solid(shrfyr) && solid(shrfin) && shrfyr.size() + shrfin.size() <= 9 && storedFits(journl, 42) &&
-      storedFits(author, 40)) {
-    line.assign(9 + 42 + 40, ' ');
+  // The usual record: year and initials with nothing to trim, journal and
+  // authors without control characters.
+  Placed journal, authors;
+  if (solid(shrfyr) && solid(shrfin) && shrfyr.size() + shrfin.size() <= 9 && place(journl, 42, journal) &&
+      place(author, 40, authors)) {
+    line.assign(9 + journal.room + authors.room, ' ');
     char* at = line.data();
-    std::memcpy(at, shrfyr.data(), shrfyr.size());
-    std::memcpy(at + shrfyr.size(), shrfin.data(), shrfin.size());
-    const std::string_view journal = journl.substr(0, 42), authors = author.substr(0, 40);
-    std::memcpy(at + 9, journal.data(), journal.size());
-    std::memcpy(at + 9 + 42, authors.data(), authors.size());
+    copyTo(at, shrfyr);
+    copyTo(at + shrfyr.size(), shrfin);
+    copyTo(at + 9, journal.bytes);
+    copyTo(at + 9 + journal.room, authors.bytes);
     return;
   }
   // Year and initials, each trimmed, share the first column.

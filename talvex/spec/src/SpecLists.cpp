@@ -299,20 +299,6 @@ std::uint64_t wordAt(const char* at) {
   return word;
 }
 
-// Whether no character of the text lies below the blank. Eight at a time and
-// without stopping early: a byte below 0x20 borrows in the subtraction while
-// its top bit is clear (a borrow only reaches bytes above one that is found).
-bool noControls(std::string_view text) {
-  std::uint64_t found = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t word = wordAt(text.data() + i);
-    found |= (word - kEightBlanks) & ~word & 0x8080808080808080ULL;
-  }
-  for (; i < text.size(); ++i) found |= static_cast<unsigned char>(text[i]) < ' ' ? 1u : 0u;
-  return found == 0;
-}
-
 bool onlyBlanks(std::string_view text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8)
@@ -331,6 +317,17 @@ void copyTo(char* at, std::string_view bytes) {
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
 }
 
+// The same for a value of about the column's width (the usual one, copied
+// with its padding): in two moves of fixed size.
+template <std::size_t Width>
+void copyColumn(char* at, std::string_view bytes) {
+  static_assert(Width >= 8);
+  const std::size_t n = bytes.size();
+  if (n < Width - 8 || n > Width) return copyTo(at, bytes);
+  std::memcpy(at, bytes.data(), Width - 8);
+  std::memcpy(at + n - 8, bytes.data() + n - 8, 8);
+}
+
 // A stored value in its column: the bytes to copy to the column's start and
 // the room they take (the column's width, or the whole value when longer).
 struct Placed {
@@ -338,22 +335,23 @@ struct Placed {
   std::size_t room;
 };
 
-// The stored value placed without trimming it first: the blanks in front
-// skipped, and its end looked for only when it runs past the column (blanks
-// copied up to the width are the padding). False when a control character
-// would be trimmed with the blanks.
+// The stored value placed without trimming all of it: the blanks in front
+// skipped, its end looked for within the column unless it runs past it
+// (blanks copied up to the width are the padding). False when a control
+// character at either end would be trimmed as well.
 bool place(std::string_view stored, std::size_t width, Placed& out) {
   std::size_t first = 0;
   while (first < stored.size() && stored[first] == ' ') ++first;
   const std::string_view value = stored.substr(first);
-  if (!noControls(value)) return false;
+  if (!value.empty() && static_cast<unsigned char>(value.front()) < ' ') return false;
   if (value.size() <= width || onlyBlanks(value.substr(width))) {
     out = {value.substr(0, std::min(width, value.size())), width};
-  } else {
-    out.bytes = textkit::trimTrailingBlanks(value);
-    out.room = out.bytes.size();
+    const std::string_view shown = textkit::trimTrailingBlanks(out.bytes);
+    return shown.empty() || static_cast<unsigned char>(shown.back()) > ' ';
   }
-  return true;
+  out.bytes = textkit::trimTrailingBlanks(value);
+  out.room = out.bytes.size();
+  return static_cast<unsigned char>(out.bytes.back()) > ' ';
 }
 
 }  // namespace
@@ -361,16 +359,21 @@ bool place(std::string_view stored, std::size_t width, Placed& out) {
 void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                         std::string_view author) {
   // The usual record: year and initials with nothing to trim, journal and
-  // authors without control characters.
+  // authors without a control character at their ends.
   Placed journal, authors;
   if (solid(shrfyr) && solid(shrfin) && shrfyr.size() + shrfin.size() <= 9 && place(journl, 42, journal) &&
       place(author, 40, authors)) {
     line.assign(9 + journal.room + authors.room, ' ');
     char* at = line.data();
-    copyTo(at, shrfyr);
-    copyTo(at + shrfyr.size(), shrfin);
-    copyTo(at + 9, journal.bytes);
-    copyTo(at + 9 + journal.room, authors.bytes);
+    if (shrfyr.size() == 4 && shrfin.size() == 3) {
+      std::memcpy(at, shrfyr.data(), 4);
+      std::memcpy(at + 4, shrfin.data(), 3);
+    } else {
+      copyTo(at, shrfyr);
+      copyTo(at + shrfyr.size(), shrfin);
+    }
+    copyColumn<42>(at + 9, journal.bytes);
+    copyColumn<40>(at + 9 + journal.room, authors.bytes);
     return;
   }
   // Year and initials, each trimmed, share the first column.

@@ -1,6 +1,7 @@
 #include "textkit/Text.h"
 #include "talvex/spec/Specifications.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "talvex/spec/CleanText.h"
@@ -106,15 +107,21 @@ bool addMetalRecord(Specifications& s, db::Database& database, std::int32_t meta
 bool addReference(Specifications& s, std::int32_t record, std::string line, platform::Dialogs& dialogs) {
   if (s.references.add(std::move(line), record) != SpecificationList::AddResult::Added) return false;
   if (!s.QuietMode) {
-    // From one find to the next only the count changes.
+    // From one find to the next only the count changes: written over the
+    // last one when it has as many digits.
     constexpr std::string_view kFound = "Reference specification is being matched (found ";
     std::string& memo = s.references.summaryText;
-    if (std::string_view(memo).substr(0, kFound.size()) != kFound) memo.assign(kFound);
     char count[16];
-    const auto end = std::to_chars(count, count + sizeof count, s.references.count()).ptr;
-    memo.resize(kFound.size());
-    memo.append(count, end);
-    memo += ')';
+    const auto digits =
+        static_cast<std::size_t>(std::to_chars(count, count + sizeof count, s.references.count()).ptr - count);
+    if (memo.size() == kFound.size() + digits + 1 && memo.back() == ')' &&
+        std::string_view(memo).substr(0, kFound.size()) == kFound) {
+      std::copy(count, count + digits, memo.begin() + static_cast<std::ptrdiff_t>(kFound.size()));
+    } else {
+      memo.assign(kFound);
+      memo.append(count, digits);
+      memo += ')';
+    }
     dialogs.yieldToUi();
   }
   return true;

@@ -299,18 +299,41 @@ std::uint64_t wordAt(const char* at) {
   return word;
 }
 
-bool onlyBlanks(std::string_view text) {
+// The text's bytes eight at a time, the last eight overlapping the ones
+// before when the length is not a multiple of eight, each word passed to
+// mark; the marks are or-ed together. No early way out: the same steps for
+// every value of a field.
+template <class Mark>
+std::uint64_t markWords(std::string_view text, Mark mark) {
+  std::uint64_t marks = 0;
+  if (text.size() < 8) {
+    char word[8];
+    std::memset(word, ' ', 8);
+    if (!text.empty()) std::memcpy(word, text.data(), text.size());
+    return mark(wordAt(word));
+  }
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8)
-    if (wordAt(text.data() + i) != kEightBlanks) return false;
-  for (; i < text.size(); ++i)
-    if (text[i] != ' ') return false;
-  return true;
+  for (; i + 8 <= text.size(); i += 8) marks |= mark(wordAt(text.data() + i));
+  if (i < text.size()) marks |= mark(wordAt(text.data() + text.size() - 8));
+  return marks;
+}
+
+bool onlyBlanks(std::string_view text) {
+  return markWords(text, [](std::uint64_t word) { return word ^ kEightBlanks; }) == 0;
+}
+
+// Whether no character of the text lies below the blank: a byte below 0x20
+// borrows in the subtraction while its top bit is clear (a borrow only
+// reaches bytes above one that is found).
+bool noControls(std::string_view text) {
+  return markWords(text, [](std::uint64_t word) { return (word - kEightBlanks) & ~word & 0x8080808080808080ULL; }) == 0;
 }
 
 // No character to trim anywhere: neither a blank nor a control character.
 bool solid(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+  bool all = true;
+  for (const char c : text) all &= static_cast<unsigned char>(c) > ' ';
+  return all;
 }
 
 void copyTo(char* at, std::string_view bytes) {
@@ -336,9 +359,9 @@ struct Placed {
 };
 
 // The stored value placed without trimming all of it: the blanks in front
-// skipped, its end looked for within the column unless it runs past it
-// (blanks copied up to the width are the padding). False when a control
-// character at either end would be trimmed as well.
+// skipped, its end looked for only when it runs past the column (blanks
+// copied up to the width are the padding). False when a control character
+// might be trimmed as well.
 bool place(std::string_view stored, std::size_t width, Placed& out) {
   std::size_t first = 0;
   while (first < stored.size() && stored[first] == ' ') ++first;
@@ -346,8 +369,7 @@ bool place(std::string_view stored, std::size_t width, Placed& out) {
   if (!value.empty() && static_cast<unsigned char>(value.front()) < ' ') return false;
   if (value.size() <= width || onlyBlanks(value.substr(width))) {
     out = {value.substr(0, std::min(width, value.size())), width};
-    const std::string_view shown = textkit::trimTrailingBlanks(out.bytes);
-    return shown.empty() || static_cast<unsigned char>(shown.back()) > ' ';
+    return noControls(out.bytes);
   }
   out.bytes = textkit::trimTrailingBlanks(value);
   out.room = out.bytes.size();

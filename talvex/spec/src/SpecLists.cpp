@@ -227,8 +227,12 @@ std::string SpecificationList::spareLine() {
 
 void SpecificationList::clear() {
   if (!entries_.empty()) ListChanged = true;
-  for (std::string& line : lines_)
-    if (spare_.size() < static_cast<std::size_t>(capacity())) spare_.push_back(std::move(line));
+  if (spare_.empty()) {
+    spare_.swap(lines_);  // the usual case: the last search took every spare line
+  } else {
+    for (std::string& line : lines_)
+      if (spare_.size() < static_cast<std::size_t>(capacity())) spare_.push_back(std::move(line));
+  }
   entries_.clear();
   lines_.clear();
   highlights_.clear();

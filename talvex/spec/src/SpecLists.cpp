@@ -322,10 +322,6 @@ std::uint64_t markWords(std::string_view text, Mark mark) {
   return marks;
 }
 
-bool onlyBlanks(std::string_view text) {
-  return markWords(text, [](std::uint64_t word) { return word ^ kEightBlanks; }) == 0;
-}
-
 // Whether no character of the text lies below the blank: a byte below 0x20
 // borrows in the subtraction while its top bit is clear (a borrow only
 // reaches bytes above one that is found).
@@ -363,21 +359,24 @@ struct Placed {
 };
 
 // The stored value placed without trimming all of it: the blanks in front
-// skipped, its end looked for only when it runs past the column (blanks
+// skipped, and its end looked for only when it runs past the column (blanks
 // copied up to the width are the padding). False when a control character
 // might be trimmed as well.
 bool place(std::string_view stored, std::size_t width, Placed& out) {
   std::size_t first = 0;
   while (first < stored.size() && stored[first] == ' ') ++first;
   const std::string_view value = stored.substr(first);
-  if (!value.empty() && static_cast<unsigned char>(value.front()) < ' ') return false;
-  if (value.size() <= width || onlyBlanks(value.substr(width))) {
-    out = {value.substr(0, std::min(width, value.size())), width};
-    return noControls(out.bytes);
+  if (value.size() <= width) {
+    out = {value, width};
+    return noControls(value);
   }
-  out.bytes = textkit::trimTrailingBlanks(value);
-  out.room = out.bytes.size();
-  return static_cast<unsigned char>(out.bytes.back()) > ' ';
+  if (static_cast<unsigned char>(value.front()) < ' ') return false;
+  // Its last character other than a blank ends the value unless it is a
+  // control character (value.front() is neither).
+  const std::string_view shown = textkit::trimTrailingBlanks(value);
+  if (static_cast<unsigned char>(shown.back()) < ' ') return false;
+  out = shown.size() <= width ? Placed{value.substr(0, width), width} : Placed{shown, shown.size()};
+  return true;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "textkit/Text.h"
 #include "talvex/spec/Specifications.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "talvex/spec/CleanText.h"
@@ -111,15 +110,16 @@ bool addReference(Specifications& s, std::int32_t record, std::string line, plat
     // last one when it has as many digits.
     constexpr std::string_view kFound = "Reference specification is being matched (found ";
     std::string& memo = s.references.summaryText;
-    char count[16];
-    const auto digits =
-        static_cast<std::size_t>(std::to_chars(count, count + sizeof count, s.references.count()).ptr - count);
+    const int found = s.references.count();
+    std::size_t digits = 1;
+    for (int rest = found; rest >= 10; rest /= 10) ++digits;
     if (memo.size() == kFound.size() + digits + 1 && memo.back() == ')' &&
         std::string_view(memo).substr(0, kFound.size()) == kFound) {
-      std::copy(count, count + digits, memo.begin() + static_cast<std::ptrdiff_t>(kFound.size()));
+      (void)std::to_chars(memo.data() + kFound.size(), memo.data() + kFound.size() + digits, found);
     } else {
+      char count[16];
       memo.assign(kFound);
-      memo.append(count, digits);
+      memo.append(count, std::to_chars(count, count + sizeof count, found).ptr);
       memo += ')';
     }
     dialogs.yieldToUi();

@@ -328,6 +328,14 @@ TEST(AddLigand, EditionRulesAndProgressText) {
   addReference(s, 40, "r", dialogs);
   addReference(s, 10, "r", dialogs);
   EXPECT_EQ(s.references.summaryText, "Reference specification is being matched (found 2)");
+  // The count past 9 and 99, and other memo texts of the same length set in between.
+  for (std::int32_t r = 100; r < 220; ++r) {
+    if (r == 150) s.references.summaryText = "Reference specification is being matchex (found 53)";
+    if (r == 160) s.references.summaryText = "Reference specification is being matched (found 63]";
+    addReference(s, r, "r", dialogs);
+    EXPECT_EQ(s.references.summaryText,
+              "Reference specification is being matched (found " + std::to_string(s.references.count()) + ")");
+  }
 }
 
 TEST(SummaryAfterSearch, Texts) {

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kInvalidYearBoxText = "         ";  // nine blanks
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
@@ -36,10 +36,12 @@ std::optional<int> numberAt(std::string_view text, std::size_t pos, std::size_t 
 }
 
 int yearOf(std::string_view shrfyr) {
-  const std::string_view y = textkit::trimBlanks(shrfyr);
+  const auto fourDigits = [](std::string_view y) {
+    return y.size() == 4 && isDigit(y[0]) && isDigit(y[1]) && isDigit(y[2]) && isDigit(y[3]);
+  };
   // Four digits, as years are stored, read at once; anything else as a number may be.
-  if (y.size() == 4 && std::all_of(y.begin(), y.end(), isDigit))
-    return ((y[0] - '0') * 10 + (y[1] - '0')) * 100 + (y[2] - '0') * 10 + (y[3] - '0');
+  const std::string_view y = fourDigits(shrfyr) ? shrfyr : textkit::trimBlanks(shrfyr);
+  if (fourDigits(y)) return ((y[0] - '0') * 10 + (y[1] - '0')) * 100 + (y[2] - '0') * 10 + (y[3] - '0');
   int year = 0;
   std::from_chars(y.data(), y.data() + y.size(), year);
   return year;
@@ -174,12 +176,13 @@ class Search {
     return {year_.of(r), initials_.of(r), journal_.of(r), author_.of(r)};
   }
 
-  // The current reference record passes J, A, S, the wildcard rest and the years.
-  bool passesFilters(const Fields& f) const {
+  // The current reference record passes J, A, S, the wildcard rest and the
+  // years; J is not looked for again in a journal known to begin with it.
+  bool passesFilters(const Fields& f, bool journalBeginsWithJ = false) const {
     const int year = yearOf(f.year);
     if (year < low || year > high) return false;
     if (!rest.empty() && !textkit::loweredContains(f.journal, rest)) return false;
-    if (!J.empty() && !textkit::loweredContains(f.journal, J)) return false;
+    if (!journalBeginsWithJ && !J.empty() && !textkit::loweredContains(f.journal, J)) return false;
     if (!A.empty() && !textkit::loweredContains(f.author, A)) return false;
     if (!S.empty() && !contains(shortRefOf(f), S)) return false;
     return true;
@@ -209,10 +212,16 @@ class Search {
   void journalPass() {
     if (!openIndex(refs_, "IndRefJn.nsx")) return;
     refs_.seek(J);
+    // The journal's blanks in front are passed over; those at its end only
+    // matter when J ends in one.
+    const bool blankEnd = !J.empty() && J.back() == ' ';
     for (; !refs_.eof() && !stopped(); refs_.skip()) {
       const Fields f = current();
-      if (!textkit::loweredStartsWith(textkit::trimBlanks(f.journal), J)) break;
-      if (passesFilters(f)) addCurrent(f);
+      std::string_view journal = f.journal;
+      while (!journal.empty() && journal.front() == ' ') journal.remove_prefix(1);
+      if (blankEnd) journal = textkit::trimTrailingBlanks(journal);
+      if (!textkit::loweredStartsWith(journal, J)) break;
+      if (passesFilters(f, true)) addCurrent(f);
       dialogs_.yieldToUi();
     }
   }

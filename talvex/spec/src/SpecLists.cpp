@@ -227,8 +227,12 @@ std::string SpecificationList::spareLine() {
 
 void SpecificationList::clear() {
   if (!entries_.empty()) ListChanged = true;
-  for (std::string& line : lines_)
-    if (spare_.size() < static_cast<std::size_t>(capacity())) spare_.push_back(std::move(line));
+  if (spare_.empty()) {
+    spare_.swap(lines_);  // the usual case: the last search took every spare line
+  } else {
+    for (std::string& line : lines_)
+      if (spare_.size() < static_cast<std::size_t>(capacity())) spare_.push_back(std::move(line));
+  }
   entries_.clear();
   lines_.clear();
   highlights_.clear();
@@ -293,60 +297,108 @@ namespace {
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
-// Whether no character of the text lies below the blank. Eight at a time: a
-// byte below 0x20 borrows in the subtraction while its top bit is clear.
+std::uint64_t wordAt(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// The text's bytes eight at a time, the last eight overlapping the ones
+// before when the length is not a multiple of eight, each word passed to
+// mark; the marks are or-ed together. No early way out: the same steps for
+// every value of a field.
+template <class Mark>
+std::uint64_t markWords(std::string_view text, Mark mark) {
+  std::uint64_t marks = 0;
+  if (text.size() < 8) {
+    char word[8];
+    std::memset(word, ' ', 8);
+    if (!text.empty()) std::memcpy(word, text.data(), text.size());
+    return mark(wordAt(word));
+  }
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) marks |= mark(wordAt(text.data() + i));
+  if (i < text.size()) marks |= mark(wordAt(text.data() + text.size() - 8));
+  return marks;
+}
+
+// Whether no character of the text lies below the blank: a byte below 0x20
+// borrows in the subtraction while its top bit is clear (a borrow only
+// reaches bytes above one that is found).
 bool noControls(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    if (((word - kEightBlanks) & ~word & 0x8080808080808080ULL) != 0) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) < ' ') return false;
-  return true;
-}
-
-bool onlyBlanks(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    if (word != kEightBlanks) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (text[i] != ' ') return false;
-  return true;
-}
-
-// Whether trimming and padding to the width gives the stored bytes' first
-// width characters: nothing to trim in front, nothing but blanks after the
-// width, and no control character that trimming would take off the end.
-bool storedFits(std::string_view stored, std::size_t width) {
-  return !stored.empty() && static_cast<unsigned char>(stored[0]) > ' ' && noControls(stored.substr(0, width)) &&
-         onlyBlanks(stored.substr(std::min(width, stored.size())));
+  return markWords(text, [](std::uint64_t word) { return (word - kEightBlanks) & ~word & 0x8080808080808080ULL; }) == 0;
 }
 
 // No character to trim anywhere: neither a blank nor a control character.
 bool solid(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+  bool all = true;
+  for (const char c : text) all &= static_cast<unsigned char>(c) > ' ';
+  return all;
+}
+
+void copyTo(char* at, std::string_view bytes) {
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+}
+
+// The same for a value of about the column's width (the usual one, copied
+// with its padding): in two moves of fixed size.
+template <std::size_t Width>
+void copyColumn(char* at, std::string_view bytes) {
+  static_assert(Width >= 8);
+  const std::size_t n = bytes.size();
+  if (n < Width - 8 || n > Width) return copyTo(at, bytes);
+  std::memcpy(at, bytes.data(), Width - 8);
+  std::memcpy(at + n - 8, bytes.data() + n - 8, 8);
+}
+
+// A stored value in its column: the bytes to copy to the column's start and
+// the room they take (the column's width, or the whole value when longer).
+struct Placed {
+  std::string_view bytes;
+  std::size_t room;
+};
+
+// The stored value placed without trimming all of it: the blanks in front
+// skipped, and its end looked for only when it runs past the column (blanks
+// copied up to the width are the padding). False when a control character
+// might be trimmed as well.
+bool place(std::string_view stored, std::size_t width, Placed& out) {
+  std::size_t first = 0;
+  while (first < stored.size() && stored[first] == ' ') ++first;
+  const std::string_view value = stored.substr(first);
+  if (value.size() <= width) {
+    out = {value, width};
+    return noControls(value);
+  }
+  if (static_cast<unsigned char>(value.front()) < ' ') return false;
+  // Its last character other than a blank ends the value unless it is a
+  // control character (value.front() is neither).
+  const std::string_view shown = textkit::trimTrailingBlanks(value);
+  if (static_cast<unsigned char>(shown.back()) < ' ') return false;
+  out = shown.size() <= width ? Placed{value.substr(0, width), width} : Placed{shown, shown.size()};
+  return true;
 }
 
 }  // namespace
 
 void writeReferenceLine(std::string& line, std::string_view shrfyr, std::string_view shrfin, std::string_view journl,
                         std::string_view author) {
-  // The usual record: each column is the stored bytes as they stand, copied
-  // without looking for where each value ends.
-  if (solid(shrfyr) && solid(shrfin) && shrfyr.size() + shrfin.size() <= 9 && storedFits(journl, 42) &&
-      storedFits(author, 40)) {
-    line.assign(9 + 42 + 40, ' ');
+  // The usual record: year and initials with nothing to trim, journal and
+  // authors without a control character at their ends.
+  Placed journal, authors;
+  if (solid(shrfyr) && solid(shrfin) && shrfyr.size() + shrfin.size() <= 9 && place(journl, 42, journal) &&
+      place(author, 40, authors)) {
+    line.assign(9 + journal.room + authors.room, ' ');
     char* at = line.data();
-    std::memcpy(at, shrfyr.data(), shrfyr.size());
-    std::memcpy(at + shrfyr.size(), shrfin.data(), shrfin.size());
-    const std::string_view journal = journl.substr(0, 42), authors = author.substr(0, 40);
-    std::memcpy(at + 9, journal.data(), journal.size());
-    std::memcpy(at + 9 + 42, authors.data(), authors.size());
+    if (shrfyr.size() == 4 && shrfin.size() == 3) {
+      std::memcpy(at, shrfyr.data(), 4);
+      std::memcpy(at + 4, shrfin.data(), 3);
+    } else {
+      copyTo(at, shrfyr);
+      copyTo(at + shrfyr.size(), shrfin);
+    }
+    copyColumn<42>(at + 9, journal.bytes);
+    copyColumn<40>(at + 9 + journal.room, authors.bytes);
     return;
   }
   // Year and initials, each trimmed, share the first column.

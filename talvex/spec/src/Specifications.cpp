@@ -106,15 +106,22 @@ bool addMetalRecord(Specifications& s, db::Database& database, std::int32_t meta
 bool addReference(Specifications& s, std::int32_t record, std::string line, platform::Dialogs& dialogs) {
   if (s.references.add(std::move(line), record) != SpecificationList::AddResult::Added) return false;
   if (!s.QuietMode) {
-    // From one find to the next only the count changes.
+    // From one find to the next only the count changes: written over the
+    // last one when it has as many digits.
     constexpr std::string_view kFound = "Reference specification is being matched (found ";
     std::string& memo = s.references.summaryText;
-    if (std::string_view(memo).substr(0, kFound.size()) != kFound) memo.assign(kFound);
-    char count[16];
-    const auto end = std::to_chars(count, count + sizeof count, s.references.count()).ptr;
-    memo.resize(kFound.size());
-    memo.append(count, end);
-    memo += ')';
+    const int found = s.references.count();
+    std::size_t digits = 1;
+    for (int rest = found; rest >= 10; rest /= 10) ++digits;
+    if (memo.size() == kFound.size() + digits + 1 && memo.back() == ')' &&
+        std::string_view(memo).substr(0, kFound.size()) == kFound) {
+      (void)std::to_chars(memo.data() + kFound.size(), memo.data() + kFound.size() + digits, found);
+    } else {
+      char count[16];
+      memo.assign(kFound);
+      memo.append(count, std::to_chars(count, count + sizeof count, found).ptr);
+      memo += ')';
+    }
     dialogs.yieldToUi();
   }
   return true;

@@ -730,7 +730,10 @@ mk::Dataset lookalikes() {
     const std::string year = std::to_string(1990 + (i * 7) % 6);
     const std::string initials{static_cast<char>('A' + i % 3), static_cast<char>('A' + i / 3 % 26),
                                static_cast<char>('a' + i / 78)};
-    d.references.push_back({year, initials, journals[(i * 3) % 10], {"Author " + std::to_string(i % 7) + "."}});
+    // Every fifth with authors that run past their column.
+    std::vector<std::string> authors{"Author " + std::to_string(i % 7) + "."};
+    if (i % 5 == 0) authors.insert(authors.end(), {"Schwarzenbach G.", "Anderegg G.", "Martell A.E."});
+    d.references.push_back({year, initials, journals[(i * 3) % 10], authors});
   }
   return d;
 }
@@ -748,40 +751,59 @@ TEST(ReferenceSearchAgainstPlainReading, SameListsForLookalikeJournalsAndShortRe
   db::Database& database = fixture.database;
   xbase::Table& refs = database.references;
   // The plain reading: every record not deleted and within the years searched, in record order.
-  const auto plain =
-      [&](const std::function<bool(const std::string& journal, const std::string& code, int year)>& wanted) {
-        std::vector<std::pair<std::int32_t, std::string>> list;
-        refs.selectOrder(0);
-        for (std::int32_t r = 1; r <= refs.recordCount(); ++r) {
-          if (!refs.go(r) || refs.deleted()) continue;
-          const std::string year(textkit::trimBlanks(refs.field("SHRFYR")));
-          const std::string code = year + std::string(textkit::trimBlanks(refs.field("SHRFIN")));
-          const int y = std::stoi(year);
-          if (y >= kLookalikeSpan.oldest && y <= kLookalikeSpan.newest &&
-              wanted(textkit::lowerAscii(textkit::trimBlanks(refs.field("JOURNL"))), code, y))
-            list.emplace_back(r, ReferenceLine(refs.field("SHRFYR"), refs.field("SHRFIN"), refs.field("JOURNL"),
-                                               refs.field("AUTHOR")));
-        }
-        return list;
-      };
+  const auto plain = [&](const std::function<bool(const std::string& journal, const std::string& code, int year,
+                                                  const std::string& author)>& wanted) {
+    std::vector<std::pair<std::int32_t, std::string>> list;
+    refs.selectOrder(0);
+    for (std::int32_t r = 1; r <= refs.recordCount(); ++r) {
+      if (!refs.go(r) || refs.deleted()) continue;
+      const std::string year(textkit::trimBlanks(refs.field("SHRFYR")));
+      const std::string code = year + std::string(textkit::trimBlanks(refs.field("SHRFIN")));
+      const int y = std::stoi(year);
+      if (y >= kLookalikeSpan.oldest && y <= kLookalikeSpan.newest &&
+          wanted(textkit::lowerAscii(textkit::trimBlanks(refs.field("JOURNL"))), code, y,
+                 textkit::lowerAscii(textkit::trimBlanks(refs.field("AUTHOR")))))
+        list.emplace_back(
+            r, ReferenceLine(refs.field("SHRFYR"), refs.field("SHRFIN"), refs.field("JOURNL"), refs.field("AUTHOR")));
+    }
+    return list;
+  };
   struct Case {
     ReferencePage page;
-    std::function<bool(const std::string& journal, const std::string& code, int year)> wanted;
+    std::function<bool(const std::string& journal, const std::string& code, int year, const std::string& author)>
+        wanted;
     std::size_t atLeast;  // the fixture holds this many such references
   };
   const auto startsWith = [](const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; };
   const Case cases[] = {
-      {{"J. Chem", "", "", "", MatchMethod::Start}, [&](auto& j, auto&, int) { return startsWith(j, "j. chem"); }, 40},
+      {{"J. Chem", "", "", "", MatchMethod::Start},
+       [&](auto& j, auto&, int, auto&) { return startsWith(j, "j. chem"); },
+       40},
       {{"j. chem. soc.", "", "", "", MatchMethod::Start},
-       [&](auto& j, auto&, int) { return startsWith(j, "j. chem. soc."); },
+       [&](auto& j, auto&, int, auto&) { return startsWith(j, "j. chem. soc."); },
        30},
       {{"J. CHEM. SOC.,", "", "", "1991-1993", MatchMethod::Start},
-       [&](auto& j, auto&, int y) { return startsWith(j, "j. chem. soc.,") && y >= 1991 && y <= 1993; },
+       [&](auto& j, auto&, int y, auto&) { return startsWith(j, "j. chem. soc.,") && y >= 1991 && y <= 1993; },
        5},
-      {{"", "", "1992C", "", MatchMethod::None}, [&](auto&, auto& c, int) { return startsWith(c, "1992C"); }, 5},
-      {{"", "", "1995CBa", "", MatchMethod::None}, [&](auto&, auto& c, int) { return c == "1995CBa"; }, 1},
-      {{"", "", "1993", "", MatchMethod::None}, [&](auto&, auto& c, int) { return startsWith(c, "1993"); }, 10},
-      {{"", "", "", "1991-1992", MatchMethod::None}, [&](auto&, auto&, int y) { return y == 1991 || y == 1992; }, 30},
+      {{"", "", "1992C", "", MatchMethod::None}, [&](auto&, auto& c, int, auto&) { return startsWith(c, "1992C"); }, 5},
+      {{"", "", "1995CBa", "", MatchMethod::None}, [&](auto&, auto& c, int, auto&) { return c == "1995CBa"; }, 1},
+      {{"", "", "1993", "", MatchMethod::None}, [&](auto&, auto& c, int, auto&) { return startsWith(c, "1993"); }, 10},
+      {{"", "", "", "1991-1992", MatchMethod::None},
+       [&](auto&, auto&, int y, auto&) { return y == 1991 || y == 1992; },
+       30},
+      // The rest after an inner "*", an author filtering the journal's references, and the span's ends.
+      {{"J. Chem*Dalton", "", "", "", MatchMethod::Start},
+       [&](auto& j, auto&, int, auto&) { return startsWith(j, "j. chem") && j.find("dalton") != std::string::npos; },
+       5},
+      {{"J. CHEM", "author 3", "", "", MatchMethod::Start},
+       [&](auto& j, auto&, int, auto& a) {
+         return startsWith(j, "j. chem") && a.find("author 3") != std::string::npos;
+       },
+       5},
+      {{"j. chem", "martell", "", "1990-1995", MatchMethod::Start},
+       [&](auto& j, auto&, int, auto& a) { return startsWith(j, "j. chem") && a.find("martell") != std::string::npos; },
+       5},
+      {{"", "", "", "1990-1995", MatchMethod::None}, [&](auto&, auto&, int, auto&) { return true; }, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page.journal + c.page.shortRef + c.page.yearText);

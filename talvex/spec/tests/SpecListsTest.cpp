@@ -328,6 +328,14 @@ TEST(AddLigand, EditionRulesAndProgressText) {
   addReference(s, 40, "r", dialogs);
   addReference(s, 10, "r", dialogs);
   EXPECT_EQ(s.references.summaryText, "Reference specification is being matched (found 2)");
+  // The count past 9 and 99, and other memo texts of the same length set in between.
+  for (std::int32_t r = 100; r < 220; ++r) {
+    if (r == 150) s.references.summaryText = "Reference specification is being matchex (found 53)";
+    if (r == 160) s.references.summaryText = "Reference specification is being matched (found 63]";
+    addReference(s, r, "r", dialogs);
+    EXPECT_EQ(s.references.summaryText,
+              "Reference specification is being matched (found " + std::to_string(s.references.count()) + ")");
+  }
 }
 
 TEST(SummaryAfterSearch, Texts) {
@@ -425,6 +433,23 @@ TEST(SpecificationList, DisplayLines) {
       {"1994", "SMa", padded("", 40), author, line.substr(0, 9) + padded("", 42) + line.substr(51)},
       {"1994", "SMa", padded("J. Chem. Soc., Dalton Trans., 1995, 1234", 40), author,
        line.substr(0, 9) + "J. Chem. Soc., Dalton Trans., 1995, 1234  " + line.substr(51)},
+      // Authors as the reference table stores them, behind a blank.
+      {"1994", "SMa", journal, padded(" Smith R.M., Martell A.E.", 100), line},
+      {"1994", "SMa", journal, padded("  " + fortyOne, 100), line.substr(0, 51) + fortyOne},
+      {"1994", "SMa", journal, padded(" " + fortyOne.substr(0, 40), 100), line.substr(0, 51) + fortyOne.substr(0, 40)},
+      {"1994", "SMa", journal, padded(" " + fortyOne + '\t', 100), line.substr(0, 51) + fortyOne},
+      {"1994", "SMa", journal, padded("\t Smith R.M., Martell A.E.", 100), line},
+      {"1994", "SMa", journal, padded(padded(" Smith R.M., Martell A.E.", 60) + '\x01', 100), line},
+      {"1994", "SMa", journal, padded(" Smith R.M.,\tMartell A.E.", 100),
+       line.substr(0, 51) + padded("Smith R.M.,\tMartell A.E.", 40)},
+      {"1994", "SMa", journal, padded(padded(" Smith R.M.", 60) + "Martell A.E.", 100),
+       line.substr(0, 51) + padded("Smith R.M.", 59) + "Martell A.E."},
+      {"1994", "SMa", journal, padded(" M\xfcller G., \xc5str\xf6m B.", 100),
+       line.substr(0, 51) + padded("M\xfcller G., \xc5str\xf6m B.", 40)},
+      // Values longer than the table's fields, as a caller may pass them.
+      {"1994", "SMa", "J. Chem. Soc., Dalton Trans., 1995, 1234, 5678", author,
+       line.substr(0, 9) + "J. Chem. Soc., Dalton Trans., 1995, 1234, 5678" + line.substr(51)},
+      {"1994", "SMa", " Inorg. Chem., 33, 100" + std::string(60, ' '), author, line},
   };
   for (const Case& c : cases) {
     std::string written = "left over from another line";

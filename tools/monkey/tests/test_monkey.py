@@ -13,6 +13,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -151,6 +152,29 @@ class Findings(unittest.TestCase):
         for last in (True, False):
             args = argparse.Namespace(finding=str(finding), build=str(BUILD), last=last, keep=False)
             self.assertEqual(monkey.command_replay(args), 1)
+
+
+class Ending(unittest.TestCase):
+    def test_a_program_the_monkey_ended_is_no_finding_when_reaped_late(self):
+        # A big program can take a while to die after the monkey's SIGKILL
+        # and is then reaped only at the next start.
+        scratch = monkey.Scratch(BUILD)
+        try:
+            program = monkey.Program("equivane", BUILD, scratch, None)
+            program.pid = os.posix_spawn("/bin/sleep", ["sleep", "60"], {"ORVALE_MONKEY_RUN": scratch.token})
+            while program.pid not in monkey.processes_with(scratch.token):
+                time.sleep(0.01)
+            reap = program.reap
+            program.reap = lambda: []
+            program.stop_all()
+            program.reap = reap
+            run = monkey.Run("equivane", BUILD, 1, 0, scratch.root / "out", False)
+            run.program, run.scratch = program, scratch
+            run.check_processes()
+            self.assertIn(program.pid, program.ended)
+            self.assertFalse(program.running())
+        finally:
+            scratch.remove()
 
 
 class ReadBack(unittest.TestCase):

@@ -247,11 +247,17 @@ class Scratch:
 
 def read_back(scratch):
     """Every list file, library, molfile and problem file left in the scratch
-    folder, read by the package's own readers; returns the complaints."""
+    folder, read by the package's own readers; returns the complaints. The
+    runtime folder is left out: it holds what the programs hand each other
+    (the structure editor's drawing for the query program, written as it
+    stands, an empty drawing too), never a file of the user's."""
     orvale = str(scratch.build / "cli/orvale")
     work = str(scratch.work)
     complaints = []
+    runtime = scratch.run if scratch.run != scratch.root else None
     for path in sorted(p for p in scratch.root.rglob("*") if p.is_file()):
+        if runtime and runtime in path.parents:
+            continue
         suffix = path.suffix.lower()
         if suffix == ".lst":
             tries = [[orvale, "list", "load", "--db", work, "--edition", e, str(path)] for e in ("full", "mini")]

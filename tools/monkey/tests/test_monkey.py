@@ -185,6 +185,9 @@ class ReadBack(unittest.TestCase):
             (scratch.work / "cut.lst").write_bytes((scratch.work / "default.lst").read_bytes()[:40])
             (scratch.work / "half.mol").write_text("ethanol\n  hand made\n\n  3  2  0  0  0  0\n")
             (scratch.home / "nothing.spc").write_text("Title only\r\n")
+            # The editor's hand-off of an empty drawing to the query program.
+            (scratch.run / "orvale-molvane-1.mol").write_text("Own structure\r\n\r\nStructure from Molvane\r\n"
+                                                               "  0  0  0  0  0  0  0  0  0  0  0\r\nM  END\r\n")
             monkey.give_to_user(scratch.root)
             complaints = monkey.read_back(scratch)
             named = sorted(c.split(":")[0] for c in complaints)

@@ -112,9 +112,10 @@ class Findings(unittest.TestCase):
         return finding
 
     def test_a_program_ending_by_a_signal(self):
-        run, result = self.run_with("kill -SEGV $$")
+        # SIGKILL, which no sanitizer turns into a report of its own.
+        run, result = self.run_with("kill -KILL $$")
         finding = self.only_finding(run, "signal")
-        self.assertIn("SIGSEGV", finding["detail"])
+        self.assertIn("SIGKILL", finding["detail"])
         self.assertGreaterEqual(result["starts"], 2, "started again after the finding")
 
     def test_a_sanitizer_report(self):

@@ -247,11 +247,17 @@ class Scratch:
 
 def read_back(scratch):
     """Every list file, library, molfile and problem file left in the scratch
-    folder, read by the package's own readers; returns the complaints."""
+    folder, read by the package's own readers; returns the complaints. The
+    runtime folder is left out: it holds what the programs hand each other
+    (the structure editor's drawing for the query program, written as it
+    stands, an empty drawing too), never a file of the user's."""
     orvale = str(scratch.build / "cli/orvale")
     work = str(scratch.work)
     complaints = []
+    runtime = scratch.run if scratch.run != scratch.root else None
     for path in sorted(p for p in scratch.root.rglob("*") if p.is_file()):
+        if runtime and runtime in path.parents:
+            continue
         suffix = path.suffix.lower()
         if suffix == ".lst":
             tries = [[orvale, "list", "load", "--db", work, "--edition", e, str(path)] for e in ("full", "mini")]
@@ -285,6 +291,9 @@ class Program:
         self.name, self.build, self.scratch, self.xvfb = name, build, scratch, xvfb
         self.pid = None
         self.ended = {}  # pid -> wait status, of every process reaped
+        # Processes the monkey ended itself: a big program can take a while
+        # to die after its SIGKILL, and is then reaped at a later start.
+        self.killed = set()
 
     def command(self):
         command = [str(self.build / EXECUTABLES[self.name])]
@@ -326,6 +335,7 @@ class Program:
             if not pids:
                 break
             for pid in pids:
+                self.killed.add(pid)
                 try:
                     os.kill(pid, signal.SIGKILL)
                 except ProcessLookupError:
@@ -391,6 +401,8 @@ class Run:
     def check_processes(self):
         """Raises a finding for a process that ended badly or wrote a sanitizer report."""
         for pid, status in self.program.reap():
+            if pid in self.program.killed:
+                continue
             text, by_signal = describe_status(status)
             report = self.new_report()
             if report or by_signal:
@@ -481,7 +493,8 @@ class Run:
             if top:
                 return top
             if time.monotonic() > deadline:
-                raise Finding("no window", "the program runs on without any window", self.program.pid)
+                raise Finding("no window", "the program runs on without any window", self.program.pid,
+                              stack_of(self.program.pid))
             time.sleep(0.1)
 
     # The whole stream --------------------------------------------------------

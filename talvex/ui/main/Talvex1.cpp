@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -993,6 +994,12 @@ void TTalvexFm1::closeEvent(QCloseEvent* event) {
     event->accept();
   } else {
     event->ignore();
+    // A close request that came while the question was open was granted by
+    // Qt (the window was closing already) and took the window away.
+    if (!windowHandle() || !windowHandle()->handle() || !isVisible()) {
+      hide();
+      show();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QCloseEvent>
+#include <QWindow>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -389,6 +390,12 @@ void TTitlePage::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
+  // A close request that came while the question was open was granted by Qt
+  // (the window was closing already) and took the window away.
+  if (!windowHandle() || !windowHandle()->handle() || !isVisible()) {
+    hide();
+    show();
+  }
 }
 
 void TTitlePage::changeEvent(QEvent* event) {

@@ -40,13 +40,14 @@ class MainWindow : public ::testing::Test {
     std::filesystem::remove_all(start);
   }
 
-  TalvexProgram& open(Edition e) {
+  // Opened with other dialogs than the fixture's where given.
+  TalvexProgram& open(Edition e, platform::Dialogs* with = nullptr) {
     TalvexProgram::Options o;
     o.edition = e;
     o.startDir = QString::fromStdString(start.string());
     o.helpDir = QStringLiteral("help");
     o.settingsPath = QString::fromStdString((start / "norwell.ini").string());
-    program = std::make_unique<TalvexProgram>(o, dialogs);
+    program = std::make_unique<TalvexProgram>(o, with ? *with : dialogs);
     program->titlePage()->show();
     program->titlePage()->UseDatabaseClick();
     return *program;

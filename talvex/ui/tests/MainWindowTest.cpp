@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QWindow>
 #include <QTest>
 #include <algorithm>
 #include <QToolButton>
@@ -305,6 +307,41 @@ TEST_F(MainWindow, ClosingAsksAboutTheListOrTheSpecifications) {
   p.mainWindow()->close();
   EXPECT_EQ(dialogs.asked.back(), "Do you really want to quit this experiment list ? Confirm by clicking Yes now ...");
   EXPECT_TRUE(p.ended());
+}
+
+// The close button pressed again while the question of a close is open: Qt
+// grants the second request (the window is closing already) and takes the
+// native window away. Answered No, each window is still there to work in.
+class ClosedAgainWhileAsking : public platform::ScriptedDialogs {
+ public:
+  QWidget* window = nullptr;
+  bool confirm(std::string_view text) override {
+    if (window && window->windowHandle()) {
+      QCloseEvent again;
+      QCoreApplication::sendEvent(window->windowHandle(), &again);
+    }
+    return ScriptedDialogs::confirm(text);
+  }
+};
+
+TEST_F(MainWindow, AClosingRequestWhileTheQuestionIsOpenLeavesTheWindowThere) {
+  ClosedAgainWhileAsking closing;
+  TalvexProgram& p = open(Edition::Full, &closing);
+  p.mainWindow()->pages()->setCurrentIndex(0);
+  ASSERT_TRUE(talvex::spec::addLigandRecord(p.query, p.database, 1, closing));
+  p.mainWindow()->pages()->setCurrentIndex(5);
+  for (QWidget* window : {static_cast<QWidget*>(p.mainWindow()), static_cast<QWidget*>(p.titlePage())}) {
+    window->show();
+    closing.window = window;
+    closing.answerNo();
+    window->close();
+    EXPECT_FALSE(p.ended());
+    EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_NE(window->windowHandle()->handle(), nullptr) << window->objectName().toStdString();
+  }
+  closing.window = nullptr;
+  EXPECT_TRUE(closing.unexpected.empty());
 }
 
 // Every command of the main window has a control, and a command's menu items

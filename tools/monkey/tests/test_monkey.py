@@ -13,6 +13,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -111,9 +112,10 @@ class Findings(unittest.TestCase):
         return finding
 
     def test_a_program_ending_by_a_signal(self):
-        run, result = self.run_with("kill -SEGV $$")
+        # SIGKILL, which no sanitizer turns into a report of its own.
+        run, result = self.run_with("kill -KILL $$")
         finding = self.only_finding(run, "signal")
-        self.assertIn("SIGSEGV", finding["detail"])
+        self.assertIn("SIGKILL", finding["detail"])
         self.assertGreaterEqual(result["starts"], 2, "started again after the finding")
 
     def test_a_sanitizer_report(self):
@@ -153,6 +155,29 @@ class Findings(unittest.TestCase):
             self.assertEqual(monkey.command_replay(args), 1)
 
 
+class Ending(unittest.TestCase):
+    def test_a_program_the_monkey_ended_is_no_finding_when_reaped_late(self):
+        # A big program can take a while to die after the monkey's SIGKILL
+        # and is then reaped only at the next start.
+        scratch = monkey.Scratch(BUILD)
+        try:
+            program = monkey.Program("equivane", BUILD, scratch, None)
+            program.pid = os.posix_spawn("/bin/sleep", ["sleep", "60"], {"ORVALE_MONKEY_RUN": scratch.token})
+            while program.pid not in monkey.processes_with(scratch.token):
+                time.sleep(0.01)
+            reap = program.reap
+            program.reap = lambda: []
+            program.stop_all()
+            program.reap = reap
+            run = monkey.Run("equivane", BUILD, 1, 0, scratch.root / "out", False)
+            run.program, run.scratch = program, scratch
+            run.check_processes()
+            self.assertIn(program.pid, program.ended)
+            self.assertFalse(program.running())
+        finally:
+            scratch.remove()
+
+
 class ReadBack(unittest.TestCase):
     def test_only_the_files_the_readers_refuse_are_named(self):
         scratch = monkey.Scratch(BUILD)
@@ -161,6 +186,9 @@ class ReadBack(unittest.TestCase):
             (scratch.work / "cut.lst").write_bytes((scratch.work / "default.lst").read_bytes()[:40])
             (scratch.work / "half.mol").write_text("ethanol\n  hand made\n\n  3  2  0  0  0  0\n")
             (scratch.home / "nothing.spc").write_text("Title only\r\n")
+            # The editor's hand-off of an empty drawing to the query program.
+            (scratch.run / "orvale-molvane-1.mol").write_text("Own structure\r\n\r\nStructure from Molvane\r\n"
+                                                               "  0  0  0  0  0  0  0  0  0  0  0\r\nM  END\r\n")
             monkey.give_to_user(scratch.root)
             complaints = monkey.read_back(scratch)
             named = sorted(c.split(":")[0] for c in complaints)

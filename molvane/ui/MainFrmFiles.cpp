@@ -13,6 +13,7 @@
 #include "MainFrm.h"
 #include "chemformats/Formats.h"
 #include "molvane/Molfile.h"
+#include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
@@ -207,6 +208,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
   } else {
     event->ignore();
+    platform::keepWindowAfterRefusedClose(*this);
   }
 }
 

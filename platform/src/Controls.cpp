@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace platform {
@@ -10,6 +12,12 @@ namespace platform {
 double screenFactor() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen && std::lround(screen->logicalDotsPerInch()) == 120 ? 1.25 : 1.0;
+}
+
+void keepWindowAfterRefusedClose(QWidget& window) {
+  if (window.windowHandle() && window.windowHandle()->handle() && window.isVisible()) return;
+  window.hide();
+  window.show();
 }
 
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption, ReturnPresses returnPresses) {

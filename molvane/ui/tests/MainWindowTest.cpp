@@ -2,11 +2,13 @@
 // ring template, bonds and groups, the rubber band and the status line,
 // deleting and undo, the pickers, New and closing.
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include "AboutMolvane.h"
 #include "AtomName.h"
@@ -277,6 +279,18 @@ TEST_F(EditorWindow, ClosingRefusesWhileAnAdditionIsPendingAndElseLeavesTheStruc
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(dialogs.shown.back(), "Unconfirmed addition to structure - you must confirm or abandon it before closing");
+
+  // The close button pressed again while the refusal is up: Qt grants that
+  // request, the window being already closing; the window stays to work in.
+  dialogs.onInform = [&](std::string_view) {
+    QCloseEvent again;
+    QCoreApplication::sendEvent(window->windowHandle(), &again);
+  };
+  EXPECT_FALSE(window->close());
+  dialogs.onInform = nullptr;
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_NE(window->windowHandle(), nullptr);
+  EXPECT_NE(window->windowHandle()->handle(), nullptr);
 
   click("BitBtnQuit");
   EXPECT_FALSE(window->editor().templatePending());

@@ -19,6 +19,12 @@ double screenFactor();
 // (Qt's "auto default"); a button of a plain window never is.
 enum class ReturnPresses { AsQtDecides, Never };
 
+// After a window refused to close: a close request that came while the
+// window was asking whether to close (the close button pressed twice) was
+// granted by Qt, the window being already closing, and took the window away;
+// it is shown again.
+void keepWindowAfterRefusedClose(QWidget& window);
+
 // A push button found by `name` (its objectName) showing `caption`.
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption,
                          ReturnPresses returnPresses = ReturnPresses::Never);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QWindow>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -994,12 +993,7 @@ void TTalvexFm1::closeEvent(QCloseEvent* event) {
     event->accept();
   } else {
     event->ignore();
-    // A close request that came while the question was open was granted by
-    // Qt (the window was closing already) and took the window away.
-    if (!windowHandle() || !windowHandle()->handle() || !isVisible()) {
-      hide();
-      show();
-    }
+    platform::keepWindowAfterRefusedClose(*this);
   }
 }
 

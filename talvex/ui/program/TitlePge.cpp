@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QCloseEvent>
-#include <QWindow>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -390,12 +389,7 @@ void TTitlePage::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  // A close request that came while the question was open was granted by Qt
-  // (the window was closing already) and took the window away.
-  if (!windowHandle() || !windowHandle()->handle() || !isVisible()) {
-    hide();
-    show();
-  }
+  platform::keepWindowAfterRefusedClose(*this);
 }
 
 void TTitlePage::changeEvent(QEvent* event) {

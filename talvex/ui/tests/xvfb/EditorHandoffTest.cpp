@@ -95,8 +95,15 @@ TEST_F(EditorHandoff, TheEditorsStructureReachesTheSearchWithoutAClipboardManage
     const Ran open = sh("xdotool search --sync --onlyvisible --name 'Load Structure from File'");
     ASSERT_EQ(open.status, 0) << "the open dialog did not show";
     ASSERT_EQ(sh("xdotool windowfocus --sync " + open.out + " key ctrl+a type '" + molfile.string() + "'").status, 0);
-    ASSERT_EQ(sh("xdotool key Return").status, 0);
-    ASSERT_EQ(sh("xdotool search --sync --onlyvisible --name '^ethanol.mol$'").status, 0) << "nothing was opened";
+    // A Return that reaches the file name's completion list only closes the
+    // list (it shows when the folder has been read, late on a busy machine):
+    // the dialog still up asks for another.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+      ASSERT_EQ(sh("xdotool key Return").status, 0);
+      opened = sh("timeout 5 xdotool search --sync --onlyvisible --name '^ethanol.mol$'").status == 0;
+    }
+    ASSERT_TRUE(opened) << "nothing was opened";
     ASSERT_EQ(sh("xdotool windowfocus --sync " + window.out + " key alt+F4").status, 0);
     for (int i = 0; i < 1000 && !ended(editorPid); ++i) QThread::msleep(10);
     ASSERT_TRUE(ended(editorPid)) << "the editor did not close";

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,9 @@ std::string firstValue(const char* field) {
   t.go(1);
   return t.field(field);
 }
+
+// A step that spreads 1,000 ligands over the database's ligand table.
+int thousandthStep() { return std::max(1, opened().state.LigandCount / 1000); }
 
 struct Case {
   const char* name;
@@ -142,6 +146,12 @@ const std::vector<Case>& cases() {
          spec::DetailsPage p;
          p.comment = "ZZQX";
          details(q, p);
+       }},
+      // Spread over whatever database is measured (the synthetic one or an imported one).
+      {"ligands_1000_x_metals_10", Strategy::LigandsMetals,
+       [](QueryState& q) {
+         ligandsEvery(q, 1000, thousandthStep());
+         metalsFrom2(q, 10);
        }},
   };
   return c;
@@ -286,6 +296,11 @@ void BM_SqliteMatch(benchmark::State& state, int row) {
     case 12: each("SELECT rowid FROM expt WHERE IUPAC = 'R'", {{}}); break;
     case 13: each("SELECT rowid FROM expt WHERE IFLAG3 = 'T'", {{}}); break;
     case 14: each("SELECT rowid FROM expt WHERE instr(upper(rtrim(COMM1) || rtrim(COMM2)), 'ZZQX') > 0", {{}}); break;
+    case 15:
+      for (int i = 1; i <= 1000; ++i)
+        for (int m = 2; m < 12; ++m) keys.push_back({db::ligandKey(i * thousandthStep()), db::metalKey(m)});
+      each("SELECT rowid FROM expt WHERE LIGANDID = ?1 AND METALNUM = ?2", keys);
+      break;
     default: break;
   }
   state.counters["experiments"] = static_cast<double>(out.size());

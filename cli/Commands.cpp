@@ -9,6 +9,7 @@
 #include "CorrectCommand.h"
 #include "ExportCommand.h"
 #include "HandoffCommand.h"
+#include "ImportCommand.h"
 #include "LibraryCommand.h"
 #include "LigandsCommand.h"
 #include "ListCommand.h"
@@ -78,6 +79,11 @@ constexpr Command kCommands[] = {
      "      the speciation hand-off block of list position N, as the full display's \"Speciation\" writes it\n"
      "      (orvale handoff --help)\n",
      runHandoff},
+    {"import",
+     "import FILE|FOLDER... --db START_DIR [--edition full|mini] [--structures names|none] [--json]\n"
+     "      text exports (the published PDFs of the original database, our own export files and clipboard\n"
+     "      text, folders of them) into a database of either edition (orvale import --help)\n",
+     runImport},
     {"ligands",
      "ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
      "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"

@@ -22,6 +22,8 @@ function(orvale_add_tests name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   endif()
-  target_compile_definitions(${name} PRIVATE ORVALE_DEMO_DATA_DIR="${PROJECT_SOURCE_DIR}/data/demo" ${ARG_DEFINITIONS})
+  # ORVALE_SHARED_DIR: other programs' real files beside the repository (../shared), read by tests where present.
+  target_compile_definitions(${name} PRIVATE ORVALE_DEMO_DATA_DIR="${PROJECT_SOURCE_DIR}/data/demo"
+                                             ORVALE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared" ${ARG_DEFINITIONS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
 endfunction()

@@ -35,6 +35,7 @@ FOLDERS = [
     ("xbase/", "xbase"),
     ("chemcore/", "chemcore"),
     ("chemformats/", "chemformats"),
+    ("pdftext/", "pdftext"),
     ("chemdraw/", "chemdraw"),
     ("corrections/plot/", "corrections_plot"),
     ("corrections/", "corrections"),
@@ -51,6 +52,7 @@ FOLDERS = [
     ("talvex/display/", "talvex_display"),
     ("talvex/browse/", "talvex_browse"),
     ("talvex/calc/", "talvex_calc"),
+    ("talvex/importer/", "talvex_importer"),
     ("talvex/render/", "talvex_render"),
     ("talvex/ui/", "talvex_ui"),
     ("cli/", "cli"),
@@ -60,9 +62,9 @@ FOLDERS = [
 
 ENGINES = {"textkit", "dialogs", "xbase", "chemcore", "equivane_engine", "molvane_model", "corrections"}
 # The one library over RDKit and the InChI library: no Qt either.
-ADAPTERS = {"chemformats"}
+ADAPTERS = {"chemformats", "pdftext"}
 LOGIC = {"talvex_db", "talvex_demodb", "talvex_session", "talvex_spec", "talvex_match", "talvex_display",
-         "talvex_calc", "talvex_browse"}
+         "talvex_calc", "talvex_browse", "talvex_importer"}
 # Drawing: QtCore and QtGui (and Qt Charts for the speciation graphs), never Qt Widgets' windows.
 GUI_LOGIC = {"chemdraw", "talvex_render", "equivane_plot", "corrections_plot"}
 WIDGETS = re.compile(r"(QtWidgets|QApplication|QWidget|QMainWindow|QDialog|QLabel|QPushButton|QScrollBar|QPrintDialog|QMessageBox)\b")
@@ -77,6 +79,8 @@ ALLOWED = {
     "corrections": {"textkit", "dialogs"},
     "molvane_model": {"textkit", "chemcore"},
     "chemformats": {"textkit", "chemcore"},
+    # The one library over poppler: words of printed PDF pages at their columns.
+    "pdftext": {"textkit"},
     "talvex_db": {"textkit", "dialogs", "xbase", "chemcore"},
     "talvex_demodb": {"textkit", "xbase", "chemcore", "talvex_db", "talvex_spec"},
     "talvex_session": {"textkit", "dialogs", "xbase", "chemcore", "talvex_db"},
@@ -94,6 +98,8 @@ ALLOWED = {
 ALLOWED["talvex_calc"] = ALLOWED["talvex_display"] | {"talvex_display"}
 ALLOWED["talvex_render"] = ALLOWED["talvex_display"] | {"talvex_display", "chemdraw"}
 ALLOWED["talvex_browse"] = ALLOWED["talvex_display"] | {"talvex_display"}
+# Importing exports: reads them (through pdftext for PDFs) and writes the tables with the database writer.
+ALLOWED["talvex_importer"] = ALLOWED["talvex_display"] | {"talvex_display", "talvex_demodb", "pdftext"}
 # The speciation program knows nothing of the query program: they meet only
 # through the hand-off block.
 ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "corrections", "corrections_plot", "equivane_engine",
@@ -102,10 +108,10 @@ ALLOWED["equivane_ui"] = {"textkit", "dialogs", "desktop", "corrections", "corre
 # program only through molfile text.
 ALLOWED["molvane_ui"] = {"textkit", "dialogs", "desktop", "chemcore", "chemformats", "chemdraw", "molvane_model"}
 # orvale runs the engines and the logic, and draws without windows.
-ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "equivane_engine",
+ALLOWED["cli"] = ALLOWED["talvex_render"] | {"talvex_render", "talvex_calc", "talvex_demodb", "talvex_importer", "equivane_engine",
                                              "equivane_plot", "molvane_model", "talvex_browse"}
 ALLOWED["talvex_ui"] = ALLOWED["cli"] - {"equivane_plot"} | {"desktop", "corrections_plot"}
-ALLOWED["tools"] = ALLOWED["talvex_ui"] | {"talvex_ui", "equivane_plot", "equivane_ui", "molvane_ui"}
+ALLOWED["tools"] = ALLOWED["talvex_ui"] | {"talvex_ui", "equivane_plot", "equivane_ui", "molvane_ui", "pdftext"}
 # Tests may write their fixtures with the demo database writer.
 TEST_EXTRA = {"talvex_demodb"}
 

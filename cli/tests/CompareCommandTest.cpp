@@ -45,22 +45,22 @@ TEST_F(CompareCommand, HigherOverEveryLigand) {
                        "     lg K1     lg K1  SameRef Ligand\r\n"
                        "      Cu++      Ni++\r\n"
                        "     8.3       5.76  " +
-                       blanks8 + " C2H5NO2                        2-aminoethanoic acid; glycine           \r\n" +
+                       blanks8 + " C2H5NO2              2-aminoethanoic acid; glycine           \r\n" +
                        "     8.15      5.4   " + blanks8 +
-                       " C3H7NO2                        (2S)-2-aminopropanoic acid              \r\n" +
-                       "     8.9       7.16  " + blanks8 +
-                       " C4H7NO4                        (2S)-2-aminobutanedioic acid; L-aspartic\r\n" +
-                       "     7.85      5.61   1991KSa C5H9NO4                        (2S)-2-aminopentanedioic acid"
+                       " C3H7NO2              (2S)-2-aminopropanoic acid              \r\n" + "     8.9       7.16  " +
+                       blanks8 + " C4H7NO4              (2S)-2-aminobutanedioic acid; L-aspartic\r\n" +
+                       "     7.85      5.61   1991KSa C5H9NO4              (2S)-2-aminopentanedioic acid"
                        "           \r\n" +
                        "    10.16      8.66  " + blanks8 +
-                       " C6H9N3O2                       (2S)-2-amino-3-(1H-imidazol-4-yl)propano\r\n");
+                       " C6H9N3O2             (2S)-2-amino-3-(1H-imidazol-4-yl)propano\r\n");
 }
 
 TEST_F(CompareCommand, RatiosOfListedLigandsLargestFirst) {
   // Glycine by its short name: four references with both metals, by falling lg difference.
   const Output r = compare("--metal Cu++ --metal Ni++ --ligand gly --constant K1 --output ratios");
   ASSERT_EQ(r.status, 0);
-  const std::string gly = "C2H5NO2                       2-aminoethanoic acid; glycine\r\n";
+  // Each line cut to 92 characters: the name's first 40, less its last blank.
+  const std::string gly = "C2H5NO2             2-aminoethanoic acid; glycine          \r\n";
   EXPECT_EQ(r.out, kHeader +
                        "Found 4 ratios of K1 values for Cu++ to K1 values for Ni++ (same ref)\r\n"
                        "\r\n"

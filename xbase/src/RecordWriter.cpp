@@ -153,6 +153,24 @@ bool Table::replace(int pos, std::string_view value) {
   }
 }
 
+bool Table::setDeleted(bool deleted) {
+  if (!d->isOpen) return false;
+  try {
+    if (d->readOnly) return d->fail("The table is open read-only.\rFile: " + d->path);
+    if (d->eofFlag) return d->fail("No current record to delete.\rFile: " + d->path);
+    d->ensurePosition();
+    if (!d->recDirty) {
+      d->origRec.assign(d->rec(d->recno), d->recLen);
+      d->recDirty = true;
+      d->recNew = false;
+    }
+    d->recMut(d->recno)[0] = deleted ? '*' : ' ';
+    return true;
+  } catch (...) {
+    return d->fail("Delete failed.\rFile: " + d->path);
+  }
+}
+
 bool Table::commit() {
   if (!d->isOpen) return false;
   try {

@@ -509,3 +509,44 @@ TEST(BadInput, MissingOrTruncatedMemoFile) {
   EXPECT_FALSE(t.open(p));
   EXPECT_NE(t.lastError().find("memo.dbt"), std::string::npos) << t.lastError();
 }
+
+// A record written deleted keeps its number, is hidden from navigation and
+// reads back as deleted; the mark can be cleared again.
+TEST(TableWrite, RecordsWrittenDeletedKeepTheirNumbers) {
+  TempDir dir;
+  std::string p = dir.file("gaps.dbf");
+  makeTable(p, {{"EXPNO", 'N', 7}}, {});
+  {
+    Environment env;
+    Table t(env);
+    ASSERT_TRUE(t.open(p, Share::Exclusive, Access::ReadWrite));
+    for (int i = 1; i <= 5; ++i) {
+      ASSERT_TRUE(t.appendBlank());
+      if (i == 2 || i == 3 || i == 4) {
+        ASSERT_TRUE(t.setDeleted(true));
+      } else {
+        ASSERT_TRUE(t.replace("EXPNO", std::to_string(i)));
+      }
+      ASSERT_TRUE(t.commit());
+    }
+    ASSERT_TRUE(t.go(4));
+    ASSERT_TRUE(t.setDeleted(false));
+    ASSERT_TRUE(t.commit());
+  }
+  Environment env;
+  Table t(env);
+  ASSERT_TRUE(t.open(p));
+  EXPECT_EQ(t.recordCount(), 5);
+  std::vector<int> seen;
+  for (t.first(); !t.eof(); t.skip()) seen.push_back(t.recNo());
+  EXPECT_EQ(seen, (std::vector<int>{1, 4, 5}));
+  ASSERT_TRUE(t.go(3));
+  EXPECT_TRUE(t.deleted());
+  ASSERT_TRUE(t.go(5));
+  EXPECT_FALSE(t.deleted());
+  EXPECT_EQ(std::stoi(t.field("EXPNO")), 5);
+  Table readOnly(env);
+  ASSERT_TRUE(readOnly.open(p));
+  ASSERT_TRUE(readOnly.go(1));
+  EXPECT_FALSE(readOnly.setDeleted(true));
+}

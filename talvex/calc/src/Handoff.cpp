@@ -62,10 +62,12 @@ bool buildHandoffBlock(db::Database& d, std::int32_t record, platform::Dialogs& 
   const std::string ligandId = stored(e, "LIGANDID"), metalNum = stored(e, "METALNUM");
   const std::string reference = stored(e, "REFYR") + stored(e, "REFIN");
   const int ligand = std::atoi(ligandId.c_str()), metal = std::atoi(metalNum.c_str());
-  // The ligand's name: its first 75 characters, ";" as blanks.
+  // The ligand's name: its first 75 characters, ";" as blanks; a line break of the stored name (an imported
+  // name may hold one) as a blank too, so that the block keeps its lines.
   std::string name;
   if (d.ligands.go(ligand)) name = stored(d.ligands, "FULL_NAME").substr(0, 75);
-  std::replace(name.begin(), name.end(), ';', ' ');
+  for (char& c : name)
+    if (c == ';' || c == '\n' || c == '\r') c = ' ';
   if (textkit::trimBlanks(name).empty()) name.clear();
   block.lines.push_back(name);
   appendExperiment(d, block.lines, name.find("Hydroxide") != std::string::npos ? Beta2::Cleaned : Beta2::AsStored);

@@ -33,12 +33,12 @@ constexpr int kNi = 18, kCu = 20;
 // Reference records (the reference table runs newest first).
 constexpr int k1993SKa = 13, k1966CIa = 52, k1950ALa = 98, k1947MMa = 106;
 
-// EMPFORM as stored (30 characters) and the first 40 characters of FULL_NAME.
-const std::string kGlyEmp = "C2H5NO2                       ";
+// EMPFORM as stored (20 characters) and the first 40 characters of FULL_NAME.
+const std::string kGlyEmp = "C2H5NO2             ";
 const std::string kGlyName = "2-aminoethanoic acid; glycine           ";
-const std::string kNh3Emp = "H3N                           ";
+const std::string kNh3Emp = "H3N                 ";
 const std::string kNh3Name = "ammonia                                 ";
-const std::string kAhaEmp = "C2H5NO2                       ";
+const std::string kAhaEmp = "C2H5NO2             ";
 const std::string kAhaName = "N-hydroxyethanamide; acetohydroxamic aci";
 
 // The full demo database, written and opened once.
@@ -223,8 +223,8 @@ TEST_F(CompareMets, RatiosInDescendingOrderOfTheDifference) {
   EXPECT_EQ(q.ligands.summaryText, "List contains 1 ligands " + of);
   EXPECT_TRUE(q.details.empty) << "the ratio outputs set no medium";
 
-  // The clipboard: no sort key, each line cut to 92 characters (the name ends the line exactly there).
-  const std::string name = "2-aminoethanoic acid; glycine";
+  // The clipboard: no sort key, each line cut to 92 characters (the last blank of the name's 40 falls off).
+  const std::string name = kGlyName.substr(0, 39);
   EXPECT_EQ(r.clipboard,
             "Recorded for Tester\r\n"
             "from Orvale on Sunday, 13 December, 2026 at 10:00:00\r\n"

@@ -51,9 +51,9 @@ std::vector<xbase::FieldDef> ligandFields(bool withStructures) {
   std::vector<xbase::FieldDef> f;
   if (!withStructures) f.push_back(N("LIGNUM", 5));
   f.insert(f.end(),
-           {C("EMPFORM", 30), C("FULL_NAME", kFullNameWidth), C("SH_NAME", 20), C("CAS_NO", kCasWidth), C("CLASS", 2),
+           {C("EMPFORM", 20), C("FULL_NAME", kFullNameWidth), C("SH_NAME", 15), C("CAS_NO", kCasWidth), C("CLASS", 2),
             N("COUNT_H", 5), N("COUNT_O", 5), C("OLDLIGID", 6), C("LGUCNM", 60), C("LGUCSN", 20)});
-  if (withStructures) f.insert(f.end(), {N("ATOMS", 3), N("BONDS", 3), {"STRUC", 'M', 10, 0}});
+  if (withStructures) f.insert(f.end(), {N("ATOMS", 3), N("BONDS", 3), {"STRUC", 'M', 10, 0}, C("STRUCSRC", 1)});
   return f;
 }
 

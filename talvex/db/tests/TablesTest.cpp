@@ -28,7 +28,10 @@ TEST(LigandTable, FieldShiftReachesTheSameField) {
     EXPECT_EQ(plain[ligandFieldPosition(f, ligandFieldShift(false)) - 1].name, name);
     EXPECT_EQ(withStructures[ligandFieldPosition(f, ligandFieldShift(true)) - 1].name, name);
   }
-  EXPECT_EQ(withStructures.back().type, 'M');
+  // The structure memo, then where the structure came from (drawn, or made from the name at import).
+  EXPECT_EQ(withStructures[withStructures.size() - 2].name, "STRUC");
+  EXPECT_EQ(withStructures[withStructures.size() - 2].type, 'M');
+  EXPECT_EQ(withStructures.back().name, "STRUCSRC");
 }
 
 TEST(ExperimentTable, EditionsDifferInTheirFields) {

@@ -46,6 +46,10 @@ class TableWriter {
   }
   void set(const char* field, long value) { set(field, std::to_string(value)); }
 
+  void markDeleted() {
+    if (ok_ && !table_.setDeleted(true)) fail(table_.lastError());
+  }
+
   bool finish() {
     if (ok_ && !table_.commit()) fail(table_.lastError());
     if (!table_.close()) fail(table_.lastError());
@@ -69,6 +73,8 @@ std::string casField(const std::string& cas) {
 }
 
 std::string fullNameField(const Ligand& l) {
+  // A name without an acid form may fill the whole field.
+  if (l.acidForm.empty()) return l.fullName.substr(0, talvex::db::kFullNameWidth);
   std::string name = l.fullName.substr(0, talvex::db::kFullNameWidth - 3);
   name.resize(talvex::db::kFullNameWidth - 3, ' ');
   return name + rightJustified(l.acidForm.substr(0, 3), 3);
@@ -96,6 +102,13 @@ bool writeLigands(const Dataset& data, const std::string& path, bool withStructu
     w.set("LGUCNM", startOfNameForm(l.fullName));
     w.set("LGUCSN", startOfNameForm(l.shortName));
     if (!withStructures) continue;
+    w.set("STRUCSRC", l.structureSource);
+    if (!l.storedStructure.empty()) {
+      w.set("ATOMS", static_cast<long>(l.storedAtoms));
+      w.set("BONDS", static_cast<long>(l.storedBonds));
+      w.set("STRUC", l.storedStructure);
+      continue;
+    }
     if (!l.hasStructure) {
       w.set("ATOMS", 0L);
       w.set("BONDS", 0L);
@@ -140,8 +153,11 @@ bool writeReferences(const std::vector<const Reference*>& refs, const std::strin
   TableWriter w(path, talvex::db::referenceFields(), error);
   for (const Reference* r : refs) {
     if (!w.ok()) break;
-    std::string authors = " ";
-    for (std::size_t k = 0; k < r->authors.size(); ++k) authors += (k ? ", " : "") + r->authors[k];
+    std::string authors = r->authorField;
+    if (authors.empty()) {
+      authors = " ";
+      for (std::size_t k = 0; k < r->authors.size(); ++k) authors += (k ? ", " : "") + r->authors[k];
+    }
     w.append();
     w.set("SHRFYR", r->year);
     w.set("SHRFIN", r->initials);
@@ -195,9 +211,20 @@ bool writeAuthors(const std::vector<const Reference*>& refs, const std::string& 
 bool writeExperiments(const Dataset& data, Edition edition, const std::string& path, std::string& error) {
   const bool full = edition == Edition::Full;
   TableWriter w(path, talvex::db::experimentFields(edition), error);
+  long written = 0;
   for (const auto& e : data.experiments) {
     if (!w.ok()) break;
+    while (e.record > written + 1 && w.ok()) {
+      w.append();
+      w.markDeleted();
+      ++written;
+    }
+    if (e.record > 0 && e.record <= written) {
+      error = "Experiment record " + std::to_string(e.record) + " comes twice or out of order";
+      return false;
+    }
     w.append();
+    ++written;
     w.set("LIGANDID", talvex::db::ligandKey(e.ligand));
     w.set("METALNUM", talvex::db::metalKey(e.metal));
     if (full) {

@@ -75,8 +75,11 @@ std::string recommendationText(std::string_view IUPAC, RecordForm form) {
 }
 
 LigandNameSplit splitLigandName(std::string_view FULL_NAME) {
+  // The acid form stands in the field's last three characters. An "L" with blanks after it is part of the
+  // name: the original database holds names with the acid form typed further left, and its program showed
+  // them as part of the name, without a suffix.
   const std::string_view t = textkit::trimBlanks(FULL_NAME);
-  if (t.empty() || t.back() != 'L') return {std::string(t), {}};
+  if (t.empty() || FULL_NAME.back() != 'L') return {std::string(t), {}};
   const std::string_view suffix = detail::lastChars(t, 3);
   return {trimmedOfBlanks(t.substr(0, t.size() - suffix.size())), std::string(suffix)};
 }

@@ -24,6 +24,19 @@ bool present(std::string_view field) { return !textkit::trimBlanks(field).empty(
 
 // A field "as stored": its value without the table's blank padding (leading blanks kept).
 std::string stored(std::string_view field) { return std::string(textkit::trimTrailingBlanks(field)); }
+// A field as it stands in its column, padded to its width: the formula and the short name of the ligand line,
+// the initials of a short reference (so that "1998Va " keeps the column of "1998VLa"),
+// the constants of the experiment line (so that "K1=3.53   B2= 5.86" keeps its columns) and the constant
+// texts, whose whole field is right-justified (so that they begin in one column).
+std::string padded(std::string_view field) { return std::string(field); }
+
+// A method or medium code in its columns; a letter the tables do not know has no code, and the original
+// export wrote nothing at all for it (the rest of the line moves left), which a database imported from such an
+// export keeps as kUnknownCodeLetter.
+std::string codeColumns(std::string_view stored, const std::string& code, std::size_t width) {
+  if (code.empty() && textkit::trimBlanks(stored) == std::string_view(&db::kUnknownCodeLetter, 1)) return {};
+  return detail::padRight(code, width);
+}
 
 // The lines of a text, its line breaks (CR LF, LF or CR) ending each line; a final break leaves an empty line
 // behind it, so that the joined lines give the text back.
@@ -61,7 +74,7 @@ class Exporter {
     lines_.push_back(experimentLine(position));
     for (const std::string& beta : e_.BETA) {
       if (!present(beta)) break;
-      lines_.push_back(padLeft(stored(beta), width_ - 6));
+      lines_.push_back(std::string(textkit::trimTrailingBlanks(padLeft(padded(beta), width_ - 6))));
     }
     comment(e_.COMM1);
     if (full_) {
@@ -100,20 +113,20 @@ class Exporter {
     lines_.emplace_back(width_, '*');
     const LigandNameSplit name = splitLigandName(e_.FULL_NAME);
     const std::string cas = trimmedOfBlanks(e_.CAS_NO);
-    std::string line = stored(e_.EMPFORM) + "  " + (name.suffix.empty() ? std::string("   ") : name.suffix) + "  " +
-                       "  " + stored(e_.SH_NAME) + "  ";
+    std::string line = padded(e_.EMPFORM) + "  " + (name.suffix.empty() ? std::string("   ") : name.suffix) + "  " +
+                       "  " + padded(e_.SH_NAME) + "  ";
     if (!cas.empty() && cas[0] != '-') line += "CAS " + cas;
     line += "  (" + trimmedOfBlanks(e_.OLDLIGID) + ")";
     lines_.push_back(std::move(line));
-    lines_.push_back(name.name);
+    appendTextLines(lines_, name.name);  // a name with stored line breaks takes several lines
     lines_.emplace_back(width_, '-');
     lines_.emplace_back(full_ ? kFullHeading : kMiniHeading);
   }
 
   std::string experimentLine(int position) const {
     std::string line = detail::padRight(stored(e_.MFORM), kMetalColumn) + " ";
-    if (full_) line += detail::padRight(methodTexts(e_.METHOD).code, 3) + " ";
-    line += detail::padRight(mediumTexts(database_.edition, e_.MEDIUM).code, 6) + " ";
+    if (full_) line += codeColumns(e_.METHOD, methodTexts(e_.METHOD).code, 3) + " ";
+    line += codeColumns(e_.MEDIUM, mediumTexts(database_.edition, e_.MEDIUM).code, 6) + " ";
     line += padLeft(temperatureText(e_.TEMP), 4) + " " + padLeft(ionicStrengthText(e_.CONC), 5);
     if (full_) {
       line += " " + detail::padRight(e_.CALIB, 1) + " ";
@@ -123,17 +136,17 @@ class Exporter {
     } else {
       padTo(line, width_ - 38);
     }
-    if (present(e_.K1VAL)) line += "K1=" + stored(e_.K1VAL) + " ";
+    if (present(e_.K1VAL)) line += "K1=" + padded(e_.K1VAL) + " ";
     // B2 unless the details ask for K2; the other one when only it is stored,
     // so that no second constant stored goes missing from the line.
     const bool k2 = present(e_.K2VAL), b2 = present(e_.B2VAL);
     if (b2 && (!listK2_ || !k2))
-      line += "B2=" + stored(e_.B2VAL) + " ";
+      line += "B2=" + padded(e_.B2VAL) + " ";
     else if (k2)
-      line += "K2=" + stored(e_.K2VAL) + " ";
+      line += "K2=" + padded(e_.K2VAL) + " ";
     if (full_) {
       padTo(line, width_ - 20);
-      line += stored(e_.REFYR) + stored(e_.REFIN) + " ";
+      line += stored(e_.REFYR) + padded(e_.REFIN) + " ";
     } else {
       padTo(line, width_ - 11);
     }
@@ -221,7 +234,7 @@ std::vector<std::string> explanatoryNotes(const FootnoteState& state) {
 }
 
 ReferenceLineParts referenceLineParts(const ExperimentRecord& reference) {
-  return {"  " + stored(reference.SHRFYR) + stored(reference.SHRFIN),
+  return {"  " + stored(reference.SHRFYR) + padded(reference.SHRFIN),
           "  " + trimmedOfBlanks(detail::firstChars(reference.AUTHOR, 40)) + "; ",
           trimmedOfBlanks(reference.JOURNL) + " (" + stored(reference.SHRFYR) + ")"};
 }

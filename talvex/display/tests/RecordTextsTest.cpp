@@ -90,13 +90,16 @@ TEST(RecordTexts, LigandNameSplitTakesTheAcidFormAsSuffix) {
   };
   struct Case {
     std::string full;
-    const char* name;
+    std::string name;
     const char* suffix;
   } cases[] = {
       {stored("2-aminoethanoic acid; glycine", " HL"), "2-aminoethanoic acid; glycine", " HL"},
       {stored("chloride", "  L"), "chloride", "  L"},
       {stored("(2S)-2-aminobutanedioic acid", "H2L"), "(2S)-2-aminobutanedioic acid", "H2L"},
       {stored("hydroxybenzene", "   "), "hydroxybenzene", ""},
+      // An acid form typed inside the name's part of the field stays in the name.
+      {stored("Tris-(2-hydroxyethyl)amine;" + std::string(47, ' ') + "L", "   "),
+       "Tris-(2-hydroxyethyl)amine;" + std::string(47, ' ') + "L", ""},
       {"  phenol  ", "phenol", ""},
   };
   for (const auto& c : cases) {

@@ -146,7 +146,7 @@ TEST(TextExport, SingleExperimentListsK2WhenTheDetailsAskForIt) {
   // Any other constant name lists B2.
   for (const char* name : {"", "K1", "B2", "??"}) {
     ASSERT_TRUE(display::exportSingle(demo().full(), 28, name, lines, error));
-    EXPECT_NE(lines[6].find("K1=2.80 B2=5.0 1953KLa"), std::string::npos) << name << ": " << lines[6];
+    EXPECT_NE(lines[6].find("K1=2.80   B2=5.0    1953KLa"), std::string::npos) << name << ": " << lines[6];
   }
   EXPECT_FALSE(display::exportSingle(demo().full(), 99999, "", lines, error));
 }
@@ -159,11 +159,11 @@ TEST(TextExport, TheSecondConstantStoredIsNeverLeftOut) {
     const char* constantName;
     const char* expected;
   } cases[] = {
-      {28, "", "K1=2.80 B2=5.0 1953KLa"},                                           // both stored
-      {28, "K2", "K1=2.80 K2=(2.2) 1953KLa"},                                       // both stored, K2 asked for
-      {353, "", "K1=1.0 K2=(0.6) 1967AWa"},                                         // K2 only
-      {353, "K2", "K1=1.0 K2=(0.6) 1967AWa"}, {750, "", "K1=ca.3 B2=5.5 1957MAa"},  // B2 only
-      {750, "K2", "K1=ca.3 B2=5.5 1957MAa"},
+      {28, "", "K1=2.80   B2=5.0    1953KLa"},    // both stored
+      {28, "K2", "K1=2.80   K2=(2.2)  1953KLa"},  // both stored, K2 asked for
+      {353, "", "K1=1.0    K2=(0.6)  1967AWa"},   // K2 only
+      {353, "K2", "K1=1.0    K2=(0.6)  1967AWa"}, {750, "", "K1=ca.3   B2=5.5    1957MAa"},  // B2 only
+      {750, "K2", "K1=ca.3   B2=5.5    1957MAa"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines;
@@ -299,7 +299,7 @@ TEST(TextExport, Windows1252FieldsBecomeUtf8AndKeepTheirColumns) {
   EXPECT_EQ(lines[2], "glycin\xC3\xA9");
   EXPECT_EQ(lines[6],
             "Cu\xC2\xB2+       gl  KNO3   25\xC2\xB0"
-            "C  0.1M C      R K1=8.19 B2=15.16 1993SKa    (11)");
+            "C  0.1M C      R K1=8.19   B2=15.16  1993SKa    (11)");
   EXPECT_EQ(lines[7],
             "at 25\xC2\xB0"
             "C");

@@ -27,7 +27,11 @@ bool hasCas(const ExperimentRecord& e) {
 
 // The ligand's name: on one line, or split at its first ";" with the rest as
 // a formula.
-void ligandName(RecordCanvas& c, std::string_view name, bool condensed) {
+void ligandName(RecordCanvas& c, std::string_view stored, bool condensed) {
+  // A line break stored in the name (imported names hold some) is drawn as a blank.
+  std::string flat(stored);
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  const std::string_view name = flat;
   const auto semicolon = name.find(';');
   c.newLine();
   if (semicolon == std::string_view::npos) {

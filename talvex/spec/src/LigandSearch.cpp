@@ -841,8 +841,12 @@ std::string ligandDetailsText(db::Database& database, std::int32_t record, Struc
   text += kCrLf;
   // A ligand with a structure is also named as other programs and databases
   // know it.
-  if (const chemformats::Identifiers ids = ligandIdentifiers(database, record); ids.ok)
+  if (const chemformats::Identifiers ids = ligandIdentifiers(database, record); ids.ok) {
     text += chemformats::identifiersText(ids);
+    // An imported ligand's structure made from its name, not drawn.
+    if (t.fieldPos("STRUCSRC") > 0 && trimmedOfControlsAndBlanks(t.field("STRUCSRC")) == "N")
+      text += std::string(kStructureFromNameText) + kCrLf;
+  }
   text += kCrLf;
   switch (note) {
     case StructureNote::Suppressed: text += "Structures suppressed"; break;

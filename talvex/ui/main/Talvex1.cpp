@@ -372,6 +372,8 @@ void TTalvexFm1::buildFileMenu() {
   commandItem(C::ReloadExperimentList, file, "&Open   (Reload Experiment List + Specifications)", "Open1");
   commandItem(C::SaveExperimentList, file, "&Save   (Record Experiment List + Specifications)", "Save1");
   commandItem(C::PrinterSetup, file, "&Printer Setup", "PrinterSetup1", Initially::Enabled);
+  file->addAction(QStringLiteral("&Import Exports..."), this, [this] { program_.importExports(this); })
+      ->setObjectName(QStringLiteral("ImportExports1"));
   file->addSeparator();
   QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &TTalvexFm1::ExitBtnClick);
   exit->setObjectName(QStringLiteral("Exit1"));

@@ -13,7 +13,9 @@
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
 #include "displays/PrintControl.h"
+#include "program/ImportExportsWindow.h"
 #include "main/Talvex1.h"
+#include "pages/BrowsePage.h"
 #include "pages/TalvexLigands.h"
 #include "program/TitlePge.h"
 #include "structures/LoadMol.h"
@@ -21,7 +23,7 @@
 #include "talvex/match/Prf_Code.h"
 
 TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d)
-    : dialogs(d), equivaneBuildPath(o.equivaneBuildPath), molvaneBuildPath(o.molvaneBuildPath) {
+    : dialogs(d), equivaneBuildPath(o.equivaneBuildPath), molvaneBuildPath(o.molvaneBuildPath), options_(o) {
   pendingListFile = o.listFile;
   // The program's windows are laid out for its display font.
   QApplication::setFont(QFont(QString::fromStdString(state.DisplayFont), state.DisplayFontSize));
@@ -117,6 +119,29 @@ TSrch_Struc* TalvexProgram::classStructureWindow() {
 TMyCP_Dlg* TalvexProgram::printControl() {
   if (!printControl_) printControl_ = std::make_unique<TMyCP_Dlg>(*this, main_.get());
   return printControl_.get();
+}
+
+void TalvexProgram::importExports(QWidget* parent) {
+  ImportExportsWindow window(*this, parent);
+  window.exec();
+}
+
+bool TalvexProgram::useDatabaseIn(const std::string& startDir) {
+  if (state.DatabaseOpened) {
+    if ((hasSpecifications() || hasExperimentList()) &&
+        !dialogs.confirm("Using another database will cancel your current list and/or specifications ? \r\n"
+                         "Confirm by clicking Yes now ..."))
+      return false;
+    clearAllSpecifications();
+    main_->browsePage()->databaseClosed();
+    database.closeAll();
+    main_->hide();
+  }
+  talvex::session::initStartup(state, options_.edition, startDir, options_.helpDir.toStdString(),
+                               options_.settingsPath.toStdString(), dialogs);
+  title_->show();
+  title_->UseDatabaseClick();
+  return state.DatabaseOpened;
 }
 
 void TalvexProgram::clearAllSpecifications() {

@@ -77,6 +77,14 @@ class TalvexProgram : public QObject {
   // and kept for the run (its selection text stays for the next print).
   TMyCP_Dlg* printControl();
 
+  // File › Import Exports…: the import window, modal over `parent`.
+  void importExports(QWidget* parent);
+  // Uses the database of the edition in startDir, as "Use Database" does,
+  // after closing the database in use (asking first when a list or a
+  // specification would be lost). False when the user keeps the one in use
+  // or the database cannot be used.
+  bool useDatabaseIn(const std::string& startDir);
+
   // Ligand details, from a line of the ligand list or a row of the browse
   // grid: with structures shown, the structure viewer (modal) when the
   // ligand's structure loads; otherwise the details box.
@@ -141,4 +149,5 @@ class TalvexProgram : public QObject {
   std::unique_ptr<TCompareMets> compareMets_;
   std::unique_ptr<TMyCP_Dlg> printControl_;
   bool ended_ = false;
+  Options options_;  // as started: a database used from another folder keeps its help and settings
 };

@@ -274,6 +274,9 @@ void TTitlePage::buildMenus() {
   reindex_ = file->addAction(QStringLiteral("&Reindex Database Files"), this, &TTitlePage::Reindex1Click);
   reindex_->setObjectName(QStringLiteral("Reindex1"));
   reindex_->setEnabled(!s.ReadOnlyMedia);
+  QAction* import =
+      file->addAction(QStringLiteral("&Import Exports..."), this, [this] { program_.importExports(this); });
+  import->setObjectName(QStringLiteral("ImportExports1"));
   file->addSeparator();
   QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &TTitlePage::ExitClick);
   exit->setObjectName(QStringLiteral("Exit1"));

@@ -35,6 +35,9 @@
 #include "program/TalvexProgram.h"
 #include "pages/TalvexReferences.h"
 #include "calc/Temperature.h"
+#include "program/ImportExportsWindow.h"
+#include "talvex/display/TextExport.h"
+#include "textkit/ReplacementFile.h"
 #include "program/TitlePge.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/WriteDatabase.h"
@@ -328,6 +331,33 @@ struct EditionGrab {
     compare->close();
   }
 
+  // File › Import Exports…: as opened, and after importing a text export of the database's first experiments
+  // into a folder of its own (the database in use stays).
+  void importExports() const {
+    ImportExportsWindow window(program, main());
+    window.show();
+    picture(&window, QStringLiteral("import-exports.png"));
+    talvex::match::ExperimentList list;
+    for (std::int32_t r = 1; r <= 60; ++r) list.entries.push_back(r);
+    std::vector<std::string> lines;
+    std::string error;
+    if (!talvex::display::exportRange(program.database, list, 1, 60,
+                                      talvex::display::exportHeader(program.state, program.query, "today"), "", lines,
+                                      error))
+      return;
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    const auto file = start / "grab-export.txt";
+    textkit::WriteError written;
+    if (!textkit::replaceFile(file.string(), text, written)) return;
+    std::filesystem::create_directories(start / "grab-import");
+    window.addInputs({QString::fromStdString(file.string())});
+    window.setTargetFolder(QString::fromStdString((start / "grab-import").string()));
+    window.findChild<QAbstractButton*>(QStringLiteral("NameStructures"))->setChecked(false);
+    window.DoImportClick();
+    picture(&window, QStringLiteral("import-exports-done.png"));
+  }
+
   void all() const {
     titleAndMain();
     matchChoices();
@@ -342,6 +372,7 @@ struct EditionGrab {
     classStructure();
     structureWindows();
     compareMetals();
+    importExports();
   }
 };
 

@@ -172,6 +172,10 @@ class Table {
   [[nodiscard]] bool replace(std::string_view fieldName, std::string_view value);
   [[nodiscard]] bool replace(int pos, std::string_view value);
   [[nodiscard]] bool commit();
+  // Sets or clears the deletion mark of the current record (committed with
+  // the record): a deleted record keeps its number and is hidden from
+  // navigation, as in a table whose records were deleted and never packed.
+  [[nodiscard]] bool setDeleted(bool deleted);
 
   struct Impl;
 

@@ -36,6 +36,10 @@ const std::array<std::string, 7>& dayNames();
 // letter is not a method letter).
 char methodLetter(int entry);
 int methodEntry(char letter);
+// The METHOD or MEDIUM letter of a code the exporting program did not know
+// (an experiment read back from an export that had no code there): no entry
+// of the tables, and the text export writes no code columns for it.
+inline constexpr char kUnknownCodeLetter = 'Z';
 // The stored MEDIUM value of a medium entry (1..12): the full edition stores
 // the letter 'A'..'L', the mini edition the entry's six-character code.
 std::string mediumValue(Edition e, int entry);

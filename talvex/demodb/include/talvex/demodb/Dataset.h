@@ -23,6 +23,13 @@ struct Ligand {
   bool mini = false;
   bool hasStructure = false;
   chemcore::MolRecord structure;
+  // A structure as the ligand table stores it (STRUC with its ATOMS and
+  // BONDS), written unchanged; used instead of `structure` when not empty.
+  std::string storedStructure = {};
+  int storedAtoms = 0, storedBonds = 0;
+  // How the structure was found: empty when drawn, "N" when made from the
+  // ligand's name (STRUCSRC).
+  std::string structureSource = {};
 };
 
 struct Metal {
@@ -35,6 +42,8 @@ struct Reference {
   std::string initials;
   std::string journal;
   std::vector<std::string> authors;
+  // AUTHOR as stored; empty: " " followed by the authors joined by ", ".
+  std::string authorField = {};
 };
 
 struct Experiment {
@@ -51,6 +60,10 @@ struct Experiment {
   bool flags[4] = {false, false, false, false};
   char iupac = ' ';
   bool mini = false;
+  // The experiment's record number; 0: the next one. Numbers skipped between
+  // experiments are written as deleted records, so that every experiment
+  // keeps the number it has in the database it comes from.
+  int record = 0;
 };
 
 struct Dataset {

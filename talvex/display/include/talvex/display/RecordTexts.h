@@ -42,8 +42,9 @@ inline constexpr std::array<const char*, 4> kFlagWords = {
     " Data for TERNARY Complexes"};
 inline constexpr std::string_view kFlagLetters = "TIHM";
 
-// When the trimmed FULL_NAME ends in "L" its last three characters (the acid form, such as " HL" or "H2L") are
-// the suffix and the rest, trimmed again, the name; otherwise the name is the trimmed FULL_NAME.
+// When FULL_NAME ends in "L" (as stored, its last character; blanks after an "L" make it part of the name) its
+// last three characters (the acid form, such as " HL" or "H2L") are the suffix and the rest, trimmed, the name;
+// otherwise the name is the trimmed FULL_NAME.
 struct LigandNameSplit {
   std::string name;
   std::string suffix;  // three characters as they stand, or empty when none

@@ -129,8 +129,11 @@ enum class StructureNote { Suppressed, NoStructureData, NotAvailable };
 // browse grid (whose box names the record number and accession number, ends
 // with a line break and leaves the ligand table on the record).
 enum class DetailsOrigin { LigandList, Browse };
+inline constexpr const char* kStructureFromNameText = "Structure : from the name (made by OPSIN at import, not drawn)";
 // The text of the details box of a ligand record; a ligand with a structure
-// also shows its canonical SMILES, InChI and InChIKey before the note.
+// also shows its canonical SMILES, InChI and InChIKey before the note, and
+// kStructureFromNameText when the structure was made from its name (an
+// imported ligand).
 std::string ligandDetailsText(db::Database& database, std::int32_t record, StructureNote note,
                               DetailsOrigin origin = DetailsOrigin::LigandList);
 

@@ -200,10 +200,11 @@ MoleculePainter::~MoleculePainter() = default;
 
 const MoleculePainter::Fonts& MoleculePainter::fontsFor(const QPaintDevice* device) {
   Fonts::Key key;
+  const ViewSettings& v = rules();
   key.small = isSmall(kind_);
-  key.family = key.small ? QStringLiteral("TimesNewRoman") : settings.labelFontName;
-  key.size = key.small ? 6 : settings.labelFontSize;
-  key.mode = key.small ? HydrogenMode::Labels : settings.hydrogenMode;
+  key.family = key.small ? QStringLiteral("TimesNewRoman") : v.labelFontName;
+  key.size = key.small ? 6 : v.labelFontSize;
+  key.mode = key.small ? HydrogenMode::Labels : v.hydrogenMode;
   key.dpiX = device ? device->logicalDpiX() : 96;
   key.dpiY = device ? device->logicalDpiY() : 96;
   if (fonts_ && fonts_->key == key) return *fonts_;
@@ -325,6 +326,7 @@ void MoleculePainter::ToScale(const Structure& s, PictureKind kind, const QRect&
       pos_.bottom = print_.top + print_.height;
       break;
     case PictureKind::SmallPicture:
+    case PictureKind::FittedPicture:
       e = rnd(d / 15.0);
       pos_.left = L + e;
       pos_.right = R - e;
@@ -359,7 +361,37 @@ void MoleculePainter::ToScale(const Structure& s, PictureKind kind, const QRect&
     const int v = rnd(pos_.scale * a.Y + pos_.offY);
     pos_.y[static_cast<std::size_t>(i)] = isPrinter(kind) ? pos_.top + pos_.bottom - v : pos_.baseLine - v;
   }
+  fitToBonds(s);
   current_ = nullptr;
+}
+
+// The median bond's drawn length; a fitted picture's label size and spacings
+// in proportion to it, between the small picture's and the main view's.
+void MoleculePainter::fitToBonds(const Structure& s) {
+  const StructureSlots held = StructureSlots::of(s);
+  const int atoms = static_cast<int>(pos_.x.size()) - 1;
+  std::vector<double> lengths;
+  for (int b = 1; b <= held.B; ++b) {
+    const chemcore::StructureBond& bond = held.bonds[b];
+    if (bond.first < 1 || bond.second < 1 || bond.first > atoms || bond.second > atoms) continue;
+    const StructureAtom &a = held.atoms[bond.first], &z = held.atoms[bond.second];
+    lengths.push_back(pos_.scale * std::hypot(a.X - z.X, a.Y - z.Y));
+  }
+  if (!lengths.empty()) {
+    const auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    pos_.bondLength = *middle;
+  }
+  if (kind_ != PictureKind::FittedPicture) return;
+  // A single atom has no bond to measure: it is labelled as in the main view.
+  const double g = lengths.empty() ? 1.0 : std::clamp(pos_.bondLength / kFittedFullBond, 0.0, 1.0);
+  const auto grown = [g](int full, int least) { return std::max(least, std::min(full, rnd(full * g))); };
+  drawn_ = settings;
+  drawn_.labelFontSize = grown(std::max(6, settings.labelFontSize), 6);
+  drawn_.DT = grown(settings.DT, kMinDT);
+  drawn_.SB = grown(settings.SB, kMinSB);
+  drawn_.hydrogenMode = HydrogenMode::Labels;
+  drawn_.atomNumbering = false;
 }
 
 void MoleculePainter::BondDraw(QPainter& painter, const Structure& s) { bondDraw(painter, StructureSlots::of(s)); }
@@ -395,7 +427,7 @@ void MoleculePainter::bondDraw(QPainter& painter, const StructureSlots& s) {
           painter.drawLine(p1, p2);
           break;
         }
-        const auto corners = wedgeTriangle(p1, p2, kind_, settings);
+        const auto corners = wedgeTriangle(p1, p2, spacingKind(), rules());
         if (bond.stereo == 1) {
           painter.setBrush(ink);
         } else if (bond.stereo == 6 && !isPrinter(kind_)) {
@@ -415,7 +447,7 @@ void MoleculePainter::bondDraw(QPainter& painter, const StructureSlots& s) {
       case 2:
       case 3:
       case 7:
-        for (const QLine& l : multipleBondLines(p1, p2, bond.type, kind_, settings)) painter.drawLine(l);
+        for (const QLine& l : multipleBondLines(p1, p2, bond.type, spacingKind(), rules())) painter.drawLine(l);
         break;
       case 4:
       case 6:
@@ -433,7 +465,7 @@ void MoleculePainter::drawAtoms(QPainter& painter, const StructureSlots& s) {
   current_ = &fontsFor(painter.device());
   const Face& face = *current_->label;
   const int dx = rnd(0.33 * face.wW), dy = rnd(0.5 * face.hH);
-  const bool labelsOn = !isSmall(kind_) && settings.hydrogenMode == HydrogenMode::Labels;
+  const bool labelsOn = !hasSmallLayout(kind_) && settings.hydrogenMode == HydrogenMode::Labels;
   const int atoms = std::min(s.A, static_cast<int>(pos_.x.size()) - 1);
   for (int i = 1; i <= atoms; ++i) {
     const StructureAtom& a = s.atoms[i];
@@ -472,7 +504,7 @@ void MoleculePainter::hydrogDraw(QPainter& painter, const StructureSlots& s, int
   const int h = a.hydrogens;
   int countEnd = 0;  // the right edge of the hydrogen count drawn after the H (NH3)
 
-  if (!isSmall(kind_) && settings.hydrogenMode == HydrogenMode::Labels && h > 0) {
+  if (!hasSmallLayout(kind_) && settings.hydrogenMode == HydrogenMode::Labels && h > 0) {
     const Face& face = *current_->label;
     int xH = x + rnd(0.6 * symbolWidth(face, a.symbol));
     const int yH = y - rnd(0.5 * face.hH);
@@ -501,7 +533,7 @@ void MoleculePainter::chargeDraw(QPainter& painter, const StructureSlots& s, int
   const Face& face = *current_->charge;
   // The printer, the editor and small pictures raise the charge by half a
   // line, the screen by a quarter.
-  const bool wide = isSmall(kind_) || isPrinter(kind_) || isEditor(kind_);
+  const bool wide = hasSmallLayout(kind_) || isPrinter(kind_) || isEditor(kind_);
   const int dx = wide ? rnd(0.33 * face.wW) : rnd(0.165 * face.wW);
   const int dy = wide ? rnd(0.5 * face.hH) : rnd(0.25 * face.hH);
   int x = pos_.x[static_cast<std::size_t>(atom)] + symbolWidth(face, a.symbol) - dx;

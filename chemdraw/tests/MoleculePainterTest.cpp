@@ -503,6 +503,62 @@ TEST(DrawAtoms, FontsAndColoursOfEachPicture) {
   EXPECT_EQ(findText(log, "1"), nullptr);
 }
 
+// A fitted picture labels and spaces its bonds as a small picture while they
+// are short and as the main view once they are 40 pixels long: a C=O at the
+// end of a chain of nine carbons, across pictures of three widths and as a
+// small picture of the widest.
+TEST(DrawAtoms, FittedPicturesGrowTheirLabelsAndDoubleBondsWithTheDrawing) {
+  Structure s = structure({}, {});
+  for (int i = 1; i <= 10; ++i) {
+    auto& atom = s.atoms[++s.A];
+    atom.symbol = i == 10 ? "O" : "C";
+    atom.X = i - 1;
+    if (i < 10) {
+      auto& bond = s.bonds[++s.B];
+      bond.first = static_cast<std::uint16_t>(i);
+      bond.second = static_cast<std::uint16_t>(i + 1);
+      bond.type = i == 9 ? 2 : 1;
+    }
+  }
+  const struct {
+    const char* what;
+    PictureKind kind;
+    int width;      // 90 high: every bond is (width - 12) / 9 pixels long
+    int labelSize;  // the O
+    int shift;      // the C=O's two lines, above and below the bond
+  } cases[] = {
+      {"fitted, 12-pixel bonds: the small picture's", PictureKind::FittedPicture, 120, 6, 1},
+      {"fitted, 32-pixel bonds: 8 points, DT rnd(2.4) = 2", PictureKind::FittedPicture, 300, 8, 1},
+      {"fitted, 43-pixel bonds: the main view's", PictureKind::FittedPicture, 400, 10, 2},
+      {"small picture, 43-pixel bonds", PictureKind::SmallPicture, 400, 6, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoleculePainter painter;
+    QImage image = whiteImage(c.width, 90);
+    const auto log = draw(painter, image, s, c.kind);
+    ASSERT_NE(findText(log, "O"), nullptr);
+    EXPECT_EQ(findText(log, "O")->pointSize, c.labelSize);
+    EXPECT_EQ(findText(log, "H"), nullptr);  // no hydrogen labels in either
+    const auto& at = painter.positions();
+    const int x = (at.x[9] + at.x[10]) / 2 - 2, y = at.y[9];
+    ASSERT_EQ(y, 45);
+    for (int d = 0; d <= 3; ++d) {
+      EXPECT_EQ(isBlack(image, x, y - d), d == c.shift) << "above, " << d;
+      EXPECT_EQ(isBlack(image, x, y + d), d == c.shift) << "below, " << d;
+    }
+  }
+  // The viewer's settings are the limit: a larger font and wider spacing are reached, not passed.
+  MoleculePainter painter;
+  painter.settings.labelFontSize = 14;
+  painter.settings.DT = 9;
+  QImage image = whiteImage(400, 90);
+  const auto log = draw(painter, image, s, PictureKind::FittedPicture);
+  EXPECT_EQ(findText(log, "O")->pointSize, 14);
+  EXPECT_EQ(painter.drawnSettings().DT, 9);
+  EXPECT_EQ(painter.settings.labelFontSize, 14);
+}
+
 // Numbers sit below and left of their atoms, over the bond ends: they are
 // written without a background and erase nothing drawn before them.
 TEST(AtomNumeration, NumbersEraseNothing) {

@@ -1,6 +1,7 @@
 #include "platform/HelpWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
@@ -94,6 +96,13 @@ void HelpWindow::showTopic(const QString& htmlFile, const QString& topic) {
   if (!topic.isEmpty()) url.setFragment(topic);
   browser_->setSource(url);
   if (!topic.isEmpty()) browser_->scrollToAnchor(topic);
+  // Opened from a modal window, help belongs to that window: a window of its
+  // own would be blocked with all the others (no wheel, no close button)
+  // until the modal window closes. Opened from any other, it stands alone.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == this) modal = nullptr;
+  if (!windowHandle()) create();
+  windowHandle()->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
   show();
   raise();
   activateWindow();

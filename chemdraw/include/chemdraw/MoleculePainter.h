@@ -29,9 +29,13 @@ namespace chemdraw {
 enum class PictureKind {
   MainView,      // the structure viewer's large picture (also "orvale mol draw")
   SmallPicture,  // thumbnails: the viewer's, the full displays', the class pictures
-  Printer,       // the print rectangle on a printer page: spacings 8 times the screen's
-  Title,         // the title window's rotating molecule
-  Editor,        // the structure editor's drawing area: each atom's X and Y are its pixels there
+  // A picture laid out and labelled as a small one whose label size and bond
+  // spacings grow with its bonds, from the small picture's up to the main
+  // view's (the class/structure window's query structure).
+  FittedPicture,
+  Printer,  // the print rectangle on a printer page: spacings 8 times the screen's
+  Title,    // the title window's rotating molecule
+  Editor,   // the structure editor's drawing area: each atom's X and Y are its pixels there
 };
 
 // A printer surface never sets a colour: labels, numbers and wedges are drawn
@@ -40,6 +44,16 @@ constexpr bool isPrinter(PictureKind k) { return k == PictureKind::Printer; }
 // The main view, the printer and the title follow the main view's font and
 // spacing rules; small pictures have their own.
 constexpr bool isSmall(PictureKind k) { return k == PictureKind::SmallPicture; }
+// Small and fitted pictures share the layout (a margin of a fifteenth, the
+// drawing centred) and what is labelled (no hydrogen labels, charges raised
+// by half a line).
+constexpr bool hasSmallLayout(PictureKind k) {
+  return k == PictureKind::SmallPicture || k == PictureKind::FittedPicture;
+}
+// A fitted picture reaches the main view's label size and spacings when its
+// bonds are this long (logical pixels); shorter bonds shrink them in
+// proportion, down to the small picture's.
+inline constexpr double kFittedFullBond = 40;
 // The editor draws as the main view does, with its own label colours and
 // charge texts, and places charges as the printer does.
 constexpr bool isEditor(PictureKind k) { return k == PictureKind::Editor; }
@@ -88,6 +102,7 @@ struct ScreenPositions {
   int left = 0, right = 0, top = 0, bottom = 0;  // the drawing box
   double scale = 0, offX = 0, offY = 0;
   int baseLine = 0;
+  double bondLength = 0;  // the median bond's length in pixels
 };
 
 // A text the painter drew, for tests: where its cell's top-left corner is,
@@ -166,6 +181,9 @@ class MoleculePainter {
 
   const ScreenPositions& positions() const { return pos_; }
   PictureKind kind() const { return kind_; }
+  // What the drawing after ToScale uses: the settings, or a fitted
+  // picture's, with the label size and spacings its bonds allow.
+  const ViewSettings& drawnSettings() const { return rules(); }
 
   // Tests: every text drawn from now on is appended here (null: none).
   void setTextLog(std::vector<DrawnText>* log) { log_ = log; }
@@ -187,7 +205,14 @@ class MoleculePainter {
   void atomNumeration(QPainter& painter, const StructureSlots& s);
   const QString& symbolText(const std::string& symbol);
 
+  void fitToBonds(const chemcore::Structure& s);
+  // The rules of the drawing in progress: a fitted picture's own settings,
+  // spaced as the main view; every other kind's are the settings and its own.
+  const ViewSettings& rules() const { return kind_ == PictureKind::FittedPicture ? drawn_ : settings; }
+  PictureKind spacingKind() const { return kind_ == PictureKind::FittedPicture ? PictureKind::MainView : kind_; }
+
   PictureKind kind_ = PictureKind::MainView;
+  ViewSettings drawn_;  // a fitted picture's settings
   PrintRectangle print_;
   ScreenPositions pos_;
   std::unique_ptr<Fonts> fonts_;

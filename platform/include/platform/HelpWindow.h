@@ -16,7 +16,8 @@ class HelpWindow : public QMainWindow {
   static HelpWindow& instance();
 
   // Shows `htmlFile` at `topic` (the whole file from its start when empty),
-  // raised above the program's windows.
+  // raised above the program's windows; opened while a modal window is up,
+  // it stays usable beside that window.
   void showTopic(const QString& htmlFile, const QString& topic = {});
   // Finds `text` after the selection, from the start once the end is passed;
   // false when the file holds it nowhere.

@@ -103,6 +103,8 @@ SeeConstantsResult seeConstants(QueryState& q, BrowseKind kind, int order, std::
       s.entries = q.list(*k).entries();
       s.text = std::to_string(s.entries.size());
       for (auto n : s.entries) s.text += rightJustified(n, savedWidth(*k));
+      s.specText = q.list(*k).SpecText;
+      s.summaryText = q.list(*k).summaryText;
       saved = std::move(s);
     } else if (!dialogs.confirm(kSeeConstantsQuestion)) {
       return SeeConstantsResult::Cancelled;
@@ -128,6 +130,10 @@ void restoreSavedList(QueryState& q, ListKind kind, const std::optional<SavedLis
     q.QuietMode = true;
     for (auto n : saved->entries) addRecord(q, kind, kind == ListKind::Metal ? n + 1 : n, dialogs);
     q.QuietMode = quiet;
+    // The list is the one it was: its summary says so again, not "... is empty".
+    auto& list = q.list(kind);
+    list.SpecText = saved->specText;
+    list.summaryText = saved->summaryText;
   }
   q.updateAllEmpty();
   match::discardExperimentList(q);

@@ -77,6 +77,23 @@ TEST(BrowseLists, SeeConstantsPutsASoleLigandListAsideAndBringsItBack) {
   EXPECT_TRUE(query.q.experiments.empty());
 }
 
+// The list that comes back says what it holds, as it did before "See constants" cleared it.
+TEST(BrowseLists, TheListBroughtBackKeepsItsSummary) {
+  Query query;
+  Recorder dialogs;
+  ASSERT_TRUE(addToList(query.q, BrowseKind::Ligands, 1, 1, dialogs));
+  ASSERT_EQ(query.q.ligands.summaryText, "List contains 1 ligand for  browse,  ");
+  std::optional<SavedList> saved;
+  ASSERT_EQ(seeConstants(query.q, BrowseKind::Ligands, 1, 4, dialogs, saved), SeeConstantsResult::Matched);
+  restoreSavedList(query.q, spec::ListKind::Ligand, saved, dialogs);
+  EXPECT_EQ(query.q.ligands.entries(), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(query.q.ligands.summaryText, "List contains 1 ligand for  browse,  ");
+  EXPECT_EQ(query.q.ligands.SpecText, "  browse,  ");
+  // A second add from the grid goes on from that summary.
+  ASSERT_TRUE(addToList(query.q, BrowseKind::Ligands, 1, 2, dialogs));
+  EXPECT_EQ(query.q.ligands.summaryText, "List contains 2 ligands for  browse,   (added 1)");
+}
+
 TEST(BrowseLists, SeeConstantsAsksWhenOtherSpecificationsExist) {
   Query query;
   Recorder dialogs;

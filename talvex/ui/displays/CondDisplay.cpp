@@ -151,6 +151,9 @@ void TCondDisplay::closeEvent(QCloseEvent* event) {
   const auto kind = *browseKind_;
   browseKind_.reset();
   seeFull_->setEnabled(true);
+  // Hidden first: a window that stops being modal while it is still shown
+  // leaves every other window blocked after it has gone.
+  hide();
   setWindowModality(Qt::NonModal);
   setWindowTitle(QStringLiteral("Condensed Display of Data for Experiments in List"));
   if (browseClosed) browseClosed(kind);

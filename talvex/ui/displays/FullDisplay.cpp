@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QGraphicsSimpleTextItem>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "displays/DisplayControls.h"
@@ -82,6 +84,79 @@ QChartView* previewChart(const char* name, const QString& title, const QString& 
   return view;
 }
 
+// The points' labels of a preview, placed here rather than by the chart,
+// which centres each above its point: there the labels of close points
+// (0.1 and 0.3 on a lg scale) overlap, and the first runs into the lg K
+// axis's labels. Each label keeps to the plot area's width and to the chart,
+// above its point, or below it when its neighbour on the left leaves no room
+// above, or else pushed right.
+class PointLabels : public QObject {
+ public:
+  static constexpr int kGap = 3;  // pixels between two labels, and between a label and its point
+  static constexpr const char* kName = "PointLabels";
+
+  // The chart's labels, made on first use.
+  static PointLabels& of(QChart* chart, QLineSeries* series) {
+    if (auto* made = chart->findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly))
+      return *static_cast<PointLabels*>(made);
+    return *new PointLabels(chart, series);
+  }
+
+  PointLabels(QChart* chart, QLineSeries* series) : QObject(chart), chart_(chart), series_(series) {
+    setObjectName(QString::fromLatin1(kName));
+    connect(chart, &QChart::plotAreaChanged, this, [this] { place(); });
+  }
+
+  void setTexts(const QStringList& texts) {
+    for (int i = 0; i < std::max<int>(texts.size(), items_.size()); ++i) {
+      if (i == items_.size()) {
+        auto* item = new QGraphicsSimpleTextItem(chart_);
+        QFont small = item->font();
+        small.setPointSize(7);
+        item->setFont(small);
+        item->setBrush(QColor(0, 128, 0));
+        item->setZValue(10);
+        items_.append(item);
+      }
+      items_[i]->setVisible(i < texts.size());
+      if (i < texts.size()) items_[i]->setText(texts[i]);
+    }
+    place();
+  }
+
+  void place() {
+    const QRectF plot = chart_->plotArea();
+    const QRectF bounds = chart_->boundingRect();
+    const int count = std::min<int>(items_.size(), series_->count());
+    qreal aboveRight = -1e9, belowRight = -1e9;
+    for (int i = 0; i < count; ++i) {
+      QGraphicsSimpleTextItem* item = items_[i];
+      if (!item->isVisible()) continue;
+      const QPointF at = chart_->mapToPosition(series_->at(i), series_);
+      const QSizeF size = item->boundingRect().size();
+      const qreal leftmost = plot.left() + 1, rightmost = bounds.right() - 2 - size.width();
+      qreal left = std::clamp(at.x() - size.width() / 2, leftmost, std::max(leftmost, rightmost));
+      qreal top = at.y() - kGap - size.height();
+      if (left < aboveRight + kGap) {
+        if (left >= belowRight + kGap) {
+          top = at.y() + kGap;
+          belowRight = left + size.width();
+          item->setPos(left, top);
+          continue;
+        }
+        left = aboveRight + kGap;
+      }
+      aboveRight = left + size.width();
+      item->setPos(left, top);
+    }
+  }
+
+ private:
+  QChart* chart_;
+  QLineSeries* series_;
+  QList<QGraphicsSimpleTextItem*> items_;
+};
+
 void showPreview(QChartView* view, const talvex::display::Preview& p, bool labelled) {
   view->setVisible(p.shown);
   if (!p.shown) return;
@@ -90,16 +165,6 @@ void showPreview(QChartView* view, const talvex::display::Preview& p, bool label
   QList<QPointF> points;
   for (std::size_t i = 0; i < p.x.size(); ++i) points.append(QPointF(p.x[i], p.y[i]));
   series->replace(points);
-  if (labelled) {
-    series->setPointLabelsVisible(true);
-    series->setPointLabelsClipping(false);
-    QFont small = series->pointLabelsFont();
-    small.setPointSize(7);
-    series->setPointLabelsFont(small);
-    series->setPointLabelsColor(QColor(0, 128, 0));
-    series->setPointLabelsFormat(QStringLiteral("@xPoint"));
-    series->setPointsVisible(true);
-  }
   const auto axes = series->attachedAxes();
   for (QAbstractAxis* a : axes) {
     if (a->alignment() == Qt::AlignLeft) {
@@ -107,6 +172,13 @@ void showPreview(QChartView* view, const talvex::display::Preview& p, bool label
     } else if (!p.x.empty()) {
       a->setRange(p.x.front(), p.x.back());
     }
+  }
+  if (labelled) {
+    series->setPointsVisible(true);
+    QStringList texts;
+    for (std::size_t i = 0; i < p.x.size(); ++i)
+      texts << (i < p.labels.size() ? qs(p.labels[i]) : QString::number(p.x[i], 'g', 7));
+    PointLabels::of(chart, series).setTexts(texts);
   }
 }
 

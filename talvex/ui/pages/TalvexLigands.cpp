@@ -85,6 +85,8 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   auto* casRow = new QHBoxLayout;
   casRow->addWidget(box(LigandBox::Cas));
   casMsg_ = hintLabel(QStringLiteral("(not all CAS numbers correct)"), "CAS_msg", this);
+  // One line beside the box: folded, the note would take two beside a box one line high.
+  casMsg_->setWordWrap(false);
   casRow->addWidget(casMsg_);
   casRow->addStretch(1);
   layout->addLayout(casRow, 2, 1);

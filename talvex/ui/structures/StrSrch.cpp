@@ -147,8 +147,9 @@ class WindowNames : public spec::LibraryNameDialog {
 
 // ---- the small picture ----------------------------------------------------------
 
-StructureThumb::StructureThumb(const char* name, const chemdraw::ViewSettings& settings, QWidget* parent)
-    : QWidget(parent), settings_(settings) {
+StructureThumb::StructureThumb(const char* name, const chemdraw::ViewSettings& settings, QWidget* parent,
+                               PictureKind kind)
+    : QWidget(parent), settings_(settings), kind_(kind) {
   setObjectName(QString::fromLatin1(name));
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -170,7 +171,7 @@ void StructureThumb::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::white);
   if (!structure_ || structure_->NoStructure || structure_->A == 0) return;
   painter_.settings = settings_;
-  painter_.MoleculeDraw(p, *structure_, PictureKind::SmallPicture, rect());
+  painter_.MoleculeDraw(p, *structure_, kind_, rect());
 }
 
 // ---- the editor -------------------------------------------------------------------
@@ -344,7 +345,8 @@ QBoxLayout* TSrch_Struc::buildSources() {
   frame->setStyleSheet(QStringLiteral("#StrucSearchFrame { border: 1px solid black; background: white; }"));
   auto* frameLayout = new QVBoxLayout(frame);
   frameLayout->setContentsMargins(3, 3, 3, 3);
-  picture_ = new StructureThumb("StrucSearchImage", program_.structureView, frame);
+  // Larger than a thumbnail: its labels and double bonds grow with the drawing.
+  picture_ = new StructureThumb("StrucSearchImage", program_.structureView, frame, PictureKind::FittedPicture);
   picture_->setToolTip(QStringLiteral("Displays currently selected structure"));
   picture_->setMinimumSize(180, 120);
   frameLayout->addWidget(picture_);

@@ -8,8 +8,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -259,6 +263,44 @@ TEST_F(BrowsePageWindow, LigandDetailsShowTheStructureOrTheDetailsBox) {
   EXPECT_NE(box.find("(ligand order number " + std::to_string(record) + " / accession number "), std::string::npos)
       << box;
   EXPECT_NE(box.find("\r\n\r\nStructures suppressed\r\n"), std::string::npos) << box;
+}
+
+// Glycine added from the grid, its constants seen and the display closed with its close button: the main
+// window takes mouse clicks again, and the ligand page says what the list holds.
+TEST_F(BrowsePageWindow, AfterSeeConstantsClosesTheMainWindowTakesClicksAndTheSummaryIsTheLists) {
+  open(Edition::Full);
+  TBrowsePage& p = page();
+  TTalvexFm1& w = *program->mainWindow();
+  clickThroughWindow(child<QPushButton>("BrwsLig"));
+  QTableView* grid = p.grid();
+  const QRect glycine = grid->visualRect(grid->model()->index(0, 0));  // record order: glycine first
+  clickThroughWindow(grid->viewport(), glycine.center());
+  ASSERT_EQ(p.view().recNo(), 1);
+  const auto menuItem = [&](const char* name) {
+    emit grid->customContextMenuRequested(glycine.center());
+    p.popupMenu()->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    p.popupMenu()->hide();
+  };
+  menuItem("BrowsePopupAddToList");
+  ASSERT_EQ(program->query.ligands.entries(), std::vector<std::int32_t>{1});
+  menuItem("BrowsePopupMatchSpec");
+  TCondDisplay* cond = program->existingCondDisplay();
+  ASSERT_TRUE(cond && cond->isVisible());
+  ASSERT_EQ(cond->windowModality(), Qt::ApplicationModal);
+  // The close button: the window system asks the window to close.
+  ASSERT_TRUE(cond->windowHandle()->close());
+  ASSERT_FALSE(cond->isVisible());
+  ASSERT_EQ(w.pages()->currentIndex(), static_cast<int>(MainPage::Browse));
+
+  QTabBar* tabs = w.pages()->tabBar();
+  clickThroughWindow(tabs, tabs->tabRect(static_cast<int>(MainPage::Ligands)).center());
+  EXPECT_EQ(w.pages()->currentIndex(), static_cast<int>(MainPage::Ligands));
+  EXPECT_EQ(program->query.ligands.entries(), std::vector<std::int32_t>{1});
+  EXPECT_EQ(child<QListWidget>("LigList")->count(), 1);
+  EXPECT_EQ(child<QPlainTextEdit>("LigTotal")->toPlainText().toStdString(), "List contains 1 ligand for  browse,  ");
+  w.showPage(MainPage::Browse);
+  clickThroughWindow(child<QPushButton>("BrwsMet"));
+  EXPECT_EQ(p.view().kind(), BrowseKind::Metals);
 }
 
 TEST_F(BrowsePageWindow, ReindexingClosesTheTableAndTheNextUseDatabaseOpensItAgain) {

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -258,6 +261,47 @@ TEST_F(ClassStructureWindowTest, AMolfileIsSearchedForByAnyOrExactBondType) {
   EXPECT_EQ(in<QLineEdit>(w, "LClStrEdit")->text(), QStringLiteral("carbonyl"));
   w.reject();
   EXPECT_EQ(child<QLineEdit>("LClStrEdit")->text(), QStringLiteral("carbonyl"));
+}
+
+// A molfile's C=O in the window's picture is labelled and spaced as the structure viewer draws it: the
+// label font's size and the double bond's two lines drawn apart by the viewer's spacing.
+TEST_F(ClassStructureWindowTest, AMolfilesStructureIsDrawnAtTheViewersLabelSizeAndSpacing) {
+  open(Edition::Full);
+  const fs::path molfile = start / "carbonyl.mol";
+  std::ofstream(molfile) << kCarbonylMolfile;
+  TSrch_Struc& w = openWindow();
+  w.show();
+  w.answers.molfile = [&](const QString&) { return QString::fromStdString(molfile.string()); };
+  QTest::mouseClick(in<QPushButton>(w, "IsisDrawBitBtn"), Qt::LeftButton);
+  ASSERT_EQ(in<QLineEdit>(w, "LClStrEdit")->text(), QStringLiteral("carbonyl"));
+  auto* picture = in<StructureThumb>(w, "StrucSearchImage");
+  ASSERT_TRUE(picture && picture->isVisible());
+  const QImage drawn = picture->grab().toImage();
+  const chemdraw::MoleculePainter& painter = picture->painter();
+  // The O's red label: higher than a thumbnail's 6 points draw it.
+  int top = drawn.height(), bottom = -1;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (const QRgb c = drawn.pixel(x, y); qRed(c) > 160 && qGreen(c) < 110 && qBlue(c) < 110)
+        top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(bottom, top);
+  EXPECT_GT(bottom - top + 1, QFontMetrics(QFont(QStringLiteral("TimesNewRoman"), 6)).capHeight() + 1);
+  // Across the middle of the C=O, perpendicular to it: two lines 2 x rnd(DT / 2) = 4 pixels apart (1 with
+  // a thumbnail's spacing).
+  const auto& at = painter.positions();
+  const QPointF c(at.x[1], at.y[1]), o(at.x[2], at.y[2]);
+  const QPointF middle = (c + o) / 2, along = (o - c) / std::hypot(o.x() - c.x(), o.y() - c.y());
+  const QPointF across(-along.y(), along.x());
+  std::vector<int> dark;
+  for (int t = -8; t <= 8; ++t) {
+    const QPoint p = (middle + across * t).toPoint();
+    if (qGray(drawn.pixel(p * drawn.devicePixelRatio())) < 128) dark.push_back(t);
+  }
+  ASSERT_FALSE(dark.empty());
+  std::string seen;
+  for (int t : dark) seen += std::to_string(t) + " ";
+  EXPECT_GE(dark.back() - dark.front(), 4) << "the two lines merge: " << seen;
+  EXPECT_LT(dark.size(), static_cast<std::size_t>(dark.back() - dark.front() + 1)) << "no gap: " << seen;
 }
 
 // "Is this ligand in the database?": a structure from a SMILES file, in

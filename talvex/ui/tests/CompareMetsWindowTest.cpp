@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "MainWindowFixture.h"
@@ -187,6 +189,40 @@ TEST_F(CompareMetsWindow, SameMetalTwiceAndCancel) {
   window()->open();
   in<QPushButton>("BitBtnCancel")->click();
   EXPECT_FALSE(window()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A ratio run leaves the main window's pages saying which comparison filled the lists: the metals page, the
+// ligand and reference summaries, and the experiment list's summary with the two metals in list order.
+TEST_F(CompareMetsWindow, RatioRunNamesTheComparisonOnThePages) {
+  window()->open();
+  in<QRadioButton>("SelectOutput0")->click();
+  in<QRadioButton>("ChooseConstant0")->click();
+  pick("MetList1", kCu);
+  pick("MetList2", kNi);
+  dialogs.answerNo();  // the text editor question
+  in<QPushButton>("BitBtnGo")->click();
+  ASSERT_EQ(window()->lastOutcome(), calc::CompareOutcome::Results);
+  const auto& q = program->query;
+  EXPECT_EQ(q.metals.entries(), (std::vector<std::int32_t>{kNi, kCu}));
+  const std::string tail = "(ratios of values of K1 for Cu++ to values of K1 for Ni++)";
+  TTalvexFm1& w = *program->mainWindow();
+  QTabBar* tabs = w.pages()->tabBar();
+  clickThroughWindow(tabs, tabs->tabRect(static_cast<int>(MainPage::Metals)).center());
+  ASSERT_EQ(w.pages()->currentIndex(), static_cast<int>(MainPage::Metals));
+  EXPECT_EQ(child<QPlainTextEdit>("MetTotal")->toPlainText().toStdString(), "List contains 2 metals " + tail);
+  EXPECT_EQ(child<QPlainTextEdit>("LigTotal")->toPlainText().toStdString(),
+            "List contains " + std::to_string(q.ligands.count()) + " ligands " + tail);
+  EXPECT_EQ(child<QPlainTextEdit>("RefTotal")->toPlainText().toStdString(),
+            "List contains " + std::to_string(q.references.count()) + " references " + tail);
+  clickThroughWindow(tabs, tabs->tabRect(static_cast<int>(MainPage::ExperimentList)).center());
+  const std::string summary = child<QPlainTextEdit>("PrfMemo")->toPlainText().toStdString();
+  EXPECT_NE(summary.find(" 2 metals : Ni++, Cu++"), std::string::npos) << summary;
+  EXPECT_EQ(child<QPlainTextEdit>("MetTotal")->toPlainText().toStdString(), "List contains 2 metals " + tail);
+  EXPECT_TRUE(dialogs.unexpected.empty());
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // discarding the list.
 #include <QAction>
 #include <QApplication>
+#include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -219,5 +221,38 @@ TEST_F(DisplayWindows, TheCondensedScrollBarStepsOneExperimentAPosition) {
     bar->setSliderPosition(position);
     cond->CProfScrollBarScroll(QAbstractSlider::SliderMove);
     EXPECT_EQ(cond->first(), position + 1) << position;
+  }
+}
+
+// The ionic-strength preview's point labels stand apart: the close 0.1 and 0.3 do not overlap, the first
+// keeps off the lg K axis's labels, and none leaves the chart; at the window's own size and wider.
+TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApart) {
+  open(Edition::Full);
+  match({1}, {0});  // glycine with H+: the first experiment has both previews
+  TPrf_FullDisp* full = program->existingFullDisplay();
+  ASSERT_TRUE(full && full->isVisible());
+  auto* view = in<QChartView>(full, "KvI_Chart");
+  ASSERT_TRUE(view->isVisible());
+  for (const int extra : {0, 300}) {
+    SCOPED_TRACE(extra);
+    full->resize(full->width() + extra, full->height());
+    QApplication::processEvents();
+    QChart* chart = view->chart();
+    std::vector<QRectF> boxes;
+    QStringList texts;
+    for (QGraphicsItem* item : chart->childItems())
+      if (auto* label = dynamic_cast<QGraphicsSimpleTextItem*>(item); label && label->isVisible()) {
+        texts << label->text();
+        boxes.push_back(label->mapRectToParent(label->boundingRect()));
+      }
+    EXPECT_EQ(texts, (QStringList{"0.0001", "0.001", "0.01", "0.1", "0.3"}));
+    const QRectF plot = chart->plotArea(), bounds = chart->boundingRect();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GT(boxes[i].left(), plot.left()) << texts[static_cast<int>(i)].toStdString();
+      EXPECT_LE(boxes[i].right(), bounds.right()) << texts[static_cast<int>(i)].toStdString();
+      for (std::size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(boxes[i].adjusted(-1, -1, 1, 1).intersects(boxes[j]))
+            << texts[static_cast<int>(i)].toStdString() << " and " << texts[static_cast<int>(j)].toStdString();
+    }
   }
 }

@@ -223,3 +223,18 @@ TEST_F(MainWindow, MiniLigandSearchSaysSoAndHighlightsCitedLigands) {
   }
   EXPECT_GT(highlighted, 0);
 }
+
+// The CAS note stands on one line beside its box, whole, in the window's own size.
+TEST_F(MainWindow, TheCasNoteIsOneLineBesideItsBox) {
+  TalvexProgram& p = open(Edition::Full);
+  p.mainWindow()->showPage(MainPage::Ligands);
+  QApplication::processEvents();
+  auto* note = child<QLabel>("CAS_msg");
+  auto* box = child<QLineEdit>("sCAS");
+  ASSERT_TRUE(note->isVisible());
+  const QFontMetrics m = note->fontMetrics();
+  EXPECT_GE(note->width(), m.horizontalAdvance(note->text()));
+  EXPECT_LT(note->height(), 2 * m.lineSpacing());
+  EXPECT_LE(note->height(), box->height());
+  EXPECT_GE(note->geometry().left(), box->geometry().right());
+}

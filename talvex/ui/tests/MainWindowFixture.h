@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "main/Talvex1.h"
 #include "platform/ScriptedDialogs.h"
@@ -56,6 +60,16 @@ class MainWindow : public ::testing::Test {
   template <class T>
   T* child(const char* name) const {
     return program->mainWindow()->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  // A left click on a widget as the window system delivers it: through its
+  // window, so that a window a modal one blocks does not take it (a click
+  // sent to the widget itself would get there in any case). `at` is in the
+  // widget's coordinates, its centre when not given.
+  static void clickThroughWindow(QWidget* widget, std::optional<QPoint> at = std::nullopt) {
+    ASSERT_TRUE(widget && widget->window()->windowHandle());
+    const QPoint inWindow = widget->mapTo(widget->window(), at.value_or(widget->rect().center()));
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow);
   }
 
   // A stand-in speciation program in start/bin that copies the block it is

@@ -15,20 +15,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QWindow>
 #include <QTest>
 #include <algorithm>
 #include <QToolButton>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "MainWindowFixture.h"
 #include "main/Talvex1.h"
+#include "calc/Compare_Mets.h"
 #include "pages/TalvexExpDet.h"
+#include "pages/TalvexLigands.h"
+#include "platform/HelpWindow.h"
 #include "platform/ScriptedDialogs.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
+#include "structures/StrSrch.h"
 #include "talvex/demodb/Dataset.h"
 #include "talvex/demodb/TestSupport.h"
 #include "talvex/demodb/WriteDatabase.h"
@@ -485,5 +493,77 @@ TEST_F(MainWindow, ProgressTextsAreSeenWhileASearchRuns) {
       return t.startsWith(QString::fromLatin1(s.progress));
     })) << seen.front().toStdString();
   }
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// Help opened from a modal window is used beside it while that window stays open: its page scrolls with the
+// mouse and it is never blocked (the window system drops a blocked window's wheel and close button), while the
+// main window stays blocked.
+TEST_F(MainWindow, HelpFromAModalWindowScrollsAndClosesBesideIt) {
+  TalvexProgram& p = open(Edition::Full);
+  const std::filesystem::path file = start / "Help.html";
+  {
+    std::ofstream html(file);
+    html << "<html><body>";
+    for (int i = 0; i < 400; ++i) html << "<p>Help line " << i << "</p>";
+    html << "</body></html>";
+  }
+  p.state.HelpFile = file.string();
+  platform::HelpWindow& help = platform::HelpWindow::instance();
+  struct BlockWatch : QObject {
+    bool blocked = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::WindowBlocked) blocked = true;
+      if (e->type() == QEvent::WindowUnblocked) blocked = false;
+      return false;
+    }
+  } watch;
+  help.installEventFilter(&watch);
+
+  const struct {
+    const char* window;
+    std::function<QWidget*()> open;
+    const char* helpButton;
+  } cases[] = {
+      {"Compare Constants",
+       [&]() -> QWidget* {
+         p.compareMetsWindow()->open();
+         return p.compareMetsWindow();
+       },
+       "BitBtnHelp"},
+      {"Specify Class/Structure",
+       [&]() -> QWidget* {
+         TSrch_Struc* w = p.classStructureWindow();
+         w->openWindow(p.mainWindow()->ligandsPanel()->page());
+         w->show();
+         return w;
+       },
+       "StrucHelpBitBtn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    QWidget* modal = c.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), modal);
+    clickThroughWindow(modal->findChild<QPushButton*>(QString::fromLatin1(c.helpButton)));
+    ASSERT_TRUE(help.isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(watch.blocked);
+    QScrollBar* bar = help.browser()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int top = bar->value();
+    clickThroughWindow(bar, QPoint(bar->width() / 2, bar->height() * 3 / 4));
+    EXPECT_GT(bar->value(), top);
+    // The modal window is still the only other window that acts.
+    QTabBar* tabs = p.mainWindow()->pages()->tabBar();
+    const int page = p.mainWindow()->pages()->currentIndex();
+    const int other = page == static_cast<int>(MainPage::Metals) ? static_cast<int>(MainPage::References)
+                                                                 : static_cast<int>(MainPage::Metals);
+    clickThroughWindow(tabs, tabs->tabRect(other).center());
+    EXPECT_EQ(p.mainWindow()->pages()->currentIndex(), page);
+    help.close();
+    modal->close();
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  help.removeEventFilter(&watch);
   EXPECT_TRUE(dialogs.unexpected.empty());
 }

@@ -30,11 +30,13 @@ bool addToList(QueryState& q, BrowseKind kind, int order, std::int32_t record, p
 
 // A specification list put aside by "See constants" until the condensed
 // display closes: its text (the count, then each entry right-justified in 4
-// characters for ligands, 2 for metals, 5 for references) and its entries.
+// characters for ligands, 2 for metals, 5 for references), its entries, and
+// what it was searched for with its summary, which come back with it.
 struct SavedList {
   spec::ListKind kind = spec::ListKind::Ligand;
   std::string text;
   std::vector<std::int32_t> entries;
+  std::string specText, summaryText;
 };
 
 enum class SeeConstantsResult {
@@ -49,8 +51,8 @@ SeeConstantsResult seeConstants(QueryState& q, BrowseKind kind, int order, std::
                                 platform::Dialogs& dialogs, std::optional<SavedList>& saved);
 
 // When the condensed display closes: the saved list comes back (its lines
-// read again from the database), or the list of that kind is emptied when
-// none was saved; the experiment list is discarded.
+// read again from the database) with the summary it had, or the list of that
+// kind is emptied when none was saved; the experiment list is discarded.
 void restoreSavedList(QueryState& q, spec::ListKind kind, const std::optional<SavedList>& saved,
                       platform::Dialogs& dialogs);
 

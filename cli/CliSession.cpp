@@ -3,13 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "talvex/db/IndexFiles.h"
 #include "talvex/display/RecordTexts.h"
+#include "talvex/session/StartFolder.h"
 #include "talvex/session/UseDatabase.h"
+#include "xbase/Table.h"
 
 namespace orvale {
 
@@ -43,19 +48,71 @@ Answer CliDialogs::ask3(std::string_view text) {
   return answer.value_or(Answer::Cancel);
 }
 
+std::string defaultStartFolder(talvex::db::Edition edition, std::string& error) {
+  const std::string name = talvex::db::editionInfo(edition).programName;
+  const auto places = talvex::session::startFolderPlaces(ORVALE_BUILD_DEMO_DIR);
+  const auto start = talvex::session::databaseStartFolder(name, places);
+  if (start.copied)
+    std::fprintf(stderr,
+                 "orvale: the demo database was copied to %s/%s for your use; its index files are made there.\n",
+                 start.folder.c_str(), name.c_str());
+  if (start.found) return start.folder;
+  error = "no database: there is no " + name + " folder in the current folder or in " +
+          (places.userData.empty() ? std::string("your data folder") : places.userData) +
+          ", and no demo database could be copied there; give the folder that holds one with --db START_DIR";
+  return {};
+}
+
+namespace {
+
+// A database in a folder the user may not write in is used as it stands:
+// every index file must be there, for none can be made. False, with one
+// message, when some are missing.
+bool usableAsItStands(const talvex::session::StartupState& s, std::string& error) {
+  namespace db = talvex::db;
+  if (::access(s.DatabaseDir.c_str(), W_OK) == 0) return true;
+  const std::string why = std::strerror(errno);
+  // A folder without the tables: "Use Database" names what is missing.
+  if (!xbase::fileExists(s.DatabaseDir + db::experimentTableFile(s.Edition))) return true;
+  const bool crossReference = xbase::fileExists(s.DatabaseDir + db::kCrossRefTableFile);
+  const bool publications = xbase::fileExists(s.DatabaseDir + db::kPublicationsTableFile);
+  std::vector<std::string> missing;
+  if (s.Edition == db::Edition::Full && !publications) missing.push_back(db::kPublicationsTableFile);
+  for (const db::IndexFile& f : db::indexFiles(s.Edition, s.StructuresAvailable)) {
+    if ((f.table == db::IndexedTable::CrossReference && !crossReference) ||
+        (f.table == db::IndexedTable::Publications && !publications))
+      continue;
+    if (!xbase::fileExists(s.DatabaseDir + f.file)) missing.push_back(f.file);
+  }
+  if (missing.empty()) return true;
+  std::string named;
+  for (std::size_t i = 0; i < missing.size() && i < 3; ++i) named += (i ? ", " : "") + missing[i];
+  if (missing.size() > 3) named += " and " + std::to_string(missing.size() - 3) + " more";
+  error = "the database in " + s.DatabaseDir + " cannot be used: its index files (" + named +
+          ") are missing, and they cannot be made there (" + why +
+          "). Leave out --db to use your own copy of the demo database, or copy the folder to one you may write in.";
+  return false;
+}
+
+}  // namespace
+
 bool CliDatabase::open(std::string startDir, talvex::db::Edition edition, platform::Dialogs& dialogs,
                        std::string& error) {
   if (startDir.empty()) {
-    error = "--db START_DIR is required";
-    return false;
+    startDir = defaultStartFolder(edition, error);
+    if (startDir.empty()) return false;
   }
   if (startDir.back() != '/') startDir += '/';
   const auto settings =
       std::filesystem::temp_directory_path() / ("orvale-" + std::to_string(::getpid()) + "-settings.ini");
   talvex::db::SilentIndexProgress progress;
   talvex::session::initStartup(state, edition, startDir, "help", settings.string(), dialogs);
-  const auto opened = talvex::session::useDatabase(state, database, progress, dialogs, {});
   std::error_code ignored;
+  if (!usableAsItStands(state, error)) {
+    std::filesystem::remove(settings, ignored);
+    return false;
+  }
+  const auto opened = talvex::session::useDatabase(state, database, progress, dialogs, {});
   std::filesystem::remove(settings, ignored);
   if (opened != talvex::session::UseDatabaseResult::Ready) {
     error = "the database in " + startDir + " cannot be used";
@@ -110,10 +167,6 @@ std::optional<int> readCommandOptions(const std::vector<std::string>& args, Data
       usage(stderr);
       return fail("unknown option \"" + o.option() + "\"");
     }
-  }
-  if (database.startDir.empty()) {
-    usage(stderr);
-    return fail("--db START_DIR is required");
   }
   return std::nullopt;
 }

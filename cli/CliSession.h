@@ -38,6 +38,14 @@ class CliDialogs : public platform::Dialogs {
   std::string prefix_;
 };
 
+// The start folder the query program of the edition starts in, by its rule
+// (talvex::session::databaseStartFolder): the current folder when it holds
+// the edition's database folder, else the user's copy in ~/.local/share/orvale
+// ($XDG_DATA_HOME/orvale), copied from the installed demo database on first
+// use (a line on standard error says so). Empty, with the reason in error,
+// when there is no database at all.
+[[nodiscard]] std::string defaultStartFolder(talvex::db::Edition edition, std::string& error);
+
 // A database opened as "Use Database" opens it, with a settings file of its
 // own (removed again) so that the user's settings are left alone, and a query
 // state bound to it.
@@ -45,7 +53,11 @@ struct CliDatabase {
   talvex::session::StartupState state;
   talvex::db::Database database;
   talvex::QueryState query;
-  // False with a message when the start folder holds no usable database.
+  // False with a message when the start folder holds no usable database. An
+  // empty start folder is the default one (defaultStartFolder). A database
+  // in a folder the user may not write in is used as it stands when its
+  // index files are all there; else one message says why it cannot be used,
+  // and nothing is tried.
   [[nodiscard]] bool open(std::string startDir, talvex::db::Edition edition, platform::Dialogs& dialogs,
                           std::string& error);
 };
@@ -98,8 +110,9 @@ OptionResult databaseOption(OptionWalker& options, DatabaseOptions& database, st
 
 // The options of a command that takes the database options and its own
 // (read by `own`): --help prints the usage on standard output and ends with 0;
-// a bad or unknown option, or no --db, is reported through fail (which gives
-// the status, 2) after the usage on standard error.
+// a bad or unknown option is reported through fail (which gives the status,
+// 2) after the usage on standard error. Without --db, startDir stays empty:
+// the default database (CliDatabase::open).
 // Returns the status to end with, or nothing when every option was read.
 std::optional<int> readCommandOptions(const std::vector<std::string>& args, DatabaseOptions& database,
                                       const std::function<OptionResult(OptionWalker&, std::string&)>& own,

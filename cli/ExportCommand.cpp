@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CliSession.h"
+#include "Utf8Output.h"
 #include "Json.h"
 #include "MatchOptions.h"
 #include "talvex/display/CsvExport.h"
@@ -117,7 +118,7 @@ int runExport(const std::vector<std::string>& args) {
     if (json)
       writeExportJson(table);
     else
-      std::fwrite(table.data(), 1, table.size(), stdout);
+      writeDocument(table);
     return 0;
   }
   opened.state.UserName = headerOptions.userName(opened.state.UserName);
@@ -129,7 +130,7 @@ int runExport(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string text = display::joinLines(lines, "\r\n");
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  writeDocument(text);
   return 0;
 }
 

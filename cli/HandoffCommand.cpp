@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "CliSession.h"
+#include "Utf8Output.h"
 #include "MatchOptions.h"
 #include "talvex/calc/Handoff.h"
 
@@ -54,7 +55,7 @@ int runHandoff(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string text = block.text();
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  writeDocument(text);
   return 0;
 }
 

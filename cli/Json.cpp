@@ -4,37 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Utf8Output.h"
 #include "textkit/Text.h"
 
 namespace orvale::json {
-
-namespace {
-
-// The length of the valid UTF-8 sequence at text[i] (2 to 4), or 0.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b = byte(i);
-  std::size_t n = 0;
-  char32_t c = 0;
-  if (b >= 0xC2 && b <= 0xDF)
-    n = 2, c = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF)
-    n = 3, c = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF4)
-    n = 4, c = b & 0x07;
-  else
-    return 0;
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-  if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return n;
-}
-
-}  // namespace
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";
@@ -61,7 +34,7 @@ std::string quoted(std::string_view text) {
       ++i;
       continue;
     }
-    if (const std::size_t n = utf8Length(text, i)) {
+    if (const std::size_t n = utf8SequenceLength(text, i)) {
       out.append(text.substr(i, n));
       i += n;
       continue;

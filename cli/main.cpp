@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Utf8Output.h"
 
 namespace {
 
@@ -27,6 +28,13 @@ void usage(std::FILE* out) {
       "write, mol edit-script, print, show, library add and remove, and the text form of export write\n"
       "documents or files and have no --json.\n"
       "\n"
+      "Without --db, a database command uses the query program's database: the edition's folder\n"
+      "(OrvaleQuery, or Talvex with --edition mini) in the current folder, else your own copy in\n"
+      "~/.local/share/orvale, copied from the installed demo database on first use.\n"
+      "\n"
+      "Standard output is UTF-8 (the tables' Windows-1252 texts converted); the files the tool writes,\n"
+      "and the hand-off block and the exports it prints, keep their formats' own encoding.\n"
+      "\n"
       "Exit status: 0 success; 1 a result that says no (no match, nothing found, a refused or\n"
       "unwritable file); 2 bad input (an unknown command or option, a bad value, a missing argument).\n",
       out);
@@ -35,6 +43,7 @@ void usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvale::convertStandardOutputToUtf8();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     usage(stderr);

@@ -26,6 +26,7 @@ int rnd(double v) {
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
+const QColor kGrey(128, 128, 128);
 const QColor kPurple(128, 0, 128);
 
 // The offsets perpendicular to a bond of angle a = arctan k for an offset h.
@@ -475,7 +476,10 @@ void MoleculePainter::drawAtoms(QPainter& painter, const StructureSlots& s) {
       if (labelsOn) textOut(painter, face, x - dx, y - dy, symbolText(a.symbol), kBlack);
       hydrogDraw(painter, s, i);
     } else if (labelledHetero(a.symbol, kind_)) {
-      const QColor colour = settings.colourAtoms ? atomColour(a.symbol) : kBlack;
+      // Silver's colour is the picture's white: its label is drawn grey, so that it shows.
+      const QColor colour = !settings.colourAtoms            ? kBlack
+                            : atomColour(a.symbol) == kWhite ? kGrey
+                                                             : atomColour(a.symbol);
       textOut(painter, face, x - dx, y - dy, symbolText(a.symbol), colour);
       hydrogDraw(painter, s, i);
     } else {

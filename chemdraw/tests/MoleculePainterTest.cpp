@@ -595,6 +595,23 @@ TEST(DrawAtoms, PrinterDrawsInBlackOnly) {
     }
 }
 
+TEST(MoleculePainter, NoLabelIsDrawnInThePicturesWhite) {
+  // The title window's silver complex: Ag+ among nitrogens. Silver's colour
+  // is white, the picture's and the label box's: its label is drawn grey.
+  Structure s = structure({{"Ag", 0, 0, 3}, {"N", 1, 0}, {"N", -1, 0}}, {{1, 2}, {1, 3}});
+  for (const PictureKind kind : {PictureKind::Title, PictureKind::MainView}) {
+    MoleculePainter painter;
+    QImage image = whiteImage(230, 230);
+    const auto log = draw(painter, image, s, kind);
+    const DrawnText* silver = findText(log, "Ag");
+    ASSERT_NE(silver, nullptr);
+    EXPECT_EQ(silver->colour, QColor(128, 128, 128));
+    const DrawnText* nitrogen = findText(log, "N");
+    ASSERT_NE(nitrogen, nullptr);
+    EXPECT_EQ(nitrogen->colour, QColor(0, 0, 255)) << "the other colours stay";
+  }
+}
+
 TEST(ViewSettings, ColourTableAndClamps) {
   const struct {
     const char* symbol;

@@ -74,7 +74,8 @@ TEST_F(ExportCommand, ExitStatus) {
       {"--ligand 1 --metal 14 --user", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(orvale(db() + c.args).status, c.status) << c.args;
-  EXPECT_EQ(orvale("export --ligand 1").status, 2) << "no --db";
+  const orvaletest::NoDefaultDatabase noDefault;
+  EXPECT_EQ(orvale("export --ligand 1").status, 2) << "no --db and no default database";
 }
 
 TEST_F(ExportCommand, CsvIsReadBackByPythonsCsvModule) {

@@ -59,7 +59,8 @@ TEST_F(LigandsCommand, NothingToSearchAndBadOptions) {
   EXPECT_EQ(nothing.out, "message: No ligand specification to match !\n\n") << "the summary is left as it was";
   for (const char* bad : {"--method fuzzy", "--class Z", "--class AB", "--edition huge", "--answer maybe", "--formula"})
     EXPECT_EQ(orvale(db() + bad).status, 2) << bad;
-  EXPECT_EQ(orvale("ligands --name gly").status, 2) << "--db is required";
+  const orvaletest::NoDefaultDatabase noDefault;
+  EXPECT_EQ(orvale("ligands --name gly").status, 2) << "no --db and no default database";
 }
 
 TEST_F(LigandsCommand, ClassOnlySearch) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,29 @@ inline Output orvale(const std::string& arguments) {
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+// While it lives, the user's data folder is one that cannot be made, not even
+// by root (its parent is a file): a command run without --db then finds no
+// database, and copies none into the home of the user running the tests.
+class NoDefaultDatabase {
+ public:
+  NoDefaultDatabase() : had_(std::getenv("XDG_DATA_HOME") != nullptr) {
+    if (had_) old_ = std::getenv("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", "/dev/null/orvale-tests", 1);
+  }
+  ~NoDefaultDatabase() {
+    if (had_)
+      ::setenv("XDG_DATA_HOME", old_.c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+  }
+  NoDefaultDatabase(const NoDefaultDatabase&) = delete;
+  NoDefaultDatabase& operator=(const NoDefaultDatabase&) = delete;
+
+ private:
+  bool had_;
+  std::string old_;
+};
 
 // A file's bytes ("" when it cannot be read).
 inline std::string fileText(const std::filesystem::path& path) {

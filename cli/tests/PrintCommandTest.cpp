@@ -77,7 +77,8 @@ TEST_F(PrintCommand, ExitStatus) {
   EXPECT_FALSE(fs::exists(out("x.pdf")));
   EXPECT_EQ(orvale("print --db " + start_.string() + " --ligand 1 --metal 37 --pdf " + out("x.pdf").string()).status,
             1);  // glycine has no Lu+++ experiment
-  EXPECT_EQ(orvale("print --ligand 1 --pdf " + out("x.pdf").string()).status, 2) << "no --db";
+  const orvaletest::NoDefaultDatabase noDefault;
+  EXPECT_EQ(orvale("print --ligand 1 --pdf " + out("x.pdf").string()).status, 2) << "no --db and no default database";
 }
 
 }  // namespace

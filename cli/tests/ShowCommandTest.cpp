@@ -71,9 +71,10 @@ TEST_F(ShowCommand, EndsEarlyOnBadInputAndEmptyLists) {
       {db() + " --ligand 1 --metal 0" + png, 2},                // no position
       {db() + " --ligand 1 --metal 0 --position 1", 2},         // no file
       {db() + " --ligand 1 --metal 0 --position 0" + png, 2},
-      {"--ligand 1 --metal 0 --position 1" + png, 2},           // no database
+      {"--ligand 1 --metal 0 --position 1" + png, 2},           // no database, not even a default one
       {db() + " --ligand 25 --metal 2 --position 1" + png, 1},  // picolinate with Li+: nothing
   };
+  const orvaletest::NoDefaultDatabase noDefault;
   for (const auto& c : cases) EXPECT_EQ(orvale("show " + c.args).status, c.status) << c.args;
   EXPECT_FALSE(fs::exists(start_ / "x.png"));
 }

@@ -32,21 +32,6 @@ QStringList helpFolders(const QString& sourceHelpFolder) {
   return folders;
 }
 
-bool copyFolder(const QString& from, const QString& to) {
-  const QDir source(from);
-  if (!QDir().mkpath(to)) return false;
-  for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-    const QString target = QDir(to).filePath(entry.fileName());
-    if (entry.isDir()) {
-      if (!copyFolder(entry.filePath(), target)) return false;
-    } else if (!QFile::exists(target)) {
-      if (!QFile::copy(entry.filePath(), target)) return false;
-      QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 QString helpFile(const QString& name, const QString& sourceHelpFolder) {
@@ -63,39 +48,32 @@ QString helpFolder(const QString& sourceHelpFolder) {
   return sourceHelpFolder;
 }
 
-QString databaseStartFolder(const QString& databaseFolder, const QString& buildDemoFolder, bool* copied) {
-  if (copied) *copied = false;
-  const QString current = QDir::currentPath();
-  if (QFileInfo(QDir(current).filePath(databaseFolder)).isDir()) return current;
-  const QString user =
-      QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("orvale"));
-  if (QFileInfo(QDir(user).filePath(databaseFolder)).isDir()) return user;
-  const QString installed = installedDataFolder();
-  const QString demo = installed.isEmpty() ? buildDemoFolder : QDir(installed).filePath(QStringLiteral("demo"));
-  const QString source = QDir(demo).filePath(databaseFolder);
-  if (demo.isEmpty() || !QFileInfo(source).isDir()) return current;
-  // Copied under a temporary name first, so that a copy cut short is never taken for a database.
-  const QString partial = QDir(user).filePath(databaseFolder + QStringLiteral(".partial"));
-  QDir(partial).removeRecursively();
-  if (!copyFolder(source, partial) || !QDir(user).rename(databaseFolder + QStringLiteral(".partial"), databaseFolder)) {
-    QDir(partial).removeRecursively();
-    return current;
-  }
-  // The files beside the database folders (the pre-drawn structures' templates.sdf).
-  for (const QFileInfo& file : QDir(demo).entryInfoList(QDir::Files)) {
-    const QString target = QDir(user).filePath(file.fileName());
-    if (!QFile::exists(target)) QFile::copy(file.filePath(), target);
-  }
-  if (copied) *copied = true;
-  return user;
+QString notesFile() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("orvale"));
+  return QDir(folder).filePath(QStringLiteral("orvale-notes.txt"));
+}
+
+void removeEmptyNotesFile() {
+  const QFileInfo notes(notesFile());
+  if (notes.isFile() && notes.size() == 0) QFile::remove(notes.filePath());
 }
 
 bool startTextEditor(const QString& file) {
   QString path = file;
   if (path.isEmpty()) {
-    path = QDir::temp().filePath(QStringLiteral("orvale-notes.txt"));
+    path = notesFile();
+    QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     if (!f.exists() && f.open(QIODevice::WriteOnly)) f.close();
+    static const bool removedAtTheEnd = [] {
+      if (QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &removeEmptyNotesFile);
+      return true;
+    }();
+    Q_UNUSED(removedAtTheEnd);
   }
   return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }

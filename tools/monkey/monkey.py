@@ -47,6 +47,8 @@ PROGRAMS = ["orvalequery", "talvex", "equivane", "equivane-handoff", "molvane"]
 EXECUTABLES = {"orvalequery": "talvex/ui/orvalequery", "talvex": "talvex/ui/talvex",
                "equivane": "equivane/ui/equivane", "equivane-handoff": "equivane/ui/equivane",
                "molvane": "molvane/ui/molvane"}
+# The package's readers, for the read-back (relative to the build folder).
+ORVALE = "cli/orvale"
 
 # A problem of the speciation program's own file format (copper and glycine).
 PROBLEM_SPC = ("Cu - glycine\r\n3\r\nCu\r\n1.0\r\ngly\r\n2.5\r\n5\r\n8.1, 1, 1, 0\r\n15.0, 1, 2, 0\r\n"
@@ -233,10 +235,11 @@ class Scratch:
 
     def run_tool(self, command, check=True):
         out = subprocess.run(as_user() + command, cwd=self.work, env=self.environment(""), capture_output=True,
-                             text=True, timeout=600)
+                             timeout=600)
+        stdout, stderr = (text.decode(errors="replace") for text in (out.stdout, out.stderr))
         if check and out.returncode != 0:
-            raise RuntimeError(f"{' '.join(command)}: {out.stderr or out.stdout}")
-        return out.stdout
+            raise RuntimeError(f"{' '.join(command)}: {stderr or stdout}")
+        return stdout
 
     def sanitizer_reports(self):
         return sorted(self.logs.glob("sanitizer.*"))
@@ -251,7 +254,7 @@ def read_back(scratch):
     runtime folder is left out: it holds what the programs hand each other
     (the structure editor's drawing for the query program, written as it
     stands, an empty drawing too), never a file of the user's."""
-    orvale = str(scratch.build / "cli/orvale")
+    orvale = str(scratch.build / ORVALE)
     work = str(scratch.work)
     complaints = []
     runtime = scratch.run if scratch.run != scratch.root else None
@@ -274,8 +277,18 @@ def read_back(scratch):
         answers = []
         for command in tries:
             out = subprocess.run(as_user() + command, cwd=scratch.work, env=scratch.environment(""),
-                                 capture_output=True, text=True, timeout=600)
-            answers.append((out.returncode, (out.stderr + out.stdout).strip()[:400]))
+                                 capture_output=True, timeout=600)
+            # The tool prints UTF-8; anything else is a finding of its own, and the read-back goes on.
+            texts = []
+            for stream_name, data in (("standard error", out.stderr), ("standard output", out.stdout)):
+                try:
+                    texts.append(data.decode())
+                except UnicodeDecodeError as error:
+                    texts.append(data.decode(errors="replace"))
+                    complaints.append(f"{path.relative_to(scratch.root)}: {' '.join(command[1:3])} wrote bytes "
+                                      f"that are not UTF-8 on its {stream_name} ({error.reason} at byte "
+                                      f"{error.start}: {data[max(0, error.start - 20):error.start + 20]!r})")
+            answers.append((out.returncode, "".join(texts).strip()[:400]))
             if out.returncode == 0 or (suffix in (".spc", ".spd") and out.returncode == 2):
                 break
         else:

@@ -14,8 +14,9 @@
 // recognised as incomplete all the same.
 //
 // Verification does not need the stored texts: the callers pass the record
-// text and the pattern. Opening checks the whole file and keeps the count and
-// the case-fold flag; a file opened again unchanged is not read again.
+// text and the pattern. Opening checks the whole file in one pass through a
+// small buffer and keeps the count and the case-fold flag; a file opened
+// again unchanged is not read again.
 #include "xbase/Fts.h"
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -135,6 +137,78 @@ int openedHandle(const std::string& path, std::uint32_t count, LetterCase letter
 
 std::string damaged(const std::string& file, const std::string& why) {
   return "Text index file is damaged (" + why + ").\rFile: " + file + "\rReindex Database Files rebuilds it.";
+}
+
+// Reads a file front to back through a buffer of its own: the text index is
+// checked in one pass without holding it (it runs to many megabytes).
+class ChunkReader {
+ public:
+  explicit ChunkReader(int fd) : fd_(fd), buffer_(kFlushBytes) {}
+  // The next n bytes, copied to out (when given) or passed over; false at the
+  // end of the file or on a read error (error() tells which).
+  bool take(std::size_t n, char* out) {
+    while (n > 0) {
+      if (at_ == filled_ && !fill()) return false;
+      const std::size_t part = std::min(n, filled_ - at_);
+      if (out) {
+        std::memcpy(out, buffer_.data() + at_, part);
+        out += part;
+      }
+      at_ += part;
+      n -= part;
+    }
+    return true;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fill() {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error_ = detail::systemError();
+      at_ = 0;
+      filled_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+      return n > 0;
+    }
+  }
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t at_ = 0, filled_ = 0;
+  std::string error_;
+};
+
+// The whole file checked: header, every entry's length within the file, the
+// trailer right after the last entry. Empty when it is whole, else why not;
+// st, fold and count are filled in.
+std::string checkStructure(int fd, struct stat& st, std::uint32_t& fold, std::uint32_t& count) {
+  if (::fstat(fd, &st) != 0) return detail::systemError();
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+  if (size < 28) return "file too short";
+  ChunkReader reader(fd);
+  char header[24];
+  if (!reader.take(sizeof header, header)) return reader.error().empty() ? "file too short" : reader.error();
+  if (std::memcmp(header, kMagic, 8) != 0) return "not a text index of this program";
+  if (detail::le32(header + 8) != kVersion) return "unknown format version";
+  fold = detail::le32(header + 12);
+  count = detail::le32(header + kCountOffset);
+  if (fold > 1) return "bad header";
+  if (count == kIncomplete) return "incomplete, it was not closed";
+  const std::uint64_t end = size - 4;
+  std::uint64_t at = 24;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    char length[4];
+    if (at > end || end - at < 4) return "cut short";
+    if (!reader.take(4, length)) return reader.error().empty() ? "cut short" : reader.error();
+    at += 4;
+    const std::uint32_t len = detail::le32(length);
+    if (len > end - at) return "cut short";
+    if (!reader.take(len, nullptr)) return reader.error().empty() ? "cut short" : reader.error();
+    at += len;
+  }
+  char trailer[4];
+  if (at != end || !reader.take(4, trailer) || std::memcmp(trailer, kTrailer, 4) != 0) return "bad end of file";
+  return {};
 }
 
 }  // namespace
@@ -256,28 +330,10 @@ int FtsOpen(const char* file, int, int) {
     if (fd < 0)
       return failWith("Text index file does not exist.\rFile: " + std::string(file) +
                       "\rReindex Database Files rebuilds it.");
-    std::string bytes, why;
-    bool ok = detail::readWholeFile(fd, bytes, why) && ::fstat(fd, &st) == 0;
+    std::uint32_t fold = 0, count = 0;
+    const std::string why = checkStructure(fd, st, fold, count);
     ::close(fd);
-    if (!ok) return failWith(damaged(file, why));
-    if (bytes.size() < 28) return failWith(damaged(file, "file too short"));
-    if (std::memcmp(bytes.data(), kMagic, 8) != 0) return failWith(damaged(file, "not a text index of this program"));
-    if (detail::le32(bytes.data() + 8) != kVersion) return failWith(damaged(file, "unknown format version"));
-    std::uint32_t fold = detail::le32(bytes.data() + 12);
-    std::uint32_t count = detail::le32(bytes.data() + kCountOffset);
-    if (fold > 1) return failWith(damaged(file, "bad header"));
-    if (count == kIncomplete) return failWith(damaged(file, "incomplete, it was not closed"));
-    std::size_t at = 24;
-    std::size_t end = bytes.size() - 4;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (end - at < 4 || at > end) return failWith(damaged(file, "cut short"));
-      std::uint32_t len = detail::le32(bytes.data() + at);
-      at += 4;
-      if (len > end - at) return failWith(damaged(file, "cut short"));
-      at += len;
-    }
-    if (at != end || std::memcmp(bytes.data() + end, kTrailer, 4) != 0)
-      return failWith(damaged(file, "bad end of file"));
+    if (!why.empty()) return failWith(damaged(file, why));
     const LetterCase letterCase = fold == 1 ? LetterCase::Ignored : LetterCase::AsStored;
     checked[path] = CheckedFile{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, count, letterCase};
     return openedHandle(path, count, letterCase, file);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <string>
 
 #include "Helpers.h"
 #include "xbase/Fts.h"
@@ -59,7 +61,39 @@ const VerifyCase kVerifyCases[] = {
     {false, 3, "Cu Copper(II)", "C?", 0},
 };
 
+// The process's peak resident size in kB since resetPeak(), from
+// /proc/self/status; -1 where the system does not tell.
+bool resetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush); }
+long kilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return -1;
+}
+
 }  // namespace
+
+TEST(Fts, OpeningABigIndexDoesNotHoldItInMemory) {
+  // "Use Database" opens every text index to check it; the ligands' runs to
+  // many megabytes at full scale. 40 MB of entries here.
+  TempDir dir;
+  const std::string p = dir.file("big.ia");
+  const std::string text(120, 'x');
+  int h = xbase::FtsCreate(p.c_str(), 20, 2, 1, 1);
+  ASSERT_GT(h, 0) << xbase::FtsLastError();
+  for (int i = 0; i < 320000; ++i) ASSERT_GT(xbase::FtsAdd(h, text.c_str()), 0);
+  ASSERT_EQ(xbase::FtsClose(h), 1);
+  ASSERT_GT(std::filesystem::file_size(p), 36u << 20);
+  if (!resetPeak()) GTEST_SKIP() << "the peak resident size cannot be reset here";
+  const long before = kilobytes("VmRSS:");
+  h = xbase::FtsOpen(p.c_str(), 16, 3);
+  const long peak = kilobytes("VmHWM:");
+  ASSERT_GT(h, 0) << xbase::FtsLastError();
+  EXPECT_EQ(xbase::FtsCount(h), 320000);
+  EXPECT_EQ(xbase::FtsClose(h), 1);
+  ASSERT_GT(before, 0);
+  EXPECT_LT(peak - before, 8 * 1024) << "kB more at the peak than before the opening";
+}
 
 TEST(Fts, VerifyModesAndCaseFolding) {
   TempDir dir;

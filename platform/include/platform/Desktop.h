@@ -6,8 +6,17 @@
 namespace platform {
 
 // The desktop's text editor (through the desktop's "open" on a new or given
-// text file). Returns false when nothing could be started.
+// text file). Without a file it opens the notes file (notesFile), made empty
+// when it is not there. Returns false when nothing could be started.
 bool startTextEditor(const QString& file = {});
+// The user's own scratch file for notes: orvale-notes.txt in the user's
+// runtime folder ($XDG_RUNTIME_DIR), else in the user's cache folder
+// (~/.cache/orvale); never in the shared temporary folder.
+QString notesFile();
+// Removes the notes file when nothing was written into it; the program calls
+// it when it ends (startTextEditor arranges that). Notes the user wrote stay
+// until the runtime folder goes with the session.
+void removeEmptyNotesFile();
 // The first calculator found on the program search path (gnome-calculator,
 // kcalc, galculator, xcalc); empty when there is none.
 QString findCalculator();
@@ -33,16 +42,6 @@ QString helpFile(const QString& name, const QString& sourceHelpFolder);
 // The folder that holds help files, by the same search (for a program that
 // opens several of them).
 QString helpFolder(const QString& sourceHelpFolder);
-
-// The start folder of the query program: the folder that holds its database
-// folder (`databaseFolder`, "OrvaleQuery" or "Talvex"). The current folder
-// when it holds one; else the user's data folder ($XDG_DATA_HOME/orvale,
-// ~/.local/share/orvale), into which the demo database (installed, or
-// `buildDemoFolder` of the build tree) is copied on first use so that its
-// indexes can be written. The current folder when there is no database at
-// all ("Use Database" then says what is missing). `copied` tells whether the
-// demo database was copied just now.
-QString databaseStartFolder(const QString& databaseFolder, const QString& buildDemoFolder, bool* copied = nullptr);
 
 // Opens an HTML help file at a topic (its anchor) in the program's own help
 // window (HelpWindow); an empty topic opens the contents. Returns false only

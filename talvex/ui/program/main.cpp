@@ -18,6 +18,7 @@
 #include "platform/QtDialogs.h"
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
+#include "talvex/session/StartFolder.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
   platform::QtDialogs dialogs(name);
   TalvexProgram::Options options;
   options.edition = edition;
-  options.startDir = platform::databaseStartFolder(name, QStringLiteral(ORVALE_DEMO_DIR));
+  options.startDir = QString::fromStdString(
+      talvex::session::databaseStartFolder(name.toStdString(), talvex::session::startFolderPlaces(ORVALE_DEMO_DIR))
+          .folder);
   options.helpDir = platform::helpFolder(QStringLiteral(ORVALE_HELP_DIR));
   bool check = false;
   for (const QString& argument : app.arguments().mid(1)) {

@@ -11,6 +11,7 @@ import argparse
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -195,6 +196,71 @@ class ReadBack(unittest.TestCase):
             self.assertEqual(named, ["home/nothing.spc", "work/cut.lst", "work/half.mol"], complaints)
         finally:
             scratch.remove()
+
+
+class ReadBackOfAnyBytes(unittest.TestCase):
+    def test_output_that_is_not_utf8_is_a_finding_and_the_read_back_goes_on(self):
+        scratch = monkey.Scratch(BUILD)
+        saved = monkey.ORVALE
+        try:
+            scratch.fill()
+            # A library entry saved with a Windows-1252 name, and a reader
+            # that prints such a name as it stands.
+            (scratch.work / "neae.sdf").write_bytes(b"ne\xe4\r\n")
+            (scratch.work / "other.sdf").write_bytes(b"other\r\n")
+            tool = scratch.root / "latin-orvale"
+            tool.write_text("#!/bin/sh\nprintf '0\\t1\\t1\\tne\\344\\n'\n")
+            tool.chmod(0o755)
+            monkey.give_to_user(scratch.root)
+            monkey.ORVALE = str(tool)
+            complaints = monkey.read_back(scratch)
+            undecodable = [c for c in complaints if "not UTF-8" in c]
+            self.assertTrue(any(c.startswith("work/neae.sdf:") and "standard output" in c and "ne\\xe4" in c
+                                for c in undecodable), complaints)
+            # The files after it were read back too.
+            self.assertTrue(any(c.startswith("work/other.sdf:") for c in undecodable), complaints)
+        finally:
+            monkey.ORVALE = saved
+            scratch.remove()
+
+    def test_the_real_tool_prints_a_windows_1252_name_as_utf8(self):
+        scratch = monkey.Scratch(BUILD)
+        try:
+            scratch.fill()
+            library = scratch.work / "names.sdf"
+            monkey.give_to_user(scratch.root)
+            scratch.run_tool([str(BUILD / monkey.ORVALE), "library", "add", str(library),
+                              str(next(scratch.work.glob("*.mol")))])
+            data = library.read_bytes()
+            name = data.split(b"\r\n", 1)[0]
+            library.write_bytes(b"ne\xe4" + data[len(name):])
+            monkey.give_to_user(scratch.root)
+            complaints = monkey.read_back(scratch)
+            self.assertFalse([c for c in complaints if "names.sdf" in c], complaints)
+        finally:
+            scratch.remove()
+
+
+class HelpWithoutBuilding(unittest.TestCase):
+    def test_scripts_monkey_help_builds_nothing(self):
+        # A copy of the script whose setup and sanitizer build only say that they ran.
+        root = Path(tempfile.mkdtemp(prefix="orvale-monkey-help-"))
+        try:
+            (root / "scripts").mkdir()
+            shutil.copy(monkey.SOURCE / "scripts/monkey", root / "scripts/monkey")
+            for step in ("setup", "build_sanitized"):
+                (root / "scripts" / step).write_text(f"#!/bin/sh\necho {step} ran >&2\nexit 3\n")
+                (root / "scripts" / step).chmod(0o755)
+            (root / "tools").mkdir()
+            (root / "tools/monkey").symlink_to(HERE.parent)
+            for args in (["--help"], ["replay", "--help"], ["-h"]):
+                out = subprocess.run([str(root / "scripts/monkey")] + args, capture_output=True, text=True,
+                                     timeout=60)
+                self.assertEqual(out.returncode, 0, out.stderr)
+                self.assertIn("usage", out.stdout.lower(), args)
+                self.assertNotIn("ran", out.stderr, args)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -70,6 +70,7 @@ TEST_F(TitrationTest, GlycineWithSodiumHydroxideGivesTheCommandLinesTable) {
   ASSERT_EQ(result().points, 11);
   EXPECT_FALSE(visible("TitrationPanel"));
   EXPECT_TRUE(visible("ShowGraphs"));
+  EXPECT_EQ(text("DatapointsLabel"), "11") << "the points of the titration, not the range modes' 201";
 
   // The same problem through the engine, as orvale speciate --mode titration runs it.
   equivane::ProblemDocument document;
@@ -103,6 +104,24 @@ TEST_F(TitrationTest, GlycineWithSodiumHydroxideGivesTheCommandLinesTable) {
   EXPECT_NEAR(pH[0], (9.57 + 2.43) / 2, 0.3);
   EXPECT_GT(pH[5], 10.5);
   for (std::size_t i = 1; i < pH.size(); ++i) EXPECT_GT(pH[i], pH[i - 1]) << i;
+}
+
+// A problem with its own OH- (PyES's cu_gly_solid: lg beta -13.79) takes its
+// water constant from it: the pKw box shows that and takes nothing; without
+// it the box shows and takes pKw.
+TEST_F(TitrationTest, ThePkwBoxShowsTheProblemsOwnWater) {
+  chosenFile = QStringLiteral(EQUIVANE_TEST_DATA "/pyes/cu_gly_solid.json");
+  window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+  dialogs.shown.clear();
+  find<QPushButton>("TitrationBtn")->click();
+  auto* pkw = find<QLineEdit>("PkwEdit");
+  EXPECT_EQ(pkw->text().toStdString(), "13.79");
+  EXPECT_FALSE(pkw->isEnabled());
+  EXPECT_NE(pkw->toolTip().indexOf(QStringLiteral("own OH-")), -1) << pkw->toolTip().toStdString();
+  open("glycine.spc", kGlycine);
+  find<QPushButton>("TitrationBtn")->click();
+  EXPECT_EQ(pkw->text().toStdString(), "14");
+  EXPECT_TRUE(pkw->isEnabled());
 }
 
 // The percentage graphs of a titration open its titration curve: the pH of

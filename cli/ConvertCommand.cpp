@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "CliSession.h"
+#include "equivane/CalculationProblem.h"
 #include "equivane/ProblemFiles.h"
 
 namespace orvale {
@@ -25,6 +26,8 @@ void usage(std::FILE* out = stderr) {
       "  PyES project files (.json), by the extension of each name. IN is recognised by its content.\n"
       "  A damaged or foreign file is refused with a message naming it; notes on what OUT cannot hold\n"
       "  (a .spc file: all that only .spj keeps) or holds otherwise go to standard error.\n"
+      "  IN is refused as \"orvale speciate\" refuses it (a constant that is no number, a negative or huge\n"
+      "  total, a titration without start volume or titrant, a negative standard deviation...).\n"
       "  Exit status: 0 converted, 1 IN refused or OUT not written, 2 bad input.\n",
       out);
 }
@@ -59,8 +62,13 @@ int runConvert(const std::vector<std::string>& args) {
   for (const std::string& note : read.notes) fail(in + ": " + note, 0);
   // A .spc file's values are those its grids give; another file's as they stand.
   SpeciationProblem& p = document.problem;
+  // What "orvale speciate" and the window would refuse to calculate is not
+  // passed on: the same checks, the same messages.
   const std::string message = document.format == ProblemFormat::Spc ? establishValues(p) : establishExactValues(p);
-  if (!message.empty() && *formatForExtension(out) == ProblemFormat::Pyes) return fail(in + ": " + message, 1);
+  if (!message.empty()) return fail(in + ": " + message, 1);
+  if (const std::string refusal = sweepRefusal(calculationProblem(p, document.settings), document.settings);
+      !refusal.empty())
+    return fail(in + ": " + refusal, 1);
   (void)buildFormulas(p);
 
   const FileOutcome written = saveProblemFile(out, document);

@@ -21,6 +21,7 @@
 #include "equivane/InputRules.h"
 #include "equivane/ProblemFiles.h"
 #include "equivane/ResultCsv.h"
+#include "equivane/ResultText.h"
 #include "equivane/SpecSubs.h"
 #ifdef ORVALE_DRAWING
 #include "drawing/SpeciatePlot.h"
@@ -75,8 +76,9 @@ void usage(std::FILE* out = stderr) {
       "  \"rows\": [[VALUE, ...], ...]} instead of its result text: the columns of the CSV (the x column,\n"
       "  the reactants, the species, the solids, lg S where the table has it, the point's status), one row\n"
       "  per point, every value a number (null where the CSV cell is empty) but the status, a text.\n"
-      "  Exit status: 0 done, 1 a problem file that cannot be read or is refused, or a file that cannot\n"
-      "  be written, 2 bad input.\n",
+      "  Points that did not converge are named on standard error.\n"
+      "  Exit status: 0 done, 1 a problem file that cannot be read or is refused, a file that cannot be\n"
+      "  written, or no point converged, 2 bad input.\n",
       out);
 }
 
@@ -335,6 +337,19 @@ void printResultText(const std::string& table, const Sweep& sweep) {
     std::printf("%s\n", line.c_str());
 }
 
+// The points that did not converge, on standard error (the result text also
+// ends with them, but a script reading the CSV or JSON sees only the status
+// column). A sweep where no point converged has no result: status 1.
+int reportFailedPoints(const ResultTable& result) {
+  const int failed = result.failedPoints();
+  if (failed == 0) return 0;
+  for (const std::string& line : convergenceNote(result))
+    if (!line.empty()) std::fprintf(stderr, "orvale speciate: %s\n", line.c_str());
+  if (failed < result.points) return 0;
+  std::fprintf(stderr, "orvale speciate: no point converged\n");
+  return 1;
+}
+
 }  // namespace
 
 int runSpeciate(const std::vector<std::string>& args) {
@@ -368,12 +383,13 @@ int runSpeciate(const std::vector<std::string>& args) {
   }
   const Sweep sweep{problem, settings, *solver, reference, deviations.get()};
   if (const auto status = writeFiles(options, sweep)) return *status;
-  if (options.table.empty()) return 0;
-  if (options.json)
-    printJson(options.table, sweep);
-  else
-    printResultText(options.table, sweep);
-  return 0;
+  if (!options.table.empty()) {
+    if (options.json)
+      printJson(options.table, sweep);
+    else
+      printResultText(options.table, sweep);
+  }
+  return reportFailedPoints(solver->result());
 }
 
 }  // namespace orvale

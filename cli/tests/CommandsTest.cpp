@@ -55,10 +55,12 @@ TEST_F(Commands, MatchTakesEveryMetalOnceAndRefusesOthers) {
     int status;
     const char* summary;
   } cases[] = {
-      {std::to_string(highest), 1, " Metal : "},  // no experiment with it: nothing found {"0,0", 0, " Metal : H+\n"},
-                                                  // {"0,1,0", 0, " 2 metals : H+, D+\n"},
-      {std::to_string(highest + 1), 2, nullptr},
-      {"-1", 2, nullptr},
+      // (A comment on every line keeps one case a line.)
+      {std::to_string(highest), 1, " Metal : "},  // no experiment with it: nothing found
+      {"0,0", 0, " Metal : H+\n"},                // a metal named twice is taken once
+      {"0,1,0", 0, " 2 metals : H+, D+\n"},       // 0, 1 and 0 again: two metals
+      {std::to_string(highest + 1), 2, nullptr},  // beyond the metal table
+      {"-1", 2, nullptr},                         // no metal number
   };
   for (const Case& c : cases) {
     const Output r = orvale(db + c.metals);

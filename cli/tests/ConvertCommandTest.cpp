@@ -3,6 +3,9 @@
 // they stand, and the files that cannot be read or written.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +99,64 @@ TEST_F(Convert, RefusedFilesAndNames) {
                    "percent")
                 .status,
             1);
+}
+
+// What a run prints on standard error, and its exit status.
+std::pair<int, std::string> errorsOf(const std::string& arguments, const fs::path& folder) {
+  const fs::path err = folder / "stderr.txt";
+  const int status =
+      std::system((std::string(ORVALE_EXECUTABLE) + " " + arguments + " >/dev/null 2>" + err.string()).c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(err)};
+}
+
+// An own problem file of one ligand: its total, its titrant, hydrogen's
+// titrant, the constant's text and standard deviation, the start volume and
+// the mode.
+std::string ownProblem(const char* total, const char* lg, const char* sigma, const char* startVolume,
+                       const char* hydrogenTitrant, const char* mode) {
+  return std::string("{\"format\": \"equivane problem\", \"version\": 1, \"title\": \"t\", \"reactants\": [") +
+         "{\"name\": \"L\", \"total\": " + total + "}, {\"name\": \"hydrogen\", \"titrant\": " + hydrogenTitrant +
+         "}], \"constants\": [{\"lg\": \"" + lg + "\", \"coefficients\": [1, 1], \"sigma\": " + sigma +
+         "}], \"titration\": {\"startVolume\": " + startVolume +
+         ", \"totalHydrogen\": 1.0}, \"calculation\": " + "{\"mode\": \"" + mode +
+         "\", \"from\": " + (std::string(mode) == "ph" ? "2" : "0") + ", \"to\": 5, \"points\": 11}}";
+}
+
+// A problem "orvale speciate" refuses to calculate is not converted either,
+// with the same message: convert checks it as speciate does.
+TEST_F(Convert, RefusesWhatSpeciateRefuses) {
+  struct Case {
+    const char* what;
+    std::string problem;
+    const char* message;  // as both say it
+  } cases[] = {
+      {"negative total", ownProblem("-1", "9.5", "0", "25", "0", "ph"),
+       "The total of L must lie between 0 and 1000000 mmol/l"},
+      {"huge total", ownProblem("1e7", "9.5", "0", "25", "0", "ph"),
+       "The total of L must lie between 0 and 1000000 mmol/l"},
+      {"no start volume", ownProblem("1", "9.5", "0", "0", "-100", "titration"), nullptr},
+      {"no titrant", ownProblem("1", "9.5", "0", "25", "0", "titration"), nullptr},
+      {"negative sd", ownProblem("1", "9.5", "-0.1", "25", "0", "ph"), nullptr},
+      {"constant text", ownProblem("1", "ca. 3.2", "0", "25", "0", "ph"),
+       "constant 1: 'ca. 3.2' is not a valid floating point value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file("p.spj"), std::ios::binary) << c.problem;
+    const auto [convertStatus, convertSays] = errorsOf("convert " + file("p.spj") + " " + file("p.json"), folder);
+    const auto [speciateStatus, speciateSays] = errorsOf("speciate " + file("p.spj") + " --table percent", folder);
+    EXPECT_EQ(convertStatus, 1) << convertSays;
+    EXPECT_NE(speciateStatus, 0) << speciateSays;
+    EXPECT_FALSE(fs::exists(file("p.json")));
+    // "orvale speciate: [FILE: ]MESSAGE\n", "orvale convert: FILE: MESSAGE\n"
+    const std::string message = c.message != nullptr ? std::string(c.message) + "\n" : speciateSays.substr(17);
+    ASSERT_GE(speciateSays.size(), message.size());
+    EXPECT_EQ(speciateSays.substr(speciateSays.size() - message.size()), message);
+    ASSERT_GE(convertSays.size(), message.size());
+    EXPECT_EQ(convertSays.substr(convertSays.size() - message.size()), message) << convertSays;
+  }
+  std::ofstream(file("p.spj"), std::ios::binary) << ownProblem("1", "9.5", "0.05", "25", "-100", "titration");
+  EXPECT_EQ(orvale("convert " + file("p.spj") + " " + file("p.json")).status, 0);
 }
 
 }  // namespace

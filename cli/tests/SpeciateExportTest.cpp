@@ -2,8 +2,10 @@
 // as PNG, SVG and PDF, and the files that cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +86,48 @@ TEST_F(SpeciateExport, CsvOfEachTable) {
   EXPECT_FALSE(fs::exists(nowhere));
   // Without --csv or --plot the table is still required.
   EXPECT_EQ(orvale(sweep("acid.spc")).status, 2);
+}
+
+// What a run prints on standard error, and its exit status.
+struct Errors {
+  int status = -1;
+  std::string err;
+};
+
+Errors errorsOf(const std::string& arguments, const fs::path& folder) {
+  const fs::path err = folder / "stderr.txt";
+  const std::string command = std::string(ORVALE_EXECUTABLE) + " " + arguments + " >/dev/null 2>" + err.string();
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(err)};
+}
+
+// Points that did not converge are named on standard error; a sweep where
+// none converged ends with status 1, whatever table was asked for.
+TEST_F(SpeciateExport, FailedPointsAreReported) {
+  std::ofstream(folder / "runaway.spc", std::ios::binary) << "runaway\r\n2\r\nL\r\n1\r\n1\r\n1e308, 1, 1\r\n0\r\n";
+  const fs::path csv = folder / "t.csv";
+  struct Case {
+    const char* spc;
+    const char* output;
+    int status;
+    const char* note;  // a line standard error holds
+  } cases[] = {
+      {"acid.spc", "--table percent", 0, nullptr},
+      {"amphoteric.spc", "--csv", 0, "Not converged at 2 of 101 points; their rows hold the last iterate:"},
+      {"runaway.spc", "--table lg", 1, "Not converged at 101 of 101 points; their rows hold the last iterate:"},
+      {"runaway.spc", "--csv", 1, "no point converged"},
+      {"runaway.spc", "--json", 1, "  point 1 at  4.000: overflow"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = std::string(c.output) + (std::string(c.output) == "--csv" ? " " + csv.string() : "");
+    const Errors r = errorsOf(sweep(c.spc, "--from 4 --to 14") + output, folder);
+    EXPECT_EQ(r.status, c.status) << c.spc << " " << c.output << "\n" << r.err;
+    if (c.note == nullptr)
+      EXPECT_EQ(r.err, "") << c.spc;
+    else
+      EXPECT_NE(r.err.find(std::string("orvale speciate: ") + c.note + "\n"), std::string::npos) << c.spc << "\n"
+                                                                                                 << r.err;
+  }
 }
 
 #ifdef ORVALE_DRAWING

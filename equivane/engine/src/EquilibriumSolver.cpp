@@ -93,8 +93,8 @@ std::string ionicStrengthRefusal(const SpeciationProblem& p) {
   return "";
 }
 
-// Why a sweep with these settings cannot be calculated soundly for this
-// problem; "" when it can.
+}  // namespace
+
 std::string sweepRefusal(const SpeciationProblem& p, const SweepSettings& s) {
   const int n = p.n;
   if (n < 2) return "You maust have at least ONE reactant in addition to H+";
@@ -136,8 +136,6 @@ std::string sweepRefusal(const SpeciationProblem& p, const SweepSettings& s) {
   if (total && !withinTotalRange((s.points - 1) * s.dx / 1000.0)) return totalRefusal(p.reactants[s.variedReactant]);
   return "";
 }
-
-}  // namespace
 
 int ResultTable::failedPoints() const {
   int failed = 0;

@@ -290,11 +290,18 @@ FileOutcome readOwnProblem(std::string_view text, const std::string& name, Probl
   }
   if (!r.ok()) return {false, name + ": " + r.message(), {}};
 
+  // A constant's text must be a number: the file is refused at once, naming
+  // the constant, rather than a calculation failing later without the file.
+  std::string message;
+  for (int j = 1; j <= p.nSpec; ++j)
+    if (double v = 0.0; !strictReal(p.constants[j].lgText, v, message))
+      return {false, name + ": constant " + std::to_string(j) + ": " + message, {}};
+  for (int sp = 1; sp <= p.nSP; ++sp)
+    if (double v = 0.0; !strictReal(p.solubilityProducts[sp].lgText, v, message))
+      return {false, name + ": solubility product " + std::to_string(sp) + ": " + message, {}};
   ensureDummyProduct(p);
   relabel(p);
   p.fileName = name;
-  // A constant whose text is no number stays as typed: the calculation
-  // stops at it with the conversion message, as after the grids.
   (void)establishExactValues(p);
   d.format = ProblemFormat::Own;
   document = std::move(d);
@@ -326,6 +333,17 @@ bool looksLikeJson(std::string_view text) {
 FileOutcome openProblemFile(const std::string& path, ProblemDocument& document) {
   std::string text;
   if (!readWhole(path, text)) return {false, "Cannot open file " + path, {}};
+  // A name that says JSON is read as JSON: anything else is no such file,
+  // not a damaged .spc file.
+  const std::optional<ProblemFormat> named = formatForExtension(path);
+  if (!looksLikeJson(text) && named && *named != ProblemFormat::Spc) {
+    const std::string what = *named == ProblemFormat::Pyes ? "not a PyES project file" : "not an equivane problem file";
+    if (textkit::trimControlsAndBlanks(text).empty()) return {false, path + ": the file is empty: " + what, {}};
+    json::Value root;
+    std::string error;
+    if (!json::parse(text, root, error)) return {false, path + ": " + error + ": " + what, {}};
+    return {false, path + ": JSON, but not an object: " + what, {}};
+  }
   if (looksLikeJson(text)) {
     json::Value root;
     std::string error;

@@ -16,10 +16,21 @@
 
 namespace equivane {
 
+// The project as read, and the project this program writes of the document
+// just read: a field whose written value is still what it was then is
+// written as the project had it.
+struct PyesOrigin {
+  json::Value project;
+  json::Value asRead;
+};
+
 namespace {
 
 using json::Value;
 using jsonreading::Reader;
+
+// The project of a document, as this program writes it.
+FileOutcome projectValue(const ProblemDocument& d, Value& root);
 
 constexpr const char* kCheck = "PyES project file --- DO NOT MODIFY THIS LINE!";
 constexpr const char* kOldCheck = "PyES4 project file";
@@ -426,7 +437,15 @@ FileOutcome readPyesProject(std::string_view text, const std::string& name, Prob
   std::string error;
   if (!json::parse(text, root, error)) return {false, name + ": " + error, {}};
   if (!root.isObject()) return {false, name + ": not a PyES project file", {}};
-  return ProjectReader(root, name).read(document);
+  FileOutcome outcome = ProjectReader(root, name).read(document);
+  if (!outcome.ok) return outcome;
+  auto origin = std::make_shared<PyesOrigin>();
+  // A document PyES cannot hold is written anew, if at all.
+  if (projectValue(document, origin->asRead).ok) {
+    origin->project = std::move(root);
+    document.pyesOrigin = std::move(origin);
+  }
+  return outcome;
 }
 
 // ---- writing ----
@@ -473,9 +492,7 @@ struct Table {
   }
 };
 
-}  // namespace
-
-FileOutcome pyesProjectText(const ProblemDocument& d, std::string& text) {
+FileOutcome projectValue(const ProblemDocument& d, Value& root) {
   const SpeciationProblem& p = d.problem;
   const SweepSettings& s = d.settings;
   FileOutcome outcome;
@@ -513,7 +530,7 @@ FileOutcome pyesProjectText(const ProblemDocument& d, std::string& text) {
   for (int sp = 1; sp <= p.nSP; ++sp)
     if (speciesName(p.solubilityProducts[sp].coefficients, names, n) != "") solids.push_back(sp);
 
-  Value root = Value::object();
+  root = Value::object();
   root.set("check", Value::string(kCheck));
   root.set("nc", Value::integer(n));
   root.set("ns", Value::integer(static_cast<long long>(constants.size())));
@@ -635,6 +652,109 @@ FileOutcome pyesProjectText(const ProblemDocument& d, std::string& text) {
   };
   table("speciesModel", "LogB", p.constants, constants, true);
   table("solidSpeciesModel", "LogKs", p.solubilityProducts, solids, false);
+  return outcome;
+}
+
+// ---- writing a project that was read ----
+
+// Values alike as written: numbers to 12 digits (a range's end computed
+// again), objects member by member in their order.
+bool alike(const Value& a, const Value& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Value::Kind::Null: return true;
+    case Value::Kind::Boolean: return a.boolean == b.boolean;
+    case Value::Kind::Number:
+      return a.number == b.number ||
+             std::fabs(a.number - b.number) <= 1e-12 * std::max(std::fabs(a.number), std::fabs(b.number));
+    case Value::Kind::Text: return a.text == b.text;
+    case Value::Kind::Array:
+      return a.items.size() == b.items.size() && std::equal(a.items.begin(), a.items.end(), b.items.begin(),
+                                                            [](const Value& x, const Value& y) { return alike(x, y); });
+    case Value::Kind::Object:
+      return a.members.size() == b.members.size() &&
+             std::equal(a.members.begin(), a.members.end(), b.members.begin(),
+                        [](const auto& x, const auto& y) { return x.first == y.first && alike(x.second, y.second); });
+  }
+  return false;
+}
+
+// Whether a table {column: {row: value}} has the shape of another: as many
+// columns, each with the same rows. Columns are compared by position (the
+// first generation names three of them otherwise).
+bool sameShape(const Value& a, const Value& b) {
+  if (!a.isObject() || !b.isObject() || a.members.size() != b.members.size()) return false;
+  for (std::size_t c = 0; c < a.members.size(); ++c) {
+    const Value &x = a.members[c].second, &y = b.members[c].second;
+    if (!x.isObject() || !y.isObject() || x.members.size() != y.members.size()) return false;
+    for (std::size_t r = 0; r < x.members.size(); ++r)
+      if (x.members[r].first != y.members[r].first) return false;
+  }
+  return true;
+}
+
+// A table of the project: as read where nothing in it changed; cell by cell
+// where it has its shape as read; else as written now. False when it is
+// written anew.
+bool mergeTable(Value& project, const Value& asRead, const Value& now) {
+  if (alike(asRead, now)) return true;
+  if (!sameShape(project, asRead) || !sameShape(asRead, now)) {
+    project = now;
+    return false;
+  }
+  for (std::size_t c = 0; c < now.members.size(); ++c)
+    for (std::size_t r = 0; r < now.members[c].second.members.size(); ++r) {
+      const Value& cell = now.members[c].second.members[r].second;
+      if (!alike(asRead.members[c].second.members[r].second, cell)) project.members[c].second.members[r].second = cell;
+    }
+  return true;
+}
+
+// The project that was read with what changed since put in. The file keeps
+// its generation, its key order and the keys this program does not know; a
+// changed component list makes it a project written anew.
+Value mergedProject(const PyesOrigin& origin, const Value& now) {
+  const Value& asRead = origin.asRead;
+  const Value* compRead = asRead.find("compModel");
+  const Value* compNow = now.find("compModel");
+  if (compRead == nullptr || compNow == nullptr || !alike(*compRead, *compNow)) return now;
+  Value out = origin.project;
+  const bool firstGeneration = [&] {
+    const Value* emode = out.find("emode");
+    return out.find("potentiometry_data") == nullptr && emode != nullptr && emode->isNumber();
+  }();
+  for (const auto& [key, value] : now.members) {
+    const Value* before = asRead.find(key);
+    Value* kept = out.find(key);
+    const bool changed = before == nullptr || !alike(*before, value);
+    if (kept == nullptr) {
+      // A key the project did not have: the potentiometric data would
+      // change its generation.
+      if (changed && key != "potentiometry_data") out.set(key, value);
+    } else if (key == "speciesModel" || key == "solidSpeciesModel" || key == "concModel") {
+      if (!mergeTable(*kept, *before, value) && key != "concModel") {
+        // Written anew: its count follows (rows left out as read are gone).
+        const Value* count = now.find(key == "speciesModel" ? "ns" : "np");
+        if (count != nullptr) out.set(key == "speciesModel" ? "ns" : "np", *count);
+      }
+    } else if (changed) {
+      // In the first generation the uncertainty switch is a number, 0 for on.
+      if (key == "emode" && firstGeneration)
+        *kept = Value::integer(value.boolean ? 0 : 1);
+      else
+        *kept = value;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+FileOutcome pyesProjectText(const ProblemDocument& d, std::string& text) {
+  Value root;
+  FileOutcome outcome = projectValue(d, root);
+  if (!outcome.ok) return outcome;
+  if (d.pyesOrigin) root = mergedProject(*d.pyesOrigin, root);
   text = json::write(root, 4) + "\n";
   return outcome;
 }

@@ -1,6 +1,7 @@
 #include "equivane/ResultText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <charconv>
 #include <system_error>
@@ -160,7 +161,13 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
 
   // A titration's x is the volume, and the pH follows it.
   std::string header = titration ? " mL     pH     " : " pH/pL   ";
-  for (int k = 1; k < n; ++k) header += padRight(cut(problem.reactants[k].name, 8), 9);
+  // A reactant's column is as wide as its name needs: "Copper(II)" is never
+  // cut to "Copper(I".
+  std::array<std::size_t, kMaxReactants + 1> width{};
+  for (int k = 1; k < n; ++k) {
+    width[k] = std::max<std::size_t>(9, problem.reactants[k].name.size() + 1);
+    header += padRight(problem.reactants[k].name, width[k]);
+  }
   for (int j = 1; j <= nSpec; ++j) {
     const std::string& f = problem.constants[j].formula;
     header += padRight(f.size() < 8 ? " " + f : f, 9);
@@ -173,7 +180,7 @@ std::vector<std::string> writeResultText(const SpeciationProblem& problem, const
     const auto& row = table.value[i];
     std::string line = formatFixed(result.x[i], 6, 3) + " ";
     if (titration) line += formatFixed(result.pH(i), 6, 3) + " ";
-    for (int k = 1; k < n; ++k) line += reactantCell(row[k], format);
+    for (int k = 1; k < n; ++k) line += padRight(reactantCell(row[k], format), width[k]);
     for (int c = n + 1; c <= n + nSpec + nSPuse; ++c) line += speciesCell(row[c], format);
     lines.push_back(line);
   }

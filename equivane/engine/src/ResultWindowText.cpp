@@ -1,5 +1,6 @@
 #include "equivane/ResultWindowText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "equivane/ResultText.h"
@@ -13,22 +14,24 @@ std::string padRight(std::string text, std::size_t width) {
   return text;
 }
 
-std::string cut(std::string text, std::size_t width) {
-  if (text.size() > width) text.resize(width);
-  return text;
-}
-
 // Free, species and solid concentrations of row i in column order
-// (reactants 1..n-1, species, solids).
+// (reactants 1..n-1, species, solids), with the reactant's number (0 for
+// the others).
 template <class Visit>
 void eachValue(const ResultTable& result, int i, Visit visit) {
-  for (int k = 1; k < result.n; ++k) visit(result.free[i][k]);
-  for (int j = 1; j <= result.nSpec; ++j) visit(result.species[i][j]);
-  for (int s = 1; s <= result.nSPuse; ++s) visit(result.solid[i][s]);
+  for (int k = 1; k < result.n; ++k) visit(result.free[i][k], k);
+  for (int j = 1; j <= result.nSpec; ++j) visit(result.species[i][j], 0);
+  for (int s = 1; s <= result.nSPuse; ++s) visit(result.solid[i][s], 0);
+}
+
+// A reactant's column is as wide as its name needs ("Copper(II)" is never
+// cut); the cells of the others are as the layout makes them.
+std::string cell(const SpeciationProblem& problem, int k, std::string text, std::size_t width) {
+  return k == 0 ? text : padRight(std::move(text), std::max(width, problem.reactants[k].name.size() + 1));
 }
 
 std::string header(const SpeciationProblem& problem, const ResultTable& result, std::string start, std::size_t width) {
-  for (int k = 1; k < result.n; ++k) start += padRight(cut(problem.reactants[k].name, width - 1), width);
+  for (int k = 1; k < result.n; ++k) start += cell(problem, k, problem.reactants[k].name, width);
   for (int j = 1; j <= result.nSpec; ++j) start += padRight(problem.constants[j].formula, width);
   for (int s = 1; s <= result.nSPuse; ++s) start += padRight(problem.solubilityProducts[s].formula, width);
   return start;
@@ -48,7 +51,8 @@ std::vector<std::string> actualConcentrationText(const SpeciationProblem& proble
     if (line.size() < 8) line += ' ';
     line += ' ';
     // The window shows the 32-bit table's values.
-    eachValue(result, i, [&](double v) { line += formatExponent(static_cast<float>(v)) + "  "; });
+    eachValue(result, i,
+              [&](double v, int k) { line += cell(problem, k, formatExponent(static_cast<float>(v)) + "  ", 10); });
     lines.push_back(line);
   }
   appendNote(lines, result);
@@ -62,11 +66,9 @@ std::vector<std::string> lgConcentrationText(const SpeciationProblem& problem, c
     std::string line = formatFixed(result.x[i], 4, 1);
     if (line.size() == 1) line += ' ';
     line += ' ';
-    eachValue(result, i, [&](double v) {
-      if (v > 0.0)
-        line += formatFixed(static_cast<float>(std::log10(v)), 7, 3) + "  ";
-      else
-        line += std::string(9, ' ');
+    eachValue(result, i, [&](double v, int k) {
+      line += cell(problem, k,
+                   v > 0.0 ? formatFixed(static_cast<float>(std::log10(v)), 7, 3) + "  " : std::string(9, ' '), 9);
     });
     lines.push_back(line);
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "equivane/SpecSubs.h"
@@ -33,6 +35,15 @@ inline SweepSettings titrationSweep(double fromMl, double toMl, int points) {
   SweepSettings s = phSweep(fromMl, toMl, points);
   s.mode = CalculationMode::Titration;
   return s;
+}
+
+// The folder of other programs' files beside the repository
+// (shared/formats), or "" when it is absent; ORVALE_SHARED_DIR in the
+// environment names another place.
+inline std::string sharedFormats() {
+  const char* named = std::getenv("ORVALE_SHARED_DIR");
+  const std::filesystem::path folder = std::filesystem::path(named && *named ? named : ORVALE_SHARED_DIR) / "formats";
+  return std::filesystem::is_directory(folder) ? folder.string() : std::string();
 }
 
 }  // namespace equivane::testing

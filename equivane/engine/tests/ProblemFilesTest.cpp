@@ -125,6 +125,9 @@ TEST_F(ProblemFiles, PyesExamplesAreWrittenBackAndCalculateTheSame) {
     SCOPED_TRACE(example);
     ProblemDocument first;
     ASSERT_TRUE(openProblemFile(pyes(example), first).ok);
+    // Written as a problem of its own, not as the project it was read from
+    // (which keeps the project's generation).
+    first.pyesOrigin.reset();
     const std::string copy = path("copy.json");
     const FileOutcome saved = saveProblemFile(copy, first);
     ASSERT_TRUE(saved.ok) << saved.message;
@@ -158,6 +161,153 @@ TEST_F(ProblemFiles, PyesExamplesAreWrittenBackAndCalculateTheSame) {
     for (int i = 1; i <= one->result().points; ++i)
       for (int j = 1; j <= a.nSpec; ++j) ASSERT_EQ(one->result().species[i][j], two->result().species[i][j]);
   }
+}
+
+// ---- a PyES project written back ----
+
+// The value at a path of members ("speciesModel", "LogB", "0").
+json::Value* at(json::Value& root, const std::vector<std::string>& path) {
+  json::Value* v = &root;
+  for (const std::string& key : path) {
+    v = v->find(key);
+    if (v == nullptr) return nullptr;
+  }
+  return v;
+}
+
+// Whether two documents are the same: kinds, numbers, texts and members in
+// the same order. Where not, what differs first.
+std::string difference(const json::Value& a, const json::Value& b, const std::string& where = "") {
+  if (a.kind != b.kind) return where + ": kind";
+  if (a.boolean != b.boolean || a.number != b.number || a.text != b.text) return where + ": value";
+  if (a.items.size() != b.items.size() || a.members.size() != b.members.size()) return where + ": size";
+  for (std::size_t i = 0; i < a.items.size(); ++i)
+    if (std::string d = difference(a.items[i], b.items[i], where + "/" + std::to_string(i)); !d.empty()) return d;
+  for (std::size_t i = 0; i < a.members.size(); ++i) {
+    if (a.members[i].first != b.members[i].first) return where + ": member " + a.members[i].first;
+    if (std::string d = difference(a.members[i].second, b.members[i].second, where + "/" + a.members[i].first);
+        !d.empty())
+      return d;
+  }
+  return "";
+}
+
+json::Value parsed(const std::string& text) {
+  json::Value root;
+  std::string error;
+  EXPECT_TRUE(json::parse(text, root, error)) << error;
+  return root;
+}
+
+// Saving a project that was opened writes back every field the document
+// does not change exactly as read (the settings of the modes not in use, the
+// first generation's numeric switch, rows and keys this program leaves out),
+// and the changed ones with their new values.
+TEST_F(ProblemFiles, PyesExamplesAreWrittenBackAsRead) {
+  const std::string shared = testing::sharedFormats();
+  if (shared.empty()) GTEST_SKIP() << "no ../shared/formats beside the repository: the PyES examples are not there";
+  struct Case {
+    const char* example;
+    std::function<void(ProblemDocument&)> change;
+    // The fields that change, with their values as written.
+    std::vector<std::pair<std::vector<std::string>, json::Value>> written;
+  } cases[] = {
+      {"cu_gly.json", [](ProblemDocument&) {}, {}},
+      {"cu_gly_solid.json", [](ProblemDocument&) {}, {}},
+      {"titr_hexaprotic.json", [](ProblemDocument&) {}, {}},
+      {"cu_gly.json",
+       [](ProblemDocument& d) {
+         d.problem.constants[1].lgText = "9.7";
+         d.problem.constants[1].lgValue = 9.7;
+       },
+       {{{"speciesModel", "LogB", "0"}, json::Value::real(9.7)}}},
+      // The first generation's switch: 0 is on.
+      {"cu_gly.json",
+       [](ProblemDocument& d) { d.problem.propagateDeviations = true; },
+       {{{"emode"}, json::Value::integer(0)}}},
+      // The same pH range in twice the points.
+      {"cu_gly.json",
+       [](ProblemDocument& d) {
+         d.settings.points = 111;
+         d.settings.dx = 0.05;
+       },
+       {{{"logInc"}, json::Value::real(0.05)}}},
+      {"cu_gly_solid.json",
+       [](ProblemDocument& d) { d.problem.reactants[1].totalMmol = 1.5; },
+       {{{"concModel", "C0", "Cu"}, json::Value::real(0.0015)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example);
+    const std::string original = shared + "/pyes/examples/" + c.example;
+    ProblemDocument d;
+    ASSERT_TRUE(openProblemFile(original, d).ok);
+    c.change(d);
+    ASSERT_EQ(establishExactValues(d.problem), "");
+    const FileOutcome saved = saveProblemFile(path("copy.json"), d);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    json::Value expected = parsed(readAll(original));
+    for (const auto& [where, value] : c.written) {
+      json::Value* field = at(expected, where);
+      ASSERT_NE(field, nullptr);
+      *field = value;
+    }
+    EXPECT_EQ(difference(expected, parsed(readAll(path("copy.json")))), "");
+  }
+}
+
+// A small project of the third generation, distributed over pH, whose
+// titration settings, background, unknown key, ignored species and
+// potentiometric data this program does not use.
+constexpr const char* kSmallProject =
+    R"x({"check": "PyES project file --- DO NOT MODIFY THIS LINE!", "nc": 2, "ns": 3, "np": 0, "emode": false,)x"
+    R"x( "imode": 0, "ris": 0.1, "a": 0.5, "b": 1.5, "c0": 0.0, "c1": 0.0, "d0": 0.0, "d1": 0.0, "e0": 0.0,)x"
+    R"x( "e1": 0.0, "dmode": 1, "v0": 12.5, "initv": 13.0, "vinc": 0.05, "nop": 40.0, "c0back": 0.2,)x"
+    R"x( "ctback": 0.1, "ind_comp": 1, "initialLog": 3.0, "finalLog": 9.0, "logInc": 0.25, "cback": 0.4,)x"
+    R"x( "jacobian_mode": 1, "potentiometry_data": {"weightsMode": 2, "titrations": []},)x"
+    R"x( "compModel": {"Name": {"0": "L", "1": "H"}, "Charge": {"0": -1, "1": 1}},)x"
+    R"x( "concModel": {"C0": {"L": 0.001, "H": 0.0}, "CT": {"L": 0.0, "H": 0.0}, "Sigma C0": {"L": 0.0, "H": 0.0},)x"
+    R"x( "Sigma CT": {"L": 0.0, "H": 0.0}},)x"
+    R"x( "speciesModel": {"Ignored": {"0": false, "1": true, "2": false}, "Name": {"0": "(L)(H)", "1": "(L)(H)3",)x"
+    R"x( "2": "(L)(H)2"}, "LogB": {"0": 9.5, "1": 11.0, "2": 12.0}, "Sigma": {"0": 0.0, "1": 0.0, "2": 0.0},)x"
+    R"x( "Ref. Ionic Str.": {"0": 0.0, "1": 0.0, "2": 0.0}, "CGF": {"0": 0.0, "1": 0.0, "2": 0.0},)x"
+    R"x( "DGF": {"0": 0.0, "1": 0.0, "2": 0.0}, "EGF": {"0": 0.0, "1": 0.0, "2": 0.0}, "L": {"0": 1, "1": 1,)x"
+    R"x( "2": 1}, "H": {"0": 1, "1": 3, "2": 2}, "Ref. Comp.": {"0": "L", "1": "L", "2": "L"}},)x"
+    R"x( "solidSpeciesModel": {"Ignored": {}, "Name": {}, "LogKs": {}, "Sigma": {}, "Ref. Ionic Str.": {},)x"
+    R"x( "CGF": {}, "DGF": {}, "EGF": {}, "L": {}, "H": {}, "Ref. Comp.": {}}})x";
+
+TEST_F(ProblemFiles, ASmallProjectIsWrittenBackAsRead) {
+  write("small.json", kSmallProject);
+  ProblemDocument d;
+  ASSERT_TRUE(openProblemFile(path("small.json"), d).ok);
+  ASSERT_EQ(d.problem.nSpec, 2) << "the ignored species is left out";
+  EXPECT_EQ(d.settings.points, 25);
+  ASSERT_TRUE(saveProblemFile(path("copy.json"), d).ok);
+  EXPECT_EQ(difference(parsed(kSmallProject), parsed(readAll(path("copy.json")))), "");
+
+  // A range changed: only its fields.
+  d.settings.x0 = 4.0;
+  ASSERT_TRUE(saveProblemFile(path("copy.json"), d).ok);
+  json::Value expected = parsed(kSmallProject);
+  *at(expected, {"initialLog"}) = json::Value::real(4.0);
+  *at(expected, {"finalLog"}) = json::Value::real(10.0);
+  EXPECT_EQ(difference(expected, parsed(readAll(path("copy.json")))), "");
+
+  // A constant changed in a table whose rows are not all in the document:
+  // the table is written as the document has it, and its count with it.
+  d.problem.constants[2].lgText = "12.5";
+  d.problem.constants[2].lgValue = 12.5;
+  ASSERT_TRUE(saveProblemFile(path("copy.json"), d).ok);
+  json::Value copy = parsed(readAll(path("copy.json")));
+  EXPECT_EQ(at(copy, {"ns"})->number, 2.0);
+  EXPECT_EQ(at(copy, {"speciesModel", "Ignored"})->members.size(), 2u);
+  EXPECT_EQ(at(copy, {"speciesModel", "LogB", "1"})->number, 12.5);
+  EXPECT_EQ(at(copy, {"speciesModel", "H", "1"})->number, 2.0);
+  EXPECT_EQ(at(copy, {"c0back"})->number, 0.2);
+  EXPECT_EQ(at(copy, {"jacobian_mode"})->number, 1.0);
+  EXPECT_EQ(at(copy, {"potentiometry_data", "weightsMode"})->number, 2.0);
+  ProblemDocument again;
+  ASSERT_TRUE(openProblemFile(path("copy.json"), again).ok);
+  EXPECT_EQ(again.problem.constants[2].lgText, "12.5");
 }
 
 TEST_F(ProblemFiles, OwnFileKeepsWhatSpcCannot) {
@@ -279,6 +429,18 @@ TEST_F(ProblemFiles, DamagedOrForeignFilesAreRefusedAndNothingChanges) {
       {"mode.spj", replaced(own, "\"mode\": \"titration\"", "\"mode\": \"gravimetry\""),
        "calculation: unknown mode \"gravimetry\""},
       {"not json.spc", "Title\r\n2\r\nL\r\n", "List index out of bounds (3)"},
+      // A name that says JSON: no .spc reading.
+      {"empty.json", "", "the file is empty: not a PyES project file"},
+      {"list.json", "[1, 2, 3]", "JSON, but not an object: not a PyES project file"},
+      {"junk.json",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\xff",
+                   11),
+       "unreadable JSON (line 1"},
+      {"empty.spj", "\r\n", "the file is empty: not an equivane problem file"},
+      // A constant that is no number is refused on opening, named.
+      {"text.spj", replaced(own, "\"lg\": \"18\"", "\"lg\": \"ca. 3.2\""),
+       "constant 3: 'ca. 3.2' is not a valid floating point value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

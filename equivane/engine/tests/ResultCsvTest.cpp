@@ -145,17 +145,18 @@ TEST(ResultWindowText, ActualAndLgLayouts) {
   ASSERT_EQ(actual.size(), 6u);
   EXPECT_EQ(actual[0], "acid");
   EXPECT_EQ(actual[1], "Conc. of species concentrations");
-  EXPECT_EQ(actual[2], "pH    acetate-i AH        AH2       ");
-  EXPECT_EQ(actual[3], " 6.0  9.09E-05  9.09E-04  0.00E00  ");
-  EXPECT_EQ(actual[4], " 7.0  5.00E-04  5.00E-04  0.00E00  ");
+  // "acetate-ion" is not cut: its column widens.
+  EXPECT_EQ(actual[2], "pH    acetate-ion AH        AH2       ");
+  EXPECT_EQ(actual[3], " 6.0  9.09E-05    9.09E-04  0.00E00  ");
+  EXPECT_EQ(actual[4], " 7.0  5.00E-04    5.00E-04  0.00E00  ");
 
   const auto lg = lgConcentrationText(a.problem, a.solver->result());
   ASSERT_EQ(lg.size(), 6u);
   EXPECT_EQ(lg[1], "log(10) of species concentrations");
-  EXPECT_EQ(lg[2], "pH   acetate- AH       AH2      ");
+  EXPECT_EQ(lg[2], "pH   acetate-ion AH       AH2      ");
   // A zero concentration shows nine blanks.
-  EXPECT_EQ(lg[3], " 6.0  -4.041   -3.041           ");
-  EXPECT_EQ(lg[5], " 8.0  -3.041   -4.041           ");
+  EXPECT_EQ(lg[3], " 6.0  -4.041      -3.041           ");
+  EXPECT_EQ(lg[5], " 8.0  -3.041      -4.041           ");
 
   std::array<double, kMaxPoints + 1> lgS{};
   a.solver->computeLgS(1, lgS);

@@ -69,9 +69,10 @@ TEST(ResultText, CommonLayoutInThePhAndTotalModes) {
   EXPECT_EQ(lines[6], "9.6\t\tBH");
   EXPECT_EQ(lines[7], "8.7\t\tAH-2(s)");
   EXPECT_EQ(lines[8], "Total formation % of Cu");
-  EXPECT_EQ(lines[9], " pH/pL   Cu       glycinat  AB       BH      AH-2(s)  ");
+  // A name longer than eight characters widens its column, uncut.
+  EXPECT_EQ(lines[9], " pH/pL   Cu       glycinate  AB       BH      AH-2(s)  ");
   // pH 2: [L] = 2.5e-3 / 10^7.6, so [CuL]/[Cu] = 10^8.1 [L] = 0.0079.
-  EXPECT_EQ(lines[10], " 2.000  99.22     0.00      0.78     0.00     0.00  ");
+  EXPECT_EQ(lines[10], " 2.000  99.22     0.00       0.78     0.00     0.00  ");
 
   // Actual concentrations in the exponent pattern; the total mode lists the
   // reactants without totals.

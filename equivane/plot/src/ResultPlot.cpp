@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "equivane/ResultCsv.h"
+#include "equivane/ResultText.h"
 #include "textkit/ReplacementFile.h"
 
 namespace equivane::plot {
@@ -284,6 +285,8 @@ Graph percentGraph(const GraphSource& source, const DerivedTable& percent, const
         columnCurve(r, percent, itemColumn(source, item), first, itemTitle(source, item), percentSeriesColour(item)));
     if (sd) addBands(g, r, percent, *sd, itemColumn(source, item), first, percentSeriesColour(item));
   }
+  // The bands have no legend entry: the axis says what they are.
+  if (!g.bands.empty()) g.yTitle += QStringLiteral(" (shaded: \u00b1 1 sd)");
   markFailures(g, r);
   return g;
 }
@@ -497,6 +500,10 @@ void showGraph(QChart& chart, const Graph& graph, const ChartLook& look) {
   }
 }
 
+QString pieRefusalText(SolverStatus status) {
+  return QStringLiteral("No pie: the point did not\nconverge (%1)").arg(QString::fromLatin1(statusText(status)));
+}
+
 void showPie(QChart& chart, const GraphSource& source, const DerivedTable& percent, int row, const ChartLook& look) {
   applyLook(chart, look);
   chart.setTitle({});
@@ -544,9 +551,12 @@ void showPie(QChart& chart, const GraphSource& source, const DerivedTable& perce
     layers[static_cast<std::size_t>(k)]->setVerticalPosition(top + (wantedLayers - k) * kPieLayerStep);
 
   const ResultTable& r = source.solver.result();
-  if (row < 1 || row > r.points) {
+  if (row < 1 || row > r.points || r.status[row] != SolverStatus::Converged) {
     pie->clear();
     for (QPieSeries* layer : layers) layer->clear();
+    // A point that did not converge holds its last iterate, no shares of a
+    // whole: no pie, and why.
+    if (row >= 1 && row <= r.points) chart.setTitle(pieRefusalText(r.status[row]));
     return;
   }
   // Slices are kept while their number stays (another point, a live edit):

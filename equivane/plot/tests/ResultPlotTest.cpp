@@ -159,6 +159,14 @@ TEST(ResultPlot, StandardDeviationsDrawABandAroundEachPercentageCurve) {
                              return *t;
                            }())
                   .bands.empty());
+  EXPECT_EQ(percentGraph(plain.source(),
+                         [&] {
+                           auto t = std::make_unique<DerivedTable>();
+                           percentTable(plain.source(), *t);
+                           return *t;
+                         }())
+                .yTitle,
+            QStringLiteral("% of L"));
 
   SpeciationProblem problem = plain.problem;
   problem.constants[1].sigma = 0.1;
@@ -169,6 +177,8 @@ TEST(ResultPlot, StandardDeviationsDrawABandAroundEachPercentageCurve) {
   percentTable(source, *table);
   const Graph g = percentGraph(source, *table);
   ASSERT_EQ(g.bands.size(), g.curves.size());
+  // What the bands are is said where they are drawn.
+  EXPECT_EQ(g.yTitle, QStringLiteral("% of L (shaded: \u00b1 1 sd)"));
   // At pH = pK the band is widest: 50 % plus and minus ln 10 * 0.1 * 25 %.
   const Band& species = g.bands[1];
   double widest = 0.0, widestX = 0.0;

@@ -19,6 +19,22 @@
 
 using equivane::CalculationMode;
 
+namespace {
+
+// A range's end as its box shows it: "2.0", "7.5", "2.25".
+QString rangeText(double x) {
+  QString text = QString::number(x, 'g', 12);
+  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+  return text;
+}
+
+}  // namespace
+
+void TSpMain::showRange() {
+  pHibox_->setEditText(rangeText(rangeX0_));
+  pHfbox_->setEditText(rangeText(rangeX1_));
+}
+
 void TSpMain::fillReactantList(QComboBox* box, int selected) {
   box->clear();
   const equivane::SpeciationProblem& problem = session_->problem;
@@ -33,8 +49,7 @@ void TSpMain::CalcpHClick() {
   fillReactantList(specListpH_, 0);
   pending_.mode = CalculationMode::PhRange;
   setRangeLabel(QStringLiteral("pH range from pH                         to pH"));
-  pHibox_->setCurrentIndex(equivane::initialIndexFor(rangeX0_));
-  pHfbox_->setCurrentIndex(equivane::finalIndexFor(rangeX1_));
+  showRange();
   phPanel_->show();
   pxPanel_->hide();
   concPanel_->hide();
@@ -63,8 +78,7 @@ void TSpMain::pXacceptClick() {
     inform(message, platform::Severity::Error);
     return;
   }
-  pHibox_->setCurrentIndex(equivane::initialIndexFor(rangeX0_));
-  pHfbox_->setCurrentIndex(equivane::finalIndexFor(rangeX1_));
+  showRange();
   pxPanel_->hide();
   pending_.pxReactant = reactantBox_->currentIndex() + 1;
   pending_.fixedPh = fixedPh;
@@ -80,8 +94,15 @@ void TSpMain::PXcancelClick() { pxPanel_->hide(); }
 void TSpMain::pHRangeBtnClick() {
   calculationDone_ = true;
   const int reference = specListpH_->currentIndex() + 1;
-  rangeX0_ = equivane::rangeStart(pHibox_->currentIndex());
-  rangeX1_ = equivane::rangeEnd(pHfbox_->currentIndex());
+  double x0 = 0.0, x1 = 0.0;
+  std::string message;
+  if (!equivane::strictReal(pHibox_->currentText().toStdString(), x0, message) ||
+      !equivane::strictReal(pHfbox_->currentText().toStdString(), x1, message)) {
+    inform(message, platform::Severity::Error);
+    return;
+  }
+  rangeX0_ = x0;
+  rangeX1_ = x1;
   const std::string refusal =
       equivane::rangeRefusal(session_->problem, pending_.mode, rangeX0_, rangeX1_, reference, pending_.pxReactant);
   if (!refusal.empty()) {
@@ -164,6 +185,7 @@ bool TSpMain::calculate(const equivane::SweepSettings& settings, int referenceRe
   if (referenceReactant < 1 || referenceReactant >= problem.n) referenceReactant = 1;
   session_->settings = settings;
   session_->referenceReactant = referenceReactant;
+  datapointsLabel_->setText(QString::number(settings.points));
   if (const std::string message = session_->calculate(); !message.empty()) {
     inform(message, platform::Severity::Warning);
     // A refused sweep leaves no result: nothing is left to show or save.

@@ -94,7 +94,7 @@ std::string TSpMain::readExtraCells(GridKind kind, const std::vector<std::string
 }
 
 QWidget* TSpMain::buildConditionsBox() {
-  auto* box = new QGroupBox(QStringLiteral("Ionic strength (mol/L)"));
+  auto* box = new QGroupBox(QStringLiteral("Ionic strength (mol/l)"));
   box->setObjectName(QStringLiteral("IonicStrengthBox"));
   auto* g = new QGridLayout(box);
   g->setContentsMargins(6, 4, 6, 4);

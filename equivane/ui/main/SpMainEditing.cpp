@@ -39,6 +39,7 @@ equivane::HandoffResult TSpMain::startWithHandoff(std::string_view text) {
     case equivane::HandoffResult::NotHandoff: break;
     case equivane::HandoffResult::Failed: inform(outcome.message, platform::Severity::Error); break;
     case equivane::HandoffResult::Loaded:
+      pyesOrigin_.reset();
       showProblem();
       datafilelabel_->setText(QStringLiteral("from database"));
       saveAction_->setEnabled(false);
@@ -136,6 +137,7 @@ void TSpMain::showSolubilityState() {
 
 void TSpMain::NewButtonClick() {
   session_->problem = equivane::newProblem();
+  pyesOrigin_.reset();
   showProblem();
   equivane::writeImage(session_->problem);
   datafilelabel_->setText(QStringLiteral("None"));
@@ -207,6 +209,7 @@ bool TSpMain::openDataFile(const QString& path) {
       return false;
     }
   }
+  pyesOrigin_.reset();
   shownAfterOpening(path);
   return outcome.ok;
 }

@@ -45,7 +45,14 @@ bool TSpMain::openProblemDocument(const QString& path) {
   session_->problem = document.problem;
   session_->problem.fromDatabase = false;
   pending_ = document.settings;
+  pyesOrigin_ = document.pyesOrigin;
   session_->referenceReactant = document.referenceReactant;
+  // The file's range and points are the next calculation's.
+  if (pending_.mode == equivane::CalculationMode::PhRange || pending_.mode == equivane::CalculationMode::PxRange) {
+    rangeX0_ = pending_.x0;
+    rangeX1_ = pending_.x0 + (pending_.points - 1) * pending_.dx;
+  }
+  datapointsLabel_->setText(QString::number(pending_.points));
   shownAfterOpening(path);
   if (!outcome.notes.empty()) inform(notesText(outcome.notes));
   return true;
@@ -68,6 +75,7 @@ bool TSpMain::saveProblemDocument(const QString& path) {
   }
   document.settings = settings;
   document.referenceReactant = session_->referenceReactant;
+  document.pyesOrigin = pyesOrigin_;
   const equivane::FileOutcome outcome = equivane::saveProblemFile(enginePath(path), document);
   if (!outcome.ok) {
     inform(outcome.message, platform::Severity::Error);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "equivane/CalculationProblem.h"
 #include "equivane/InputRules.h"
 #include "main/fmSpMain.h"
 #include "platform/Controls.h"
@@ -50,7 +51,7 @@ QFrame* TSpMain::buildTitrationPanel() {
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Start volume V0 (mL)"),
                valueBox("StartVolume", p, "Volume of the problem's solution before any titrant is added"));
-  form->addRow(QStringLiteral("Total hydrogen T_H,0 (mmol/L)"),
+  form->addRow(QStringLiteral("Total hydrogen T_H,0 (mmol/l)"),
                valueBox("TotalHydrogen", p,
                         "Analytical total of hydrogen in the start solution; negative for an excess of base.\n"
                         "A reactant counts with the hydrogen of the form it is added in"));
@@ -63,10 +64,10 @@ QFrame* TSpMain::buildTitrationPanel() {
   form->addRow(QStringLiteral("pKw"), valueBox("PkwEdit", p, "Water: OH- has lg beta = -pKw"));
   v->addLayout(form);
 
-  v->addWidget(new QLabel(QStringLiteral("Titrant (mmol/L; hydrogen negative for a base):"), p));
+  v->addWidget(new QLabel(QStringLiteral("Titrant (mmol/l; hydrogen negative for a base):"), p));
   auto* titrant = new QTableWidget(0, 1, p);
   titrant->setObjectName(QStringLiteral("TitrantGrid"));
-  titrant->setHorizontalHeaderLabels({QStringLiteral("mmol/L")});
+  titrant->setHorizontalHeaderLabels({QStringLiteral("mmol/l")});
   titrant->horizontalHeader()->setStretchLastSection(true);
   // Room for the header and four reactants; more scroll.
   const int rowHeight = titrant->fontMetrics().height() + 8;
@@ -101,7 +102,15 @@ void TSpMain::fillTitrationPanel() {
   QWidget* p = titrationPanel_;
   p->findChild<QLineEdit*>(QStringLiteral("StartVolume"))->setText(number(problem.titration.startVolume));
   p->findChild<QLineEdit*>(QStringLiteral("TotalHydrogen"))->setText(number(problem.titration.totalHydrogenMmol));
-  p->findChild<QLineEdit*>(QStringLiteral("PkwEdit"))->setText(number(problem.titration.pKw));
+  // A problem with its own OH- has its water constant from it: the box shows
+  // that, and takes nothing.
+  auto* pkw = p->findChild<QLineEdit*>(QStringLiteral("PkwEdit"));
+  const int water = equivane::waterSpecies(problem);
+  pkw->setText(number(water != 0 ? -problem.constants[water].lgValue : problem.titration.pKw));
+  pkw->setEnabled(water == 0);
+  pkw->setToolTip(water != 0
+                      ? QStringLiteral("Water: the problem's own OH- (constant %1) has lg beta = -pKw").arg(water)
+                      : QStringLiteral("Water: OH- has lg beta = -pKw"));
   // The volumes of the last titration asked for, else 0 to 10 mL in 101 points.
   const bool earlier = pending_.mode == CalculationMode::Titration;
   const int points = earlier ? pending_.points : 101;
@@ -148,6 +157,8 @@ std::string TSpMain::readTitrationPanel(equivane::SweepSettings& settings) {
     if (!equivane::strictReal(item ? item->text().toStdString() : std::string("0"), concentrations[k], message))
       return message;
   }
+  // The problem's own OH- sets the water constant: the one stored stays.
+  if (!p->findChild<QLineEdit*>(QStringLiteral("PkwEdit"))->isEnabled()) titration.pKw = problem.titration.pKw;
   problem.titration = titration;
   for (int k = 1; k <= problem.n; ++k) problem.reactants[k].titrantMmol = concentrations[k];
   settings.mode = CalculationMode::Titration;

@@ -464,6 +464,13 @@ QFrame* TSpMain::buildPhPanel() {
   pHpXlabelTo_ = label(QString(), p, "pHpXlabelTo");
   pHibox_ = list("pHibox", p, starts, "Minimum pH in range");
   pHfbox_ = list("pHfbox", p, ends, "Maximum pH in range");
+  // The lists offer whole numbers; any range with decimals may be typed (a
+  // problem file's 2.0 to 7.5 shows as it is).
+  for (QComboBox* box : {pHibox_, pHfbox_}) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->installEventFilter(this);
+  }
   specListpH_ = list("SpecListpH", p, {}, "Select reagent on which concentration % will be based");
   g->addWidget(pHpXlabel_, 0, 0);
   g->addWidget(pHibox_, 0, 1);
@@ -610,7 +617,8 @@ void TSpMain::hideRangePanels() {
 
 bool TSpMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove && additionalPending_) FormMouseMove();
-  if (event->type() == QEvent::KeyPress && (watched == edit2_ || watched == pHselected_)) {
+  const bool rangeBox = watched == pHibox_->lineEdit() || watched == pHfbox_->lineEdit();
+  if (event->type() == QEvent::KeyPress && (watched == edit2_ || watched == pHselected_ || rangeBox)) {
     // The pH boxes take digits, "." and backspace; anything else typed is dropped.
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (!text.isEmpty() && !equivane::keyAccepted(equivane::KeyField::PhEdit, text.front().unicode())) {

@@ -18,6 +18,10 @@
 #include "equivane/SpeciationSession.h"
 #include "platform/Dialogs.h"
 
+namespace equivane {
+struct PyesOrigin;
+}
+
 class InputGrid;
 class QAction;
 class QComboBox;
@@ -216,6 +220,8 @@ class TSpMain : public QMainWindow {
   void startCompanion(const equivane::ui::Companion& companion);
   CorrectionSeed correctionSeed();
   void setRangeLabel(const QString& text);
+  // Shows the range kept for the pH and pX modes in its boxes.
+  void showRange();
   void showPage(int index);
   void setToolVisible(const char* name, bool visible);
   QString chooseFile(SpFileDialog which);
@@ -238,6 +244,9 @@ class TSpMain : public QMainWindow {
   // The range panel's start and end (pH or pX units), kept between calculations.
   double rangeX0_ = 2.0;
   double rangeX1_ = 12.0;
+  // The PyES project the problem was opened from, when it was: saving it
+  // again keeps what was not changed.
+  std::shared_ptr<const equivane::PyesOrigin> pyesOrigin_;
   bool calculationDone_ = false;
   bool additionalPending_ = false;
   bool problemShown_ = false;

@@ -520,6 +520,48 @@ TEST_F(ResultWindows, PointsThatDidNotConvergeAreNamedMarkedAndNotDrawn) {
 
 // ---- lg and lg S graphs ----
 
+// The pie of a point that did not converge would show its last iterate (a
+// share of 1127 %): there is no pie, and its chart says why. The slider
+// moved on to a point that converged shows the pie again.
+TEST_F(ResultWindows, NoPieForAPointThatDidNotConverge) {
+  calculate(kAmphoteric, 4.0, 14.0);
+  ASSERT_EQ(session.solver.result().status[61], equivane::SolverStatus::IterationLimit);
+  windows->showPercentageGraph();
+  TNewGraphs& g = windows->newGraphs();
+  QApplication::processEvents();
+  auto pie = [&]() -> QPieSeries* {
+    for (QAbstractSeries* s : g.pieChart().series())
+      if (auto* p = qobject_cast<QPieSeries*>(s)) return p;
+    return nullptr;
+  };
+  // The slider set, then moved on a point by a click on its right arrow.
+  QScrollBar& slider = g.scrollBar1();
+  auto clickArrow = [&] {
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(slider.width() - 4, slider.height() / 2));
+  };
+  struct Step {
+    int set;           // the slider's value, or 0 for a click on the arrow
+    int point;         // where it stands then
+    int slices;        // of the pie
+    const char* says;  // the pie chart's title
+  } steps[] = {
+      {1, 1, 4, ""},
+      {60, 60, 4, ""},
+      {0, 61, 0, "No pie: the point did not\nconverge (iteration limit)"},
+      {0, 62, 4, ""},
+  };
+  for (const Step& s : steps) {
+    if (s.set != 0)
+      slider.setValue(s.set);
+    else
+      clickArrow();
+    ASSERT_EQ(slider.value(), s.point);
+    ASSERT_NE(pie(), nullptr);
+    EXPECT_EQ(pie()->count(), s.slices) << s.point;
+    EXPECT_EQ(g.pieChart().title().toStdString(), s.says) << s.point;
+  }
+}
+
 TEST_F(ResultWindows, LgGraphsDrawMinus99ForZeroAndLgSWithSolids) {
   // The second constant is so small that its species is exactly 0.
   calculate("zero\n2\nL\n1.0\n2\n7.0, 1, 1\n-400.0, 1, 2\n0\n");

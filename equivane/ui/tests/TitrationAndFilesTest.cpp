@@ -2,7 +2,10 @@
 // own problem file and PyES projects.
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTest>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "SpMainFixture.h"
@@ -10,6 +13,7 @@
 #include "results/ResultsLgGraphs.h"
 #include "results/ResultsNewGraphs.h"
 #include "equivane/CalculationProblem.h"
+#include "equivane/JsonDocument.h"
 #include "equivane/ProblemFiles.h"
 #include "equivane/ResultCsv.h"
 
@@ -66,6 +70,7 @@ TEST_F(TitrationTest, GlycineWithSodiumHydroxideGivesTheCommandLinesTable) {
   ASSERT_EQ(result().points, 11);
   EXPECT_FALSE(visible("TitrationPanel"));
   EXPECT_TRUE(visible("ShowGraphs"));
+  EXPECT_EQ(text("DatapointsLabel"), "11") << "the points of the titration, not the range modes' 201";
 
   // The same problem through the engine, as orvale speciate --mode titration runs it.
   equivane::ProblemDocument document;
@@ -99,6 +104,24 @@ TEST_F(TitrationTest, GlycineWithSodiumHydroxideGivesTheCommandLinesTable) {
   EXPECT_NEAR(pH[0], (9.57 + 2.43) / 2, 0.3);
   EXPECT_GT(pH[5], 10.5);
   for (std::size_t i = 1; i < pH.size(); ++i) EXPECT_GT(pH[i], pH[i - 1]) << i;
+}
+
+// A problem with its own OH- (PyES's cu_gly_solid: lg beta -13.79) takes its
+// water constant from it: the pKw box shows that and takes nothing; without
+// it the box shows and takes pKw.
+TEST_F(TitrationTest, ThePkwBoxShowsTheProblemsOwnWater) {
+  chosenFile = QStringLiteral(EQUIVANE_TEST_DATA "/pyes/cu_gly_solid.json");
+  window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+  dialogs.shown.clear();
+  find<QPushButton>("TitrationBtn")->click();
+  auto* pkw = find<QLineEdit>("PkwEdit");
+  EXPECT_EQ(pkw->text().toStdString(), "13.79");
+  EXPECT_FALSE(pkw->isEnabled());
+  EXPECT_NE(pkw->toolTip().indexOf(QStringLiteral("own OH-")), -1) << pkw->toolTip().toStdString();
+  open("glycine.spc", kGlycine);
+  find<QPushButton>("TitrationBtn")->click();
+  EXPECT_EQ(pkw->text().toStdString(), "14");
+  EXPECT_TRUE(pkw->isEnabled());
 }
 
 // The percentage graphs of a titration open its titration curve: the pH of
@@ -284,6 +307,61 @@ TEST_F(ProblemFilesTest, PyesExamplesOpenCalculateAndSaveBack) {
     openPath(dir.filePath(QString::fromStdString(saved)));
     EXPECT_EQ(text("Datafilelabel"), saved);
   }
+}
+
+// The PyES examples beside the repository (../shared/formats/pyes/examples),
+// or "" when they are absent; ORVALE_SHARED_DIR in the environment names
+// another place for shared.
+std::string sharedPyesExamples() {
+  const char* named = std::getenv("ORVALE_SHARED_DIR");
+  const std::filesystem::path folder =
+      std::filesystem::path(named && *named ? named : ORVALE_SHARED_DIR) / "formats" / "pyes" / "examples";
+  return std::filesystem::is_directory(folder) ? folder.string() : std::string();
+}
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// A PyES project's pH range comes into the range boxes as it is, decimals
+// and points, is calculated as it is and written back as it was read: the
+// settings of the modes not in use too.
+TEST_F(ProblemFilesTest, APyesProjectKeepsItsRangeThroughCalculateAndSave) {
+  const std::string examples = sharedPyesExamples();
+  if (examples.empty()) GTEST_SKIP() << "no ../shared/formats beside the repository: the PyES examples are not there";
+  const QString original = QString::fromStdString(examples + "/cu_gly.json");
+  openPath(original);
+  ASSERT_EQ(text("Datafilelabel"), "cu_gly.json");
+  EXPECT_EQ(text("DatapointsLabel"), "56");
+  dialogs.shown.clear();
+  click(find<QPushButton>("CalcpH"));
+  EXPECT_EQ(find<QComboBox>("pHibox")->currentText().toStdString(), "2.0");
+  EXPECT_EQ(find<QComboBox>("pHfbox")->currentText().toStdString(), "7.5");
+  click(find<QPushButton>("pHRangeBtn"));
+  ASSERT_EQ(result().points, 56) << lastShown();
+  EXPECT_NEAR(result().x[56], 7.5, 1e-12);
+  saveAs("copy.json");
+  for (const std::string& shown : dialogs.shown) EXPECT_EQ(shown.find("Cannot"), std::string::npos) << shown;
+  equivane::json::Value before, after;
+  std::string error;
+  ASSERT_TRUE(equivane::json::parse(readFile(original), before, error)) << error;
+  ASSERT_TRUE(equivane::json::parse(readFile(dir.filePath(QStringLiteral("copy.json"))), after, error)) << error;
+  ASSERT_EQ(after.members.size(), before.members.size());
+  for (std::size_t i = 0; i < before.members.size(); ++i) {
+    const auto& [key, value] = before.members[i];
+    SCOPED_TRACE(key);
+    EXPECT_EQ(after.members[i].first, key);
+    EXPECT_EQ(equivane::json::write(after.members[i].second), equivane::json::write(value));
+  }
+
+  // A start with decimals typed into the box (the list offers whole numbers).
+  click(find<QPushButton>("CalcpH"));
+  QLineEdit* start = find<QComboBox>("pHibox")->lineEdit();
+  start->selectAll();
+  QTest::keyClicks(start, "2.25x");
+  EXPECT_EQ(start->text().toStdString(), "2.25");
+  click(find<QPushButton>("pHRangeBtn"));
+  ASSERT_EQ(result().points, 56);
+  EXPECT_EQ(result().x[1], 2.25);
+  EXPECT_NEAR(result().x[56], 7.5, 1e-12);
 }
 
 }  // namespace

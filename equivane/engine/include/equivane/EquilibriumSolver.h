@@ -107,6 +107,12 @@ struct MonteCarloOutcome {
   long long iterations = 0;  // of all solutions
 };
 
+// Why a sweep with these settings cannot be calculated soundly for this
+// problem: the refusals of EquilibriumSolver::runSweep, with its message;
+// "" when it can. Whatever takes a problem to be calculated later (a file
+// converted) checks it by this.
+std::string sweepRefusal(const SpeciationProblem& problem, const SweepSettings& settings);
+
 class EquilibriumSolver {
  public:
   // Constants of the method.

@@ -11,6 +11,7 @@
 // what is wrong, and leaves the document as it was.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +29,20 @@ inline constexpr const char* kOwnProblemExtension = ".spj";
 inline constexpr const char* kOwnProblemFormat = "equivane problem";
 inline constexpr int kOwnProblemVersion = 1;
 
+// A PyES project as it was read, kept so that saving it again changes only
+// what was changed in it (PyesProject.cpp).
+struct PyesOrigin;
+
 struct ProblemDocument {
   SpeciationProblem problem = newProblem();
   SweepSettings settings;
   int referenceReactant = 1;
   ProblemFormat format = ProblemFormat::Spc;  // what it was last read from
+  // Set when the document was read from a PyES project: a PyES project
+  // written of it keeps every field whose value was not changed exactly as
+  // read (the settings of modes not in use, rows left out, the file's
+  // generation), and writes the new values of the rest.
+  std::shared_ptr<const PyesOrigin> pyesOrigin;
 };
 
 struct [[nodiscard]] FileOutcome {
@@ -68,7 +78,8 @@ std::string ownProblemText(const ProblemDocument& document);
 
 FileOutcome readPyesProject(std::string_view text, const std::string& name, ProblemDocument& document);
 // The PyES project of the document; refused (ok false) for what PyES cannot
-// calculate (a sweep over a total concentration).
+// calculate (a sweep over a total concentration). A document read from a
+// project is written as that project with the changed values put in.
 FileOutcome pyesProjectText(const ProblemDocument& document, std::string& text);
 
 // What of the document a .spc file cannot hold, one line each; empty when

@@ -15,13 +15,14 @@ namespace equivane {
 
 // The raw concentrations (free, species, solids; not weighted), mol/L: the
 // title, "Conc. of species concentrations", the header "pH    " with each
-// reactant name (hydrogen left out) cut to 9 and padded to 10 and each
+// reactant name (hydrogen left out) padded to 10 (a longer name is not cut:
+// its column widens to the name and a blank) and each
 // formula padded to at least 10, then per point x as "%4.1F" and two blanks
 // and every value in the pattern "0.00E-00" followed by two blanks.
 std::vector<std::string> actualConcentrationText(const SpeciationProblem& problem, const ResultTable& result);
 
 // The lg concentrations: the title, "log(10) of species concentrations", the
-// header "pH   " with each reactant name cut to 8 and padded to 9 and each
+// header "pH   " with each reactant name padded to 9 (likewise) and each
 // formula padded to at least 9, then per point x as "%4.1F" and a blank and
 // every value as "%7.3f" and two blanks, or nine blanks where the
 // concentration is not positive.

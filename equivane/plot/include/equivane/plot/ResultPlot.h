@@ -129,8 +129,11 @@ struct ChartLook {
 // replaces points.
 void showGraph(QChart& chart, const Graph& graph, const ChartLook& look);
 // The pie of row `row` of the percent table: "Free " + reference name, then
-// one slice per species and solid, labelled with their percentages.
+// one slice per species and solid, labelled with their percentages. A point
+// that did not converge gets no pie, and the chart's title says why
+// (pieRefusalText).
 void showPie(QChart& chart, const GraphSource& source, const DerivedTable& percent, int row, const ChartLook& look);
+QString pieRefusalText(SolverStatus status);
 
 // Draws the chart into `target` (the chart need not be in a view). With a
 // layout size the chart is first laid out at that size (96-dpi pixels) and

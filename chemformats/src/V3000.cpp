@@ -4,6 +4,7 @@
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/SubstanceGroup.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,25 @@ struct V3000Lines {
   int sgroups = 0;         // "BEGIN SGROUP"
   int enhancedStereo = 0;  // the first "MDLV30/STE..." collection, else "BEGIN COLLECTION"
   int rgroups = 0;         // "BEGIN RGROUP"
+  int counts = 0;          // the first "COUNTS" line
+  long atomCount = 0;      // what it gives, -1 when it is no number
+  long bondCount = 0;
 };
+
+// A count of a COUNTS line: -1 when it is no number, capped at a million.
+long countField(std::string_view& fields) {
+  fields = textkit::trimSpacesAndTabs(fields);
+  const std::size_t end = std::min(fields.find_first_of(" \t"), fields.size());
+  const std::string_view word = fields.substr(0, end);
+  fields.remove_prefix(end);
+  if (word.empty() || word.size() > 12) return -1;
+  long value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return -1;
+    value = std::min(value * 10 + (c - '0'), 1000000L);
+  }
+  return value;
+}
 
 V3000Lines linesOf(std::string_view record) {
   V3000Lines at;
@@ -44,6 +63,12 @@ V3000Lines linesOf(std::string_view record) {
     } else if (inAtoms && !continued) {
       at.atoms.push_back(number);
     }
+    if (body.starts_with("COUNTS") && !at.counts) {
+      at.counts = number;
+      std::string_view fields = body.substr(6);
+      at.atomCount = countField(fields);
+      at.bondCount = countField(fields);
+    }
     if (body.starts_with("BEGIN SGROUP") && !at.sgroups) at.sgroups = number;
     if (body.starts_with("BEGIN RGROUP") && !at.rgroups) at.rgroups = number;
     if (body.starts_with("BEGIN COLLECTION") && !collection) collection = number;
@@ -59,6 +84,16 @@ V3000Lines linesOf(std::string_view record) {
 Converted fromV3000(std::string_view record, int firstLine, const Capacity& capacity, std::string_view place) {
   const V3000Lines lines = linesOf(record);
   const auto line = [&](int inRecord) { return inRecord ? firstLine + inRecord - 1 : 0; };
+  // Counts the structure cannot hold are refused before RDKit reads (and
+  // makes room for) them.
+  if (lines.counts && lines.atomCount > capacity.atoms)
+    return {{},
+            at(place, line(lines.counts)) + ": " + std::to_string(lines.atomCount) + " atoms, more than " +
+                capacity.holder + " holds (" + std::to_string(capacity.atoms) + ")"};
+  if (lines.counts && lines.bondCount > capacity.bonds)
+    return {{},
+            at(place, line(lines.counts)) + ": " + std::to_string(lines.bondCount) + " bonds, more than " +
+                capacity.holder + " holds (" + std::to_string(capacity.bonds) + ")"};
   std::unique_ptr<RDKit::RWMol> m;
   {
     RdkitLog log;
@@ -105,6 +140,13 @@ Converted fromV3000(std::string_view record, int firstLine, const Capacity& capa
       d.atoms[i].x = laid.atoms[i].x;
       d.atoms[i].y = laid.atoms[i].y;
     }
+    // Without coordinates a double bond's configuration is what CFG says,
+    // not what the layout happened to draw.
+    markOpenDoubleBonds(copy);
+    for (std::size_t j = 0; j < d.bonds.size(); ++j)
+      if (d.bonds[j].stereo == 0 &&
+          copy.getBondWithIdx(static_cast<unsigned>(j))->getStereo() == RDKit::Bond::STEREOANY)
+        d.bonds[j].stereo = 3;
   }
   return {std::move(d), {}};
 }

@@ -158,6 +158,46 @@ std::unique_ptr<RDKit::RWMol> moleculeOf(const RestoredInchi& s, std::vector<Tet
   return m;
 }
 
+bool halogen(const RDKit::Atom& a) {
+  const int z = a.getAtomicNum();
+  return z == 17 || z == 35 || z == 53;
+}
+
+// The InChI library gives an oxo-anion of a halogen (perchlorate, periodate)
+// with its charge on the halogen and every oxygen double-bonded; RDKit takes
+// a halogen of higher valence only as the neutral form it then separates
+// itself. The charge goes to one of the oxygens.
+void chargeOnOxygen(RDKit::RWMol& m) {
+  for (RDKit::Atom* x : m.atoms()) {
+    if (!halogen(*x) || x->getFormalCharge() != -1) continue;
+    for (RDKit::Bond* b : m.atomBonds(x)) {
+      RDKit::Atom* o = b->getOtherAtom(x);
+      if (b->getBondType() != RDKit::Bond::DOUBLE || o->getAtomicNum() != 8 || o->getFormalCharge() != 0) continue;
+      b->setBondType(RDKit::Bond::SINGLE);
+      o->setFormalCharge(-1);
+      x->setFormalCharge(0);
+      break;
+    }
+  }
+}
+
+// RDKit writes a halogen's oxo-anion charge-separated ([Cl+3] and four
+// [O-]); the InChI library knows perchlorate only with its double bonds, as
+// chemists write it. Each [X+k] bonded to k oxygens [O-] gets them back.
+void doubleBondsToOxygen(RDKit::RWMol& m) {
+  for (RDKit::Atom* x : m.atoms()) {
+    if (!halogen(*x) || x->getFormalCharge() <= 0) continue;
+    for (RDKit::Bond* b : m.atomBonds(x)) {
+      if (x->getFormalCharge() == 0) break;
+      RDKit::Atom* o = b->getOtherAtom(x);
+      if (b->getBondType() != RDKit::Bond::SINGLE || o->getAtomicNum() != 8 || o->getFormalCharge() != -1) continue;
+      b->setBondType(RDKit::Bond::DOUBLE);
+      o->setFormalCharge(0);
+      x->setFormalCharge(x->getFormalCharge() - 1);
+    }
+  }
+}
+
 int inchiBondType(RDKit::Bond::BondType t) {
   switch (t) {
     case RDKit::Bond::DOUBLE: return INCHI_BOND_TYPE_DOUBLE;
@@ -171,7 +211,7 @@ int inchiBondType(RDKit::Bond::BondType t) {
 
 Converted fromInchi(std::string_view inchi, const Capacity& capacity, const std::string& place) {
   const std::string text(textkit::trimSpacesAndTabs(inchi));
-  if (text.starts_with("InChIKey="))
+  if (inchiKeyShape(text))
     return {{}, place + ": an InChIKey names a structure but does not describe it; give the InChI"};
   int heavyAtoms = 0;
   if (std::string wrong = checkInchiText(text, heavyAtoms); !wrong.empty())
@@ -187,6 +227,7 @@ Converted fromInchi(std::string_view inchi, const Capacity& capacity, const std:
   std::string problem;
   std::unique_ptr<RDKit::RWMol> m = moleculeOf(restored, centres, problem);
   if (!m) return {{}, place + ": the InChI is no valid structure: " + problem};
+  chargeOnOxygen(*m);
   if (problem = sanitize(*m); !problem.empty()) return {{}, place + ": the InChI is no valid structure: " + problem};
   markOpenDoubleBonds(*m);
   layOut(*m);
@@ -202,6 +243,7 @@ Converted fromInchi(std::string_view inchi, const Capacity& capacity, const std:
 InchiResult standardInchi(const RDKit::ROMol& m, const Drawing& d) {
   RDKit::RWMol k(m);
   RDKit::MolOps::Kekulize(k, true);
+  doubleBondsToOxygen(k);
   std::vector<inchi_Atom> atoms(k.getNumAtoms());
   for (const RDKit::Atom* a : k.atoms()) {
     inchi_Atom& ia = atoms[a->getIdx()];

@@ -5,6 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVALE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVALE_SANITIZED 1
+#endif
+#endif
+#ifdef ORVALE_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -141,7 +152,17 @@ bool writeAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+// The child dies quietly when the library faults: a sanitizer's or fuzzer's
+// handlers are the parent's business, and the parent reports the failure.
+void quietDeath() { ::_exit(3); }
+
 [[noreturn]] void runChild(int fd, const std::string& inchi) {
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) ::signal(sig, SIG_DFL);
+#ifdef ORVALE_SANITIZED
+  __sanitizer_set_death_callback(quietDeath);
+#else
+  (void)quietDeath;
+#endif
   std::string text = inchi, options;
   inchi_InputINCHI in{};
   in.szInChI = text.data();

@@ -25,6 +25,13 @@ struct V3000Lines {
   int counts = 0;          // the first "COUNTS" line
   long atomCount = 0;      // what it gives, -1 when it is no number
   long bondCount = 0;
+  // The first atom and bond blocks: each entry's index (and a bond's atoms).
+  struct Entry {
+    int line = 0;
+    long index = -1, first = -1, second = -1;
+  };
+  std::vector<Entry> atomEntries, bondEntries;
+  int atomBlockEnd = 0, bondBlockEnd = 0;  // their "END ATOM" / "END BOND" lines
 };
 
 // A count of a COUNTS line: -1 when it is no number, capped at a million.
@@ -44,7 +51,8 @@ long countField(std::string_view& fields) {
 
 V3000Lines linesOf(std::string_view record) {
   V3000Lines at;
-  bool inAtoms = false, continued = false;
+  bool inAtoms = false, inBonds = false, continued = false;
+  int atomBlocks = 0, bondBlocks = 0;
   int collection = 0;
   const std::vector<std::string_view> lines = textkit::splitLines(record);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -58,10 +66,30 @@ V3000Lines linesOf(std::string_view record) {
     const std::string_view body = textkit::trimSpacesAndTabs(line.substr(7));
     if (body.starts_with("BEGIN ATOM")) {
       inAtoms = true;
+      ++atomBlocks;
     } else if (body.starts_with("END ATOM")) {
       inAtoms = false;
+      if (atomBlocks == 1) at.atomBlockEnd = number;
     } else if (inAtoms && !continued) {
       at.atoms.push_back(number);
+      if (atomBlocks == 1) {
+        std::string_view fields = body;
+        at.atomEntries.push_back({number, countField(fields)});
+      }
+    }
+    if (body.starts_with("BEGIN BOND")) {
+      inBonds = true;
+      ++bondBlocks;
+    } else if (body.starts_with("END BOND")) {
+      inBonds = false;
+      if (bondBlocks == 1) at.bondBlockEnd = number;
+    } else if (inBonds && !continued && bondBlocks == 1) {
+      std::string_view fields = body;
+      V3000Lines::Entry e{number, countField(fields)};
+      (void)countField(fields);  // the bond type
+      e.first = countField(fields);
+      e.second = countField(fields);
+      at.bondEntries.push_back(e);
     }
     if (body.starts_with("COUNTS") && !at.counts) {
       at.counts = number;
@@ -94,6 +122,27 @@ Converted fromV3000(std::string_view record, int firstLine, const Capacity& capa
     return {{},
             at(place, line(lines.counts)) + ": " + std::to_string(lines.bondCount) + " bonds, more than " +
                 capacity.holder + " holds (" + std::to_string(capacity.bonds) + ")"};
+  // The blocks against the counts line and each other, named at their lines
+  // (RDKit's own messages name none).
+  const std::string countsAt = "the counts line (line " + std::to_string(line(lines.counts)) + ")";
+  if (lines.counts && lines.atomBlockEnd && lines.atomCount >= 0 &&
+      static_cast<long>(lines.atomEntries.size()) != lines.atomCount)
+    return {{},
+            at(place, line(lines.atomBlockEnd)) + ": the atom block holds " + std::to_string(lines.atomEntries.size()) +
+                " atoms, " + countsAt + " gives " + std::to_string(lines.atomCount)};
+  if (lines.counts && lines.bondBlockEnd && lines.bondCount >= 0 &&
+      static_cast<long>(lines.bondEntries.size()) != lines.bondCount)
+    return {{},
+            at(place, line(lines.bondBlockEnd)) + ": the bond block holds " + std::to_string(lines.bondEntries.size()) +
+                " bonds, " + countsAt + " gives " + std::to_string(lines.bondCount)};
+  for (const V3000Lines::Entry& b : lines.bondEntries)
+    for (const long atom : {b.first, b.second})
+      if (std::none_of(lines.atomEntries.begin(), lines.atomEntries.end(),
+                       [&](const V3000Lines::Entry& a) { return a.index == atom && atom >= 0; }))
+        return {{},
+                at(place, line(b.line)) + ": bond " + std::to_string(b.index) + " joins atom " +
+                    (atom < 0 ? std::string("(no number)") : std::to_string(atom)) +
+                    ", which the atom block does not hold"};
   std::unique_ptr<RDKit::RWMol> m;
   {
     RdkitLog log;

@@ -125,3 +125,36 @@ TEST(OpenStereo, UndefinedDoubleBondsStayUndefined) {
     }
   }
 }
+
+// Messages name the line and the fault: an InChIKey without its prefix is
+// refused as an InChIKey (not as a molfile that does not read), and a V3000
+// record's faults are named at their own lines, not at line 1.
+TEST(HostileInput, MessagesNameTheRealLineAndFault) {
+  const std::string head = "x\n  test\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"bare InChIKey", "DHMQDGOQFOQNFH-UHFFFAOYSA-N",
+       "typed: an InChIKey names a structure but does not describe it; give the InChI"},
+      {"fewer atoms than counted",
+       head + "M  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 END ATOM\n"
+              "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n",
+       "typed, line 9: the atom block holds 1 atoms, the counts line (line 6) gives 2"},
+      {"more bonds than counted",
+       head + "M  V30 COUNTS 2 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\n"
+              "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n",
+       "typed, line 13: the bond block holds 1 bonds, the counts line (line 6) gives 0"},
+      {"a bond to an atom that is not there",
+       head + "M  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\n"
+              "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 7\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n",
+       "typed, line 12: bond 1 joins atom 7, which the atom block does not hold"},
+  };
+  for (const Case& c : cases) {
+    auto mol = std::make_unique<chemcore::SdfMol>();
+    const chemcore::ReadResult r = ReadStructureText(*mol, "typed", c.text);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.message, c.message) << c.what;
+  }
+}

@@ -159,7 +159,7 @@ Conversion toMolfile(std::string_view text, int record, const Capacity& capacity
     case Format::Molfile: {
       Conversion c;
       c.ok = true;
-      c.molfile = std::string(text);
+      c.molfile = detail::withoutMetalRadicals(text);
       c.record = record;
       return c;
     }

@@ -173,6 +173,9 @@ Converted fromV3000(std::string_view record, int firstLine, const Capacity& capa
               atomPlace(static_cast<int>(a->getIdx()) + 1) + ": atom " + std::to_string(a->getIdx() + 1) +
                   " is a query atom (an atom list or an any-atom), which cannot be held"};
   Drawing d = drawingOf(*m);
+  // A metal ion's radical is nothing the structures hold (and nothing a
+  // chemist drew): dropped, as for SMILES, InChI and V2000 molfiles.
+  dropMetalRadicals(d);
   if (std::string no = refusal(d, capacity, atomPlace, at(place, 0)); !no.empty()) return {{}, no};
   if (d.atoms.size() > 1 && withoutCoordinates(*m)) {
     // Laid out on a copy: the layout needs rings, which a sanitized copy has.

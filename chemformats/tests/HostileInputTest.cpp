@@ -158,3 +158,36 @@ TEST(HostileInput, MessagesNameTheRealLineAndFault) {
     EXPECT_EQ(r.message, c.message) << c.what;
   }
 }
+
+// A metal ion with a charge and a radical (manganese(II) as RDKit writes it)
+// reads the same in every format: the metal's radical is dropped, its charge
+// kept. The V2000 molfile was refused while the SMILES was read.
+TEST(MetalRadicals, OneRuleForEveryFormat) {
+  const std::string v2000 =
+      "MnCl2\n     RDKit          2D\n\n"
+      "  3  0  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 Mn  0  0  0  0  0 15  0  0  0  0  0  0\n"
+      "    1.5000    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    3.0000    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "M  CHG  3   1   2   2  -1   3  -1\nM  RAD  1   1   2\nM  END\n";
+  const std::string v3000 =
+      "MnCl2\n  test\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+      "M  V30 COUNTS 3 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 Mn 0 0 0 0 CHG=2 RAD=2\n"
+      "M  V30 2 Cl 1.5 0 0 0 CHG=-1\nM  V30 3 Cl 3 0 0 0 CHG=-1\nM  V30 END ATOM\n"
+      "M  V30 END CTAB\nM  END\n";
+  for (const std::string& text : {v2000, v3000, std::string("[Mn+2].[Cl-].[Cl-]")}) {
+    auto mol = std::make_unique<chemcore::SdfMol>();
+    const chemcore::ReadResult r = ReadStructureText(*mol, "typed", text);
+    ASSERT_TRUE(r.ok) << text << "\n" << r.message;
+    const chemcore::Structure& s = mol->CurrentStructure;
+    ASSERT_EQ(s.A, 3) << text;
+    EXPECT_EQ(s.atoms[1].symbol, "Mn") << text;
+    EXPECT_EQ(s.atoms[1].charge, 2) << text << ": the charge code of +2, no radical";
+    EXPECT_EQ(identifiersOf(s).inchi, "InChI=1S/2ClH.Mn/h2*1H;/q;;+2/p-2") << text;
+  }
+  // A non-metal's charged radical cannot be held, in any format, and says so.
+  auto mol = std::make_unique<chemcore::SdfMol>();
+  const chemcore::ReadResult r = ReadStructureText(*mol, "typed", "[CH2+]");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "typed: atom 1 (C) is a charged radical, which cannot be held");
+}

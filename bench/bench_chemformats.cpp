@@ -3,6 +3,9 @@
 //  - SmilesToStructure: a 100-atom SMILES read as the query structure with
 //    2-D coordinates (RDKit's parse and layout, the molfile text, the
 //    structure reader with its element list and query table);
+//  - SmilesSizeCheck: the atoms of that SMILES counted from its text, as
+//    every SMILES is checked before it is parsed (refused here by a holder
+//    of 99 atoms);
 //  - Identifiers: the canonical SMILES, InChI and InChIKey of that ligand;
 //  - IdentityLookup: the identity key of a query structure and its look-up in
 //    the identity index of the database;
@@ -29,6 +32,7 @@
 #include "BenchMain.h"
 #include "SyntheticSession.h"
 #include "chemcore/Identity.h"
+#include "chemformats/Formats.h"
 #include "chemformats/Identifiers.h"
 #include "chemformats/ReadStructure.h"
 #include "platform/Dialogs.h"
@@ -58,6 +62,20 @@ void BM_SmilesToStructure(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SmilesToStructure)->Unit(benchmark::kMillisecond);
+
+// The size check a SMILES passes before it is parsed and laid out (the atoms
+// counted from its text), with the format detection around it: the same
+// SMILES refused by a holder of 99 atoms. Its time is to stay under 1 % of
+// BM_SmilesToStructure's.
+void BM_SmilesSizeCheck(benchmark::State& state) {
+  const chemformats::Capacity small{99, 99, "a holder of 99 atoms"};
+  for (auto _ : state) {
+    const chemformats::Conversion c = chemformats::toMolfile(kSmiles100, 1, small, "bench");
+    if (c.ok) state.SkipWithError("the size check let the SMILES through");
+    benchmark::DoNotOptimize(c.message.data());
+  }
+}
+BENCHMARK(BM_SmilesSizeCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_Identifiers(benchmark::State& state) {
   auto mol = std::make_unique<chemcore::SdfMol>();

@@ -5,6 +5,7 @@
 #include "MolEditCommands.h"
 #include "textkit/Text.h"
 
+#include <climits>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "chemcore/ConnectionTable.h"
+#include "chemcore/MolfileProperties.h"
 #include "chemcore/SdfMol.h"
 #include "chemcore/Substructure.h"
 #include "chemformats/Formats.h"
@@ -34,6 +36,8 @@ namespace {
 
 // What a SMILES or InChI typed as an argument is called in messages.
 constexpr const char* kCommandLinePlace = "the command line";
+// The molfile charge code of a doublet radical.
+constexpr std::uint8_t kRadicalCode = 4;
 
 constexpr const char* kUsage =
     "usage: orvale mol info FILE [--record N] [--json]\n"
@@ -48,13 +52,15 @@ constexpr const char* kUsage =
     "  argument itself may be a SMILES or an InChI (orvale mol info 'OC(=O)CN'). Structures without\n"
     "  coordinates are laid out in 2-D.\n"
     "  info: what the structure reader makes of record N (default 1): name, counts, elements, molecular\n"
-    "  weight, the atoms, and the canonical SMILES, InChI and InChIKey; with --db the same of the\n"
+    "  weight, the atoms (each with its formal charge as a signed number, -3..+3, whether it is a\n"
+    "  radical, and its hydrogens), and the canonical SMILES, InChI and InChIKey; with --db the same of the\n"
     "  database's ligand record N, as the structure viewer shows it; match: whether QUERY is a\n"
     "  sub-structure of TARGET: YES, NO, OVER (too many candidates to decide) or ERR;\n"
     "  search: the ligands of the table in DIR (a database or start folder) that hold QUERY.\n"
     "  --json prints instead: info {\"name\": TEXT, \"atoms\": N, \"bonds\": N, \"elements\": [{\"symbol\": TEXT,\n"
     "  \"count\": N}, ...], \"molecular_weight\": NUMBER, \"atom_list\": [{\"atom\": N, \"symbol\": TEXT,\n"
-    "  \"charge\": N, \"hydrogens\": N}, ...], \"smiles\": TEXT, \"inchi\": TEXT, \"inchikey\": TEXT (each\n"
+    "  \"charge\": N, \"radical\": true|false, \"hydrogens\": N}, ...], \"smiles\": TEXT, \"inchi\": TEXT, "
+    "\"inchikey\": TEXT (each\n"
     "  null when there is none), \"identifiers_message\": TEXT or null, \"message\": TEXT or null}; match\n"
     "  {\"result\": TEXT,\n"
     "  \"match\": true|false}; search {\"hits\": [{\"record\": N, \"id\": TEXT, \"short_name\": TEXT}, ...],\n"
@@ -146,7 +152,8 @@ int info(std::vector<std::string> args) {
     w.endArray().key("molecular_weight").numberOrText(weightText).key("atom_list").beginArray();
     for (int i = 1; i <= s.A; ++i) {
       const auto& a = s.atoms[static_cast<std::size_t>(i)];
-      w.beginObject().key("atom").integer(i).key("symbol").text(a.symbol).key("charge").integer(a.charge);
+      w.beginObject().key("atom").integer(i).key("symbol").text(a.symbol);
+      w.key("charge").integer(chemcore::chargeOfCode(a.charge)).key("radical").boolean(a.charge == kRadicalCode);
       w.key("hydrogens").integer(a.hydrogens).endObject();
     }
     w.endArray().key("smiles").textOrNull(ids.smiles).key("inchi").textOrNull(ids.inchi);
@@ -159,10 +166,13 @@ int info(std::vector<std::string> args) {
   std::printf("elements:");
   for (const auto& e : s.ElementList) std::printf(" %s %d", e.symbol.c_str(), e.count);
   std::printf("\nmolecular weight: %.4f\n", s.MolecularWeight);
-  std::printf("atom symbol charge hydrogens\n");
+  std::printf("atom symbol charge radical hydrogens\n");
   for (int i = 1; i <= s.A; ++i) {
     const auto& a = s.atoms[static_cast<std::size_t>(i)];
-    std::printf("%4d %-6s %6d %9d\n", i, a.symbol.c_str(), a.charge, a.hydrogens);
+    const int charge = chemcore::chargeOfCode(a.charge);
+    std::printf("%4d %-6s %6s %7s %9d\n", i, a.symbol.c_str(),
+                ((charge > 0 ? "+" : "") + std::to_string(charge)).c_str(), a.charge == kRadicalCode ? "yes" : "no",
+                a.hydrogens);
   }
   if (!ids.smiles.empty()) std::printf("smiles: %s\n", ids.smiles.c_str());
   if (!ids.inchi.empty()) std::printf("inchi: %s\ninchikey: %s\n", ids.inchi.c_str(), ids.inchiKey.c_str());
@@ -284,12 +294,38 @@ int search(std::vector<std::string> args) {
 
 }  // namespace
 
+namespace {
+
+// Whether the argument can name a file at all: a path the system takes, no
+// part of it longer than a file name may be. A SMILES of 2,000 characters is
+// never handed to the file system to be opened.
+bool mayNameFile(const std::string& argument) {
+  if (argument.empty() || argument.size() >= PATH_MAX || argument.find('\0') != std::string::npos) return false;
+  for (std::size_t from = 0;;) {
+    const std::size_t slash = argument.find('/', from);
+    const std::size_t end = slash == std::string::npos ? argument.size() : slash;
+    if (end - from > NAME_MAX) return false;
+    if (slash == std::string::npos) return true;
+    from = slash + 1;
+  }
+}
+
+bool regularFile(const std::string& argument) {
+  if (!mayNameFile(argument)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(argument, ec);
+}
+
+}  // namespace
+
 bool structureArgument(const std::string& argument, std::string& text, std::string& place, std::string& error) {
-  std::ifstream in(argument, std::ios::binary);
-  if (in && std::filesystem::is_regular_file(argument)) {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    place = argument;
-    return true;
+  if (regularFile(argument)) {
+    std::ifstream in(argument, std::ios::binary);
+    if (in) {
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      place = argument;
+      return true;
+    }
   }
   const chemformats::Format format = chemformats::detectFormat(argument);
   if (format == chemformats::Format::Smiles || format == chemformats::Format::InChI) {
@@ -297,14 +333,22 @@ bool structureArgument(const std::string& argument, std::string& text, std::stri
     place = kCommandLinePlace;
     return true;
   }
-  error = "Cannot open the file " + argument;
+  error = mayNameFile(argument) ? "Cannot open the file " + argument
+                                : "The argument of " + std::to_string(argument.size()) +
+                                      " characters is neither a file name nor a SMILES or an InChI";
   return false;
 }
 
 chemcore::ReadResult readStructureArgument(chemcore::SdfMol& mol, const std::string& argument, int record) {
   std::string text, place, error;
-  if (std::filesystem::is_regular_file(argument) || !structureArgument(argument, text, place, error))
-    return chemformats::ReadStructure(mol, argument, record);  // the file, or what cannot be opened
+  if (regularFile(argument)) return chemformats::ReadStructure(mol, argument, record);
+  if (!structureArgument(argument, text, place, error)) {
+    if (mayNameFile(argument)) return chemformats::ReadStructure(mol, argument, record);  // says it cannot open it
+    chemcore::ReadResult r;
+    r.message = error;
+    r.kind = chemcore::MessageKind::Error;
+    return r;
+  }
   return chemformats::ReadStructureText(mol, place, text, record);
 }
 

@@ -17,6 +17,16 @@ struct Converted {
   std::string message;
 };
 
+// True for an InChIKey, with its "InChIKey=" or bare: 14 letters, a hyphen,
+// 10 letters, a hyphen, one letter.
+inline bool inchiKeyShape(std::string_view text) {
+  if (text.starts_with("InChIKey=")) return true;
+  if (text.size() != 27 || text[14] != '-' || text[25] != '-') return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != 14 && i != 25 && !(text[i] >= 'A' && text[i] <= 'Z')) return false;
+  return true;
+}
+
 // One SMILES (a name may follow after white space); place names it in
 // messages ("x.smi, line 2").
 Converted fromSmiles(std::string_view smiles, const Capacity& capacity, const std::string& place);

@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "chemcore/Elements.h"
+#include "chemcore/MolfileFields.h"
 #include "chemcore/MolfileProperties.h"
+#include "textkit/Text.h"
 
 namespace chemformats::detail {
 
@@ -75,13 +77,75 @@ std::string refusal(const Drawing& d, const Capacity& capacity, const AtomPlace&
   return {};
 }
 
-void dropMetalRadicals(Drawing& d) {
+bool metal(std::string_view symbol) {
   static constexpr std::string_view kNonMetals[] = {"H",  "He", "B",  "C",  "N",  "O",  "F",  "Ne",
                                                     "Si", "P",  "S",  "Cl", "Ar", "Ge", "As", "Se",
                                                     "Br", "Kr", "Te", "I",  "Xe", "At", "Rn"};
+  return std::find(std::begin(kNonMetals), std::end(kNonMetals), symbol) == std::end(kNonMetals);
+}
+
+void dropMetalRadicals(Drawing& d) {
   for (DrawnAtom& a : d.atoms)
-    if (std::find(std::begin(kNonMetals), std::end(kNonMetals), a.symbol) == std::end(kNonMetals))
-      a.radicalElectrons = 0;
+    if (metal(a.symbol)) a.radicalElectrons = 0;
+}
+
+std::string withoutMetalRadicals(std::string_view molfile) {
+  const std::vector<std::string_view> lines = textkit::splitLines(molfile);
+  std::string out;
+  out.reserve(molfile.size());
+  std::vector<std::string> symbols;  // of the record's atoms
+  std::size_t recordStart = 0;
+  bool changed = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    const std::size_t inRecord = i - recordStart;
+    if (line.starts_with("$$$$")) {
+      recordStart = i + 1;
+      symbols.clear();
+    } else if (inRecord == 3) {
+      int atoms = 0;
+      if (!chemcore::FieldInteger(chemcore::FieldText(line, 1, 3), atoms) || atoms < 0) atoms = 0;
+      symbols.assign(static_cast<std::size_t>(std::min(atoms, 999)), std::string());
+    } else if (inRecord >= 4 && inRecord - 4 < symbols.size()) {
+      symbols[inRecord - 4] = std::string(textkit::trimSpacesAndTabs(chemcore::FieldText(line, 32, 3)));
+    } else if (line.starts_with("M  RAD")) {
+      // Pairs of atom number and value after the count: a metal's become 0.
+      std::vector<int> numbers;
+      bool readable = true;
+      for (std::string_view f : textkit::splitFields(line.substr(6), ' ')) {
+        if (f.empty()) continue;
+        int v = 0;
+        readable = readable && chemcore::FieldInteger(f, v);
+        numbers.push_back(v);
+      }
+      if (readable && !numbers.empty() && numbers.size() == 1 + 2 * static_cast<std::size_t>(numbers[0])) {
+        bool any = false;
+        for (std::size_t k = 1; k + 1 < numbers.size(); k += 2)
+          if (numbers[k] >= 1 && static_cast<std::size_t>(numbers[k]) <= symbols.size() &&
+              metal(symbols[static_cast<std::size_t>(numbers[k] - 1)]) && numbers[k + 1] != 0) {
+            numbers[k + 1] = 0;
+            any = true;
+          }
+        if (any) {
+          char entry[16];
+          std::string rewritten = "M  RAD";
+          std::snprintf(entry, sizeof entry, "%3d", numbers[0]);
+          rewritten += entry;
+          for (std::size_t k = 1; k + 1 < numbers.size(); k += 2) {
+            std::snprintf(entry, sizeof entry, " %3d %3d", numbers[k], numbers[k + 1]);
+            rewritten += entry;
+          }
+          out += rewritten;
+          out += "\n";
+          changed = true;
+          continue;
+        }
+      }
+    }
+    out += line;
+    out += "\n";
+  }
+  return changed ? out : std::string(molfile);
 }
 
 std::string v2000Text(const Drawing& d) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chemcore/Structure.h"
@@ -48,6 +49,11 @@ std::string refusal(const Drawing& d, const Capacity& capacity, const AtomPlace&
 // a chemist wrote. Radicals of metals are dropped; those of non-metals
 // ([CH3]) stay.
 void dropMetalRadicals(Drawing& d);
+// True for a symbol that is no non-metal (an element symbol or anything else).
+bool metal(std::string_view symbol);
+// The same rule for a V2000 molfile or SD file: the "M  RAD" entries of metal
+// atoms become 0 (no radical); the text is otherwise kept as it is.
+std::string withoutMetalRadicals(std::string_view molfile);
 
 // The V2000 molfile of the drawing: charges and isotopes both in the atom
 // block and in "M  CHG", "M  RAD" and "M  ISO" lines.

@@ -124,7 +124,9 @@ Format detectFormat(std::string_view text) {
   text = withoutByteOrderMark(text);
   const std::vector<std::string_view> lines = textkit::splitLines(text);
   const std::vector<NumberedLine> filled = filledLines(text);
-  if (!filled.empty() && filled.front().text.starts_with("InChI")) return Format::InChI;
+  if (!filled.empty() &&
+      (filled.front().text.starts_with("InChI") || detail::inchiKeyShape(firstWord(filled.front().text))))
+    return Format::InChI;
   if (lines.size() >= 4 && lines[3].find("V3000") != std::string_view::npos) return Format::MolfileV3000;
   if (lines.size() >= 4 && (lines[3].find("V2000") != std::string_view::npos || countsLine(lines[3])))
     return Format::Molfile;
@@ -157,7 +159,7 @@ Conversion toMolfile(std::string_view text, int record, const Capacity& capacity
     case Format::Molfile: {
       Conversion c;
       c.ok = true;
-      c.molfile = std::string(text);
+      c.molfile = detail::withoutMetalRadicals(text);
       c.record = record;
       return c;
     }

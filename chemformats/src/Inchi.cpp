@@ -8,12 +8,16 @@
 #include <GraphMol/RWMol.h>
 #include <inchi_api.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "Converters.h"
+#include "InchiRestore.h"
 #include "Rdkit.h"
 #include "textkit/Text.h"
 
@@ -74,42 +78,21 @@ int averageMass(int element) {
   return static_cast<int>(std::lround(RDKit::PeriodicTable::getTable()->getAtomicWeight(element)));
 }
 
-class RestoredStructure {
- public:
-  explicit RestoredStructure(std::string text) : text_(std::move(text)) {
-    in_.szInChI = text_.data();
-    in_.szOptions = options_.data();
-    result_ = GetStructFromINCHI(&in_, &out_);
-  }
-  ~RestoredStructure() { FreeStructFromINCHI(&out_); }
-  RestoredStructure(const RestoredStructure&) = delete;
-  RestoredStructure& operator=(const RestoredStructure&) = delete;
-
-  bool ok() const { return result_ == inchi_Ret_OKAY || result_ == inchi_Ret_WARNING; }
-  std::string message() const { return out_.szMessage && *out_.szMessage ? out_.szMessage : "not an InChI"; }
-  const inchi_OutputStruct& out() const { return out_; }
-
- private:
-  std::string text_;
-  std::string options_;
-  inchi_InputINCHI in_{};
-  inchi_OutputStruct out_{};
-  int result_ = inchi_Ret_ERROR;
-};
-
 // The molecule of a restored structure, with the double-bond stereo set
 // for the layout; tetrahedral centres are returned for wedging after it.
-std::unique_ptr<RDKit::RWMol> moleculeOf(const inchi_OutputStruct& s, std::vector<Tetrahedral>& centres,
+std::unique_ptr<RDKit::RWMol> moleculeOf(const RestoredInchi& s, std::vector<Tetrahedral>& centres,
                                          std::string& problem) {
   auto m = std::make_unique<RDKit::RWMol>();
   const RDKit::PeriodicTable* table = RDKit::PeriodicTable::getTable();
-  for (int i = 0; i < s.num_atoms; ++i) {
-    const inchi_Atom& a = s.atom[i];
+  const int numAtoms = static_cast<int>(s.atoms.size());
+  for (int i = 0; i < numAtoms; ++i) {
+    const inchi_Atom& a = s.atoms[static_cast<std::size_t>(i)];
     int element = 0;
+    const std::string symbol(a.elname, ::strnlen(a.elname, ATOM_EL_LEN));
     try {
-      element = table->getAtomicNumber(a.elname);
+      element = table->getAtomicNumber(symbol);
     } catch (const std::exception&) {
-      problem = "atom " + std::to_string(i + 1) + " (" + a.elname + ") is not an element";
+      problem = "atom " + std::to_string(i + 1) + " (" + symbol + ") is not an element";
       return nullptr;
     }
     RDKit::Atom atom(element);
@@ -124,11 +107,12 @@ std::unique_ptr<RDKit::RWMol> moleculeOf(const inchi_OutputStruct& s, std::vecto
     atom.setNoImplicit(true);
     m->addAtom(&atom, true, false);
   }
-  for (int i = 0; i < s.num_atoms; ++i) {
-    const inchi_Atom& a = s.atom[i];
-    for (int k = 0; k < a.num_bonds; ++k) {
+  for (int i = 0; i < numAtoms; ++i) {
+    const inchi_Atom& a = s.atoms[static_cast<std::size_t>(i)];
+    for (int k = 0; k < std::min<int>(a.num_bonds, MAXVAL); ++k) {
       const int j = a.neighbor[k];
-      if (j < 0 || j >= s.num_atoms || m->getBondBetweenAtoms(static_cast<unsigned>(i), static_cast<unsigned>(j)))
+      if (j < 0 || j >= numAtoms || j == i ||
+          m->getBondBetweenAtoms(static_cast<unsigned>(i), static_cast<unsigned>(j)))
         continue;
       const auto type = a.bond_type[k] == INCHI_BOND_TYPE_DOUBLE   ? RDKit::Bond::DOUBLE
                         : a.bond_type[k] == INCHI_BOND_TYPE_TRIPLE ? RDKit::Bond::TRIPLE
@@ -144,18 +128,21 @@ std::unique_ptr<RDKit::RWMol> moleculeOf(const inchi_OutputStruct& s, std::vecto
     }
   }
   // Deuterium and tritium counted as implicit hydrogens become atoms.
-  for (int i = 0; i < s.num_atoms; ++i)
+  for (int i = 0; i < numAtoms; ++i)
     for (int mass = 2; mass <= 3; ++mass)
-      for (int n = 0; n < s.atom[i].num_iso_H[mass]; ++n) {
+      for (int n = 0; n < s.atoms[static_cast<std::size_t>(i)].num_iso_H[mass]; ++n) {
         RDKit::Atom h(1);
         h.setIsotope(static_cast<unsigned>(mass));
         const unsigned idx = m->addAtom(&h, true, false);
         m->addBond(static_cast<unsigned>(i), idx, RDKit::Bond::SINGLE);
       }
-  for (int k = 0; k < s.num_stereo0D; ++k) {
-    const inchi_Stereo0D& st = s.stereo0D[k];
+  for (const inchi_Stereo0D& st : s.stereo) {
     const int parity = st.parity & 7;
     if (parity != INCHI_PARITY_EVEN && parity != INCHI_PARITY_ODD) continue;
+    const auto inside = [&](int atom) { return atom >= 0 && atom < numAtoms; };
+    if (!std::all_of(std::begin(st.neighbor), std::end(st.neighbor), inside) ||
+        (st.type == INCHI_StereoType_Tetrahedral && !inside(st.central_atom)))
+      continue;
     if (st.type == INCHI_StereoType_Tetrahedral) {
       centres.push_back({st.central_atom,
                          {st.neighbor[0], st.neighbor[1], st.neighbor[2], st.neighbor[3]},
@@ -171,6 +158,46 @@ std::unique_ptr<RDKit::RWMol> moleculeOf(const inchi_OutputStruct& s, std::vecto
   return m;
 }
 
+bool halogen(const RDKit::Atom& a) {
+  const int z = a.getAtomicNum();
+  return z == 17 || z == 35 || z == 53;
+}
+
+// The InChI library gives an oxo-anion of a halogen (perchlorate, periodate)
+// with its charge on the halogen and every oxygen double-bonded; RDKit takes
+// a halogen of higher valence only as the neutral form it then separates
+// itself. The charge goes to one of the oxygens.
+void chargeOnOxygen(RDKit::RWMol& m) {
+  for (RDKit::Atom* x : m.atoms()) {
+    if (!halogen(*x) || x->getFormalCharge() != -1) continue;
+    for (RDKit::Bond* b : m.atomBonds(x)) {
+      RDKit::Atom* o = b->getOtherAtom(x);
+      if (b->getBondType() != RDKit::Bond::DOUBLE || o->getAtomicNum() != 8 || o->getFormalCharge() != 0) continue;
+      b->setBondType(RDKit::Bond::SINGLE);
+      o->setFormalCharge(-1);
+      x->setFormalCharge(0);
+      break;
+    }
+  }
+}
+
+// RDKit writes a halogen's oxo-anion charge-separated ([Cl+3] and four
+// [O-]); the InChI library knows perchlorate only with its double bonds, as
+// chemists write it. Each [X+k] bonded to k oxygens [O-] gets them back.
+void doubleBondsToOxygen(RDKit::RWMol& m) {
+  for (RDKit::Atom* x : m.atoms()) {
+    if (!halogen(*x) || x->getFormalCharge() <= 0) continue;
+    for (RDKit::Bond* b : m.atomBonds(x)) {
+      if (x->getFormalCharge() == 0) break;
+      RDKit::Atom* o = b->getOtherAtom(x);
+      if (b->getBondType() != RDKit::Bond::SINGLE || o->getAtomicNum() != 8 || o->getFormalCharge() != -1) continue;
+      b->setBondType(RDKit::Bond::DOUBLE);
+      o->setFormalCharge(0);
+      x->setFormalCharge(x->getFormalCharge() - 1);
+    }
+  }
+}
+
 int inchiBondType(RDKit::Bond::BondType t) {
   switch (t) {
     case RDKit::Bond::DOUBLE: return INCHI_BOND_TYPE_DOUBLE;
@@ -184,16 +211,25 @@ int inchiBondType(RDKit::Bond::BondType t) {
 
 Converted fromInchi(std::string_view inchi, const Capacity& capacity, const std::string& place) {
   const std::string text(textkit::trimSpacesAndTabs(inchi));
-  if (text.starts_with("InChIKey="))
+  if (inchiKeyShape(text))
     return {{}, place + ": an InChIKey names a structure but does not describe it; give the InChI"};
-  const RestoredStructure restored(text);
-  if (!restored.ok()) return {{}, place + ": the InChI does not parse (" + restored.message() + ")"};
-  if (restored.out().num_atoms == 0) return {{}, place + ": the InChI holds no atoms"};
+  int heavyAtoms = 0;
+  if (std::string wrong = checkInchiText(text, heavyAtoms); !wrong.empty())
+    return {{}, place + ": the InChI does not parse (" + wrong + ")"};
+  if (heavyAtoms > capacity.atoms)
+    return {{},
+            place + ": " + std::to_string(heavyAtoms) + " atoms, more than " + capacity.holder + " holds (" +
+                std::to_string(capacity.atoms) + ")"};
+  const RestoredInchi restored = restoreInchi(text);
+  if (!restored.ok) return {{}, place + ": the InChI does not parse (" + restored.message + ")"};
+  if (restored.atoms.empty()) return {{}, place + ": the InChI holds no atoms"};
   std::vector<Tetrahedral> centres;
   std::string problem;
-  std::unique_ptr<RDKit::RWMol> m = moleculeOf(restored.out(), centres, problem);
+  std::unique_ptr<RDKit::RWMol> m = moleculeOf(restored, centres, problem);
   if (!m) return {{}, place + ": the InChI is no valid structure: " + problem};
+  chargeOnOxygen(*m);
   if (problem = sanitize(*m); !problem.empty()) return {{}, place + ": the InChI is no valid structure: " + problem};
+  markOpenDoubleBonds(*m);
   layOut(*m);
   RDKit::MolOps::Kekulize(*m, true);
   Drawing d = drawingOf(*m);
@@ -207,6 +243,7 @@ Converted fromInchi(std::string_view inchi, const Capacity& capacity, const std:
 InchiResult standardInchi(const RDKit::ROMol& m, const Drawing& d) {
   RDKit::RWMol k(m);
   RDKit::MolOps::Kekulize(k, true);
+  doubleBondsToOxygen(k);
   std::vector<inchi_Atom> atoms(k.getNumAtoms());
   for (const RDKit::Atom* a : k.atoms()) {
     inchi_Atom& ia = atoms[a->getIdx()];

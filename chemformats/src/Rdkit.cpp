@@ -56,6 +56,28 @@ void layOut(RDKit::RWMol& m) {
   RDDepict::compute2DCoords(m);
 }
 
+void markOpenDoubleBonds(RDKit::RWMol& m) {
+  RDKit::RWMol candidates(m);
+  try {
+    RDKit::MolOps::findPotentialStereoBonds(candidates, false);
+  } catch (const std::exception&) {
+    return;  // no ranks for the atoms: nothing is marked
+  }
+  for (RDKit::Bond* b : m.bonds()) {
+    if (b->getBondType() != RDKit::Bond::DOUBLE || b->getStereo() != RDKit::Bond::STEREONONE ||
+        b->getBondDir() != RDKit::Bond::NONE)
+      continue;
+    if (candidates.getBondWithIdx(b->getIdx())->getStereo() != RDKit::Bond::STEREOANY) continue;
+    // A direction on a neighbouring single bond ("F/C=C/F") gives the configuration.
+    bool directed = false;
+    for (const RDKit::Atom* end : {b->getBeginAtom(), b->getEndAtom()})
+      for (const RDKit::Bond* n : m.atomBonds(end))
+        directed =
+            directed || n->getBondDir() == RDKit::Bond::ENDUPRIGHT || n->getBondDir() == RDKit::Bond::ENDDOWNRIGHT;
+    if (!directed) b->setStereo(RDKit::Bond::STEREOANY);
+  }
+}
+
 bool withoutCoordinates(const RDKit::ROMol& m) {
   if (m.getNumConformers() == 0) return true;
   const RDKit::Conformer& c = m.getConformer();

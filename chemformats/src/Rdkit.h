@@ -38,6 +38,11 @@ std::string sanitize(RDKit::RWMol& m);
 // only conformer.
 void layOut(RDKit::RWMol& m);
 
+// Marks as "either" (STEREOANY) each double bond that could be E or Z but
+// whose configuration m leaves open, so that the geometry a layout gives it is
+// not read back as a configuration. Given configurations stay.
+void markOpenDoubleBonds(RDKit::RWMol& m);
+
 // True when every atom of m's conformer sits at the origin (or m has none).
 bool withoutCoordinates(const RDKit::ROMol& m);
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Drawing.h"
 #include "chemformats/Formats.h"
 
 namespace chemformats {
@@ -14,7 +15,10 @@ constexpr std::string_view kClipboardPlace = "the structure text";
 
 chemcore::ReadResult readAny(chemcore::SdfMol& mol, std::string_view sourceName, std::string_view text, int record,
                              chemcore::SdfSource source, std::string_view place) {
-  if (detectFormat(text) == Format::Molfile) return chemcore::ReadSdfText(mol, sourceName, text, record, source);
+  // A V2000 molfile: the reader's own, with metals' radicals dropped as for
+  // every other format.
+  if (detectFormat(text) == Format::Molfile)
+    return chemcore::ReadSdfText(mol, sourceName, detail::withoutMetalRadicals(text), record, source);
   const Conversion c = toMolfile(text, record, queryCapacity(), place);
   if (!c.ok) {
     // Nothing was read: the structure record keeps what it held.

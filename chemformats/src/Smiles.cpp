@@ -6,6 +6,7 @@
 #include <GraphMol/MolOps.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 
+#include <cctype>
 #include <climits>
 #include <memory>
 
@@ -26,9 +27,39 @@ std::string parseReason(std::string logged) {
   return logged.empty() ? std::string("not SMILES") : logged;
 }
 
+// The atoms other than hydrogen a SMILES writes, counted from its text (the
+// first word: a name may follow): organic-subset atoms, '*' and bracket atoms
+// other than plain hydrogens. No structure has fewer, so more than a holder
+// holds is refused before anything is parsed or laid out.
+int heavyAtomsWritten(std::string_view smiles) {
+  int atoms = 0;
+  for (std::size_t i = 0; i < smiles.size(); ++i) {
+    const char c = smiles[i];
+    if (c == ' ' || c == '\t') break;
+    if (c == '[') {
+      std::size_t j = i + 1;
+      const std::size_t digits = j;
+      while (j < smiles.size() && smiles[j] >= '0' && smiles[j] <= '9') ++j;
+      const bool plainHydrogen = j == digits && j < smiles.size() && smiles[j] == 'H' &&
+                                 (j + 1 >= smiles.size() || !std::islower(static_cast<unsigned char>(smiles[j + 1])));
+      if (!plainHydrogen) ++atoms;
+      const std::size_t close = smiles.find(']', i);
+      if (close == std::string_view::npos) break;
+      i = close;
+    } else if (std::string_view("BCNOPSFIbcnops*").find(c) != std::string_view::npos) {
+      ++atoms;
+    }
+  }
+  return atoms;
+}
+
 }  // namespace
 
 Converted fromSmiles(std::string_view smiles, const Capacity& capacity, const std::string& place) {
+  if (const int atoms = heavyAtomsWritten(smiles); atoms > capacity.atoms)
+    return {{},
+            place + ": " + std::to_string(atoms) + " atoms, more than " + capacity.holder + " holds (" +
+                std::to_string(capacity.atoms) + ")"};
   std::unique_ptr<RDKit::RWMol> m;
   {
     RdkitLog log;
@@ -59,9 +90,18 @@ Converted fromSmiles(std::string_view smiles, const Capacity& capacity, const st
     hydrogens = hydrogens || a->getAtomicNum() == 1;
   }
   if (stereo) RDKit::MolOps::assignStereochemistry(*m, true, true);
+  markOpenDoubleBonds(*m);
   // The molecule is sanitized already; hydrogens that must stay (isotopes,
   // H2) stay.
   if (hydrogens) RDKit::MolOps::removeHs(*m, false, false, false);
+  // The size as it will be held, before the layout's time is spent on it.
+  if (m->getNumAtoms() > static_cast<unsigned>(capacity.atoms) ||
+      m->getNumBonds() > static_cast<unsigned>(capacity.bonds)) {
+    Drawing counted;
+    counted.atoms.resize(m->getNumAtoms(), DrawnAtom{"C"});
+    counted.bonds.resize(m->getNumBonds());
+    return {{}, refusal(counted, capacity, wherever, place)};
+  }
   if (withoutCoordinates(*m)) layOut(*m);
   RDKit::MolOps::Kekulize(*m, true);
   if (stereo) RDKit::WedgeMolBonds(*m, &m->getConformer());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MolText.h"
+#include "chemformats/Formats.h"
 #include "chemformats/Identifiers.h"
 #include "chemformats/ReadStructure.h"
 
@@ -67,4 +68,42 @@ TEST(Identifiers, NoneForQueryBondsOrAnEmptyStructure) {
   EXPECT_FALSE(query.ok);
   EXPECT_EQ(identifiersText(query), "Identifiers: the structure has query bonds (types 5 to 8)\r\n");
   EXPECT_FALSE(identifiersOf(chemcore::Structure{}).ok);
+}
+
+// The background and buffer ions of solution work read in every format and
+// come back as the compound they are: perchlorate's InChI (once refused as
+// "no valid structure") and its SMILES give perchlorate's standard InChI.
+TEST(Identifiers, BackgroundAndBufferIonsInEveryFormat) {
+  struct Ion {
+    const char* name;
+    const char* smiles;
+    const char* inchi;  // the standard InChI, also read as input
+    const char* key;
+  } ions[] = {
+      {"nitrate", "[O-][N+](=O)[O-]", "InChI=1S/NO3/c2-1(3)4/q-1", "NHNBFGGVMKEFGY-UHFFFAOYSA-N"},
+      {"perchlorate", "[O-]Cl(=O)(=O)=O", "InChI=1S/ClHO4/c2-1(3,4)5/h(H,2,3,4,5)/p-1", "VLTRZXGMWDSKGL-UHFFFAOYSA-M"},
+      {"tetrafluoroborate", "F[B-](F)(F)F", "InChI=1S/BF4/c2-1(3,4)5/q-1", "ODGCEQLVLXJUCC-UHFFFAOYSA-N"},
+      {"hexafluorophosphate", "F[P-](F)(F)(F)(F)F", "InChI=1S/F6P/c1-7(2,3,4,5)6/q-1", "LJQLCJWAZJINEB-UHFFFAOYSA-N"},
+      {"triflate", "[O-]S(=O)(=O)C(F)(F)F", "InChI=1S/CHF3O3S/c2-1(3,4)8(5,6)7/h(H,5,6,7)/p-1",
+       "ITMCEJHCFYSIIV-UHFFFAOYSA-M"},
+      {"HEPES", "OCCN1CCN(CCS(=O)(=O)O)CC1",
+       "InChI=1S/C8H18N2O4S/c11-7-5-9-1-3-10(4-2-9)6-8-15(12,13)14/h11H,1-8H2,(H,12,13,14)",
+       "JKMHFZQWWAIEOD-UHFFFAOYSA-N"},
+      {"MES", "OS(=O)(=O)CCN1CCOCC1", "InChI=1S/C6H13NO4S/c8-12(9,10)6-3-7-1-4-11-5-2-7/h1-6H2,(H,8,9,10)",
+       "SXGZJKUKBWWHRA-UHFFFAOYSA-N"},
+      {"Tris", "NC(CO)(CO)CO", "InChI=1S/C4H11NO3/c5-4(1-6,2-7)3-8/h6-8H,1-3,5H2", "LENZDBCJOHFCAS-UHFFFAOYSA-N"},
+  };
+  for (const Ion& ion : ions) {
+    for (const std::string& text : {std::string(ion.smiles), std::string(ion.inchi)}) {
+      const Identifiers ids = identifiersOfText(text);
+      EXPECT_EQ(ids.inchi, ion.inchi) << ion.name << " from " << text;
+      EXPECT_EQ(ids.inchiKey, ion.key) << ion.name << " from " << text;
+      // The V2000 molfile it is read as reads back as the same ion.
+      const Conversion c = toMolfile(text, 1, queryCapacity(), "typed");
+      ASSERT_TRUE(c.ok) << ion.name << ": " << c.message;
+      const std::string written = c.molfile;
+      const Identifiers again = identifiersOfText(written);
+      EXPECT_EQ(again.inchiKey, ion.key) << ion.name << " from its molfile\n" << written;
+    }
+  }
 }

@@ -16,6 +16,7 @@ namespace {
 
 using orvaletest::orvale;
 using orvaletest::Output;
+using orvaletest::textLines;
 
 class Commands : public ::testing::Test {
  protected:
@@ -157,6 +158,77 @@ TEST_F(Commands, MolReadsSmilesInchiAndV3000Molfiles) {
   const Output search = orvale("mol search 'NCC(=O)O' --db " + start_.string());
   ASSERT_EQ(search.status, 0);
   EXPECT_NE(search.out.find("Gly"), std::string::npos) << search.out;
+}
+
+// A structure text longer than a file name may be is read as the text it is,
+// by every command that takes a structure; one that is neither a file nor a
+// structure is refused with a message, never an abort.
+TEST_F(Commands, MolCommandsTakeStructureTextsLongerThanAFileName) {
+  // Hexacosane written atom by atom: 300 characters, 26 atoms.
+  std::string chain = "[CH3]";
+  for (int i = 0; i < 24; ++i) chain += "[CH2]";
+  chain += "[CH3]";
+  chain += std::string(300 - chain.size(), ' ');
+  chain.back() = 'x';  // a name after the SMILES keeps the spaces in the argument
+  ASSERT_EQ(chain.size(), 300u);
+  const std::string quoted = "'" + chain + "'";
+  const Output info = orvale("mol info " + quoted);
+  EXPECT_EQ(info.status, 0) << info.out;
+  EXPECT_NE(info.out.find("elements: C 26 H 54"), std::string::npos) << info.out;
+  EXPECT_EQ(orvale("mol match 'CCCC' " + quoted).out, "YES\n");
+  EXPECT_EQ(orvale("mol match " + quoted + " 'CCCC'").out, "NO\n");
+  EXPECT_EQ(orvale("mol search " + quoted + " --db " + start_.string()).status, 1) << "no ligand holds it";
+  const Output garbage = orvale("mol info '" + std::string(2000, 'Q') + "'");
+  EXPECT_EQ(garbage.status, 1) << "refused with a message, not ended by the file system";
+#ifdef ORVALE_DRAWING
+  const fs::path png = start_ / "long.png";
+  EXPECT_EQ(orvale("mol draw " + quoted + " --png " + png.string()).status, 0);
+  EXPECT_TRUE(fs::exists(png));
+#endif
+}
+
+// info prints each atom's formal charge as a signed number and whether it is
+// a radical, never the molfile's charge code (3 for +1, 5 for -1, 4 for a
+// radical).
+TEST_F(Commands, MolInfoPrintsFormalChargesAndRadicals) {
+  struct Case {
+    const char* smiles;
+    const char* atoms;  // (symbol, charge, radical) of each atom
+    const char* table;  // the text table's first atom line, blanks squeezed
+  } cases[] = {
+      {"[NH4+]", "[('N', 1, False)]", "1 N +1 no 4"},
+      {"C[O-]", "[('C', 0, False), ('O', -1, False)]", "1 C 0 no 3"},
+      {"[CH3]", "[('C', 0, True)]", "1 C 0 yes 3"},
+      {"[Cr+3]", "[('Cr', 3, False)]", "1 Cr +3 no 0"},
+      {"[O-]C(=O)C([O-])=O",
+       "[('O', -1, False), ('C', 0, False), ('O', 0, False), ('C', 0, False), ('O', -1, False), "
+       "('O', 0, False)]",
+       "1 O -1 no 0"},
+  };
+  for (const Case& c : cases) {
+    const Output json = orvale(std::string("mol info '") + c.smiles + "' --json");
+    ASSERT_EQ(json.status, 0) << c.smiles;
+    const std::string script =
+        "import json,sys; d=json.load(sys.stdin); "
+        "print([(a['symbol'], a['charge'], a['radical']) for a in d['atom_list']])";
+    const fs::path in = start_ / "info.json";
+    std::ofstream(in) << json.out;
+    std::FILE* pipe = ::popen(("python3 -c \"" + script + "\" < " + in.string()).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+    ::pclose(pipe);
+    EXPECT_EQ(std::string(buffer, n), std::string(c.atoms) + "\n") << c.smiles;
+    const Output text = orvale(std::string("mol info '") + c.smiles + "'");
+    std::string squeezed;
+    for (const std::string& line : textLines(text.out)) {
+      if (line.find("   1 ") != 0) continue;
+      std::istringstream words(line);
+      for (std::string w; words >> w;) squeezed += (squeezed.empty() ? "" : " ") + w;
+    }
+    EXPECT_EQ(squeezed, c.table) << text.out;
+  }
+  EXPECT_NE(orvale("mol info --help").out.find("formal charge as a signed number"), std::string::npos);
 }
 
 TEST_F(Commands, SpeciateAMonoproticAcid) {

@@ -207,7 +207,8 @@ TEST_F(JsonOutput, DocumentsHoldWhatTheTextShows) {
       {"mol info " + ethanol,
        "d['name'], d['atoms'], d['bonds'], d['molecular_weight'], [(e['symbol'], e['count']) for e in d['elements']],"
        " d['atom_list'][2], d['message']",
-       "ethanol 3 2 46.0688 [('C', 2), ('H', 6), ('O', 1)] {'atom': 3, 'symbol': 'O', 'charge': 0, 'hydrogens': 1} "
+       "ethanol 3 2 46.0688 [('C', 2), ('H', 6), ('O', 1)] {'atom': 3, 'symbol': 'O', 'charge': 0, 'radical': False, "
+       "'hydrogens': 1} "
        "None"},
       {"mol info 'N[C@@H](C)C(=O)O'",
        "d['smiles'], d['inchi'], d['inchikey'], d['identifiers_message'], ('inchikey: ' + d['inchikey']) in t",

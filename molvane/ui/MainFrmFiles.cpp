@@ -86,7 +86,9 @@ void TMainForm::putOnClipboard(const std::string& text) {
 void TMainForm::mmiOpenClick() {
   const QString path = chooseFile(MolFileDialog::Open, QString::fromLatin1(kDefaultFileName));
   if (path.isEmpty()) return;
-  const std::string refusal = molvane::openRefusal(QFileInfo(path).fileName().toStdString());
+  // SD files are offered beside molfiles: their first record is opened.
+  const bool sdFile = QFileInfo(path).suffix().compare(QLatin1String("sdf"), Qt::CaseInsensitive) == 0;
+  const std::string refusal = sdFile ? std::string() : molvane::openRefusal(QFileInfo(path).fileName().toStdString());
   if (!refusal.empty()) {
     dialogs_.inform(refusal);
     return;
@@ -141,6 +143,11 @@ bool TMainForm::OpenMolFile(const QString& path, molvane::Editor::LoadAs as) {
   }
   const QByteArray bytes = file.readAll();
   const std::string name = platform::toStored(QFileInfo(path).fileName());
+  if (bytes.trimmed().isEmpty()) {
+    // Nothing to read: the drawing stays as it is.
+    dialogs_.inform(name + " is empty: there is no structure in it", platform::Severity::Error);
+    return false;
+  }
   return loadText(name, name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), as);
 }
 

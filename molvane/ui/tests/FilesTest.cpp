@@ -215,9 +215,9 @@ TEST_F(EditorFiles, ABadMolfileGivesItsMessageAndLeavesTheDrawing) {
   EXPECT_EQ(window->editor().exchangeText(molvane::ExchangeTarget::Clipboard), before);
   EXPECT_FALSE(window->editor().templatePending());
 
-  // Only .mol files are opened, before any question.
-  write("x.sdf", kEthanol);
-  chosenFile = path("x.sdf");
+  // Only structure files are opened, before any question.
+  write("x.pdb", kEthanol);
+  chosenFile = path("x.pdb");
   window->mmiOpenClick();
   EXPECT_EQ(dialogs.shown.back(), "Only .mol files can be loaded - try again");
   EXPECT_EQ(dialogs.asked.size(), 1u);

@@ -48,6 +48,29 @@ TEST_F(EditorOtherFormats, V3000AndSmilesFilesOpenAsMolfilesDo) {
   for (int k = 1; k <= structure().atomCount(); ++k) EXPECT_TRUE(area().rect().contains(atomAt(k))) << k;
 }
 
+// The dialog offers SD files: the first record of one opens (it was refused
+// as "Only .mol files ..." after the dialog had offered it).
+TEST_F(EditorOtherFormats, AnSdFileOpensWithItsFirstRecord) {
+  write("two.sdf", std::string(kGlycinateV3000) + "$$$$\n" + kGlycinateV3000 + "$$$$\n");
+  chosenFile = path("two.sdf");
+  window->mmiOpenClick();
+  ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
+  EXPECT_EQ(symbols(), "NCCOO");
+}
+
+// An empty file is told, and the drawing stays (it was blanked silently).
+TEST_F(EditorOtherFormats, AnEmptyFileIsToldAndTheDrawingStays) {
+  paste("OC(=O)CN glycine");
+  ASSERT_EQ(symbols(), "OCOCN");
+  write("empty.mol", " \r\n\r\n");
+  chosenFile = path("empty.mol");
+  dialogs.answerYes();  // abandon the glycine for the file
+  window->mmiOpenClick();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0], "empty.mol is empty: there is no structure in it");
+  EXPECT_EQ(symbols(), "OCOCN");
+}
+
 TEST_F(EditorOtherFormats, PastedSmilesAndInchiReplaceOrAddToTheDrawing) {
   paste("OC(=O)CN glycine");
   EXPECT_TRUE(dialogs.asked.empty());
@@ -72,6 +95,8 @@ TEST_F(EditorOtherFormats, WhatCannotBeReadOrHeldIsToldAndTheDrawingStays) {
       {"C1CC", "the pasted text: the SMILES does not parse (unclosed ring)"},
       {std::string(500, 'C'), "the pasted text: 500 atoms, more than the editor holds (499)"},
       {"InChIKey=DHMQDGOQFOQNFH-UHFFFAOYSA-N",
+       "the pasted text: an InChIKey names a structure but does not describe it; give the InChI"},
+      {"DHMQDGOQFOQNFH-UHFFFAOYSA-N",
        "the pasted text: an InChIKey names a structure but does not describe it; give the InChI"},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 
 #include "equivane/EquilibriumSolver.h"
 #include "equivane/SpeciationProblem.h"
+#include "equivane/TitrationData.h"
 
 namespace equivane {
 
@@ -33,6 +34,8 @@ struct ProblemDocument {
   SweepSettings settings;
   int referenceReactant = 1;
   ProblemFormat format = ProblemFormat::Spc;  // what it was last read from
+  // Measured titrations (a PyES project's potentiometric data), for refining.
+  PotentiometryData potentiometry;
 };
 
 struct [[nodiscard]] FileOutcome {

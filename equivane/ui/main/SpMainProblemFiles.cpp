@@ -10,6 +10,7 @@
 
 #include "equivane/ProblemFiles.h"
 #include "main/fmSpMain.h"
+#include "titration/TitrationDataWindow.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool TSpMain::openProblemDocument(const QString& path) {
   session_->problem.fromDatabase = false;
   pending_ = document.settings;
   session_->referenceReactant = document.referenceReactant;
+  titrationData_->setData(document.potentiometry);
   shownAfterOpening(path);
   if (!outcome.notes.empty()) inform(notesText(outcome.notes));
   return true;
@@ -68,6 +70,7 @@ bool TSpMain::saveProblemDocument(const QString& path) {
   }
   document.settings = settings;
   document.referenceReactant = session_->referenceReactant;
+  document.potentiometry = titrationData_->data();
   const equivane::FileOutcome outcome = equivane::saveProblemFile(enginePath(path), document);
   if (!outcome.ok) {
     inform(outcome.message, platform::Severity::Error);

@@ -8,6 +8,7 @@
 #include "ConvertCommand.h"
 #include "CorrectCommand.h"
 #include "ExportCommand.h"
+#include "FitCommand.h"
 #include "HandoffCommand.h"
 #include "ImportCommand.h"
 #include "LibraryCommand.h"
@@ -74,6 +75,12 @@ constexpr Command kCommands[] = {
      "      the text export of list positions N to M (default all) of the list the match options make,\n"
      "      joined with CR LF exactly as the clipboard gets it (orvale export --help)\n",
      runExport},
+    {"fit",
+     "fit PROBLEM --data CURVE.csv [--start-volume V0 --total-h TH --titrant NAME=C ...] [--e0 E0 --slope S]\n"
+     "      [--data ...] [--refine NAME,...] [--json] | fit PROJECT.json [--refine NAME,...] [--json]\n"
+     "      refines lg beta (and totals, E0) from measured titrations, emf or pH against the volume\n"
+     "      (orvale fit --help)\n",
+     runFit},
     {"handoff",
      "handoff --db START_DIR [--edition full|mini] [match options] --position N\n"
      "      the speciation hand-off block of list position N, as the full display's \"Speciation\" writes it\n"

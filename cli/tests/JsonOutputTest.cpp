@@ -247,15 +247,16 @@ TEST_F(JsonOutput, ExportUsesTheCsvColumns) {
 
 TEST_F(JsonOutput, HelpCommandIsTheCommandsHelp) {
   const std::vector<std::string> commands = {
-      "browse",   "compare",    "correct",   "correct ionic",   "export",     "handoff",  "library",
-      "ligands",  "list",       "list save", "makedb",          "match",      "metals",   "mol",
-      "mol info", "mol search", "mol write", "mol edit-script", "references", "speciate",
+      "browse",   "compare",  "correct",    "correct ionic", "export",          "fit",        "handoff",
+      "library",  "ligands",  "list",       "list save",     "makedb",          "match",      "metals",
+      "mol",      "mol info", "mol search", "mol write",     "mol edit-script", "references", "speciate",
 #ifdef ORVALE_DRAWING
-      "mol draw", "print",      "show",
+      "mol draw", "print",    "show",
 #endif
   };
-  const std::vector<std::string> withJson = {"browse", "compare", "correct", "export", "library",    "ligands",
-                                             "list",   "match",   "metals",  "mol",    "references", "speciate"};
+  const std::vector<std::string> withJson = {"browse",  "compare",    "correct", "export", "fit",
+                                             "library", "ligands",    "list",    "match",  "metals",
+                                             "mol",     "references", "speciate"};
   for (const std::string& c : commands) {
     const Output help = orvale("help " + c);
     const Output option = orvale(c + " --help");

@@ -88,6 +88,7 @@ class ProjectReader {
     if (!speciesTable("solidSpeciesModel", r_.integer(root_, "np", 0), solids, false)) return refuse(r_.message());
     ProblemDocument d;
     if (!build(d, species, solids)) return refuse(r_.message());
+    if (!potentiometry(d)) return refuse(r_.message());
     d.format = ProblemFormat::Pyes;
     d.problem.fileName = name_;
     document = std::move(d);
@@ -277,10 +278,12 @@ class ProjectReader {
 
     int ignored = 0;
     for (const SpeciesRow& row : species) {
+      constantOfRow_.push_back(0);
       if (row.ignored || row.empty()) {
         ignored += row.ignored;
         continue;
       }
+      constantOfRow_.back() = p.nSpec + 1;
       if (p.nSpec == kMaxConstants) {
         r_.fail("more than " + std::to_string(kMaxConstants) + " species in use; at most that are supported");
         return false;
@@ -375,7 +378,8 @@ class ProjectReader {
     d.referenceReactant = 1;
 
     if (dmode != 1) {
-      if (dmode == 2) note("a potentiometric fit: the refinement is ignored, the titration kept");
+      if (dmode == 2)
+        note("a potentiometric fit: its measured titrations are kept for refining, the titration is calculated");
       bool titrant = false;
       for (int k = 1; k <= p.n; ++k) titrant = titrant || p.reactants[k].titrantMmol != 0.0;
       if (!(p.titration.startVolume > 0.0)) return r_.fail("the titration needs v0 > 0"), false;
@@ -420,8 +424,130 @@ class ProjectReader {
     return true;
   }
 
+  // The measured titrations of a potentiometric fit. A titration without a
+  // start volume or points is the placeholder PyES writes, and is left out.
+  bool potentiometry(ProblemDocument& d) {
+    const Value* data = root_.find("potentiometry_data");
+    if (data == nullptr) return true;
+    r_.at("potentiometry_data");
+    if (!data->isObject()) return r_.fail("not an object"), false;
+    PotentiometryData& out = d.potentiometry;
+    const int n = d.problem.n;
+    out.weightsMode = r_.integer(*data, "weightsMode", 0);
+    const Value* titrations = r_.array(*data, "titrations");
+    if (titrations == nullptr) return false;
+    const std::size_t count = titrations->items.size();
+    // Flags: by species row; by component, then titration; four electrode
+    // values (E0, slope, ja, jb), then titration.
+    auto flagTable = [&](const char* key, std::size_t rows) {
+      std::vector<std::vector<bool>> table(rows, std::vector<bool>(count, false));
+      const Value* v = data->find(key);
+      if (v == nullptr || !v->isArray()) return table;
+      for (std::size_t r = 0; r < rows && r < v->items.size(); ++r) {
+        const Value& row = v->items[r];
+        if (row.isArray()) {
+          for (std::size_t t = 0; t < count && t < row.items.size(); ++t) table[r][t] = r_.flag(row.items[t]);
+        } else {
+          table[r].assign(count, r_.flag(row));
+        }
+      }
+      return table;
+    };
+    const Value* betaFlags = data->find("beta_refine_flags");
+    if (betaFlags != nullptr && betaFlags->isArray())
+      for (std::size_t row = 0; row < betaFlags->items.size() && row < constantOfRow_.size(); ++row)
+        if (constantOfRow_[row] > 0) out.refineBeta[constantOfRow_[row]] = r_.flag(betaFlags->items[row]);
+    const auto concFlags = flagTable("conc_refine_flags", components_.size());
+    const auto electrodeFlags = flagTable("electrode_refine_flags", 4);
+    for (std::size_t t = 0; t < count && r_.ok(); ++t) {
+      r_.at("potentiometry_data, titration " + std::to_string(t + 1));
+      const Value& v = titrations->items[t];
+      if (!v.isObject()) return r_.fail("not an object"), false;
+      Titration x;
+      x.name = r_.text(v, "titrationName", "");
+      x.startVolume = r_.number(v, "initialVolume", 0.0);
+      x.e0 = r_.number(v, "e0", 0.0);
+      x.slope = r_.number(v, "slope", 0.0);
+      x.ja = r_.number(v, "ja", 0.0);
+      x.jb = r_.number(v, "jb", 0.0);
+      x.emfSigma = r_.number(v, "eSigma", 0.0);
+      x.volumeSigma = r_.number(v, "vSigma", 0.0);
+      x.backgroundStart = r_.number(v, "c0back", 0.0);
+      x.backgroundTitrant = r_.number(v, "ctback", 0.0);
+      const int component = r_.integer(v, "electroActiveComponent", 0);
+      if (component < 0 || component >= static_cast<int>(components_.size()))
+        return r_.fail("no electroactive component " + std::to_string(component)), false;
+      x.electroactive = reactantOf(component);
+      if (const Value* ranges = v.find("pxRange")) x.pxRanges = json::write(*ranges);
+      x.refineE0 = electrodeFlags[0][t];
+      if (const Value* conc = v.find("concView"); conc != nullptr && conc->isObject()) {
+        for (const char* column : {"C0", "CT", "Sigma C0", "Sigma CT"}) {
+          const Value* c = conc->find(column);
+          if (c == nullptr || !c->isObject()) continue;
+          for (std::size_t i = 0; i < components_.size(); ++i) {
+            const Value* cell = c->find(components_[i].name);
+            if (cell == nullptr) continue;
+            const double mmol = r_.number(*cell) * 1000.0;
+            const int k = reactantOf(static_cast<int>(i));
+            const std::string_view name = column;
+            (name == "C0"         ? x.startMmol
+             : name == "CT"       ? x.titrantMmol
+             : name == "Sigma C0" ? x.startSigmaMmol
+                                  : x.titrantSigmaMmol)[k] = mmol;
+          }
+        }
+      }
+      for (std::size_t i = 0; i < components_.size(); ++i)
+        x.refineStart[reactantOf(static_cast<int>(i))] = concFlags[i][t];
+      if (!points(v, x)) return false;
+      if (!r_.ok()) return false;
+      if (!(x.startVolume > 0.0) || x.points.empty() ||
+          (x.points.size() == 1 && x.points[0].volume == 0.0 && x.points[0].reading == 0.0))
+        continue;
+      if (x.electroactive == n && x.slope == 0.0) x.slope = 59.16;
+      out.titrations.push_back(std::move(x));
+    }
+    r_.at("");
+    return r_.ok();
+  }
+
+  // The titration table: columns "0" (ignored), "1" (mL), "2" (mV), "3"
+  // (weight) and "4" (pX), rows "0" .. in order.
+  bool points(const Value& v, Titration& x) {
+    const Value* view = v.find("titrationView");
+    if (view == nullptr) return true;
+    if (!view->isObject()) return r_.fail("\"titrationView\" is not an object"), false;
+    const Value* volumes = view->find("1");
+    const Value* emfs = view->find("2");
+    if (volumes == nullptr || emfs == nullptr || !volumes->isObject() || !emfs->isObject() ||
+        volumes->members.size() != emfs->members.size())
+      return r_.fail("the titration table is damaged"), false;
+    const Value* ignored = view->find("0");
+    const Value* weights = view->find("3");
+    const Value* px = view->find("4");
+    const std::size_t rows = volumes->members.size();
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::string key = rowKey(static_cast<int>(i));
+      const Value* volume = volumes->find(key);
+      const Value* emf = emfs->find(key);
+      if (volume == nullptr || emf == nullptr) return r_.fail("the titration table has no row " + key), false;
+      TitrationPoint p;
+      p.volume = r_.number(*volume);
+      p.reading = r_.number(*emf);
+      if (ignored != nullptr && ignored->isObject())
+        if (const Value* f = ignored->find(key)) p.ignored = r_.flag(*f);
+      if (weights != nullptr && weights->isObject())
+        if (const Value* w = weights->find(key); w != nullptr && w->isNumber()) x.pointWeights.push_back(w->number);
+      if (px != nullptr && px->isObject())
+        if (const Value* w = px->find(key); w != nullptr && w->isNumber()) x.pointPx.push_back(w->number);
+      x.points.push_back(p);
+    }
+    return r_.ok();
+  }
+
   const Value& root_;
   const std::string& name_;
+  std::vector<int> constantOfRow_;  // the constant j of each species row, 0 when left out
   Reader r_;
   int generation_ = 3;
   std::vector<Component> components_;
@@ -567,30 +693,87 @@ FileOutcome projectValue(const ProblemDocument& d, Value& root) {
     outcome.notes.push_back("PyES solves the proton's balance in a distribution over a pX: its total is " +
                             shortest(p.titration.totalHydrogenMmol / 1000.0) + " mol/L, where the pH was held");
 
-  // The placeholder of the potentiometric data, as PyES writes it.
+  // The potentiometric data: the measured titrations, or the placeholder
+  // PyES writes when there are none.
+  const PotentiometryData& pd = d.potentiometry;
+  if (std::any_of(pd.titrations.begin(), pd.titrations.end(),
+                  [](const Titration& t) { return t.kind == ReadingKind::Ph; }))
+    outcome.notes.push_back("pH curves are written as emf with E0 0 and slope -1, which reads the pH");
   Value& potentiometry = root.set("potentiometry_data", Value::object());
-  potentiometry.set("weightsMode", Value::integer(0));
+  potentiometry.set("weightsMode", Value::integer(pd.weightsMode));
+  const std::size_t titrations = std::max<std::size_t>(pd.titrations.size(), 1);
+  auto titrationFlags = [&](auto flag) {
+    Value row = Value::array();
+    for (std::size_t t = 0; t < titrations; ++t)
+      row.push(Value::flag(t < pd.titrations.size() && flag(pd.titrations[t])));
+    return row;
+  };
   Value& betaFlags = potentiometry.set("beta_refine_flags", Value::array());
-  for (std::size_t j = 0; j < constants.size(); ++j) betaFlags.push(Value::flag(false));
+  for (int j : constants) betaFlags.push(Value::flag(pd.refineBeta[static_cast<std::size_t>(j)]));
   Value& concFlags = potentiometry.set("conc_refine_flags", Value::array());
-  for (int k = 0; k < n; ++k) concFlags.push(Value::array()).push(Value::flag(false));
+  for (int k = 1; k <= n; ++k) concFlags.push(titrationFlags([k](const Titration& t) { return t.refineStart[k]; }));
   Value& electrodeFlags = potentiometry.set("electrode_refine_flags", Value::array());
-  for (int e = 0; e < 4; ++e) electrodeFlags.push(Value::array()).push(Value::flag(false));
-  Value& titrationData = potentiometry.set("titrations", Value::array()).push(Value::object());
-  titrationData.set("titrationName", Value::string(""));
-  titrationData.set("pxRange", Value::array());
-  for (const char* key : {"e0", "slope", "ja", "jb", "eSigma"}) titrationData.set(key, Value::real(0.0));
-  titrationData.set("electroActiveComponent", Value::integer(0));
-  for (const char* key : {"vSigma", "initialVolume", "c0back", "ctback"}) titrationData.set(key, Value::real(0.0));
-  Value& view = titrationData.set("titrationView", Value::object());
-  view.set("0", Value::object()).set("0", Value::flag(false));
-  for (const char* key : {"1", "2", "3"}) view.set(key, Value::object()).set("0", Value::integer(0));
-  view.set("4", Value::object()).set("0", Value::real(0.0));
-  view.set("pX", Value::object()).set("0", Value::integer(0));
-  Value& concView = titrationData.set("concView", Value::object());
-  for (const char* column : {"C0", "CT", "Sigma C0", "Sigma CT"}) {
-    Value& c = concView.set(column, Value::object());
-    for (const std::string& name : names) c.set(name, Value::real(0.0));
+  electrodeFlags.push(titrationFlags([](const Titration& t) { return t.refineE0; }));
+  for (int e = 1; e < 4; ++e) electrodeFlags.push(titrationFlags([](const Titration&) { return false; }));
+  Value& titrationList = potentiometry.set("titrations", Value::array());
+  Titration placeholder;
+  placeholder.startVolume = 0.0;
+  placeholder.e0 = placeholder.slope = placeholder.emfSigma = placeholder.volumeSigma = 0.0;
+  placeholder.points.push_back({});
+  placeholder.electroactive = 1;
+  for (std::size_t t = 0; t < titrations; ++t) {
+    const Titration& x = t < pd.titrations.size() ? pd.titrations[t] : placeholder;
+    const bool ph = x.kind == ReadingKind::Ph;
+    Value titrationData = Value::object();
+    titrationData.set("titrationName", Value::string(x.name));
+    Value ranges;
+    std::string ignored;
+    if (!json::parse(x.pxRanges, ranges, ignored)) ranges = Value::array();
+    titrationData.set("pxRange", std::move(ranges));
+    titrationData.set("e0", Value::real(ph ? 0.0 : x.e0));
+    titrationData.set("slope", Value::real(ph ? -1.0 : x.slope));
+    titrationData.set("ja", Value::real(ph ? 0.0 : x.ja));
+    titrationData.set("jb", Value::real(ph ? 0.0 : x.jb));
+    titrationData.set("eSigma", Value::real(x.emfSigma));
+    titrationData.set("electroActiveComponent", Value::integer(electroactiveReactant(x, n) - 1));
+    titrationData.set("vSigma", Value::real(x.volumeSigma));
+    titrationData.set("initialVolume", Value::real(x.startVolume));
+    titrationData.set("c0back", Value::real(x.backgroundStart));
+    titrationData.set("ctback", Value::real(x.backgroundTitrant));
+    Value ignoredColumn = Value::object(), volumes = Value::object(), readings = Value::object();
+    Value weights = Value::object(), px = Value::object(), pxKey = Value::object();
+    for (std::size_t i = 0; i < x.points.size(); ++i) {
+      const std::string key = rowKey(static_cast<int>(i));
+      const TitrationPoint& q = x.points[i];
+      ignoredColumn.set(key, Value::flag(q.ignored));
+      volumes.set(key, t < pd.titrations.size() ? Value::real(q.volume) : Value::integer(0));
+      readings.set(key, t < pd.titrations.size() ? Value::real(q.reading) : Value::integer(0));
+      weights.set(key, i < x.pointWeights.size() ? Value::real(x.pointWeights[i]) : Value::integer(0));
+      px.set(key, Value::real(i < x.pointPx.size() ? x.pointPx[i] : 0.0));
+      pxKey.set(key, Value::integer(0));
+    }
+    Value view = Value::object();
+    view.set("0", std::move(ignoredColumn));
+    view.set("1", std::move(volumes));
+    view.set("2", std::move(readings));
+    view.set("3", std::move(weights));
+    view.set("4", std::move(px));
+    view.set("pX", std::move(pxKey));
+    titrationData.set("titrationView", std::move(view));
+    Value concView = Value::object();
+    for (const char* column : {"C0", "CT", "Sigma C0", "Sigma CT"}) {
+      const std::string_view c = column;
+      const auto& values = c == "C0"         ? x.startMmol
+                           : c == "CT"       ? x.titrantMmol
+                           : c == "Sigma C0" ? x.startSigmaMmol
+                                             : x.titrantSigmaMmol;
+      Value cells = Value::object();
+      for (int k = 1; k <= n; ++k)
+        cells.set(names[static_cast<std::size_t>(k - 1)], Value::real(values[static_cast<std::size_t>(k)] / 1000.0));
+      concView.set(column, std::move(cells));
+    }
+    titrationData.set("concView", std::move(concView));
+    titrationList.push(std::move(titrationData));
   }
 
   // (Each table is filled before it is set: a member set later may move

@@ -10,6 +10,7 @@
 
 #include "equivane/ProblemFiles.h"
 #include "main/fmSpMain.h"
+#include "titration/TitrationDataWindow.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ bool TSpMain::openProblemDocument(const QString& path) {
     rangeX1_ = pending_.x0 + (pending_.points - 1) * pending_.dx;
   }
   datapointsLabel_->setText(QString::number(pending_.points));
+  titrationData_->setData(document.potentiometry);
   shownAfterOpening(path);
   if (!outcome.notes.empty()) inform(notesText(outcome.notes));
   return true;
@@ -76,6 +78,7 @@ bool TSpMain::saveProblemDocument(const QString& path) {
   document.settings = settings;
   document.referenceReactant = session_->referenceReactant;
   document.pyesOrigin = pyesOrigin_;
+  document.potentiometry = titrationData_->data();
   const equivane::FileOutcome outcome = equivane::saveProblemFile(enginePath(path), document);
   if (!outcome.ok) {
     inform(outcome.message, platform::Severity::Error);

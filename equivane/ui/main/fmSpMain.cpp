@@ -35,6 +35,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "results/ResultWindows.h"
+#include "titration/TitrationDataWindow.h"
 
 namespace {
 
@@ -127,6 +128,9 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
   results_ = std::make_unique<TResultWindows>(*session_, dialogs_);
   hoffcor_ = std::make_unique<THoffcor>(dialogs_);
   davcor_ = std::make_unique<TDavcor>(dialogs_);
+  titrationData_ = std::make_unique<TTitrationData>(session_->problem, dialogs_);
+  titrationData_->readProblem = [this] { return readGrids(); };
+  titrationData_->constantsChanged = [this] { fillGrids(); };
   results_->showMainWindow = [this] {
     show();
     raise();
@@ -167,6 +171,15 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
 }
 
 TSpMain::~TSpMain() = default;
+
+void TSpMain::TitrationDataClick() {
+  if (!problemShown_) {
+    inform("Open or make a problem first: its species are the model the titrations refine");
+    return;
+  }
+  if (!readGrids()) return;
+  titrationData_->showPanel();
+}
 
 void TSpMain::buildToolBar() {
   auto* bar = addToolBar(QStringLiteral("Tools"));
@@ -285,6 +298,10 @@ void TSpMain::buildMenus() {
   QAction* precision = menuBar()->addAction(QStringLiteral("&Precision/Speed   "));
   precision->setObjectName(QStringLiteral("PrecisionMenu"));
   connect(precision, &QAction::triggered, this, &TSpMain::PrecisionMenuClick);
+
+  QAction* titrationData = menuBar()->addAction(QStringLiteral("&Titration Data   "));
+  titrationData->setObjectName(QStringLiteral("TitrationData1"));
+  connect(titrationData, &QAction::triggered, this, &TSpMain::TitrationDataClick);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));

@@ -36,6 +36,7 @@ class QToolButton;
 class TDavcor;
 class THoffcor;
 class TResultWindows;
+class TTitrationData;
 struct CorrectionSeed;
 namespace equivane::ui {
 struct Companion;
@@ -123,6 +124,9 @@ class TSpMain : public QMainWindow {
   void TitrationBtnClick();
   void TitrationCalcBtnClick();
   void TitrationCancelBtnClick();
+  // "&Titration Data": the measured titrations and the refinement of the constants.
+  void TitrationDataClick();
+  TTitrationData& titrationData() { return *titrationData_; }
   void PrecisionMenuClick();
   void PrecisionBtnClick();
   void DatapointsClick(int item);  // 0: 101 points, 1: 201 points
@@ -236,6 +240,7 @@ class TSpMain : public QMainWindow {
   std::unique_ptr<TResultWindows> results_;
   std::unique_ptr<THoffcor> hoffcor_;
   std::unique_ptr<TDavcor> davcor_;
+  std::unique_ptr<TTitrationData> titrationData_;
   FileChooser chooseFile_;
 
   // What the panels have chosen for the next calculation; the session's

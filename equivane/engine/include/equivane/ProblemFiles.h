@@ -19,6 +19,7 @@
 
 #include "equivane/EquilibriumSolver.h"
 #include "equivane/SpeciationProblem.h"
+#include "equivane/TitrationData.h"
 
 namespace equivane {
 
@@ -43,6 +44,8 @@ struct ProblemDocument {
   // read (the settings of modes not in use, rows left out, the file's
   // generation), and writes the new values of the rest.
   std::shared_ptr<const PyesOrigin> pyesOrigin;
+  // Measured titrations (a PyES project's potentiometric data), for refining.
+  PotentiometryData potentiometry;
 };
 
 struct [[nodiscard]] FileOutcome {

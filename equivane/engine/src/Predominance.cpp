@@ -198,14 +198,13 @@ std::vector<PredominanceLabel> predominanceLabels(const PredominanceResult& r) {
     if (labels[s].cells == 0) continue;
     PredominanceLabel l = labels[s];
     l.species = static_cast<int>(s);
-    l.x = sx[s] / l.cells;
-    l.y = sy[s] / l.cells;
+    const double cx = sx[s] / l.cells, cy = sy[s] / l.cells;
     // A centroid outside the area (a bent area): the area's own cell nearest to it.
     double bestDistance = -1;
     for (int iy = 0; iy < r.grid; ++iy)
       for (int ix = 0; ix < r.grid; ++ix) {
         if (r.at(ix, iy) != static_cast<int>(s)) continue;
-        const double dx = r.xs[static_cast<std::size_t>(ix)] - l.x, dy = r.ys[static_cast<std::size_t>(iy)] - l.y;
+        const double dx = r.xs[static_cast<std::size_t>(ix)] - cx, dy = r.ys[static_cast<std::size_t>(iy)] - cy;
         const double d = dx * dx + dy * dy;
         if (bestDistance < 0 || d < bestDistance) {
           bestDistance = d;

@@ -503,7 +503,7 @@ std::string coefficientText(double v, std::size_t width) {
 std::string reactionLine(const SpanaReaction& r) {
   std::string lg = realText(r.lgK);
   if (r.lgK >= 0) lg.insert(0, " ");
-  std::string line = padded(r.name, 19) + " , " + padded(lg, 10);
+  std::string line = padded(r.name, 19) + " , " + padded(lg + " ", 10);  // a blank before the coefficients
   for (std::size_t i = 0; i < r.coefficients.size(); ++i)
     line += (i == 0 ? "" : " ") + coefficientText(r.coefficients[i], 2);
   return line;

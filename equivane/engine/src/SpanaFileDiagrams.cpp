@@ -22,7 +22,7 @@ double lg(double v) { return v > 0 ? std::log10(v) : -99.0; }
 
 }  // namespace
 
-double SpanaAxis::shown(double v) const { return negated ? -v : v; }
+double SpanaAxis::shown(double v) const { return negated ? 0.0 - v : v; }  // never -0
 double SpanaAxis::value(double s) const { return negated ? -s : s; }
 
 SpanaAxis spanaAxis(const SpanaSystem& system, int component) {

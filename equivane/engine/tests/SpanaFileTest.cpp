@@ -169,6 +169,12 @@ TEST(SpanaFileTest, AChangedEntryIsWrittenAfreshAndTheOthersKeepTheirLines) {
   ASSERT_EQ(again.solids.size(), 3u);
   EXPECT_EQ(again.solids[2].coefficients, (std::vector<double>{-2, 1, 0, 0}));
   EXPECT_DOUBLE_EQ(again.concentrations[1].low, 2e-3);
+  // A long lg K keeps a blank before the coefficients (found by the fuzz target).
+  s.solids[0].lgK = -7.6311111;
+  ASSERT_TRUE(spanaText(s, text));
+  EXPECT_NE(text.find("CuO (s)             , -7.6311111 -2  1  0  0\r\n"), std::string::npos) << text;
+  ASSERT_TRUE(readSpanaText(text, "again.dat", again));
+  EXPECT_EQ(again.solids[0].coefficients, (std::vector<double>{-2, 1, 0, 0}));
   // What cannot be written is refused, not written damaged.
   s.components[2].name = "NH3, free";
   EXPECT_FALSE(spanaText(s, text));

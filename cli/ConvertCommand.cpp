@@ -10,6 +10,8 @@
 #include "CliSession.h"
 #include "equivane/CalculationProblem.h"
 #include "equivane/ProblemFiles.h"
+#include "equivane/SpanaFile.h"
+#include "equivane/SpanaFileProblem.h"
 
 namespace orvale {
 
@@ -28,6 +30,8 @@ void usage(std::FILE* out = stderr) {
       "  (a .spc file: all that only .spj keeps) or holds otherwise go to standard error.\n"
       "  IN is refused as \"orvale speciate\" refuses it (a constant that is no number, a negative or huge\n"
       "  total, a titration without start volume or titrant, a negative standard deviation...).\n"
+      "  Spana/MEDUSA data files (.dat) convert each way where the target can hold the problem (a .dat\n"
+      "  file's pH fraction diagram with fixed totals; a problem's pH range); what it cannot hold is named.\n"
       "  Exit status: 0 converted, 1 IN refused or OUT not written, 2 bad input.\n",
       out);
 }
@@ -35,6 +39,41 @@ void usage(std::FILE* out = stderr) {
 int fail(const std::string& message, int status) {
   std::fprintf(stderr, "orvale convert: %s\n", message.c_str());
   return status;
+}
+
+bool isSpana(const std::string& path) { return path.size() > 4 && (path.ends_with(".dat") || path.ends_with(".DAT")); }
+
+// Either end a Spana data file: through the problem document, each way where
+// the target holds it.
+int convertSpana(const std::string& in, const std::string& out) {
+  ProblemDocument document;
+  if (isSpana(in)) {
+    SpanaSystem system;
+    if (const SpanaOutcome read = readSpanaFile(in, system); !read) return fail(read.message, 2);
+    if (isSpana(out)) {
+      const SpanaOutcome saved = saveSpanaFile(out, system);
+      return saved ? 0 : fail(saved.message, 1);
+    }
+    if (!formatForExtension(out))
+      return fail(
+          out + ": the file to write is named .dat, .spc, " + std::string(kOwnProblemExtension) + " or .json (PyES)",
+          2);
+    if (const SpanaOutcome made = problemFromSpana(system, in, document); !made) return fail(made.message, 1);
+    (void)buildFormulas(document.problem);
+    const FileOutcome written = saveProblemFile(out, document);
+    if (!written.ok) return fail(written.message, 1);
+    for (const std::string& note : written.notes) fail(out + ": " + note, 0);
+    return 0;
+  }
+  const FileOutcome read = openProblemFile(in, document);
+  if (!read.ok) return fail(read.message, 1);
+  SpeciationProblem& p = document.problem;
+  const std::string message = document.format == ProblemFormat::Spc ? establishValues(p) : establishExactValues(p);
+  if (!message.empty()) return fail(in + ": " + message, 1);
+  SpanaSystem system;
+  if (const SpanaOutcome made = spanaFromProblem(document, in, system); !made) return fail(made.message, 1);
+  const SpanaOutcome saved = saveSpanaFile(out, system);
+  return saved ? 0 : fail(saved.message, 1);
 }
 
 }  // namespace
@@ -51,6 +90,7 @@ int runConvert(const std::vector<std::string>& args) {
   if (files.size() != 2) return usage(), 2;
   const std::string& in = files[0];
   const std::string& out = files[1];
+  if (isSpana(in) || isSpana(out)) return convertSpana(in, out);
   if (!formatForExtension(out))
     return fail(
         out + ": the problem file to write is named .spc, " + std::string(kOwnProblemExtension) + " or .json (PyES)",

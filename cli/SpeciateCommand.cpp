@@ -353,6 +353,16 @@ int reportFailedPoints(const ResultTable& result) {
 }  // namespace
 
 int runSpeciate(const std::vector<std::string>& args) {
+  // A Spana data file carries its own diagram and concentrations.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.starts_with("-")) {
+      if (a != "--json" && a != "--largest-share" && a != "--help" && a != "-h") ++i;  // its value
+      continue;
+    }
+    if (a.ends_with(".dat") || a.ends_with(".DAT")) return runSpeciateSpana(args);
+    break;
+  }
   SpeciateOptions options;
   if (const auto status = readOptions(args, options)) return *status;
   if (options.file.empty()) return usage(), 2;

@@ -691,6 +691,9 @@ QString drawResultPlot(const GraphSource& source, GraphKind kind, const QString&
       break;
     }
     case GraphKind::TitrationCurve: graph = titrationGraph(source); break;
+    case GraphKind::CalculatedPh:
+    case GraphKind::Predominance:
+      return QStringLiteral("A problem's sweep draws no %1").arg(diagramKindInfo(kind).title);
   }
   QChart chart;
   ChartLook look;

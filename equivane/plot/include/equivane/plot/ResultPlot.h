@@ -15,6 +15,7 @@
 #include <array>
 #include <vector>
 
+#include "equivane/DiagramKinds.h"
 #include "equivane/SpecSubs.h"
 
 class QChart;
@@ -22,8 +23,9 @@ class QPainter;
 
 namespace equivane::plot {
 
+// The graphs are the engine's diagram kinds (DiagramKinds.h), listed once;
 // TitrationCurve: the pH against the volume of titrant, of a titration.
-enum class GraphKind { Percent, Lg, LgS, TitrationCurve };
+using GraphKind = DiagramKind;
 
 // ---- colours ----
 

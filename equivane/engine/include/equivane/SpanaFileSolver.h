@@ -1,0 +1,99 @@
+// The equilibrium of a Spana system at one point: every component has either
+// a fixed lg activity (LA, LAV, and the solid components) or a total (T, TV,
+// LTV); the solver finds the free activities of the components with a total,
+// the concentrations of the complexes and the amounts of the solids that are
+// present, by Newton's method on the mass balances and the solids'
+// saturations, choosing the solids by their saturation indices. Activities
+// are concentrations (no activity coefficients: the files set no ionic
+// strength). Gases take no part.
+//
+// Each point starts from the last point's solution when that one was found,
+// so that a sweep or a grid walked in order costs a few Newton steps a point.
+// Nothing is allocated while solving.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "equivane/SpanaFile.h"
+
+namespace equivane {
+
+class SpanaSolver {
+ public:
+  static constexpr double kLn10 = 2.302585092994046;
+  // A mass balance holds when its residual is below this fraction of the
+  // sum of its terms' sizes; a solid's saturation within this (ln units).
+  static constexpr double kRelativeTolerance = 1e-11;
+  static constexpr double kSaturationTolerance = 1e-9;
+  static constexpr int kIterationLimit = 200;
+  static constexpr int kPhaseChangeLimit = 40;
+
+  // Takes the system's components, complexes (gases left out) and solids;
+  // the concentrations are set per point. Returns "" or why it cannot.
+  [[nodiscard]] std::string prepare(const SpanaSystem& system);
+
+  // The point's conditions: a fixed lg activity, or a total (mol/L).
+  void setLogActivity(int component, double lgActivity);
+  void setTotal(int component, double total);
+  // Solves the point; false when it did not converge (the values are then
+  // those of the last iterate).
+  [[nodiscard]] bool solve();
+  // Forgets the last solution: the next point starts from scratch.
+  void reset() { warm_ = false; }
+
+  int components() const { return na_; }
+  int complexes() const { return static_cast<int>(complexIndex_.size()); }  // gases left out
+  int solids() const { return nf_; }
+  // Index into the system's complexes of complex j of this solver.
+  int complexOfSystem(int j) const { return complexIndex_[static_cast<std::size_t>(j)]; }
+
+  double lgActivity(int component) const { return lnA_[static_cast<std::size_t>(component)] / kLn10; }
+  double activity(int component) const { return a_[static_cast<std::size_t>(component)]; }
+  double complexConcentration(int j) const { return c_[static_cast<std::size_t>(j)]; }
+  double solidAmount(int s) const { return n_[static_cast<std::size_t>(s)]; }  // mol/L of solution; 0 when absent
+  bool solidPresent(int s) const { return present_[static_cast<std::size_t>(s)] != 0; }
+  // The solid components' amounts: total minus what dissolved.
+  double solidComponentAmount(int component) const;
+  // A solid's saturation index (lg): lg K + sum of coefficient * lg activity.
+  double saturationIndex(int s) const;
+  // Coefficients.
+  double complexCoefficient(int j, int component) const {
+    return p_[static_cast<std::size_t>(j) * static_cast<std::size_t>(na_) + static_cast<std::size_t>(component)];
+  }
+  double solidCoefficient(int s, int component) const {
+    return q_[static_cast<std::size_t>(s) * static_cast<std::size_t>(na_) + static_cast<std::size_t>(component)];
+  }
+  bool isSolidComponent(int component) const { return solidComponent_[static_cast<std::size_t>(component)] != 0; }
+  bool hasTotal(int component) const { return !fixed_[static_cast<std::size_t>(component)]; }
+  // The total of a component: as set, or for one with a fixed activity what
+  // the solution holds (free, in complexes and in solids).
+  double total(int component) const;
+  // What of the component is dissolved: free plus in complexes, positive
+  // terms only.
+  double dissolved(int component) const;
+  int iterations() const { return iterations_; }
+
+ private:
+  void computeSpecies();
+  double residuals();  // fills r_, returns the scaled norm
+  bool newton();
+  bool solveLinear(int size);
+  bool phaseSelection();
+
+  int na_ = 0, nf_ = 0;
+  std::vector<int> complexIndex_;
+  std::vector<double> lnK_, p_;   // complexes: ln K, coefficients (row-major by complex)
+  std::vector<double> lnKs_, q_;  // solids
+  std::vector<char> fixed_, solidComponent_;
+  std::vector<double> lnA_, a_, T_;
+  std::vector<double> c_, n_;
+  std::vector<char> present_, excluded_;
+  std::vector<int> freeIndex_;     // unknown m -> component
+  std::vector<int> presentIndex_;  // present solids, in order
+  std::vector<double> r_, scale_, J_, delta_, lnASaved_, nSaved_;
+  bool warm_ = false;
+  int iterations_ = 0;
+};
+
+}  // namespace equivane

@@ -1,0 +1,250 @@
+#include "equivane/Predominance.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "equivane/SpanaFileSolver.h"
+
+namespace equivane {
+
+const char* predominanceRuleText(PredominanceRule rule) {
+  return rule == PredominanceRule::SolidsFirst ? "solids shown wherever present"
+                                               : "largest share of the main component";
+}
+
+namespace {
+
+// The main component's species and how a solved point is classified.
+class Classifier {
+ public:
+  Classifier(const SpanaSystem& system, const SpanaSolver& solver, int main, PredominanceRule rule,
+             std::optional<int> oneArea)
+      : solver_(solver), main_(main), rule_(rule), oneArea_(oneArea) {
+    if (!system.isSolidComponent(main))
+      add(system.components[static_cast<std::size_t>(main)].name, false, Kind::Free, main);
+    for (int j = 0; j < solver.complexes(); ++j)
+      if (solver.complexCoefficient(j, main) > 0)
+        add(system.complexes[static_cast<std::size_t>(solver.complexOfSystem(j))].name, false, Kind::Complex, j);
+    for (int s = 0; s < solver.solids(); ++s)
+      if (solver.solidCoefficient(s, main) > 0)
+        add(system.solids[static_cast<std::size_t>(s)].name, true, Kind::Solid, s);
+  }
+  enum class Kind { Free, Complex, Solid };
+  std::vector<std::string> names;
+  std::vector<char> solid;
+
+  int classify() const {
+    int best = -1;
+    double bestShare = 0.0;
+    if (rule_ == PredominanceRule::SolidsFirst) {
+      for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        if (kinds_[k] != Kind::Solid || !solver_.solidPresent(index_[k])) continue;
+        const double share = share_(k);
+        if (share > 0 && share > bestShare) best = static_cast<int>(k), bestShare = share;
+      }
+      if (best >= 0) return filtered(best);
+    }
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+      const double share = share_(k);
+      if (share > bestShare) best = static_cast<int>(k), bestShare = share;
+    }
+    return filtered(best);
+  }
+
+ private:
+  void add(const std::string& name, bool isSolid, Kind kind, int index) {
+    names.push_back(name);
+    solid.push_back(isSolid ? 1 : 0);
+    kinds_.push_back(kind);
+    index_.push_back(index);
+  }
+  double share_(std::size_t k) const {
+    switch (kinds_[k]) {
+      case Kind::Free: return solver_.activity(main_);
+      case Kind::Complex: return solver_.complexCoefficient(index_[k], main_) * solver_.complexConcentration(index_[k]);
+      case Kind::Solid:
+        return solver_.solidPresent(index_[k])
+                   ? solver_.solidCoefficient(index_[k], main_) * solver_.solidAmount(index_[k])
+                   : 0.0;
+    }
+    return 0.0;
+  }
+  int filtered(int k) const { return oneArea_ && k != *oneArea_ ? -1 : k; }
+
+  const SpanaSolver& solver_;
+  int main_;
+  PredominanceRule rule_;
+  std::optional<int> oneArea_;
+  std::vector<Kind> kinds_;
+  std::vector<int> index_;
+};
+
+}  // namespace
+
+SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& name, const PredominanceOptions& options,
+                                 PredominanceResult& out) {
+  const std::string refusal = spanaCalculationRefusal(system, name);
+  if (!refusal.empty()) return {false, refusal};
+  const SpanaPlot& plot = *system.plot;
+  if (plot.diagram != SpanaDiagram::Predominance)
+    return {false, name +
+                       ": the file does not ask for a predominance area diagram (its plot line names no main "
+                       "component)"};
+  if (options.grid < 2 || options.grid > 2000)
+    return {false, name + ": the grid must have between 2 and 2000 points along each axis"};
+  if (!(options.tolerance > 0)) return {false, name + ": the boundary tolerance must be positive"};
+  const int x = system.componentIndex(plot.xComponent);
+  const int y = system.componentIndex(plot.yComponent);
+  const int main = system.componentIndex(plot.mainComponent);
+
+  SpanaSolver solver;
+  const std::string prepared = solver.prepare(system);
+  if (!prepared.empty()) return {false, name + ": " + prepared};
+  applyFixedConcentrations(solver, system);
+
+  PredominanceResult r;
+  r.title = system.title.value_or("");
+  r.mainComponent = plot.mainComponent;
+  r.xAxis = spanaAxis(system, x);
+  r.yAxis = spanaAxis(system, y);
+  r.rule = options.rule;
+  r.oneArea = plot.oneArea;
+  r.grid = options.grid;
+  std::optional<int> oneArea;
+  Classifier probe(system, solver, main, options.rule, std::nullopt);
+  if (plot.oneArea) {
+    for (std::size_t k = 0; k < probe.names.size(); ++k)
+      if (probe.names[k] == *plot.oneArea) oneArea = static_cast<int>(k);
+    if (!oneArea)
+      return {false,
+              name + ": the ONE AREA species '" + *plot.oneArea + "' is not a species of '" + plot.mainComponent + "'"};
+  }
+  const Classifier classifier(system, solver, main, options.rule, oneArea);
+  r.species = classifier.names;
+  r.speciesSolid = classifier.solid;
+  const int n = options.grid;
+  auto valueAt = [&](const SpanaAxis& a, int i) { return a.low + (a.high - a.low) * i / (n - 1); };
+  r.xs.resize(static_cast<std::size_t>(n));
+  r.ys.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    r.xs[static_cast<std::size_t>(i)] = r.xAxis.shown(valueAt(r.xAxis, i));
+    r.ys[static_cast<std::size_t>(i)] = r.yAxis.shown(valueAt(r.yAxis, i));
+  }
+  r.cells.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), -1);
+  auto solveAt = [&](double xv, double yv) {
+    applyAxis(solver, r.xAxis, xv);
+    applyAxis(solver, r.yAxis, yv);
+    const bool ok = solver.solve();
+    return std::pair<bool, int>(ok, ok ? classifier.classify() : -1);
+  };
+  // The grid, row by row, each row walked back and forth so that every point
+  // starts next to the last one.
+  for (int iy = 0; iy < n; ++iy) {
+    const double yv = valueAt(r.yAxis, iy);
+    for (int step = 0; step < n; ++step) {
+      const int ix = iy % 2 == 0 ? step : n - 1 - step;
+      const auto [ok, cls] = solveAt(valueAt(r.xAxis, ix), yv);
+      if (!ok) ++r.failedPoints;
+      r.cells[static_cast<std::size_t>(iy * n + ix)] = cls;
+    }
+  }
+  if (options.refine) {
+    // Along an edge from value a (species first) to b (species second): the
+    // last value that still gives `first`, to within the tolerance.
+    auto bisect = [&](bool alongX, double fixed, double a, double b, int first) {
+      double lo = a, hi = b;
+      while (std::fabs(hi - lo) > options.tolerance) {
+        const double mid = 0.5 * (lo + hi);
+        const int cls = alongX ? solveAt(mid, fixed).second : solveAt(fixed, mid).second;
+        (cls == first ? lo : hi) = mid;
+      }
+      return 0.5 * (lo + hi);
+    };
+    // Tolerance in shown units equals that in values (the axes are only
+    // negated), so bisection runs on the values.
+    for (int iy = 0; iy < n; ++iy)
+      for (int ix = 0; ix + 1 < n; ++ix) {
+        const int a = r.at(ix, iy), b = r.at(ix + 1, iy);
+        if (a == b) continue;
+        const double v = bisect(true, valueAt(r.yAxis, iy), valueAt(r.xAxis, ix), valueAt(r.xAxis, ix + 1), a);
+        r.boundary.push_back({r.xAxis.shown(v), r.ys[static_cast<std::size_t>(iy)], a, b});
+      }
+    for (int ix = 0; ix < n; ++ix)
+      for (int iy = 0; iy + 1 < n; ++iy) {
+        const int a = r.at(ix, iy), b = r.at(ix, iy + 1);
+        if (a == b) continue;
+        const double v = bisect(false, valueAt(r.xAxis, ix), valueAt(r.yAxis, iy), valueAt(r.yAxis, iy + 1), a);
+        r.boundary.push_back({r.xs[static_cast<std::size_t>(ix)], r.yAxis.shown(v), a, b});
+      }
+  }
+  out = std::move(r);
+  return {};
+}
+
+std::vector<PredominanceLabel> predominanceLabels(const PredominanceResult& r) {
+  std::vector<PredominanceLabel> labels(r.species.size());
+  std::vector<double> sx(r.species.size()), sy(r.species.size());
+  for (int iy = 0; iy < r.grid; ++iy)
+    for (int ix = 0; ix < r.grid; ++ix) {
+      const int s = r.at(ix, iy);
+      if (s < 0) continue;
+      auto& l = labels[static_cast<std::size_t>(s)];
+      ++l.cells;
+      sx[static_cast<std::size_t>(s)] += r.xs[static_cast<std::size_t>(ix)];
+      sy[static_cast<std::size_t>(s)] += r.ys[static_cast<std::size_t>(iy)];
+    }
+  std::vector<PredominanceLabel> out;
+  for (std::size_t s = 0; s < labels.size(); ++s) {
+    if (labels[s].cells == 0) continue;
+    PredominanceLabel l = labels[s];
+    l.species = static_cast<int>(s);
+    const double cx = sx[s] / l.cells, cy = sy[s] / l.cells;
+    // A centroid outside the area (a bent area): the area's own cell nearest to it.
+    double bestDistance = -1;
+    for (int iy = 0; iy < r.grid; ++iy)
+      for (int ix = 0; ix < r.grid; ++ix) {
+        if (r.at(ix, iy) != static_cast<int>(s)) continue;
+        const double dx = r.xs[static_cast<std::size_t>(ix)] - cx, dy = r.ys[static_cast<std::size_t>(iy)] - cy;
+        const double d = dx * dx + dy * dy;
+        if (bestDistance < 0 || d < bestDistance) {
+          bestDistance = d;
+          l.x = r.xs[static_cast<std::size_t>(ix)];
+          l.y = r.ys[static_cast<std::size_t>(iy)];
+          if (d == 0) break;
+        }
+      }
+    out.push_back(l);
+  }
+  return out;
+}
+
+namespace {
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string number(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", v);
+  return buffer;
+}
+
+}  // namespace
+
+std::string predominanceCsv(const PredominanceResult& r) {
+  std::string out = csvField(r.xAxis.title) + "," + csvField(r.yAxis.title) + ",predominant\n";
+  for (int iy = 0; iy < r.grid; ++iy)
+    for (int ix = 0; ix < r.grid; ++ix)
+      out += number(r.xs[static_cast<std::size_t>(ix)]) + "," + number(r.ys[static_cast<std::size_t>(iy)]) + "," +
+             csvField(r.name(ix, iy)) + "\n";
+  return out;
+}
+
+}  // namespace equivane

@@ -1,0 +1,367 @@
+#include "equivane/SpanaFileSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace equivane {
+
+namespace {
+
+// The largest ln of a concentration taken before exp: beyond it a value is
+// no longer a real number.
+constexpr double kLnMax = 700.0;
+constexpr double kLnMin = -745.0;
+// The largest change of an ln activity in one Newton step (a factor of 12).
+constexpr double kStepLimit = 2.5;
+
+double boundedExp(double x) { return std::exp(std::clamp(x, kLnMin, kLnMax)); }
+
+}  // namespace
+
+std::string SpanaSolver::prepare(const SpanaSystem& system) {
+  na_ = static_cast<int>(system.components.size());
+  if (na_ < 1) return "The system has no components";
+  const auto na = static_cast<std::size_t>(na_);
+  complexIndex_.clear();
+  lnK_.clear();
+  p_.clear();
+  for (std::size_t j = 0; j < system.complexes.size(); ++j) {
+    const SpanaReaction& r = system.complexes[j];
+    if (isSpanaGas(r.name)) continue;
+    if (r.coefficients.size() != na) return "'" + r.name + "' does not have one coefficient per component";
+    complexIndex_.push_back(static_cast<int>(j));
+    lnK_.push_back(r.lgK * kLn10);
+    p_.insert(p_.end(), r.coefficients.begin(), r.coefficients.end());
+  }
+  nf_ = static_cast<int>(system.solids.size());
+  lnKs_.clear();
+  q_.clear();
+  for (const SpanaReaction& r : system.solids) {
+    if (r.coefficients.size() != na) return "'" + r.name + "' does not have one coefficient per component";
+    lnKs_.push_back(r.lgK * kLn10);
+    q_.insert(q_.end(), r.coefficients.begin(), r.coefficients.end());
+  }
+  fixed_.assign(na, 0);
+  solidComponent_.assign(na, 0);
+  for (int i = 0; i < na_; ++i)
+    if (system.isSolidComponent(i))
+      solidComponent_[static_cast<std::size_t>(i)] = fixed_[static_cast<std::size_t>(i)] = 1;
+  lnA_.assign(na, 0.0);
+  a_.assign(na, 1.0);
+  T_.assign(na, 0.0);
+  c_.assign(complexIndex_.size(), 0.0);
+  n_.assign(static_cast<std::size_t>(nf_), 0.0);
+  present_.assign(static_cast<std::size_t>(nf_), 0);
+  excluded_.assign(static_cast<std::size_t>(nf_), 0);
+  freeIndex_.reserve(na);
+  presentIndex_.reserve(static_cast<std::size_t>(nf_));
+  const std::size_t maxN = na + static_cast<std::size_t>(nf_);
+  r_.assign(maxN, 0.0);
+  scale_.assign(maxN, 0.0);
+  J_.assign(maxN * maxN, 0.0);
+  delta_.assign(maxN, 0.0);
+  lnASaved_.assign(na, 0.0);
+  nSaved_.assign(static_cast<std::size_t>(nf_), 0.0);
+  warm_ = false;
+  return "";
+}
+
+void SpanaSolver::setLogActivity(int component, double lgActivity) {
+  const auto i = static_cast<std::size_t>(component);
+  fixed_[i] = 1;
+  lnA_[i] = solidComponent_[i] ? 0.0 : lgActivity * kLn10;
+  a_[i] = boundedExp(lnA_[i]);
+}
+
+void SpanaSolver::setTotal(int component, double total) {
+  const auto i = static_cast<std::size_t>(component);
+  T_[i] = total;
+  if (solidComponent_[i]) {
+    fixed_[i] = 1;
+    lnA_[i] = 0.0;
+    a_[i] = 1.0;
+    return;
+  }
+  if (fixed_[i]) warm_ = false;  // the unknowns changed
+  fixed_[i] = 0;
+}
+
+void SpanaSolver::computeSpecies() {
+  const auto na = static_cast<std::size_t>(na_);
+  for (std::size_t i = 0; i < na; ++i) a_[i] = boundedExp(lnA_[i]);
+  for (std::size_t j = 0; j < c_.size(); ++j) {
+    double ln = lnK_[j];
+    const double* p = &p_[j * na];
+    for (std::size_t i = 0; i < na; ++i)
+      if (p[i] != 0.0) ln += p[i] * lnA_[i];
+    c_[j] = boundedExp(ln);
+  }
+}
+
+double SpanaSolver::residuals() {
+  const auto na = static_cast<std::size_t>(na_);
+  const std::size_t m = freeIndex_.size();
+  double norm = 0.0;
+  for (std::size_t u = 0; u < m; ++u) {
+    const auto i = static_cast<std::size_t>(freeIndex_[u]);
+    double sum = a_[i] - T_[i];
+    double size = a_[i] + std::fabs(T_[i]);
+    for (std::size_t j = 0; j < c_.size(); ++j) {
+      const double p = p_[j * na + i];
+      if (p == 0.0) continue;
+      sum += p * c_[j];
+      size += std::fabs(p) * c_[j];
+    }
+    for (int s : presentIndex_) {
+      const double q = q_[static_cast<std::size_t>(s) * na + i];
+      sum += q * n_[static_cast<std::size_t>(s)];
+      size += std::fabs(q * n_[static_cast<std::size_t>(s)]);
+    }
+    r_[u] = sum;
+    scale_[u] = size > 0 ? size : 1e-300;
+    const double rel = sum / scale_[u];
+    norm += rel * rel;
+  }
+  for (std::size_t v = 0; v < presentIndex_.size(); ++v) {
+    const auto s = static_cast<std::size_t>(presentIndex_[v]);
+    double g = lnKs_[s];
+    for (std::size_t i = 0; i < na; ++i) g += q_[s * na + i] * lnA_[i];
+    r_[m + v] = g;
+    scale_[m + v] = 1.0;
+    norm += g * g;
+  }
+  return norm;
+}
+
+bool SpanaSolver::solveLinear(int size) {
+  const auto n = static_cast<std::size_t>(size);
+  // Scale the rows of the mass balances so that pivoting compares like with like.
+  for (std::size_t r = 0; r < n; ++r) {
+    double big = 0.0;
+    for (std::size_t c = 0; c < n; ++c) big = std::max(big, std::fabs(J_[r * n + c]));
+    if (!(big > 0.0) || !std::isfinite(big)) return false;
+    for (std::size_t c = 0; c < n; ++c) J_[r * n + c] /= big;
+    delta_[r] /= big;
+  }
+  for (std::size_t col = 0; col < n; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t r = col + 1; r < n; ++r)
+      if (std::fabs(J_[r * n + col]) > std::fabs(J_[pivot * n + col])) pivot = r;
+    if (std::fabs(J_[pivot * n + col]) < 1e-13) return false;
+    if (pivot != col) {
+      for (std::size_t c = 0; c < n; ++c) std::swap(J_[col * n + c], J_[pivot * n + c]);
+      std::swap(delta_[col], delta_[pivot]);
+    }
+    const double d = J_[col * n + col];
+    for (std::size_t r = col + 1; r < n; ++r) {
+      const double f = J_[r * n + col] / d;
+      if (f == 0.0) continue;
+      for (std::size_t c = col; c < n; ++c) J_[r * n + c] -= f * J_[col * n + c];
+      delta_[r] -= f * delta_[col];
+    }
+  }
+  for (std::size_t r = n; r-- > 0;) {
+    double v = delta_[r];
+    for (std::size_t c = r + 1; c < n; ++c) v -= J_[r * n + c] * delta_[c];
+    delta_[r] = v / J_[r * n + r];
+    if (!std::isfinite(delta_[r])) return false;
+  }
+  return true;
+}
+
+bool SpanaSolver::newton() {
+  const auto na = static_cast<std::size_t>(na_);
+  const std::size_t m = freeIndex_.size();
+  const std::size_t ps = presentIndex_.size();
+  const std::size_t N = m + ps;
+  computeSpecies();
+  double norm = residuals();
+  for (int iter = 0; iter < kIterationLimit; ++iter) {
+    ++iterations_;
+    bool done = true;
+    for (std::size_t u = 0; u < m && done; ++u)
+      if (std::fabs(r_[u]) > kRelativeTolerance * scale_[u]) done = false;
+    for (std::size_t v = 0; v < ps && done; ++v)
+      if (std::fabs(r_[m + v]) > kSaturationTolerance) done = false;
+    if (done) return true;
+    if (N == 0) return true;
+    // The Jacobian, in ln activities and solid amounts.
+    for (std::size_t u = 0; u < m; ++u) {
+      const auto i = static_cast<std::size_t>(freeIndex_[u]);
+      for (std::size_t w = 0; w < m; ++w) {
+        const auto k = static_cast<std::size_t>(freeIndex_[w]);
+        double v = i == k ? a_[i] : 0.0;
+        for (std::size_t j = 0; j < c_.size(); ++j) {
+          const double pi = p_[j * na + i], pk = p_[j * na + k];
+          if (pi != 0.0 && pk != 0.0) v += pi * pk * c_[j];
+        }
+        J_[u * N + w] = v;
+      }
+      for (std::size_t v = 0; v < ps; ++v) {
+        const double q = q_[static_cast<std::size_t>(presentIndex_[v]) * na + i];
+        J_[u * N + m + v] = q;
+        J_[(m + v) * N + u] = q;
+      }
+      delta_[u] = -r_[u];
+    }
+    for (std::size_t v = 0; v < ps; ++v) {
+      for (std::size_t w = 0; w < ps; ++w) J_[(m + v) * N + m + w] = 0.0;
+      delta_[m + v] = -r_[m + v];
+    }
+    if (!solveLinear(static_cast<int>(N))) return false;
+    double biggest = 0.0;
+    for (std::size_t u = 0; u < m; ++u) biggest = std::max(biggest, std::fabs(delta_[u]));
+    double factor = biggest > kStepLimit ? kStepLimit / biggest : 1.0;
+    for (std::size_t u = 0; u < m; ++u) lnASaved_[u] = lnA_[static_cast<std::size_t>(freeIndex_[u])];
+    for (std::size_t v = 0; v < ps; ++v) nSaved_[v] = n_[static_cast<std::size_t>(presentIndex_[v])];
+    for (int halving = 0;; ++halving) {
+      for (std::size_t u = 0; u < m; ++u)
+        lnA_[static_cast<std::size_t>(freeIndex_[u])] = lnASaved_[u] + factor * delta_[u];
+      for (std::size_t v = 0; v < ps; ++v)
+        n_[static_cast<std::size_t>(presentIndex_[v])] = nSaved_[v] + factor * delta_[m + v];
+      computeSpecies();
+      const double next = residuals();
+      if ((std::isfinite(next) && next < norm) || halving >= 10) {
+        if (!std::isfinite(next)) return false;
+        norm = next;
+        break;
+      }
+      factor *= 0.5;
+    }
+  }
+  return false;
+}
+
+bool SpanaSolver::phaseSelection() {
+  const auto na = static_cast<std::size_t>(na_);
+  std::fill(excluded_.begin(), excluded_.end(), 0);
+  auto rebuildPresent = [&] {
+    presentIndex_.clear();
+    for (int s = 0; s < nf_; ++s)
+      if (present_[static_cast<std::size_t>(s)]) presentIndex_.push_back(s);
+  };
+  // A solid whose coefficients touch no component with a total cannot be
+  // brought to saturation: it is left out.
+  auto adjustable = [&](int s) {
+    for (int i : freeIndex_)
+      if (q_[static_cast<std::size_t>(s) * na + static_cast<std::size_t>(i)] != 0.0) return true;
+    return false;
+  };
+  for (int s = 0; s < nf_; ++s)
+    if (!adjustable(s)) {
+      present_[static_cast<std::size_t>(s)] = 0;
+      excluded_[static_cast<std::size_t>(s)] = 1;
+    }
+  rebuildPresent();
+  int lastAdded = -1;
+  for (int change = 0; change < kPhaseChangeLimit; ++change) {
+    if (!newton()) {
+      if (lastAdded >= 0) {
+        present_[static_cast<std::size_t>(lastAdded)] = 0;
+        excluded_[static_cast<std::size_t>(lastAdded)] = 1;
+        n_[static_cast<std::size_t>(lastAdded)] = 0.0;
+        lastAdded = -1;
+        rebuildPresent();
+        continue;
+      }
+      if (!presentIndex_.empty()) {
+        for (int s : presentIndex_) present_[static_cast<std::size_t>(s)] = 0, n_[static_cast<std::size_t>(s)] = 0.0;
+        rebuildPresent();
+        continue;
+      }
+      return false;
+    }
+    lastAdded = -1;
+    int worst = -1;
+    for (int s : presentIndex_)
+      if (n_[static_cast<std::size_t>(s)] < 0 &&
+          (worst < 0 || n_[static_cast<std::size_t>(s)] < n_[static_cast<std::size_t>(worst)]))
+        worst = s;
+    if (worst >= 0) {
+      present_[static_cast<std::size_t>(worst)] = 0;
+      n_[static_cast<std::size_t>(worst)] = 0.0;
+      rebuildPresent();
+      continue;
+    }
+    int best = -1;
+    double bestSI = kSaturationTolerance;
+    for (int s = 0; s < nf_; ++s) {
+      if (present_[static_cast<std::size_t>(s)] || excluded_[static_cast<std::size_t>(s)]) continue;
+      const double si = saturationIndex(s);
+      if (si > bestSI) best = s, bestSI = si;
+    }
+    if (best < 0) return true;
+    present_[static_cast<std::size_t>(best)] = 1;
+    n_[static_cast<std::size_t>(best)] = 0.0;
+    lastAdded = best;
+    rebuildPresent();
+  }
+  return false;
+}
+
+bool SpanaSolver::solve() {
+  iterations_ = 0;
+  freeIndex_.clear();
+  for (int i = 0; i < na_; ++i)
+    if (!fixed_[static_cast<std::size_t>(i)]) freeIndex_.push_back(i);
+  auto coldStart = [&] {
+    for (int i : freeIndex_) {
+      const double t = T_[static_cast<std::size_t>(i)];
+      lnA_[static_cast<std::size_t>(i)] = t > 0 ? std::log(t) : std::log(1e-7);
+    }
+    std::fill(present_.begin(), present_.end(), 0);
+    std::fill(n_.begin(), n_.end(), 0.0);
+  };
+  bool startedWarm = warm_;
+  if (warm_)
+    for (int i : freeIndex_)
+      if (!std::isfinite(lnA_[static_cast<std::size_t>(i)])) startedWarm = false;
+  if (!startedWarm) coldStart();
+  bool ok = phaseSelection();
+  if (!ok && startedWarm) {
+    coldStart();
+    ok = phaseSelection();
+  }
+  computeSpecies();
+  warm_ = ok;
+  return ok;
+}
+
+double SpanaSolver::saturationIndex(int s) const {
+  const auto na = static_cast<std::size_t>(na_);
+  double g = lnKs_[static_cast<std::size_t>(s)];
+  for (std::size_t i = 0; i < na; ++i) g += q_[static_cast<std::size_t>(s) * na + i] * lnA_[i];
+  return g / kLn10;
+}
+
+double SpanaSolver::total(int component) const {
+  const auto i = static_cast<std::size_t>(component);
+  if (!fixed_[i]) return T_[i];
+  const auto na = static_cast<std::size_t>(na_);
+  double sum = solidComponent_[i] ? 0.0 : a_[i];
+  for (std::size_t j = 0; j < c_.size(); ++j) sum += p_[j * na + i] * c_[j];
+  for (int s = 0; s < nf_; ++s) sum += q_[static_cast<std::size_t>(s) * na + i] * n_[static_cast<std::size_t>(s)];
+  if (solidComponent_[i]) return T_[i];
+  return sum;
+}
+
+double SpanaSolver::dissolved(int component) const {
+  const auto i = static_cast<std::size_t>(component);
+  const auto na = static_cast<std::size_t>(na_);
+  double sum = solidComponent_[i] ? 0.0 : a_[i];
+  for (std::size_t j = 0; j < c_.size(); ++j)
+    if (p_[j * na + i] > 0) sum += p_[j * na + i] * c_[j];
+  return sum;
+}
+
+double SpanaSolver::solidComponentAmount(int component) const {
+  const auto i = static_cast<std::size_t>(component);
+  const auto na = static_cast<std::size_t>(na_);
+  double sum = 0.0;
+  for (std::size_t j = 0; j < c_.size(); ++j) sum += p_[j * na + i] * c_[j];
+  for (int s = 0; s < nf_; ++s) sum += q_[static_cast<std::size_t>(s) * na + i] * n_[static_cast<std::size_t>(s)];
+  return T_[i] - sum;
+}
+
+}  // namespace equivane

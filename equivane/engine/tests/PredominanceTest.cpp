@@ -1,0 +1,185 @@
+// The predominance area diagram: boundaries refined to within 0.01 of where
+// an independent calculation puts them, Spana's solid convention against the
+// largest share, ONE AREA, and the grid's CSV.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "equivane/Predominance.h"
+#include "equivane/SpanaFile.h"
+
+namespace equivane {
+namespace {
+
+// Copper(II) with ammonia: pH 2 to 12 against lg total NH3 -5 to 0, 10 uM
+// copper; CuO(s) precipitates in the middle.
+const std::string kCopperAmmonia =
+    " 3, 10, 1, 0,\n"
+    "H+\nCu 2+\nNH3\n"
+    "NH4 +, 9.24, 1, 0, 1\n"
+    "Cu(NH3) 2+, 4.04, 0, 1, 1\n"
+    "Cu(NH3)2 2+, 7.47, 0, 1, 2\n"
+    "Cu(NH3)3 2+, 10.27, 0, 1, 3\n"
+    "Cu(NH3)4 2+, 11.75, 0, 1, 4\n"
+    "Cu(OH) +, -7.64, -1, 1, 0\n"
+    "Cu(OH)2, -16.24, -2, 1, 0\n"
+    "Cu(OH)3 -, -26.65, -3, 1, 0\n"
+    "Cu(OH)4 2-, -39.7, -4, 1, 0\n"
+    "NH3 (g), -1.76, 0, 0, 1\n"
+    "CuO (s), -7.63, -2, 1, 0\n"
+    "NH3, H+, Cu 2+,\n"
+    "LAV, -2 -12\n"
+    "T, 1e-5\n"
+    "LTV, -5 0\n"
+    "Cu(II)-NH3-H2O\n";
+
+// The species predominant at (pH, lg total NH3) by Spana's rule (a solid
+// wherever present, else the largest share), calculated here on its own: the
+// copper species are all mononuclear, so at a free ammonia a the free copper
+// is its total over the side-reaction sum D(a), capped by CuO's saturation,
+// and a follows from ammonia's balance by bisection.
+std::string independentPredominant(const SpanaSystem& s, double pH, double lgNH3) {
+  const double lgH = -pH;
+  const double totalCu = 1e-5, totalNH3 = std::pow(10.0, lgNH3);
+  const double capCu = std::pow(10.0, 7.63 + 2 * lgH);  // CuO (s): -7.63 - 2 lg[H+] + lg[Cu 2+] = 0
+  struct State {
+    double cu = 0.0;
+    std::vector<double> share;  // per complex, of copper
+    bool solid = false;
+  };
+  auto at = [&](double lgL, double& nh3Total) {
+    State st;
+    double d = 1.0;
+    std::vector<double> term;
+    for (const SpanaReaction& r : s.complexes) {
+      const double v = isSpanaGas(r.name) || r.coefficients[1] == 0
+                           ? 0.0
+                           : std::pow(10.0, r.lgK + r.coefficients[0] * lgH + r.coefficients[2] * lgL);
+      term.push_back(v);
+      d += v;
+    }
+    st.cu = totalCu / d;
+    if (st.cu > capCu) st.cu = capCu, st.solid = true;
+    nh3Total = std::pow(10.0, lgL) * (1 + std::pow(10.0, 9.24 + lgH));
+    for (std::size_t j = 0; j < term.size(); ++j) {
+      st.share.push_back(term[j] * st.cu);
+      nh3Total += s.complexes[j].coefficients[2] * term[j] * st.cu;
+    }
+    return st;
+  };
+  double lo = -40.0, hi = lgNH3;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    double t = 0.0;
+    at(mid, t);
+    (t < totalNH3 ? lo : hi) = mid;
+  }
+  double t = 0.0;
+  const State st = at(0.5 * (lo + hi), t);
+  if (st.solid) return "CuO (s)";
+  std::string best = "Cu 2+";
+  double share = st.cu;
+  for (std::size_t j = 0; j < st.share.size(); ++j)
+    if (st.share[j] > share) share = st.share[j], best = s.complexes[j].name;
+  return best;
+}
+
+TEST(PredominanceTest, BoundariesLieWithinTheToleranceOfAnIndependentCalculation) {
+  SpanaSystem s;
+  ASSERT_TRUE(readSpanaText(kCopperAmmonia, "cu-nh3.dat", s));
+  PredominanceOptions options;
+  options.grid = 15;
+  PredominanceResult r;
+  const SpanaOutcome outcome = computePredominance(s, "cu-nh3.dat", options, r);
+  ASSERT_TRUE(outcome) << outcome.message;
+  EXPECT_EQ(r.failedPoints, 0);
+  EXPECT_EQ(r.xAxis.title, "pH");
+  EXPECT_EQ(r.yAxis.title, "lg [NH3]TOT");
+  EXPECT_DOUBLE_EQ(r.xs.front(), 2.0);
+  EXPECT_DOUBLE_EQ(r.xs.back(), 12.0);
+  // The corners, by hand: at pH 2 and little ammonia the free ion; at pH 12
+  // the solid; at pH 10 with 1 M ammonia the tetraammine.
+  EXPECT_EQ(r.name(0, 0), "Cu 2+");
+  EXPECT_EQ(r.name(14, 0), "CuO (s)");
+  EXPECT_EQ(r.name(11, 14), "Cu(NH3)4 2+");  // pH 9.86
+  ASSERT_GT(r.boundary.size(), 20u);
+  for (const PredominanceBoundaryPoint& b : r.boundary) {
+    // The boundary point lies on a grid line; along the other axis the first
+    // species holds 0.01 before it and no longer 0.01 after it.
+    const bool alongX = std::find(r.ys.begin(), r.ys.end(), b.y) != r.ys.end() &&
+                        std::find(r.xs.begin(), r.xs.end(), b.x) == r.xs.end();
+    const std::vector<double>& line = alongX ? r.xs : r.ys;
+    const double value = alongX ? b.x : b.y;
+    std::size_t i = 0;
+    while (i + 1 < line.size() && !((line[i] - value) * (line[i + 1] - value) <= 0)) ++i;
+    const double dir = line[i + 1] > line[i] ? 1.0 : -1.0;
+    auto at = [&](double shift) {
+      return alongX ? independentPredominant(s, b.x + shift, b.y) : independentPredominant(s, b.x, b.y + shift);
+    };
+    const std::string first = r.species[static_cast<std::size_t>(b.first)];
+    EXPECT_EQ(at(-0.01 * dir), first) << "boundary at " << b.x << ", " << b.y;
+    EXPECT_NE(at(0.01 * dir), first) << "boundary at " << b.x << ", " << b.y;
+  }
+}
+
+TEST(PredominanceTest, SolidsFirstAgainstTheLargestShareAndOneArea) {
+  SpanaSystem s;
+  ASSERT_TRUE(readSpanaText(kCopperAmmonia, "cu-nh3.dat", s));
+  PredominanceOptions options;
+  options.grid = 30;
+  options.refine = false;
+  PredominanceResult spana, share;
+  ASSERT_TRUE(computePredominance(s, "cu-nh3.dat", options, spana));
+  options.rule = PredominanceRule::LargestShare;
+  ASSERT_TRUE(computePredominance(s, "cu-nh3.dat", options, share));
+  int solidCells = 0, solidShareCells = 0;
+  for (std::size_t k = 0; k < spana.cells.size(); ++k) {
+    const bool solid = spana.cells[k] >= 0 && spana.speciesSolid[static_cast<std::size_t>(spana.cells[k])];
+    const bool solidShare = share.cells[k] >= 0 && share.speciesSolid[static_cast<std::size_t>(share.cells[k])];
+    solidCells += solid;
+    solidShareCells += solidShare;
+    if (solidShare) {
+      EXPECT_TRUE(solid);  // where the solid holds most, it is present
+    }
+  }
+  // Where the solid has just begun to form it holds little of the copper:
+  // Spana's reading shows it there, the largest share does not.
+  EXPECT_GT(solidCells, solidShareCells);
+  EXPECT_GT(solidShareCells, 0);
+
+  std::string one = kCopperAmmonia;
+  one.replace(one.find("NH3, H+, Cu 2+,"), 15, "ONE AREA, CuO (s), NH3, H+, Cu 2+,");
+  ASSERT_TRUE(readSpanaText(one, "one.dat", s));
+  options.rule = PredominanceRule::SolidsFirst;
+  PredominanceResult oneArea;
+  ASSERT_TRUE(computePredominance(s, "one.dat", options, oneArea));
+  for (std::size_t k = 0; k < oneArea.cells.size(); ++k)
+    EXPECT_EQ(oneArea.cells[k],
+              spana.speciesSolid[static_cast<std::size_t>(std::max(spana.cells[k], 0))] && spana.cells[k] >= 0
+                  ? spana.cells[k]
+                  : -1);
+  one.replace(one.find("CuO (s), NH3"), 7, "Cu(OH)2 (s)");
+  ASSERT_TRUE(readSpanaText(one, "one.dat", s));
+  EXPECT_EQ(computePredominance(s, "one.dat", options, oneArea).message,
+            "one.dat: the ONE AREA species 'Cu(OH)2 (s)' is not a species of 'Cu 2+'");
+}
+
+TEST(PredominanceTest, TheGridAsCsvOneRowPerPoint) {
+  SpanaSystem s;
+  ASSERT_TRUE(readSpanaText(kCopperAmmonia, "cu-nh3.dat", s));
+  PredominanceOptions options;
+  options.grid = 3;
+  PredominanceResult r;
+  ASSERT_TRUE(computePredominance(s, "cu-nh3.dat", options, r));
+  EXPECT_EQ(predominanceCsv(r),
+            "pH,lg [NH3]TOT,predominant\n"
+            "2,-5,Cu 2+\n7,-5,CuO (s)\n12,-5,CuO (s)\n"
+            "2,-2.5,Cu 2+\n7,-2.5,CuO (s)\n12,-2.5,CuO (s)\n"
+            "2,0,Cu 2+\n7,0,Cu(NH3)3 2+\n12,0,Cu(NH3)4 2+\n");
+}
+
+}  // namespace
+}  // namespace equivane

@@ -109,7 +109,7 @@ TEST_F(MolEditCommand, AScriptDrawsAceticAcidInBothForms) {
   ASSERT_EQ(info.status, 0);
   EXPECT_NE(info.out.find("name: Own structure\n"), std::string::npos);
   EXPECT_NE(info.out.find("elements: C 2 H 4 O 2\n"), std::string::npos);
-  EXPECT_NE(info.out.find("   4 O           0         1\n"), std::string::npos);
+  EXPECT_NE(info.out.find("   4 O           0      no         1\n"), std::string::npos);
 
   ASSERT_EQ(orvale("mol edit-script " + script + " " + path("acetic-clip.mol") + " --clipboard").status, 0);
   const std::string clip = readAll(path("acetic-clip.mol"));
@@ -143,9 +143,9 @@ TEST_F(MolEditCommand, EveryOperationOfTheScriptLanguage) {
   // Nine carbons: 2 + 3 + 4. The secondary ammonium keeps two hydrogens, the
   // nitro nitrogen (+1, four bond orders) none.
   EXPECT_NE(info.out.find("atoms: 13\nbonds: 12\nelements: C 9 H 21 N 2 O 2\n"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("   3 N           3         2\n"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("  11 N           3         0\n"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("  13 O           5         0\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("   3 N          +1      no         2\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  11 N          +1      no         0\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  13 O          -1      no         0\n"), std::string::npos) << info.out;
 }
 
 TEST_F(MolEditCommand, ScriptErrorsNameTheLineAndWriteNothing) {

@@ -252,10 +252,11 @@ RestoredInchi restoreInchi(const std::string& inchi, int timeoutMs) {
   }
   const char* p = answer.data() + sizeof h;
   r.atoms.resize(static_cast<std::size_t>(h.atoms));
-  std::memcpy(r.atoms.data(), p, sizeof(inchi_Atom) * r.atoms.size());
+  // An empty vector's data() may be null, which memcpy may not be given even for no bytes.
+  if (!r.atoms.empty()) std::memcpy(r.atoms.data(), p, sizeof(inchi_Atom) * r.atoms.size());
   p += sizeof(inchi_Atom) * r.atoms.size();
   r.stereo.resize(static_cast<std::size_t>(h.stereo));
-  std::memcpy(r.stereo.data(), p, sizeof(inchi_Stereo0D) * r.stereo.size());
+  if (!r.stereo.empty()) std::memcpy(r.stereo.data(), p, sizeof(inchi_Stereo0D) * r.stereo.size());
   p += sizeof(inchi_Stereo0D) * r.stereo.size();
   r.message.assign(p, static_cast<std::size_t>(h.messageLength));
   r.ok = h.result == inchi_Ret_OKAY || h.result == inchi_Ret_WARNING;

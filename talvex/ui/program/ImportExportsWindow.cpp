@@ -162,6 +162,8 @@ void ImportExportsWindow::DoImportClick() {
   const bool ok = talvex::importer::importExports(inputs, start, options, progress, report_);
   QApplication::restoreOverrideCursor();
   setRunning(false);
+  gauge_->setRange(0, 1);
+  gauge_->setValue(ok ? 1 : 0);
   QStringList lines;
   for (const auto& l : talvex::importer::reportLines(report_)) lines << QString::fromStdString(l);
   if (ok) {

@@ -18,6 +18,7 @@
 #include "Json.h"
 #include "SpeciateConditions.h"
 #include "equivane/CalculationProblem.h"
+#include "equivane/DiagramKinds.h"
 #include "equivane/InputRules.h"
 #include "equivane/ProblemFiles.h"
 #include "equivane/ResultCsv.h"
@@ -143,6 +144,17 @@ std::optional<int> readOptions(const std::vector<std::string>& args, SpeciateOpt
   return std::nullopt;
 }
 
+// The graph --graph names (the names and aliases of the diagram kinds): the
+// percentage, lg and lg S graphs of every sweep, the titration curve of a
+// titration.
+std::optional<DiagramKind> graphKind(const std::string& name, bool titration) {
+  const std::optional<DiagramKind> kind = diagramKindFromName(name);
+  if (kind == DiagramKind::Percent || kind == DiagramKind::Lg || kind == DiagramKind::LgS ||
+      (titration && kind == DiagramKind::TitrationCurve))
+    return kind;
+  return std::nullopt;
+}
+
 // The options checked before the problem is read: the usage for a missing or
 // unknown choice, a message for a bad size or plot file.
 std::optional<int> checkOptions(SpeciateOptions& s) {
@@ -153,8 +165,7 @@ std::optional<int> checkOptions(SpeciateOptions& s) {
       (!titration && !s.pointsFromFile && s.points != "101" && s.points != "201") || (titration && s.points.empty()) ||
       s.ref.empty() ||
       (s.table != "percent" && s.table != "actual" && s.table != "lg" && !(s.table.empty() && tableOptional)) ||
-      (s.mode == "px" && s.pxReactant.empty()) ||
-      (s.graph != "percent" && s.graph != "lg" && s.graph != "lgs" && !(titration && s.graph == "titration")))
+      (s.mode == "px" && s.pxReactant.empty()) || !graphKind(s.graph, titration))
     return usage(), 2;
   if (!s.size.empty() && !parseSize(s.size, s.width, s.height)) return fail("the size is WIDTHxHEIGHT in pixels");
   if (!s.plot.empty()) {
@@ -290,7 +301,7 @@ std::optional<int> writeFiles(const SpeciateOptions& s, const Sweep& sweep) {
   }
 #ifdef ORVALE_DRAWING
   if (!s.plot.empty()) {
-    const SpeciatePlot picture{s.plot, s.graph, s.width, s.height};
+    const SpeciatePlot picture{s.plot, *graphKind(s.graph, s.mode == "titration"), s.width, s.height};
     if (std::string message = drawSpeciatePlot(picture, sweep.problem, sweep.settings, sweep.solver, sweep.reference);
         !message.empty()) {
       std::fprintf(stderr, "orvale speciate: %s\n", message.c_str());

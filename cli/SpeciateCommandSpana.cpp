@@ -74,34 +74,6 @@ bool positive(const std::string& text, int low, int high, int& value) {
   }
 }
 
-std::string number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
-
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string sweepCsv(const SpanaSweepResult& r) {
-  std::string out = csvField(r.xTitle);
-  for (const SpanaSeries& s : r.series) out += "," + csvField(s.name);
-  out += "\n";
-  for (std::size_t p = 0; p < r.x.size(); ++p) {
-    out += number(r.x[p]);
-    for (const SpanaSeries& s : r.series) out += "," + (r.converged[p] ? number(s.y[p]) : std::string());
-    out += "\n";
-  }
-  return out;
-}
-
 void printSweep(const SpanaSweepResult& r, bool json) {
   if (json) {
     json::Writer w;
@@ -242,7 +214,7 @@ int runSpeciateSpana(const std::vector<std::string>& args) {
   SpanaSweepResult r;
   if (const SpanaOutcome done = computeSpanaSweep(system, o.file, sweepOptions, r); !done) return fail(done.message);
   if (!o.csv.empty())
-    if (std::string message = saveText(o.csv, sweepCsv(r)); !message.empty()) return fail(message, 1);
+    if (std::string message = saveText(o.csv, spanaSweepCsv(r)); !message.empty()) return fail(message, 1);
 #ifdef ORVALE_DRAWING
   if (!o.plot.empty()) {
     const auto app = guiApplication<QApplication>();

@@ -11,15 +11,10 @@ namespace orvale {
 std::string drawSpeciatePlot(const SpeciatePlot& plot, const equivane::SpeciationProblem& problem,
                              const equivane::SweepSettings& settings, const equivane::EquilibriumSolver& solver,
                              int referenceReactant) {
-  using equivane::plot::GraphKind;
-  const GraphKind kind = plot.graph == "lg"          ? GraphKind::Lg
-                         : plot.graph == "lgs"       ? GraphKind::LgS
-                         : plot.graph == "titration" ? GraphKind::TitrationCurve
-                                                     : GraphKind::Percent;
   // Charts are graphics widgets: they need a QApplication (fonts and styles).
   const auto app = guiApplication<QApplication>();
   const QString message =
-      equivane::plot::drawResultPlot({problem, settings, solver, referenceReactant}, kind,
+      equivane::plot::drawResultPlot({problem, settings, solver, referenceReactant}, plot.graph,
                                      QString::fromStdString(plot.file), QSize(plot.width, plot.height));
   return message.toStdString();
 }

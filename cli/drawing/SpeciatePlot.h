@@ -4,14 +4,15 @@
 
 #include <string>
 
+#include "equivane/DiagramKinds.h"
 #include "equivane/SpecSubs.h"
 
 namespace orvale {
 
 struct SpeciatePlot {
-  std::string file;               // .png, .svg or .pdf
-  std::string graph = "percent";  // percent, lg or lgs
-  int width = 800, height = 600;  // 96-dpi pixels
+  std::string file;                                              // .png, .svg or .pdf
+  equivane::DiagramKind graph = equivane::DiagramKind::Percent;  // Percent, Lg, LgS or TitrationCurve
+  int width = 800, height = 600;                                 // 96-dpi pixels
 };
 
 // Draws the graph of the solver's last sweep. Returns "" or the message.

@@ -19,6 +19,8 @@ from pathlib import Path
 SOURCE = Path(__file__).resolve().parents[1]
 SHARED = Path("/usr/share/mime/packages")
 OURS = {"*.spc": "application/x-equivane-problem", "*.lst": "application/x-orvale-list"}
+# Spana data files share .dat with other programs: ours below every other claim and the default 50.
+SPANA = "application/x-spana-data"
 
 
 def globs(mime):
@@ -59,6 +61,23 @@ class FileTypes(unittest.TestCase):
             for weight, kind in others:
                 self.assertGreater(mine[0], weight, f"{pattern} is also {kind} at the same weight or more")
 
+    def test_the_spana_type_never_takes_dat_from_another_claim(self):
+        claims = globs(self.mime).get("*.dat", [])
+        mine = [w for w, kind in claims if kind == SPANA]
+        self.assertEqual(len(mine), 1, f"*.dat: {claims}")
+        self.assertLess(mine[0], 50)
+        for weight, kind in claims:
+            if kind != SPANA:
+                self.assertGreater(weight, mine[0], f"*.dat is also {kind}, weighing no more than ours")
+
+    def test_the_speciation_program_is_offered_for_spana_files(self):
+        entry = (SOURCE / "equivane.desktop").read_text()
+        types = [line.split("=", 1)[1].split(";") for line in entry.splitlines() if line.startswith("MimeType=")]
+        self.assertEqual(len(types), 1)
+        self.assertIn(SPANA, types[0])
+        # The package makes itself the default of nothing: no mimeapps list.
+        self.assertEqual(list(SOURCE.rglob("*mimeapps.list")), [])
+
     def test_the_shared_database_claims_spc_too(self):
         # What made the weight necessary; when the shared database no longer
         # claims the pattern, the test above holds trivially.
@@ -80,6 +99,11 @@ class FileTypes(unittest.TestCase):
             out = subprocess.run(["xdg-mime", "query", "filetype", str(folder / name)], env=env,
                                  capture_output=True, text=True)
             self.assertEqual(out.stdout.strip(), expected, out.stderr)
+        # A data file: nothing else claims *.dat here.
+        (folder / "Copper(II).dat").write_bytes(b" 2, 7, 2, 0,   /SPANA (MEDUSA), t= 25, p= 1\r\nH+\r\n")
+        out = subprocess.run(["xdg-mime", "query", "filetype", str(folder / "Copper(II).dat")], env=env,
+                             capture_output=True, text=True)
+        self.assertEqual(out.stdout.strip(), SPANA, out.stderr)
 
 
 if __name__ == "__main__":

@@ -238,6 +238,18 @@ std::string number(double v) {
 
 }  // namespace
 
+std::string spanaSweepCsv(const SpanaSweepResult& r) {
+  std::string out = csvField(r.xTitle);
+  for (const SpanaSeries& s : r.series) out += "," + csvField(s.name);
+  out += "\n";
+  for (std::size_t p = 0; p < r.x.size(); ++p) {
+    out += number(r.x[p]);
+    for (const SpanaSeries& s : r.series) out += "," + (r.converged[p] ? number(s.y[p]) : std::string());
+    out += "\n";
+  }
+  return out;
+}
+
 std::string predominanceCsv(const PredominanceResult& r) {
   std::string out = csvField(r.xAxis.title) + "," + csvField(r.yAxis.title) + ",predominant\n";
   for (int iy = 0; iy < r.grid; ++iy)

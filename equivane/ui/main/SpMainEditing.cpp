@@ -84,6 +84,7 @@ void TSpMain::showProblem() {
   hideRangePanels();
   showSolubilityState();
   saveAsAction_->setEnabled(true);
+  addHydrolysisAction_->setEnabled(true);
   child<QToolButton>("savedata")->setEnabled(true);
   showPage(0);
 }
@@ -157,6 +158,7 @@ QString TSpMain::chooseFile(SpFileDialog which) {
       dialog.setNameFilters({QStringLiteral("Species or Orvale files [*.spc, *.spd] (*.spc *.spd *.SPC *.SPD)"),
                              QStringLiteral("Equivane problem files [*.spj] (*.spj *.SPJ)"),
                              QStringLiteral("PyES project files [*.json] (*.json *.JSON)"),
+                             QStringLiteral("Spana/MEDUSA/HYDRA data files [*.dat] (*.dat *.DAT)"),
                              QStringLiteral("any file [*.*] (*)")});
       break;
     case SpFileDialog::SaveData:
@@ -164,14 +166,24 @@ QString TSpMain::chooseFile(SpFileDialog which) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setNameFilters({QStringLiteral("Equivane file [*.spc] (*.spc)"),
                              QStringLiteral("Equivane problem file, keeps everything [*.spj] (*.spj)"),
-                             QStringLiteral("PyES project file [*.json] (*.json)")});
+                             QStringLiteral("PyES project file [*.json] (*.json)"),
+                             QStringLiteral("Spana data file [*.dat] (*.dat)")});
       dialog.setDefaultSuffix(QStringLiteral("spc"));
       // A name typed without extension takes the chosen filter's.
       QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.spj"))    ? QStringLiteral("spj")
                                 : filter.contains(QStringLiteral("*.json")) ? QStringLiteral("json")
+                                : filter.contains(QStringLiteral("*.dat"))  ? QStringLiteral("dat")
                                                                             : QStringLiteral("spc"));
       });
+      break;
+    case SpFileDialog::Hydrolysis:
+      dialog.setObjectName(QStringLiteral("HydrolysisDialog"));
+      platform::makeOpenDialog(dialog);
+      dialog.setWindowTitle(
+          QStringLiteral("Add Hydrolysis Species: a data file (its folder's files offer their metals too)"));
+      dialog.setNameFilters({QStringLiteral("Spana/MEDUSA/HYDRA data files [*.dat] (*.dat *.DAT)"),
+                             QStringLiteral("any file [*.*] (*)")});
       break;
     case SpFileDialog::SaveText:
       dialog.setObjectName(QStringLiteral("SaveDialog2"));
@@ -197,6 +209,7 @@ bool TSpMain::openDataFile(const QString& path) {
     inform("Cannot open file " + path.toStdString(), platform::Severity::Error);
     return false;
   }
+  if (isSpanaPath(path)) return openSpanaFile(path);
   if (isProblemDocument(path)) return openProblemDocument(path);
   problem.fromDatabase = false;
   const equivane::ReadOutcome outcome = equivane::readFile(problem, pathForEngine(path));
@@ -243,6 +256,7 @@ bool TSpMain::saveData(const QString& path) {
   if (!readGrids()) return false;
   equivane::SpeciationProblem& problem = session_->problem;
   problem.title = edit1_->text().toStdString();
+  if (isSpanaPath(path)) return saveSpanaFile(path);
   if (equivane::formatForExtension(pathForEngine(path))) return saveProblemDocument(path);
   equivane::writeImage(problem);
   if (!writeLines(problem.fileImage, path)) return false;

@@ -35,6 +35,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "results/ResultWindows.h"
+#include "results/SpanaDiagramWindow.h"
 #include "titration/TitrationDataWindow.h"
 
 namespace {
@@ -129,6 +130,7 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
   hoffcor_ = std::make_unique<THoffcor>(dialogs_);
   davcor_ = std::make_unique<TDavcor>(dialogs_);
   titrationData_ = std::make_unique<TTitrationData>(session_->problem, dialogs_);
+  spanaDiagram_ = std::make_unique<TSpanaDiagram>(dialogs_);
   titrationData_->readProblem = [this] { return readGrids(); };
   titrationData_->constantsChanged = [this] { fillGrids(); };
   results_->showMainWindow = [this] {
@@ -270,6 +272,10 @@ void TSpMain::buildMenus() {
   saveAsAction_ = action(file, QStringLiteral("Save &As"), "SaveAs1", &TSpMain::savedataClick);
   saveAction_->setEnabled(false);
   saveAsAction_->setEnabled(false);
+  file->addSeparator();
+  addHydrolysisAction_ =
+      action(file, QStringLiteral("Add &Hydrolysis Species..."), "AddHydrolysis1", &TSpMain::AddHydrolysisClick);
+  addHydrolysisAction_->setEnabled(false);
   file->addSeparator();
   action(file, QStringLiteral("E&xit"), "E1", &TSpMain::E1Click);
 
@@ -655,6 +661,7 @@ void TSpMain::FormMouseMove() {
 
 void TSpMain::closeEvent(QCloseEvent* event) {
   results_->hideAll();
+  spanaDiagram_->hide();
   event->accept();
   emit programEnded();
 }

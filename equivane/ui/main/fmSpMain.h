@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@
 
 namespace equivane {
 struct PyesOrigin;
-}
+struct ProblemDocument;
+}  // namespace equivane
 
 class InputGrid;
 class QAction;
@@ -36,6 +38,7 @@ class QToolButton;
 class TDavcor;
 class THoffcor;
 class TResultWindows;
+class TSpanaDiagram;
 class TTitrationData;
 struct CorrectionSeed;
 namespace equivane::ui {
@@ -47,6 +50,9 @@ enum class SpFileDialog {
   Open,      // OpenDialog1: .spc and .spd files
   SaveData,  // SaveDialog1: .spc
   SaveText,  // SaveDialog2: .txt
+  // "Add Hydrolysis Species": a Spana data file (its folder's files offer
+  // their metals too) or a folder of them.
+  Hydrolysis,
 };
 
 class TSpMain : public QMainWindow {
@@ -78,12 +84,18 @@ class TSpMain : public QMainWindow {
   // Tests and the grabber replace the desktop's dialogs through it.
   using FileChooser = std::function<QString(SpFileDialog)>;
   void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  // Chooses one of `items` under `title` (the metal whose hydrolysis is
+  // added); -1: cancelled. Tests replace the desktop's list dialog through it.
+  using ItemChooser = std::function<int(const QString& title, const QStringList& items, int current)>;
+  void setItemChooser(ItemChooser chooser) { chooseItem_ = std::move(chooser); }
 
   equivane::SpeciationSession& session() { return *session_; }
   TResultWindows& results() { return *results_; }
   // The corrections the tool buttons open ("Run Hoffcor", "Run Davcor").
   THoffcor& hoffcor() { return *hoffcor_; }
   TDavcor& davcor() { return *davcor_; }
+  // The diagrams of the Spana data file opened last.
+  TSpanaDiagram& spanaDiagram() { return *spanaDiagram_; }
   bool problemShown() const { return problemShown_; }
   bool calculationDone() const { return calculationDone_; }
   bool additionalPending() const { return additionalPending_; }
@@ -97,6 +109,9 @@ class TSpMain : public QMainWindow {
   void savedataClick();
   void Save1Click();
   void E1Click();
+  // "Add &Hydrolysis Species...": a metal's hydroxo complexes and solids from
+  // a Spana data file, added to the problem on screen.
+  void AddHydrolysisClick();
   void SpeedButton3Click() { E1Click(); }
   void AddReactantClick();
   void RemoveReactantClick();
@@ -221,6 +236,14 @@ class TSpMain : public QMainWindow {
   bool openProblemDocument(const QString& path);
   bool saveProblemDocument(const QString& path);
   void shownAfterOpening(const QString& path);
+  // Spana data files (.dat): opened as a problem where the grids can hold it,
+  // and always shown with their own diagrams; saved from the problem.
+  static bool isSpanaPath(const QString& path);
+  bool openSpanaFile(const QString& path);
+  bool saveSpanaFile(const QString& path);
+  // The window after a problem document was taken: grids, settings, range.
+  void takeDocument(const equivane::ProblemDocument& document, const QString& path);
+  equivane::ProblemDocument documentToSave(bool& ok);
   void startCompanion(const equivane::ui::Companion& companion);
   CorrectionSeed correctionSeed();
   void setRangeLabel(const QString& text);
@@ -241,7 +264,9 @@ class TSpMain : public QMainWindow {
   std::unique_ptr<THoffcor> hoffcor_;
   std::unique_ptr<TDavcor> davcor_;
   std::unique_ptr<TTitrationData> titrationData_;
+  std::unique_ptr<TSpanaDiagram> spanaDiagram_;
   FileChooser chooseFile_;
+  ItemChooser chooseItem_;
 
   // What the panels have chosen for the next calculation; the session's
   // settings are those of the last sweep.
@@ -291,6 +316,7 @@ class TSpMain : public QMainWindow {
   QLabel* datapointsLabel_ = nullptr;
   QAction* saveAction_ = nullptr;
   QAction* saveAsAction_ = nullptr;
+  QAction* addHydrolysisAction_ = nullptr;
   QMenu* showGraphsMenu_ = nullptr;
   QMenu* percentMenu_ = nullptr;
   QMenu* actualMenu_ = nullptr;

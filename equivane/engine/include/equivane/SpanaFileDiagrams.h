@@ -76,6 +76,11 @@ struct SpanaSweepOptions {
   std::optional<int> fractionComponent;
 };
 
+// One line per point: x, then each series' value (empty where the point
+// did not converge), with a header line naming the x axis and the series;
+// names with a comma or a quote are quoted.
+std::string spanaSweepCsv(const SpanaSweepResult& result);
+
 // Computes the sweep diagram; `name` names the file in messages. Refused
 // with a message for a file that asks for nothing it can calculate.
 SpanaOutcome computeSpanaSweep(const SpanaSystem& system, const std::string& name, const SpanaSweepOptions& options,

@@ -141,6 +141,9 @@ TEST_F(SpeciateExport, PlotsOfEachGraphAndFormat) {
       {"p.png", "", "\x89PNG"},
       {"p.svg", "--graph lg", "<?xml"},
       {"p.pdf", "--graph lgs", "%PDF-"},
+      // The diagram kinds' other names.
+      {"fraction.png", "--graph fraction", "\x89PNG"},
+      {"solubility.svg", "--graph solubility", "<?xml"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -160,6 +163,9 @@ TEST_F(SpeciateExport, PlotsOfEachGraphAndFormat) {
 
   EXPECT_EQ(orvale(sweep("acid.spc") + "--plot " + (folder / "p.gif").string()).status, 2);
   EXPECT_EQ(orvale(sweep("acid.spc") + "--plot " + sized.string() + " --graph pie").status, 2);
+  // Kinds a sweep of a problem does not draw.
+  for (const char* kind : {"predominance", "ph", "titration"})
+    EXPECT_EQ(orvale(sweep("acid.spc") + "--plot " + sized.string() + " --graph " + kind).status, 2) << kind;
   EXPECT_EQ(orvale(sweep("acid.spc") + "--plot " + sized.string() + " --size 400").status, 2);
   EXPECT_EQ(orvale(sweep("acid.spc") + "--plot " + (folder / "none" / "p.png").string()).status, 1);
 }

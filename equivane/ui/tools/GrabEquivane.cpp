@@ -1,20 +1,27 @@
 // Development tool: writes PNG pictures of the speciation program's main
-// window, for looking at them. Usage: grab_equivane OUT_FOLDER (run it with
-// QT_SCALE_FACTOR=1.25, or QT_FONT_DPI=120, for a 120 dots-per-inch screen).
+// window and its Spana diagram window, for looking at them. Usage:
+// grab_equivane OUT_FOLDER (run it with QT_SCALE_FACTOR=1.25, or
+// QT_FONT_DPI=120, for a 120 dots-per-inch screen). The fraction diagram of
+// the shared Copper(II) hydrolysis file is grabbed where ../shared (or
+// ORVALE_SHARED_DIR) holds it.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "correct/CorrectionWindows.h"
 #include "main/fmSpMain.h"
 #include "platform/GrabTool.h"
 #include "platform/HelpWindow.h"
+#include "results/SpanaDiagramWindow.h"
 
 namespace {
 
@@ -24,6 +31,31 @@ const char* const kBlock =
     "FullOrvale\r\nGlycine (aminoacetic acid)\r\nCu 2+\r\n8.15\r\n15.03\r\n\r\n\r\n\r\n\r\n"
     " 25.0 C, I = 0.1 M KNO3 \r\n glass electrode \r\n"
     "H+\r\n9.57\r\n12.00\r\n\r\n\r\n\r\n\r\n 25.0 C, I = 0.1 M KNO3 \r\n  \r\n";
+
+// Copper(II) with ammonia: pH against lg total NH3, 10 uM copper.
+const char* const kCopperAmmonia =
+    " 3, 15, 3, 0,\n"
+    "H+\nCu 2+\nNH3\n"
+    "NH4 +, 9.24, 1, 0, 1\n"
+    "Cu(NH3) 2+, 4.04, 0, 1, 1\nCu(NH3)2 2+, 7.47, 0, 1, 2\nCu(NH3)3 2+, 10.27, 0, 1, 3\n"
+    "Cu(NH3)4 2+, 11.75, 0, 1, 4\n"
+    "Cu(OH) +, -7.64, -1, 1, 0\nCu(OH)2, -16.24, -2, 1, 0\nCu(OH)3 -, -26.65, -3, 1, 0\n"
+    "Cu(OH)4 2-, -39.7, -4, 1, 0\nCu2(OH) 3+, -6.41, -1, 2, 0\nCu2(OH)2 2+, -10.55, -2, 2, 0\n"
+    "Cu3(OH)4 2+, -21.2, -4, 3, 0\nCu(NH3)3(OH) +, 1.6, -1, 1, 3\nCu(NH3)2(OH)2, -6.8, -2, 1, 2\n"
+    "Cu(NH3)(OH)3 -, -19.5, -3, 1, 1\n"
+    "CuO (s), -7.63, -2, 1, 0\nCu(OH)2 (s), -8.68, -2, 1, 0\nCu(OH)2 (am), -9.1, -2, 1, 0\n"
+    "NH3, H+, Cu 2+,\nLAV, 0 -14\nT, 1e-5\nLTV, -5 1\nCu(II)-NH3-H2O\n";
+
+// Iron(III) with sulfate: pH against lg total sulfate, 10 uM iron.
+const char* const kIronSulfate =
+    " 3, 9, 1, 0,\n"
+    "H+\nFe 3+\nSO4 2-\n"
+    "HSO4 -, 1.99, 1, 0, 1\n"
+    "Fe(SO4) +, 4.04, 0, 1, 1\nFe(SO4)2 -, 5.38, 0, 1, 2\nFe(HSO4) 2+, 4.47, 1, 1, 1\n"
+    "Fe(OH) 2+, -2.2, -1, 1, 0\nFe(OH)2 +, -5.71, -2, 1, 0\nFe(OH)4 -, -21.6, -4, 1, 0\n"
+    "Fe2(OH)2 4+, -2.91, -2, 2, 0\nFe3(OH)4 5+, -6.3, -4, 3, 0\n"
+    "Fe(OH)3 (s), -3.5, -3, 1, 0\n"
+    "SO4 2-, H+, Fe 3+,\nLAV, 0 -6\nT, 1e-5\nLTV, -4 0\nFe(III)-SO4-H2O\n";
 
 void grab(QWidget& window, const QString& folder, const char* name) {
   QApplication::processEvents();
@@ -89,6 +121,37 @@ int main(int argc, char** argv) {
   grab(window.davcor(), out, "equivane_davcor");
   window.hoffcor().close();
   window.davcor().close();
+
+  // Spana data files: the predominance diagrams and a fraction diagram.
+  QTemporaryDir files;
+  const auto write = [&](const char* name, const char* text) {
+    const QString path = files.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(text);
+    return path;
+  };
+  window.openDataFile(write("CuNH3.dat", kCopperAmmonia));
+  window.spanaDiagram().resize(900, 640);
+  grab(window.spanaDiagram(), out, "equivane_spana_cu_nh3");
+  if (!window.spanaDiagram()
+           .exportGraph(QDir(out).filePath(QStringLiteral("equivane_spana_cu_nh3_export.png")))
+           .isEmpty())
+    std::fprintf(stderr, "the predominance diagram was not exported\n");
+  window.spanaDiagram().findChild<QComboBox*>(QStringLiteral("SolidRuleBox"))->setCurrentIndex(1);
+  grab(window.spanaDiagram(), out, "equivane_spana_cu_nh3_largest_share");
+  window.openDataFile(write("FeSO4.dat", kIronSulfate));
+  grab(window.spanaDiagram(), out, "equivane_spana_fe_so4");
+  const char* shared = std::getenv("ORVALE_SHARED_DIR");
+  const QString copper = QString::fromLocal8Bit(shared ? shared : ORVALE_SOURCE_DIR "/../shared") +
+                         QStringLiteral("/formats/spana/files/Copper(II).dat");
+  if (QFile::exists(copper)) {
+    window.openDataFile(copper);
+    grab(window.spanaDiagram(), out, "equivane_spana_copper_fraction");
+    grab(window, out, "equivane_spana_copper_grids");
+  } else {
+    std::fprintf(stderr, "no shared Copper(II).dat at %s: its diagram is left out\n", qPrintable(copper));
+  }
+  window.spanaDiagram().hide();
 
   // The help window the help button opens.
   window.SpeedButton5Click();

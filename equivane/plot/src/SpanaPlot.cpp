@@ -108,6 +108,54 @@ QColor predominanceAreaColour(int species) {
   return kAreas[species % 16];
 }
 
+std::vector<PredominanceLabelBox> placePredominanceLabels(const PredominanceResult& r, const QRectF& plot,
+                                                          const QFontMetricsF& fm) {
+  std::vector<PredominanceLabelBox> placed;
+  if (r.grid < 2) return placed;
+  const int n = r.grid;
+  const double x0 = std::min(r.xs.front(), r.xs.back()), x1 = std::max(r.xs.front(), r.xs.back());
+  const double y0 = std::min(r.ys.front(), r.ys.back()), y1 = std::max(r.ys.front(), r.ys.back());
+  auto px = [&](double x) { return plot.left() + (x - x0) / (x1 - x0) * plot.width(); };
+  auto py = [&](double y) { return plot.bottom() - (y - y0) / (y1 - y0) * plot.height(); };
+  // Labels in the middle of each area, the larger areas first; a label that
+  // would cover one already placed moves to the nearest point of its own area
+  // where it covers none (narrow bands side by side).
+  std::vector<PredominanceLabel> labels = predominanceLabels(r);
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const PredominanceLabel& a, const PredominanceLabel& b) { return a.cells > b.cells; });
+  const auto boxAt = [&](const QSizeF& size, double x, double y) {
+    QRectF box(QPointF(px(x) - size.width() / 2, py(y) - size.height() / 2), size);
+    box.moveLeft(std::clamp(box.left(), plot.left() + 2, plot.right() - box.width() - 2));
+    box.moveTop(std::clamp(box.top(), plot.top() + 2, plot.bottom() - box.height() - 2));
+    return box;
+  };
+  const auto free = [&](const QRectF& box) {
+    return std::none_of(placed.begin(), placed.end(),
+                        [&](const PredominanceLabelBox& p) { return p.box.intersects(box); });
+  };
+  for (const PredominanceLabel& l : labels) {
+    const QString text = q(r.species[static_cast<std::size_t>(l.species)]);
+    const QSizeF size = fm.size(0, text);
+    QRectF box = boxAt(size, l.x, l.y);
+    if (!free(box)) {
+      double best = -1;
+      for (int iy = 0; iy < n; ++iy)
+        for (int ix = 0; ix < n; ++ix) {
+          if (r.at(ix, iy) != l.species) continue;
+          const double x = r.xs[static_cast<std::size_t>(ix)], y = r.ys[static_cast<std::size_t>(iy)];
+          const double d = std::hypot(px(x) - px(l.x), py(y) - py(l.y));
+          if (best >= 0 && d >= best) continue;
+          const QRectF candidate = boxAt(size, x, y);
+          if (!free(candidate)) continue;
+          best = d;
+          box = candidate;
+        }
+    }
+    placed.push_back({l.species, box});
+  }
+  return placed;
+}
+
 void paintPredominance(QPainter& painter, const PredominanceResult& r, const QRectF& target) {
   painter.save();
   painter.fillRect(target, Qt::white);
@@ -182,43 +230,8 @@ void paintPredominance(QPainter& painter, const PredominanceResult& r, const QRe
   if (r.oneArea) note += QStringLiteral("; one area: ") + q(*r.oneArea);
   if (r.failedPoints > 0) note += QStringLiteral("; did not converge at %1 points").arg(r.failedPoints);
   painter.drawText(QRectF(target.left() + 8, target.bottom() - 22, target.width() - 16, 18), Qt::AlignLeft, note);
-  // Labels in the middle of each area, the larger areas first; a label that
-  // would cover one already placed moves to the nearest point of its own area
-  // where it covers none (narrow bands side by side).
-  std::vector<PredominanceLabel> labels = predominanceLabels(r);
-  std::stable_sort(labels.begin(), labels.end(),
-                   [](const PredominanceLabel& a, const PredominanceLabel& b) { return a.cells > b.cells; });
-  std::vector<QRectF> placed;
-  const auto boxAt = [&](const QSizeF& size, double x, double y) {
-    QRectF box(QPointF(px(x) - size.width() / 2, py(y) - size.height() / 2), size);
-    box.moveLeft(std::clamp(box.left(), plot.left() + 2, plot.right() - box.width() - 2));
-    box.moveTop(std::clamp(box.top(), plot.top() + 2, plot.bottom() - box.height() - 2));
-    return box;
-  };
-  const auto free = [&](const QRectF& box) {
-    return std::none_of(placed.begin(), placed.end(), [&](const QRectF& p) { return p.intersects(box); });
-  };
-  for (const PredominanceLabel& l : labels) {
-    const QString text = q(r.species[static_cast<std::size_t>(l.species)]);
-    const QSizeF size = fm.size(0, text);
-    QRectF box = boxAt(size, l.x, l.y);
-    if (!free(box)) {
-      double best = -1;
-      for (int iy = 0; iy < n; ++iy)
-        for (int ix = 0; ix < n; ++ix) {
-          if (r.at(ix, iy) != l.species) continue;
-          const double x = r.xs[static_cast<std::size_t>(ix)], y = r.ys[static_cast<std::size_t>(iy)];
-          const double d = std::hypot(px(x) - px(l.x), py(y) - py(l.y));
-          if (best >= 0 && d >= best) continue;
-          const QRectF candidate = boxAt(size, x, y);
-          if (!free(candidate)) continue;
-          best = d;
-          box = candidate;
-        }
-    }
-    placed.push_back(box);
-    painter.drawText(box, Qt::AlignCenter, text);
-  }
+  for (const PredominanceLabelBox& l : placePredominanceLabels(r, plot, fm))
+    painter.drawText(l.box, Qt::AlignCenter, q(r.species[static_cast<std::size_t>(l.species)]));
   painter.restore();
 }
 

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <vector>
 
 #include "equivane/Predominance.h"
 #include "equivane/SpanaFileDiagrams.h"
@@ -24,6 +26,17 @@ Graph spanaSweepGraph(const SpanaSweepResult& result);
 
 // The fill colour of species s's area (light, so that labels read on it).
 QColor predominanceAreaColour(int species);
+
+// Where the label of each area goes in `plot` (the plotting area, 96-dpi
+// pixels) for text of those metrics: in the middle of the area, the larger
+// areas first; a label that would cover one already placed moves to the
+// nearest point of its own area where it covers none.
+struct PredominanceLabelBox {
+  int species = -1;
+  QRectF box;
+};
+std::vector<PredominanceLabelBox> placePredominanceLabels(const PredominanceResult& result, const QRectF& plot,
+                                                          const QFontMetricsF& metrics);
 
 // Draws the predominance diagram into `target` (96-dpi logical pixels).
 void paintPredominance(QPainter& painter, const PredominanceResult& result, const QRectF& target);

@@ -228,6 +228,19 @@ TEST_F(SpanaFilesTest, APredominanceDiagramShowsItsAreasWithTheChosenReadingOfTh
   triggerInDiagram("SpanaExportCsv");
   const std::string csv = readFile(chosenFile);
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "pH,lg [NH3]TOT,predominant");
+
+  // ONE AREA: only the solid's area, and the note says so.
+  std::string oneArea = kCopperAmmonia;
+  oneArea.replace(oneArea.find("NH3, H+, Cu 2+,"), 15, "ONE AREA, CuO (s), NH3, H+, Cu 2+,");
+  open("one.dat", oneArea);
+  rule->setCurrentIndex(0);
+  const equivane::PredominanceResult& one = diagram().predominance();
+  EXPECT_EQ(speciesAt(one, 8.0, -5.0), "CuO (s)");
+  EXPECT_EQ(speciesAt(one, 3.0, -4.0), "");
+  EXPECT_EQ(speciesAt(one, 10.0, -0.5), "");
+  EXPECT_EQ(note(), "Predominance of Cu 2+. Solids: " +
+                        std::string(equivane::predominanceRuleText(equivane::PredominanceRule::SolidsFirst)) +
+                        ". Only the area of CuO (s) (ONE AREA).");
 }
 
 TEST_F(SpanaFilesTest, ABadDataFileNamesItsLineAndKeepsTheProblem) {

@@ -269,6 +269,10 @@ bool Table::close() {
   return ok;
 }
 
+void Table::releaseMappedPages() {
+  if (d->isOpen && d->map) ::madvise(d->map, d->mapLen, MADV_DONTNEED);
+}
+
 bool Table::isOpen() const { return d->isOpen; }
 bool Table::isExclusive() const { return d->isOpen && d->exclusive; }
 bool Table::isReadOnly() const { return d->isOpen && d->readOnly; }

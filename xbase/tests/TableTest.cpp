@@ -163,6 +163,14 @@ TEST(TableWrite, ManyAppendsSurviveReopen) {
     EXPECT_EQ(t.field("TEXT").substr(0, 9), ("row " + std::to_string(r) + "     ").substr(0, 9));
   }
   EXPECT_EQ(std::filesystem::file_size(p), 32u + 32 * 3 + 1 + 6000u * (1 + 7 + 200 + 8) + 1);
+  // The read-only map's pages given back: a view taken before still reads, the place is kept, and the
+  // records read again are the same.
+  const std::string_view text = t.rawField(t.fieldPos("TEXT"));
+  t.releaseMappedPages();
+  EXPECT_EQ(text.substr(0, 8), "row 6000");
+  EXPECT_EQ(t.recNo(), 6000);
+  t.skip(-3000);
+  EXPECT_EQ(t.field("TEXT").substr(0, 8), "row 3000");
 }
 
 TEST(TableWrite, CommitOnASharedTableReachesOtherReaders) {

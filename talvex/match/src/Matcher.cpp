@@ -571,6 +571,9 @@ MatchResult matchSpecifications(QueryState& q, platform::Dialogs& dialogs) {
     refreshSummary(q);
   }
   MatchResult r = runMatcher(q, dialogs);
+  // The scan may have brought the whole experiment table into the program's
+  // size; the displays that follow read only the records listed.
+  if (q.database) q.database->experiments.releaseMappedPages();
   refreshSummary(q);
   if (r != MatchResult::NoSpecification && r != MatchResult::Failed && q.experiments.empty()) {
     dialogs.inform(kNoExperimentsMatchText);

@@ -74,6 +74,12 @@ class Table {
   const std::string& path() const;       // the path as found on disk
   const std::string& lastError() const;  // message of the last failure
   Environment& environment() const;
+  // A table opened read-only is mapped, and every record a scan visited stays
+  // resident, counted in the program's size, until the table is closed. This
+  // gives those pages back; records visited later are read again from the
+  // system's file cache. Nothing else changes (position, order, every view of
+  // a field). Nothing to do for a table opened read-write.
+  void releaseMappedPages();
 
   // Records: physical record numbers from 1, deleted records included in the
   // count. Navigation follows the current order and skips deleted records

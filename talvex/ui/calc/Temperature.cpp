@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "platform/Controls.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 
 namespace calc = talvex::calc;
 
@@ -35,7 +35,7 @@ const char* const kDefinitionsPicture =
 
 }  // namespace
 
-TTemperatureFm::TTemperatureFm(TalvexProgram& program)
+TTemperatureFm::TTemperatureFm(QueryProgram& program)
     : TCorrectionWindow("TemperatureFm", QStringLiteral("Temperature corrections")), program_(program) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 4, 6, 6);

@@ -15,12 +15,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "displays/CondDisplay.h"
-#include "displays/FullDisplay.h"
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/db/Tables.h"
 #include "xbase/Table.h"
 
@@ -116,7 +114,7 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
   return QString::fromStdString(columns[static_cast<std::size_t>(section)].title);
 }
 
-TBrowsePage::TBrowsePage(TalvexProgram& program, QWidget* parent)
+TBrowsePage::TBrowsePage(QueryProgram& program, QWidget* parent)
     : QWidget(parent), program_(program), view_(program.state) {
   setObjectName(QStringLiteral("Browse"));
   auto* layout = new QVBoxLayout(this);
@@ -260,7 +258,7 @@ void TBrowsePage::openKind(BrowseKind kind) {
     return;
   }
   for (int i = 0; i < 5; ++i) kinds_[i]->setEnabled(i != k);
-  if (auto* main = program_.mainWindow()) {
+  if (auto* main = program_.mainLink()) {
     for (int i = 0; i < 5; ++i)
       main->commands().setEnabled(browseCommand(static_cast<talvex::browse::BrowseKind>(i)), i != k);
   }
@@ -435,10 +433,7 @@ void TBrowsePage::BrwsExpGridDblClick() { BrowsePopupShowDetailsClick(); }
 void TBrowsePage::BrowsePopupShowDetailsClick() {
   if (!view_.isOpen() || view_.eof()) return;
   if (view_.kind() == BrowseKind::Experiments) {
-    TBrwseFullDisp* display = program_.browseFullDisplay();
-    browseFullUsed_ = true;
-    display->returnToBrowse = [this] { EnterBrowseTabClick(); };
-    display->showExperiment(view_.recNo());
+    program_.showBrowsedExperiment(view_.recNo(), [this] { EnterBrowseTabClick(); });
   } else if (view_.kind() == BrowseKind::Ligands) {
     // The program's ligand table goes to the browsed ligand and stays there.
     const std::int32_t record = view_.recNo();
@@ -449,9 +444,9 @@ void TBrowsePage::BrowsePopupShowDetailsClick() {
 
 void TBrowsePage::BrowsePopupAddToListClick() {
   if (!view_.isOpen() || view_.eof() || !talvex::browse::listKindOf(view_.kind(), view_.order())) return;
-  if (auto* main = program_.mainWindow()) main->endFirstUse();
+  if (auto* main = program_.mainLink()) main->endFirstUse();
   talvex::browse::addToList(program_.query, view_.kind(), view_.order(), view_.recNo(), program_.dialogs);
-  if (auto* main = program_.mainWindow()) main->refreshAll();
+  if (auto* main = program_.mainLink()) main->refreshAll();
   EnterBrowseTabClick();
 }
 
@@ -459,26 +454,24 @@ void TBrowsePage::BrowsePopupMatchSpecClick() {
   if (!view_.isOpen() || view_.eof()) return;
   const auto listKind = talvex::browse::listKindOf(view_.kind(), view_.order());
   if (!listKind) return;
-  if (TTalvexFm1* main = program_.mainWindow()) main->endFirstUse();
+  if (MainLink* main = program_.mainLink()) main->endFirstUse();
   const auto result = talvex::browse::seeConstants(program_.query, view_.kind(), view_.order(), view_.recNo(),
                                                    program_.dialogs, saved_);
-  TTalvexFm1* main = program_.mainWindow();
+  MainLink* main = program_.mainLink();
   if (main) main->refreshAll();
   if (result == talvex::browse::SeeConstantsResult::Cancelled) return;
   if (result == talvex::browse::SeeConstantsResult::NoConstants) {
     EnterBrowseTabClick();
     return;
   }
-  TCondDisplay* cond = program_.condDisplay();
-  cond->browseClosed = [this](talvex::spec::ListKind kind) { condensedClosed(kind); };
-  cond->showForBrowse(*listKind);
+  program_.showCondensedForBrowse(*listKind, [this](talvex::spec::ListKind kind) { condensedClosed(kind); });
   if (main) main->refreshAll();
 }
 
 void TBrowsePage::condensedClosed(talvex::spec::ListKind kind) {
   talvex::browse::restoreSavedList(program_.query, kind, saved_, program_.dialogs);
   saved_.reset();
-  if (auto* main = program_.mainWindow()) main->refreshAll();
+  if (auto* main = program_.mainLink()) main->refreshAll();
   EnterBrowseTabClick();
 }
 
@@ -500,10 +493,10 @@ void TBrowsePage::databaseOpened() {
 
 void TBrowsePage::BrowseExit() {
   // The browse full display is made by this page: leaving the page hides it.
-  if (browseFullUsed_) program_.browseFullDisplay()->hide();
+  program_.hideBrowsedExperiment();
 }
 
 void TBrowsePage::EnterBrowseTabClick() {
-  if (auto* main = program_.mainWindow()) main->showPage(MainPage::Browse);
+  if (auto* main = program_.mainLink()) main->showPage(MainPage::Browse);
   grid_->setFocus();
 }

@@ -314,6 +314,13 @@ void TExpDetPage::TalvexMdmListBoxDblClick(QListWidgetItem* item) {
   emit inputChanged();
 }
 
+void TExpDetPage::selectMedium(int entry) {
+  if (QListWidgetItem* item = media_->item(entry)) {
+    media_->setCurrentItem(item);
+    TalvexMdmListBoxDblClick(item);
+  }
+}
+
 talvex::spec::DetailsPage TExpDetPage::page() const {
   talvex::spec::DetailsPage p;
   p.methodEntry = methodEntry_;

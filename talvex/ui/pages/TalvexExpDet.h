@@ -43,6 +43,8 @@ class TExpDetPage : public QWidget {
   // Handlers.
   void MtdListBoxDblClick(QListWidgetItem* item);
   void TalvexMdmListBoxDblClick(QListWidgetItem* item);
+  // Chooses entry `entry` of the media list as a double-click on it does.
+  void selectMedium(int entry);
   void Temperature_RangeClick();
   void Constant_RangeClick();
   void constantNameCheck();

@@ -19,12 +19,11 @@
 #include <memory>
 
 #include "chemcore/SdfMol.h"
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
+#include "kit/StructureThumb.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
-#include "structures/LoadMol.h"
-#include "structures/StrSrch.h"
+#include "kit/QueryProgram.h"
 #include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/StructureSearch.h"
 
@@ -37,7 +36,7 @@ constexpr LigandBox kBoxes[] = {LigandBox::EmpFrm, LigandBox::Name, LigandBox::C
 
 }  // namespace
 
-TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidget& list, QWidget* parent)
+TLigandsPanel::TLigandsPanel(QueryProgram& program, MainLink& main, QListWidget& list, QWidget* parent)
     : QWidget(parent), program_(program), main_(main), list_(list), listViewport_(list.viewport()) {
   setObjectName(QStringLiteral("LigandsPanel"));
   // Three compact rows: the boxes on the left; "Method of Matching" and
@@ -230,6 +229,10 @@ void TLigandsPanel::showEvent(QShowEvent* event) {
   box(LigandBox::EmpFrm)->setFocus();
 }
 
+void TLigandsPanel::focusSearch() {
+  if (search_->isEnabled()) search_->setFocus();
+}
+
 void TLigandsPanel::LigDoNewClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
@@ -238,7 +241,7 @@ void TLigandsPanel::LigDoNewClick() {
   std::unique_ptr<talvex::spec::DatabaseStructureTest> structure;
   if (page_.ClassCodes == "@")
     structure = std::make_unique<talvex::spec::DatabaseStructureTest>(
-        program_.structureViewer()->sdfMol(), page_.classStructure.bondTypeMatching, &program_.ligandScreen);
+        program_.structureRecord(), page_.classStructure.bondTypeMatching, &program_.ligandScreen);
   // Every outcome has been shown to the user.
   main_.runSearch(
       abort_, [&] { talvex::spec::LigDoNewClick(q, program_.database, page_, program_.dialogs, {structure.get()}); });
@@ -250,7 +253,7 @@ void TLigandsPanel::LigClListSeeClick() {
   auto& q = program_.query;
   if (!q.database) return;
   readBoxes();
-  static_cast<void>(talvex::spec::LigClListSeeClick(q, page_, *program_.classStructureWindow()));
+  static_cast<void>(talvex::spec::LigClListSeeClick(q, page_, program_.ligandClassStructure()));
 }
 
 void TLigandsPanel::classStructureClosed() {
@@ -262,14 +265,14 @@ void TLigandsPanel::classStructureClosed() {
 void TLigandsPanel::structuresSwitched() {
   if (!program_.state.ShowStructures)
     talvex::spec::omitStructures(page_);
-  else if (talvex::spec::showStructures(page_, program_.structureViewer()->sdfMol(), program_.dialogs))
+  else if (talvex::spec::showStructures(page_, program_.structureRecord(), program_.dialogs))
     drawClassPicture();
   mirror();
   main_.refreshAll();
 }
 
 void TLigandsPanel::drawClassPicture() {
-  const chemcore::Structure& s = program_.structureViewer()->sdfMol().CurrentStructure;
+  const chemcore::Structure& s = program_.structureRecord().CurrentStructure;
   if (page_.ClassCodes == "@" && s.A > 0)
     classImage_->setStructure(s);
   else

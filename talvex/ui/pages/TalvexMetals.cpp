@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/session/TalvexSubs.h"
 
 using talvex::spec::MetalGroup;
@@ -27,7 +27,7 @@ QLabel* memo(const QStringList& lines, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TMetalsPanel::TMetalsPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* parent)
+TMetalsPanel::TMetalsPanel(QueryProgram& program, MainLink& main, QWidget* parent)
     : QWidget(parent), program_(program), main_(main) {
   setObjectName(QStringLiteral("MetalsPanel"));
   auto* layout = new QHBoxLayout(this);

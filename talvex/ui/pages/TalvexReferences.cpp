@@ -16,23 +16,23 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
 #include "pages/AuthWind.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 
 using talvex::spec::MatchMethod;
 using talvex::spec::ReferenceBox;
 
 namespace {}  // namespace
 
-TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* parent)
+TReferencesPanel::TReferencesPanel(QueryProgram& program, MainLink& main, QWidget* parent)
     : QWidget(parent), program_(program), main_(main) {
   setObjectName(QStringLiteral("ReferencesPanel"));
   // A window of the main window, so that disabling the pages during a search
   // leaves it alone.
-  authorsWindow_ = new TAuth_Wind(program_, &main_);
+  authorsWindow_ = new TAuth_Wind(program_, main_.mainWidget());
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

@@ -81,7 +81,7 @@ QLabel* caption(const char* text, QWidget* parent) { return new QLabel(QString::
 }  // namespace
 
 TIonic_StrengthFm::TIonic_StrengthFm(QueryProgram& program)
-    : TCorrectionWindow("Ionic_StrengthFm", QStringLiteral("Ionic strength corrections")), program_(program) {
+    : CorrectionWindow("Ionic_StrengthFm", QStringLiteral("Ionic strength corrections")), program_(program) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 4, 6, 6);
   root->setSpacing(4);

@@ -19,7 +19,7 @@ class QPushButton;
 class QSpinBox;
 class QueryProgram;
 
-class TIonic_StrengthFm : public TCorrectionWindow {
+class TIonic_StrengthFm : public CorrectionWindow {
   Q_OBJECT
  public:
   explicit TIonic_StrengthFm(QueryProgram& program);

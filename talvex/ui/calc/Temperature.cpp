@@ -36,7 +36,7 @@ const char* const kDefinitionsPicture =
 }  // namespace
 
 TTemperatureFm::TTemperatureFm(QueryProgram& program)
-    : TCorrectionWindow("TemperatureFm", QStringLiteral("Temperature corrections")), program_(program) {
+    : CorrectionWindow("TemperatureFm", QStringLiteral("Temperature corrections")), program_(program) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 4, 6, 6);
   root->setSpacing(4);

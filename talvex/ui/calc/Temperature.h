@@ -17,7 +17,7 @@ class QPushButton;
 class QValueAxis;
 class QueryProgram;
 
-class TTemperatureFm : public TCorrectionWindow {
+class TTemperatureFm : public CorrectionWindow {
   Q_OBJECT
  public:
   explicit TTemperatureFm(QueryProgram& program);

@@ -81,8 +81,8 @@ TTalvexFm1::TTalvexFm1(MainProgram& program) : program_(program) {
                {{"RefTextMemo", "Type a journal, an author, a short reference or a year range, then click Search."},
                 {"RefTabsMemo", "A year range alone limits every match to those years."}}),
       QStringLiteral("Specify References"));
-  expDet_ = new TExpDetPage(program_.state.Edition, program_.dialogs);
-  connect(expDet_, &TExpDetPage::inputChanged, this, [this] { updateDetailsClear(); });
+  expDet_ = new ExpDetPage(program_.state.Edition, program_.dialogs);
+  connect(expDet_, &ExpDetPage::inputChanged, this, [this] { updateDetailsClear(); });
   // The page is taller than the window's first size: it scrolls.
   auto* detailsScroll = new QScrollArea;
   detailsScroll->setObjectName(QStringLiteral("ExpDetScroll"));
@@ -90,20 +90,20 @@ TTalvexFm1::TTalvexFm1(MainProgram& program) : program_(program) {
   detailsScroll->setWidgetResizable(true);
   detailsScroll->setFrameShape(QFrame::NoFrame);
   pages_->addTab(detailsScroll, QStringLiteral("Specify Experimental Details"));
-  browse_ = new TBrowsePage(program_);
+  browse_ = new BrowsePage(program_);
   pages_->addTab(browse_, QStringLiteral("Browse"));
   // The metal page's search side above its summary and list.
   {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::Metals));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    metals_ = new TMetalsPanel(program_, *this, page);
+    metals_ = new MetalsPanel(program_, *this, page);
     layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("MetTotal"))), metals_);
   }
   // The ligand page's search side above its summary and list.
   {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::Ligands));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    ligands_ = new TLigandsPanel(program_, *this, *page->findChild<QListWidget*>(QStringLiteral("LigList")), page);
+    ligands_ = new LigandsPanel(program_, *this, *page->findChild<QListWidget*>(QStringLiteral("LigList")), page);
     auto* summary = page->findChild<QPlainTextEdit*>(QStringLiteral("LigTotal"));
     const int at = layout->indexOf(summary);
     layout->insertWidget(at, ligands_);
@@ -118,7 +118,7 @@ TTalvexFm1::TTalvexFm1(MainProgram& program) : program_(program) {
   {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::References));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    references_ = new TReferencesPanel(program_, *this, page);
+    references_ = new ReferencesPanel(program_, *this, page);
     layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("RefTotal"))), references_);
   }
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
@@ -460,7 +460,7 @@ void TTalvexFm1::buildBrowseMenu() {
   using Initially = MainCommands::Initially;
   const bool full = program_.state.Edition == Edition::Full;
   QMenu* browse = menuBar()->addMenu(QStringLiteral("&Browse Database"));
-  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), browse_, &TBrowsePage::EnterBrowseTabClick)
+  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), browse_, &BrowsePage::EnterBrowseTabClick)
       ->setObjectName(QStringLiteral("EnterBrowse1"));
   {
     using talvex::browse::BrowseKind;

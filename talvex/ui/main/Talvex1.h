@@ -24,11 +24,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class TBrowsePage;
-class TExpDetPage;
-class TMetalsPanel;
-class TLigandsPanel;
-class TReferencesPanel;
+class BrowsePage;
+class ExpDetPage;
+class MetalsPanel;
+class LigandsPanel;
+class ReferencesPanel;
 
 class TTalvexFm1 : public QMainWindow,
                    public MainLink,
@@ -89,11 +89,11 @@ class TTalvexFm1 : public QMainWindow,
   void runSearch(QWidget* abort, const std::function<void()>& search) override;
   // "Clear Experimental Details Specification" (page button and menu item).
   void Clear_ExpDetClick();
-  TExpDetPage* detailsPage() const { return expDet_; }
-  TMetalsPanel* metalsPanel() const { return metals_; }
-  TLigandsPanel* ligandsPanel() const { return ligands_; }
-  TReferencesPanel* referencesPanel() const { return references_; }
-  TBrowsePage* browsePage() const { return browse_; }
+  ExpDetPage* detailsPage() const { return expDet_; }
+  MetalsPanel* metalsPanel() const { return metals_; }
+  LigandsPanel* ligandsPanel() const { return ligands_; }
+  ReferencesPanel* referencesPanel() const { return references_; }
+  BrowsePage* browsePage() const { return browse_; }
   MainCommands& commands() override { return commands_; }
 
   bool hintsOn() const override { return hintsOn_; }
@@ -187,9 +187,9 @@ class TTalvexFm1 : public QMainWindow,
   bool mirroring_ = false;
   int currentPage_ = static_cast<int>(MainPage::ExperimentList);
   QList<QPointer<QWidget>> disabledWhileBusy_;
-  TExpDetPage* expDet_ = nullptr;
-  TMetalsPanel* metals_ = nullptr;
-  TLigandsPanel* ligands_ = nullptr;
-  TReferencesPanel* references_ = nullptr;
-  TBrowsePage* browse_ = nullptr;
+  ExpDetPage* expDet_ = nullptr;
+  MetalsPanel* metals_ = nullptr;
+  LigandsPanel* ligands_ = nullptr;
+  ReferencesPanel* references_ = nullptr;
+  BrowsePage* browse_ = nullptr;
 };

@@ -42,10 +42,10 @@ class BrowseModel : public QAbstractTableModel {
   mutable std::vector<std::vector<std::string>> cache_;
 };
 
-class TBrowsePage : public QWidget {
+class BrowsePage : public QWidget {
   Q_OBJECT
  public:
-  TBrowsePage(QueryProgram& program, QWidget* parent = nullptr);
+  BrowsePage(QueryProgram& program, QWidget* parent = nullptr);
 
   talvex::browse::BrowseView& view() { return view_; }
   QTableView* grid() const { return grid_; }

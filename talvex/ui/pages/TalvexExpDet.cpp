@@ -88,7 +88,7 @@ void uncheckAll(QButtonGroup* group) {
 
 }  // namespace
 
-TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* parent)
+ExpDetPage::ExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), edition_(edition), dialogs_(dialogs) {
   setObjectName(QStringLiteral("TalvexExpDet"));
   const bool full = edition == Edition::Full;
@@ -142,8 +142,8 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
   lists->addWidget(methodBox, 1);
   lists->addWidget(mediumBox, 1);
   columns->addLayout(lists, 0);
-  connect(methods_, &QListWidget::itemDoubleClicked, this, &TExpDetPage::MtdListBoxDblClick);
-  connect(media_, &QListWidget::itemDoubleClicked, this, &TExpDetPage::TalvexMdmListBoxDblClick);
+  connect(methods_, &QListWidget::itemDoubleClicked, this, &ExpDetPage::MtdListBoxDblClick);
+  connect(media_, &QListWidget::itemDoubleClicked, this, &ExpDetPage::TalvexMdmListBoxDblClick);
 
   // The values: ionic strength, calibration, temperature and recommendation;
   // constant, data flags, comment and the clear button.
@@ -233,16 +233,16 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
   for (QWidget* w : std::initializer_list<QWidget*>{constantBox_, constant_.lo, constant_.hi})
     w->installEventFilter(this);
   for (QLineEdit* box : {conc_, temperature_.lo, temperature_.hi, constant_.lo, constant_.hi, comment_})
-    connect(box, &QLineEdit::textEdited, this, &TExpDetPage::inputChanged);
+    connect(box, &QLineEdit::textEdited, this, &ExpDetPage::inputChanged);
   for (QCheckBox* box : {flags_[0], flags_[1], flags_[2], flags_[3], recommended_, provisional_})
-    connect(box, &QCheckBox::toggled, this, &TExpDetPage::inputChanged);
+    connect(box, &QCheckBox::toggled, this, &ExpDetPage::inputChanged);
   connect(calibration_, &QButtonGroup::idClicked, this, [this] { emit inputChanged(); });
   clearControls();
 }
 
-void TExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kindName,
-                            const std::array<const char*, 4>& kinds, const char* loName, const char* hiName,
-                            RangeControls& controls) {
+void ExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kindName,
+                           const std::array<const char*, 4>& kinds, const char* loName, const char* hiName,
+                           RangeControls& controls) {
   // Two by two, so that the page stays narrow enough at 120 dots per inch.
   controls.kinds = radioRows({kinds[0], kinds[1], kinds[2], kinds[3]}, kindName, box, layout, 2);
   const QString lo = QString::fromLatin1(loName), hi = QString::fromLatin1(hiName);
@@ -266,7 +266,7 @@ void TExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kin
   layout->addLayout(row);
 }
 
-RangeKind TExpDetPage::kindOf(const QButtonGroup* group) {
+RangeKind ExpDetPage::kindOf(const QButtonGroup* group) {
   switch (group->checkedId()) {
     case 1: return RangeKind::Exact;
     case 2: return RangeKind::Approximate;
@@ -276,7 +276,7 @@ RangeKind TExpDetPage::kindOf(const QButtonGroup* group) {
   }
 }
 
-void TExpDetPage::rearrange(RangeControls& c, RangeValues values) {
+void ExpDetPage::rearrange(RangeControls& c, RangeValues values) {
   std::string lo = platform::toStored(c.lo->text()), hi = platform::toStored(c.hi->text());
   const auto view =
       talvex::spec::rearrangeRangeBoxes(kindOf(c.kinds), values, lo, hi, platform::toStored(c.hiLabel->text()));
@@ -288,7 +288,7 @@ void TExpDetPage::rearrange(RangeControls& c, RangeValues values) {
   emit inputChanged();
 }
 
-void TExpDetPage::showView(RangeControls& c, const talvex::spec::RangeBoxesView& view) {
+void ExpDetPage::showView(RangeControls& c, const talvex::spec::RangeBoxesView& view) {
   c.lo->setVisible(view.loShown);
   c.hi->setVisible(view.hiShown);
   c.loLabel->setVisible(view.loShown && view.loLabelShown);
@@ -297,8 +297,8 @@ void TExpDetPage::showView(RangeControls& c, const talvex::spec::RangeBoxesView&
   c.hiLabel->setText(QString::fromStdString(view.hiLabel));
 }
 
-void TExpDetPage::showRange(RangeControls& c, RangeKind kind, RangeValues values, const std::string& lo,
-                            const std::string& hi) {
+void ExpDetPage::showRange(RangeControls& c, RangeKind kind, RangeValues values, const std::string& lo,
+                           const std::string& hi) {
   uncheckAll(c.kinds);
   if (kind != RangeKind::None) c.kinds->button(static_cast<int>(kind))->setChecked(true);
   c.lo->setText(platform::fromStored(lo));
@@ -310,14 +310,14 @@ void TExpDetPage::showRange(RangeControls& c, RangeKind kind, RangeValues values
   showView(c, talvex::spec::rearrangeRangeBoxes(kind, values, loShown, hiShown, hiLabel));
 }
 
-void TExpDetPage::Temperature_RangeClick() { rearrange(temperature_, RangeValues::Temperature); }
+void ExpDetPage::Temperature_RangeClick() { rearrange(temperature_, RangeValues::Temperature); }
 
-void TExpDetPage::Constant_RangeClick() {
+void ExpDetPage::Constant_RangeClick() {
   constantNameCheck();
   rearrange(constant_, RangeValues::Constant);
 }
 
-void TExpDetPage::constantNameCheck() {
+void ExpDetPage::constantNameCheck() {
   talvex::spec::DetailsPage p;
   p.constantName = constantName_->checkedId() > 0 ? constantName_->checkedId() : 0;
   if (!talvex::spec::ensureConstantName(p, dialogs_)) return;
@@ -325,7 +325,7 @@ void TExpDetPage::constantNameCheck() {
   constantName_->button(p.constantName)->setChecked(true);
 }
 
-void TExpDetPage::MtdListBoxDblClick(QListWidgetItem* item) {
+void ExpDetPage::MtdListBoxDblClick(QListWidgetItem* item) {
   talvex::spec::DetailsPage p;
   std::string text;
   if (!talvex::spec::chooseMethodLine(p, methods_->row(item), text)) return;
@@ -334,7 +334,7 @@ void TExpDetPage::MtdListBoxDblClick(QListWidgetItem* item) {
   emit inputChanged();
 }
 
-void TExpDetPage::TalvexMdmListBoxDblClick(QListWidgetItem* item) {
+void ExpDetPage::TalvexMdmListBoxDblClick(QListWidgetItem* item) {
   talvex::spec::DetailsPage p;
   std::string text;
   if (!talvex::spec::chooseMediumLine(p, media_->row(item), text)) return;
@@ -343,14 +343,14 @@ void TExpDetPage::TalvexMdmListBoxDblClick(QListWidgetItem* item) {
   emit inputChanged();
 }
 
-void TExpDetPage::selectMedium(int entry) {
+void ExpDetPage::selectMedium(int entry) {
   if (QListWidgetItem* item = media_->item(entry)) {
     media_->setCurrentItem(item);
     TalvexMdmListBoxDblClick(item);
   }
 }
 
-talvex::spec::DetailsPage TExpDetPage::page() const {
+talvex::spec::DetailsPage ExpDetPage::page() const {
   talvex::spec::DetailsPage p;
   p.methodEntry = methodEntry_;
   p.mediumEntry = mediumEntry_;
@@ -370,7 +370,7 @@ talvex::spec::DetailsPage TExpDetPage::page() const {
   return p;
 }
 
-void TExpDetPage::setPage(const talvex::spec::DetailsPage& p) {
+void ExpDetPage::setPage(const talvex::spec::DetailsPage& p) {
   talvex::spec::DetailsPage chosen;
   std::string label;
   methodEntry_ = mediumEntry_ = 0;
@@ -398,7 +398,7 @@ void TExpDetPage::setPage(const talvex::spec::DetailsPage& p) {
   }
 }
 
-void TExpDetPage::clearControls() {
+void ExpDetPage::clearControls() {
   methodEntry_ = mediumEntry_ = 0;
   methodLabel_->clear();
   mediumLabel_->clear();
@@ -417,14 +417,14 @@ void TExpDetPage::clearControls() {
   }
 }
 
-bool TExpDetPage::eventFilter(QObject* watched, QEvent* event) {
+bool ExpDetPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress &&
       (watched == constantBox_ || watched == constant_.lo || watched == constant_.hi))
     constantNameCheck();
   return QWidget::eventFilter(watched, event);
 }
 
-bool TExpDetPage::anyInput() const {
+bool ExpDetPage::anyInput() const {
   const talvex::spec::DetailsPage p = page();
   bool flags = false;
   for (bool f : p.flags) flags = flags || f;

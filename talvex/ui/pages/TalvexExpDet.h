@@ -23,10 +23,10 @@ namespace platform {
 struct Dialogs;
 }
 
-class TExpDetPage : public QWidget {
+class ExpDetPage : public QWidget {
   Q_OBJECT
  public:
-  TExpDetPage(talvex::db::Edition edition, platform::Dialogs& dialogs, QWidget* parent = nullptr);
+  ExpDetPage(talvex::db::Edition edition, platform::Dialogs& dialogs, QWidget* parent = nullptr);
 
   // The page's values as the controls hold them, and the controls set from
   // values (after the derivation rewrote the range boxes).

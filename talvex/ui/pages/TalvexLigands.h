@@ -22,10 +22,10 @@ class StructureThumb;
 class QueryProgram;
 class MainLink;
 
-class TLigandsPanel : public QWidget {
+class LigandsPanel : public QWidget {
   Q_OBJECT
  public:
-  TLigandsPanel(QueryProgram& program, MainLink& main, QListWidget& list, QWidget* parent = nullptr);
+  LigandsPanel(QueryProgram& program, MainLink& main, QListWidget& list, QWidget* parent = nullptr);
 
   // Handlers.
   void LigDoNewClick();

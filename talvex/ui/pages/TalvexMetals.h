@@ -15,10 +15,10 @@ class QPushButton;
 class QueryProgram;
 class MainLink;
 
-class TMetalsPanel : public QWidget {
+class MetalsPanel : public QWidget {
   Q_OBJECT
  public:
-  TMetalsPanel(QueryProgram& program, MainLink& main, QWidget* parent = nullptr);
+  MetalsPanel(QueryProgram& program, MainLink& main, QWidget* parent = nullptr);
 
   // Handlers.
   void MetDoNewClick();

@@ -18,10 +18,10 @@ class TAuth_Wind;
 class QueryProgram;
 class MainLink;
 
-class TReferencesPanel : public QWidget {
+class ReferencesPanel : public QWidget {
   Q_OBJECT
  public:
-  TReferencesPanel(QueryProgram& program, MainLink& main, QWidget* parent = nullptr);
+  ReferencesPanel(QueryProgram& program, MainLink& main, QWidget* parent = nullptr);
 
   // Handlers. "Search" and the menu item "&Search Reference File" share
   // RefDoNewClick.

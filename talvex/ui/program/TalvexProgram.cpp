@@ -163,7 +163,7 @@ TSrch_Struc* TalvexProgram::classStructureWindow() {
     classStructure_ = std::make_unique<TSrch_Struc>(*this);
     // Closing hands the choice to the ligand page.
     connect(classStructure_.get(), &TSrch_Struc::classStructureClosed, main_->ligandsPanel(),
-            &TLigandsPanel::classStructureClosed);
+            &LigandsPanel::classStructureClosed);
   }
   return classStructure_.get();
 }

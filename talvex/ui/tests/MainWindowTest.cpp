@@ -156,7 +156,7 @@ TEST_F(MainWindow, DetailsPageIsDerivedWhenLeftAndCleared) {
   TalvexProgram& p = open(Edition::Full);
   TTalvexFm1& w = *p.mainWindow();
   w.showPage(MainPage::Details);
-  TExpDetPage* d = w.detailsPage();
+  ExpDetPage* d = w.detailsPage();
   EXPECT_FALSE(child<QPushButton>("Clear_ExpDet")->isEnabled());
   auto* methods = child<QListWidget>("MtdListBox");
   d->MtdListBoxDblClick(methods->item(1));

@@ -136,7 +136,7 @@ void BM_SeeConstantsOfLigand(benchmark::State& state) {
   xbase::Table& ligands = p.database.ligands;
   for (std::int32_t r = 1; r <= ligands.recordCount() && cited.size() < 50; r += 37)
     if (ligands.go(r) && std::atoi(ligands.field("COUNT_O").c_str()) > 0) cited.push_back(r);
-  TBrowsePage& page = *p.mainWindow()->browsePage();
+  BrowsePage& page = *p.mainWindow()->browsePage();
   page.openKind(talvex::browse::BrowseKind::Ligands);
   std::size_t n = 0, shown = 0;
   for (auto _ : state) {

@@ -1,5 +1,6 @@
 // The commands of orvale, in the order "orvale help" lists them.
 #include "Commands.h"
+#include "MatchMethods.h"
 
 #include <cstdio>
 
@@ -93,7 +94,7 @@ constexpr Command kCommands[] = {
      runImport},
     {"ligands",
      "ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
-     "          [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
+     "          [--class C] [--method " ORVALE_MATCH_METHODS "] [--answer yes|no|cancel]\n"
      "          [--structure FILE.mol|--smiles TEXT [--exact-bonds]] [--ligand N[,N...]] [--json]\n"
      "      the ligand page's search, then the ligand list; the structure may be a V2000 or V3000 molfile, a\n"
      "      SMILES or an InChI\n"

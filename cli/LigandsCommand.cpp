@@ -3,6 +3,7 @@
 // does not accept are dropped, lengths cut), so the command line holds only
 // what the page could.
 #include "LigandsCommand.h"
+#include "MatchMethods.h"
 
 #include "CliSession.h"
 #include "PageOptions.h"
@@ -29,7 +30,8 @@ using namespace talvex;
 void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale ligands --db START_DIR [--edition full|mini] [--formula TEXT] [--name TEXT] [--cas TEXT]\n"
-      "                      [--class C] [--method exact|start|any] [--answer yes|no|cancel]\n"
+      "                      [--class C] [--method " ORVALE_MATCH_METHODS
+      "] [--answer yes|no|cancel]\n"
       "                      [--structure FILE.mol|--smiles TEXT [--exact-bonds]] [--ligand N[,N...]] [--json]\n"
       "       orvale ligands --db START_DIR [--edition full|mini] --identical FILE|--identical --smiles TEXT [--json]\n"
       "  searches the ligand table as the page \"Specify Ligands\" does; --class takes a class code\n"

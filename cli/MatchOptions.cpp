@@ -1,4 +1,5 @@
 #include "MatchOptions.h"
+#include "MatchMethods.h"
 
 namespace orvale {
 
@@ -32,10 +33,10 @@ std::string matchOptionsUsage(std::size_t indent) {
   return in + "[--ligand N[,N...]] [--metal N[,N...] | --any-metal] [--reference N[,N...]]\n" + in +
          "[--year-range YEARS]\n" + in +
          "[--ligand-formula TEXT] [--ligand-name TEXT] [--ligand-cas TEXT] [--ligand-class C]\n" + in +
-         "[--ligand-method exact|start|any]\n" + in +
+         "[--ligand-method " ORVALE_MATCH_METHODS "]\n" + in +
          "[--metal-names \"Cu,Zn\"] [--metal-group hd|lanthanides|alkali|alkaline-earths|own|any]\n" + in +
          "[--metal-own-group CODES]\n" + in +
-         "[--journal TEXT] [--author TEXT] [--short-ref TEXT] [--reference-method exact|start|any]\n" + in +
+         "[--journal TEXT] [--author TEXT] [--short-ref TEXT] [--reference-method " ORVALE_MATCH_METHODS "]\n" + in +
          "[--method 1-13] [--medium 1-13] [--conc TEXT] [--calib any|unkn|conc|activ]\n" + in +
          "[--temp-kind exact|approx|low|high] [--temp-lo T] [--temp-hi T]\n" + in +
          "[--constant K1|K2|B2] [--const-kind exact|approx|low|high] [--const-lo V] [--const-hi V]\n" + in +

@@ -1,23 +1,33 @@
 #include "PageOptions.h"
+#include "MatchMethods.h"
 
 #include <cstdio>
 
 #include "Json.h"
+#include "textkit/Text.h"
 
 namespace orvale {
 
 using namespace talvex;
 
 bool matchMethodOf(const std::string& text, spec::MatchMethod& method) {
-  if (text == "exact")
-    method = spec::MatchMethod::Exact;
-  else if (text == "start")
-    method = spec::MatchMethod::Start;
-  else if (text == "any")
-    method = spec::MatchMethod::Any;
-  else
-    return false;
-  return true;
+  constexpr spec::MatchMethod kMethods[] = {spec::MatchMethod::Exact, spec::MatchMethod::Start, spec::MatchMethod::Any};
+  const auto words = textkit::splitFields(ORVALE_MATCH_METHODS, '|');
+  for (std::size_t i = 0; i < words.size() && i < std::size(kMethods); ++i) {
+    if (text == words[i]) {
+      method = kMethods[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string matchMethodsMessage() {
+  const auto words = textkit::splitFields(ORVALE_MATCH_METHODS, '|');
+  std::string message = "is";
+  for (std::size_t i = 0; i < words.size(); ++i)
+    message += (i == 0 ? " " : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+  return message;
 }
 
 void printPageList(const spec::SpecificationList& list, bool json, std::string_view listKey,
@@ -51,7 +61,7 @@ OptionResult ligandOption(std::string_view name, const std::string& value, Ligan
     }
   } else if (name == "method") {
     if (!matchMethodOf(value, page.matchMethod)) {
-      error = "is exact, start or any";
+      error = matchMethodsMessage();
       return OptionResult::Bad;
     }
   } else {
@@ -197,7 +207,7 @@ OptionResult referenceOption(std::string_view name, const std::string& value, Re
     typed = typeInto(spec::ReferenceBox::YearRange, value, page.yearText, error);
   else if (name == "method") {
     if (!matchMethodOf(value, page.method)) {
-      error = "is exact, start or any";
+      error = matchMethodsMessage();
       return OptionResult::Bad;
     }
   } else {

@@ -119,7 +119,9 @@ enum class ReferencePageResult { NotGiven, Searched, NothingToMatch, Failed };
 ReferencePageResult runReferencePage(talvex::QueryState& q, talvex::db::Database& database,
                                      ReferencePageOptions& options, platform::Dialogs& dialogs, std::FILE* authorsOut);
 
-// "exact", "start" or "any".
+// A word of ORVALE_MATCH_METHODS.
 [[nodiscard]] bool matchMethodOf(const std::string& text, talvex::spec::MatchMethod& method);
+// "is exact, start or any": what a --method that is none of them is told.
+std::string matchMethodsMessage();
 
 }  // namespace orvale

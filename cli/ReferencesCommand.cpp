@@ -3,6 +3,7 @@
 // the command accepts exactly what the page can hold; the author window, when
 // a search shows it, lists its authors and accepts them all.
 #include "ReferencesCommand.h"
+#include "MatchMethods.h"
 
 #include "CliSession.h"
 #include "PageOptions.h"
@@ -23,7 +24,8 @@ using namespace talvex;
 void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale references --db START_DIR [--edition full] [--journal TEXT] [--author TEXT]\n"
-      "                         [--short-ref TEXT] [--years LOW-HIGH] [--method exact|start|any]\n"
+      "                         [--short-ref TEXT] [--years LOW-HIGH] [--method " ORVALE_MATCH_METHODS
+      "]\n"
       "                         [--answer yes|no] [--json]\n"
       "  the full edition's reference search as the \"Specify References\" page runs it;\n"
       "  years in any form the page's year box takes (1990, 1990-94, 1990~5, 1990+-5, -1960, 1995-).\n"

@@ -8,12 +8,15 @@ target exposes (`target_include_directories` of every CMakeLists.txt). A
 module may include only itself and the modules listed for it below; a
 module's tests may also use the test support of the tiers below. Engines and
 the query program's logic include no Qt; drawing includes no Qt Widgets.
+Inside a module split into folders (the query program's windows) a folder may
+include only itself and the folders listed for it in SUBFOLDERS.
 
     check_tiers.py                 checks the tree
     check_tiers.py --root DIR      checks another tree laid out the same way
 """
 import argparse
 import pathlib
+import posixpath
 import re
 import sys
 
@@ -115,6 +118,21 @@ ALLOWED["tools"] = ALLOWED["talvex_ui"] | {"talvex_ui", "equivane_plot", "equiva
 # Tests may write their fixtures with the demo database writer.
 TEST_EXTRA = {"talvex_demodb"}
 
+# The folders of a module, each with the folders of the same module it may
+# include. The query program's windows: the program makes the main window,
+# the main window the feature windows; a feature window reaches the main
+# window and the other features only through the kit's interfaces. Folders
+# not listed (tests, tools) may include every folder.
+FEATURES = ("pages", "structures", "displays", "calc")
+SUBFOLDERS = {
+    "talvex/ui/": {
+        "program": {"main", *FEATURES, "kit"},
+        "main": {*FEATURES, "kit"},
+        **{feature: {"kit"} for feature in FEATURES},
+        "kit": set(),
+    },
+}
+
 INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)[>"]')
 INCLUDE_DIRS = re.compile(r"target_include_directories\(\s*\S+((?:\s+(?:PUBLIC|PRIVATE|INTERFACE|SYSTEM|BEFORE)"
                           r"(?:\s+[^\s()]+)*)+)\s*\)", re.S)
@@ -162,16 +180,47 @@ def sources(root, planted):
     yield from planted.items()
 
 
-def resolve(root, including, path, folders, planted):
-    """The modules of the files `path` may name from `including`: beside it first, else every exposed folder's."""
+def resolve_files(root, including, path, folders, planted):
+    """The files (relative to root) `path` may name from `including`: beside it first, else every exposed folder's."""
     def exists(rel):
         return rel in planted or (root / rel).is_file()
 
-    beside = (pathlib.PurePosixPath(including).parent / path).as_posix()
+    beside = posixpath.normpath((pathlib.PurePosixPath(including).parent / path).as_posix())
     if exists(beside):
-        return {module_of_file(beside)}
-    return {module_of_file(f"{folder}/{path}" if folder != "." else path) for folder in folders
-            if exists(f"{folder}/{path}" if folder != "." else path)} - {None}
+        return {beside}
+    return {posixpath.normpath(f"{folder}/{path}") for folder in folders if exists(posixpath.normpath(f"{folder}/{path}"))}
+
+
+def resolve(root, including, path, folders, planted):
+    """The modules of the files `path` may name from `including`."""
+    return {module_of_file(f) for f in resolve_files(root, including, path, folders, planted)} - {None}
+
+
+def subfolder_of(rel):
+    """(module prefix, first folder below it) when `rel` lies in a module split into folders."""
+    for prefix in SUBFOLDERS:
+        if rel.startswith(prefix) and "/" in rel[len(prefix):]:
+            return prefix, rel[len(prefix):].split("/", 1)[0]
+    return None, None
+
+
+def subfolder_problem(rel, files):
+    """Why the folder of `rel` may not include any of `files` (same module), or None."""
+    prefix, folder = subfolder_of(rel)
+    if prefix is None or folder not in SUBFOLDERS[prefix]:
+        return None
+    allowed = SUBFOLDERS[prefix][folder] | {folder}
+    named = set()
+    for f in files:
+        other_prefix, other = subfolder_of(f)
+        if other_prefix != prefix:
+            continue
+        if other in allowed:
+            return None
+        named.add(other)
+    if not named:
+        return None
+    return f"{prefix}{folder}/ may not include {', '.join(f'{prefix}{n}/' for n in sorted(named))}"
 
 
 def check(root=ROOT, planted=None):
@@ -196,11 +245,14 @@ def check(root=ROOT, planted=None):
                 if module in GUI_LOGIC and WIDGETS.match(path):
                     problems.append(f"{rel}:{number}: {module} includes Qt Widgets ({path})")
                 continue
-            targets = resolve(root, rel, path, folders, planted)
+            files = resolve_files(root, rel, path, folders, planted)
+            targets = {module_of_file(f) for f in files} - {None}
             # A name several modules expose is fine when one of them may be included.
             if targets and not targets & allowed:
                 names = ", ".join(sorted(targets))
                 problems.append(f"{rel}:{number}: {module} may not include {path} ({names})")
+            elif (why := subfolder_problem(rel, files)) is not None:
+                problems.append(f"{rel}:{number}: {why} ({path})")
     return problems
 
 

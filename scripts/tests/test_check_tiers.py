@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The tier checker itself: the tree passes, and an include planted across the tiers, with a folder in its
-path or without one, fails the check with the planted file named."""
+path or without one, or from one folder of the query program's windows into a folder above it or beside
+it, fails the check with the planted file named."""
 import pathlib
 import sys
 import unittest
@@ -33,6 +34,24 @@ class CheckTiers(unittest.TestCase):
                 self.assertTrue(problems[0].startswith(rel + ":1: "), problems[0])
                 self.assertIn(f"({module})", problems[0])
 
+    def test_window_folders_include_one_way(self):
+        cases = [
+            # (planted file, include line, the folder the problem must name)
+            ("talvex/ui/pages/Planted.cpp", '#include "main/Talvex1.h"', "talvex/ui/main/"),
+            ("talvex/ui/calc/Planted.cpp", '#include "pages/TalvexExpDet.h"', "talvex/ui/pages/"),
+            ("talvex/ui/structures/Planted.cpp", '#include "program/TalvexProgram.h"', "talvex/ui/program/"),
+            ("talvex/ui/displays/Planted.h", '#include "structures/LoadMol.h"', "talvex/ui/structures/"),
+            ("talvex/ui/main/Planted.cpp", '#include "program/TitlePge.h"', "talvex/ui/program/"),
+            ("talvex/ui/kit/Planted.h", '#include "displays/FullDisplay.h"', "talvex/ui/displays/"),
+            ("talvex/ui/kit/Planted.h", '#include "../pages/BrowsePage.h"', "talvex/ui/pages/"),
+        ]
+        for rel, line, folder in cases:
+            with self.subTest(rel=rel, line=line):
+                problems = check_tiers.check(planted={rel: line + "\n"})
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(rel + ":1: "), problems[0])
+                self.assertIn(f"may not include {folder}", problems[0])
+
     def test_qt_where_it_may_not_be(self):
         cases = [
             ("xbase/src/Planted.cpp", "#include <QString>", "includes Qt"),
@@ -47,7 +66,11 @@ class CheckTiers(unittest.TestCase):
                 self.assertIn(text, problems[0])
 
     def test_allowed_includes_pass(self):
-        for rel, line in [("talvex/ui/pages/Planted.cpp", '#include "main/Talvex1.h"'),
+        for rel, line in [("talvex/ui/pages/Planted.cpp", '#include "kit/MainLink.h"'),
+                          ("talvex/ui/pages/Planted.cpp", '#include "TalvexExpDet.h"'),
+                          ("talvex/ui/main/Planted.cpp", '#include "pages/TalvexLigands.h"'),
+                          ("talvex/ui/program/Planted.cpp", '#include "main/Talvex1.h"'),
+                          ("talvex/ui/tests/Planted.cpp", '#include "program/TalvexProgram.h"'),
                           ("molvane/ui/Planted.cpp", '#include "chemdraw/MoleculePainter.h"'),
                           ("talvex/match/src/Planted.cpp", '#include "talvex/spec/Specifications.h"'),
                           ("xbase/src/Planted.cpp", '#include "NoSuchHeader.h"')]:

@@ -1,3 +1,4 @@
+#include "textkit/FieldWidth.h"
 #include "textkit/Text.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,27 @@ TEST(Text, TrimmingStripsOnlyWhatItsNameSays) {
   EXPECT_EQ(trimControlsAndBlanks(s), "ab c");
   EXPECT_EQ(trimControlsAndBlanks(std::string_view("x\0", 2)), "x");
   EXPECT_EQ(trimBlanks("   "), "");
+}
+
+TEST(FieldWidth, PadsCutsOrBoth) {
+  struct Case {
+    std::string_view text;
+    std::size_t width;
+    Width how;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"ab", 4, Width::Exactly, "ab  "},       {"abcdef", 4, Width::Exactly, "abcd"},
+      {"abcd", 4, Width::Exactly, "abcd"},     {"", 3, Width::Exactly, "   "},
+      {"ab", 0, Width::Exactly, ""},           {"ab", 4, Width::AtLeast, "ab  "},
+      {"abcdef", 4, Width::AtLeast, "abcdef"}, {"", 0, Width::AtLeast, ""},
+      {"ab", 4, Width::AtMost, "ab"},          {"abcdef", 4, Width::AtMost, "abcd"},
+      {" a ", 2, Width::AtMost, " a"},         {"\xe9t\xe9", 4, Width::Exactly, "\xe9t\xe9 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " to " + std::to_string(c.width));
+    EXPECT_EQ(toWidth(c.text, c.width, c.how), c.out);
+  }
 }
 
 // Wide padded fields are passed over eight blanks at a time: values ending

@@ -1,5 +1,7 @@
 #include "equivane/ResultText.h"
 
+#include "textkit/FieldWidth.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,14 +12,12 @@ namespace equivane {
 
 namespace {
 
-std::string padRight(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
+std::string padRight(std::string_view text, std::size_t width) {
+  return textkit::toWidth(text, width, textkit::Width::AtLeast);
 }
 
-std::string cut(std::string text, std::size_t width) {
-  if (text.size() > width) text.resize(width);
-  return text;
+std::string cut(std::string_view text, std::size_t width) {
+  return textkit::toWidth(text, width, textkit::Width::AtMost);
 }
 
 // A reactant's cell: the value cut or padded to 9 characters.

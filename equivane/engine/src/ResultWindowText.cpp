@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "equivane/ResultText.h"
+#include "textkit/FieldWidth.h"
 
 namespace equivane {
 
 namespace {
 
-std::string padRight(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
+std::string padRight(std::string_view text, std::size_t width) {
+  return textkit::toWidth(text, width, textkit::Width::AtLeast);
 }
 
 // Free, species and solid concentrations of row i in column order

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "textkit/ReplacementFile.h"
+#include "textkit/FieldWidth.h"
 #include "textkit/Text.h"
 
 namespace equivane {
@@ -489,9 +490,8 @@ void append(std::vector<std::string>& out, const SpanaSource& source) {
   out.insert(out.end(), source.begin(), source.end());
 }
 
-std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
+std::string padded(std::string_view text, std::size_t width) {
+  return textkit::toWidth(text, width, textkit::Width::AtLeast);
 }
 
 std::string coefficientText(double v, std::size_t width) {

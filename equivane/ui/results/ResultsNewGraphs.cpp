@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "equivane/ResultCsv.h"
+#include "textkit/FieldWidth.h"
 
 using namespace equivane;
 using namespace equivane::plot;
@@ -329,9 +330,8 @@ void TNewGraphs::PieLegendMenuClick() {
 void TNewGraphs::fillChangeK() {
   const SpeciationProblem& p = env_.session.problem;
   const ResultTable& r = env_.session.solver.result();
-  auto padded = [](std::string s, std::size_t width) {
-    if (s.size() < width) s.append(width - s.size(), ' ');
-    return s;
+  const auto padded = [](std::string_view s, std::size_t width) {
+    return textkit::toWidth(s, width, textkit::Width::AtLeast);
   };
   QStringList lines{QStringLiteral("Reactants:")};
   for (int m = 1; freeReactant(m) != 0; ++m) {

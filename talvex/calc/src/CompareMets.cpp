@@ -10,6 +10,7 @@
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/CleanText.h"
 #include "talvex/spec/Specifications.h"
+#include "textkit/FieldWidth.h"
 #include "textkit/Text.h"
 
 namespace talvex::calc {
@@ -24,7 +25,8 @@ std::string rightAligned(std::string s, std::size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
 }
 
-std::string cut(std::string_view s, std::size_t width) { return std::string(s.substr(0, std::min(s.size(), width))); }
+// A text at most `width` long.
+std::string cut(std::string_view s, std::size_t width) { return textkit::toWidth(s, width, textkit::Width::AtMost); }
 
 // A field of the current record as stored, padded to its width.
 std::string_view stored(const xbase::Table& t, int pos) { return pos > 0 ? t.rawField(pos) : std::string_view(); }

@@ -1,12 +1,12 @@
 #include "talvex/db/Vocabularies.h"
 
+#include "textkit/FieldWidth.h"
+
 namespace talvex::db {
 
 namespace {
 std::string padded(std::string_view s, std::size_t width) {
-  std::string r(s);
-  if (r.size() < width) r.append(width - r.size(), ' ');
-  return r;
+  return textkit::toWidth(s, width, textkit::Width::AtLeast);
 }
 
 template <std::size_t N>

@@ -11,6 +11,7 @@
 #include "talvex/spec/CleanText.h"
 #include "talvex/spec/MetalSearch.h"
 #include "textkit/ReplacementFile.h"
+#include "textkit/FieldWidth.h"
 #include "textkit/Text.h"
 
 namespace talvex::match {
@@ -28,13 +29,7 @@ const std::string kTotalLabel = "Expt. total : ";
 using textkit::trimmedOfBlanks;
 
 // Padded with blanks on the right to n characters, and cut to n.
-std::string padCut(std::string_view s, std::size_t n) {
-  std::string out(s.substr(0, std::min(s.size(), n)));
-  out.resize(n, ' ');
-  return out;
-}
-
-std::string leftJustified(long long n, std::size_t width) { return padCut(std::to_string(n), width); }
+std::string leftJustified(long long n, std::size_t width) { return textkit::toWidth(std::to_string(n), width); }
 
 // Characters from..to (1-based, inclusive) of a line; shorter lines give less.
 std::string columns(const std::string& line, std::size_t from, std::size_t to) {
@@ -78,9 +73,9 @@ std::string referencesText(const QueryState& q) {
   };
   switch (refs.count()) {
     case 0: return std::string(21, ' ');
-    case 1: return padCut(shortRef(1) + std::string(14, ' '), 21);
-    case 2: return padCut(shortRef(1) + ", " + shortRef(2) + std::string(5, ' '), 21);
-    default: return padCut(shortRef(1) + ", " + shortRef(2) + " etc.", 21);
+    case 1: return textkit::toWidth(shortRef(1) + std::string(14, ' '), 21);
+    case 2: return textkit::toWidth(shortRef(1) + ", " + shortRef(2) + std::string(5, ' '), 21);
+    default: return textkit::toWidth(shortRef(1) + ", " + shortRef(2) + " etc.", 21);
   }
 }
 
@@ -88,7 +83,7 @@ std::string metalsText(const QueryState& q) {
   const auto& metals = q.metals;
   if (metals.empty()) return std::string(15, ' ');
   xbase::Table& t = q.database->metals;
-  const std::string first = t.go(metals.entry(1) + 1) ? padCut(t.field("MFORM"), 10) : std::string(10, ' ');
+  const std::string first = t.go(metals.entry(1) + 1) ? textkit::toWidth(t.field("MFORM"), 10) : std::string(10, ' ');
   return first + (metals.count() == 1 ? std::string(5, ' ') : std::string(" etc."));
 }
 
@@ -97,9 +92,9 @@ std::string ligandsText(const QueryState& q) {
   if (ligands.empty()) return std::string(15, ' ');
   if (ligands.count() == 1) {
     xbase::Table& t = q.database->ligands;
-    return padCut(t.go(ligands.entry(1)) ? t.field("SH_NAME") : std::string(), 15);
+    return textkit::toWidth(t.go(ligands.entry(1)) ? t.field("SH_NAME") : std::string(), 15);
   }
-  return padCut(std::to_string(ligands.count()) + " ligands   ", 15);
+  return textkit::toWidth(std::to_string(ligands.count()) + " ligands   ", 15);
 }
 
 std::string numbersLine(const std::vector<std::int32_t>& numbers, std::size_t width) {
@@ -150,7 +145,8 @@ std::vector<std::string> listFileLines(const QueryState& q, const ListFilePages&
   if (d.empty || d.DetailsKey.empty()) {
     lines.push_back(kDetailsLabel);
   } else {
-    lines.push_back(kDetailsLabel + padCut(d.DetailsKey, 22) + padCut(d.CommentKey, 10) + padCut(d.ConstRangeKey, 12) +
+    lines.push_back(kDetailsLabel + textkit::toWidth(d.DetailsKey, 22) + textkit::toWidth(d.CommentKey, 10) +
+                    textkit::toWidth(d.ConstRangeKey, 12) +
                     rangeKindCode(d.constExact, d.constApprox, d.constLowKind, d.constHighKind) +
                     rangeKindCode(d.tempExact, d.tempApprox, d.tempLowKind, d.tempHighKind));
   }
@@ -234,7 +230,7 @@ std::string ionicStrengthBoxText(const std::string& conc) {
 bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKey, std::string_view constRangeKey,
                          std::string_view constKind, std::string_view tempKind, spec::DetailsPage& page) {
   page = spec::DetailsPage{};
-  const std::string key = padCut(detailsKey, 22);
+  const std::string key = textkit::toWidth(detailsKey, 22);
   const std::string t = trimmedOfBlanks(key);
   if (t.empty() || allOf(key, '?') || key.rfind("Any", 0) == 0 || key.rfind("any", 0) == 0) return false;
   const auto letterEntry = [](char c) { return c >= 'A' && c <= 'M' ? c - 'A' + 1 : 0; };
@@ -271,7 +267,7 @@ bool detailsPageFromKeys(std::string_view detailsKey, std::string_view commentKe
   page.constantName = name == "K1" ? 1 : name == "K2" ? 2 : name == "B2" ? 3 : 0;
   page.constKind = rangeKindOf(constKind);
   if (page.constantName != 0) {
-    const std::string range = padCut(constRangeKey, 12);
+    const std::string range = textkit::toWidth(constRangeKey, 12);
     const std::string lo = trimmedOfBlanks(range.substr(0, 6)), hi = trimmedOfBlanks(range.substr(6, 6));
     double low = 0, high = 0;
     if (page.constKind == spec::RangeKind::Approximate && spec::readPlainNumber(lo, low) &&

@@ -1,3 +1,4 @@
+#include "textkit/FieldWidth.h"
 #include "textkit/Text.h"
 #include "talvex/spec/DetailsSpec.h"
 
@@ -12,11 +13,6 @@ namespace talvex::spec {
 
 namespace {
 
-std::string padCut(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
 std::string rightJustified(int v, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%*d", width, v);
@@ -25,7 +21,7 @@ std::string rightJustified(int v, int width) {
 }
 
 std::string keyHalf(const std::string& boxText) {
-  return padCut(std::string(textkit::trimControlsAndBlanks(boxText)), 6);
+  return textkit::toWidth(std::string(textkit::trimControlsAndBlanks(boxText)), 6);
 }
 
 // The page's method and medium entries (1-13, the letters A-M) as key letters
@@ -73,7 +69,7 @@ void deriveComment(DetailsPage& p, DetailsSpec& d) {
   if (c.size() > 10) c.resize(10);
   p.comment = c;
   d.commentGiven = !c.empty();
-  d.CommentKey = padCut(c, 10);
+  d.CommentKey = textkit::toWidth(c, 10);
 }
 
 // A temperature range from its two boxes, within -99..999: centre and width
@@ -222,7 +218,7 @@ void DetailsSpec::buildKey(db::Edition edition) {
   std::string k(22, '?');
   if (methodKey != ' ') k[0] = methodKey;
   if (mediumKey != ' ') k[1] = mediumKey;
-  if (!concText.empty()) k.replace(2, 4, padCut(concText, 4));
+  if (!concText.empty()) k.replace(2, 4, textkit::toWidth(concText, 4));
   if (edition == db::Edition::Full && !calibration.empty()) k[6] = calibration[0];
   if (tempGiven) {
     k.replace(7, 3, rightJustified(tempLow, 3));

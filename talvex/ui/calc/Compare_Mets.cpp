@@ -15,12 +15,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "main/Talvex1.h"
-#include "pages/TalvexExpDet.h"
+#include "kit/MainLink.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/match/Prf_Code.h"
 
@@ -75,7 +74,7 @@ QListWidget* metalList(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TCompareMets::TCompareMets(TalvexProgram& program) : program_(program) {
+TCompareMets::TCompareMets(QueryProgram& program) : program_(program) {
   setObjectName(QStringLiteral("CompareMets"));
   setWindowFlag(Qt::Window);
   setWindowModality(Qt::ApplicationModal);
@@ -300,9 +299,7 @@ void TCompareMets::MetList2Click() {
 void TCompareMets::updateGo() { go_->setEnabled(choices_.bothChosen() && !running_); }
 
 void TCompareMets::showMainSummaries(bool shown) {
-  if (auto* main = program_.mainWindow())
-    for (const char* name : {"LigTotal", "MetTotal", "RefTotal"})
-      if (auto* memo = main->findChild<QWidget*>(QString::fromLatin1(name))) memo->setVisible(shown);
+  if (MainLink* main = program_.mainLink()) main->showSummaries(shown);
 }
 
 void TCompareMets::BitBtnGoClick() {
@@ -323,7 +320,7 @@ void TCompareMets::BitBtnGoClick() {
   showChoices(false);
   metal1Label_->setText(qs("Metal Ion 1 is " + choices_.name1));
   metal2Label_->setText(qs("Metal Ion 2 is " + choices_.name2));
-  TTalvexFm1* main = program_.mainWindow();
+  MainLink* main = program_.mainLink();
   if (main) main->setInteractive(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
@@ -348,14 +345,7 @@ void TCompareMets::BitBtnGoClick() {
       program_.dialogs.inform("No text editor could be started (xdg-open is missing).");
     // The details page shows the medium HIGHER looked at.
     if (r.detailsMediumSet && main) {
-      TExpDetPage* details = main->detailsPage();
-      const int entry = choices_.medium == calc::CompareMedium::Aqueous ? 13 : 12;
-      if (auto* media = details->findChild<QListWidget*>(QStringLiteral("TalvexMdmListBox"))) {
-        if (QListWidgetItem* item = media->item(entry)) {
-          media->setCurrentItem(item);
-          details->TalvexMdmListBoxDblClick(item);
-        }
-      }
+      main->selectDetailsMedium(choices_.medium == calc::CompareMedium::Aqueous ? 13 : 12);
     }
   }
   showMainSummaries(true);

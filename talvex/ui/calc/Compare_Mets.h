@@ -18,12 +18,12 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class TalvexProgram;
+class QueryProgram;
 
 class TCompareMets : public QWidget, private talvex::calc::CompareProgress {
   Q_OBJECT
  public:
-  explicit TCompareMets(TalvexProgram& program);
+  explicit TCompareMets(QueryProgram& program);
 
   // Opens the window (FormShow, then shown and raised).
   void open();
@@ -61,7 +61,7 @@ class TCompareMets : public QWidget, private talvex::calc::CompareProgress {
   void gauge(std::int64_t position) override;
   void status(std::string_view text) override;
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   talvex::calc::CompareChoices choices_;
   talvex::calc::CompareStop stop_;
   talvex::calc::CompareOutcome lastOutcome_ = talvex::calc::CompareOutcome::Failed;

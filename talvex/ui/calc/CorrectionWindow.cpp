@@ -15,13 +15,13 @@
 #include "calc/CorrectionControls.h"
 #include "platform/Controls.h"
 
-TCorrectionWindow::TCorrectionWindow(const char* objectName, const QString& title) {
+CorrectionWindow::CorrectionWindow(const char* objectName, const QString& title) {
   setObjectName(QString::fromLatin1(objectName));
   setWindowFlag(Qt::Window);
   setWindowTitle(title);
 }
 
-void TCorrectionWindow::showExperiment(const talvex::display::ExperimentRecord& e) {
+void CorrectionWindow::showExperiment(const talvex::display::ExperimentRecord& e) {
   if (!isVisible()) {
     // Centred on the screen.
     if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
@@ -32,7 +32,7 @@ void TCorrectionWindow::showExperiment(const talvex::display::ExperimentRecord& 
   FormShow(e);
 }
 
-QBoxLayout* TCorrectionWindow::namesRow(const char* ligandName, const char* metalName) {
+QBoxLayout* CorrectionWindow::namesRow(const char* ligandName, const char* metalName) {
   auto* names = new QHBoxLayout;
   ligName_ = new QLabel(this);
   ligName_->setObjectName(QString::fromLatin1(ligandName));
@@ -47,7 +47,7 @@ QBoxLayout* TCorrectionWindow::namesRow(const char* ligandName, const char* meta
   return names;
 }
 
-void TCorrectionWindow::buildChart(const QString& title, QColor colour, const char* viewName, QAbstractAxis* xAxis) {
+void CorrectionWindow::buildChart(const QString& title, QColor colour, const char* viewName, QAbstractAxis* xAxis) {
   chartBox_ = new QWidget(this);
   auto* chartLayout = new QVBoxLayout(chartBox_);
   chartLayout->setContentsMargins(0, 0, 0, 0);
@@ -61,15 +61,15 @@ void TCorrectionWindow::buildChart(const QString& title, QColor colour, const ch
   chartLayout->addWidget(chart_);
 }
 
-void TCorrectionWindow::setDesignSize(QSize at96, QSize at120) {
+void CorrectionWindow::setDesignSize(QSize at96, QSize at120) {
   const QSize design = platform::screenFactor() > 1 ? at120 : at96;
   setMinimumSize(design);
   resize(design);
 }
 
-bool TCorrectionWindow::editKeyPress(QLineEdit* edit, const QKeyEvent& key,
-                                     const std::function<talvex::calc::EditKey(const std::string&, char)>& rule,
-                                     std::initializer_list<QWidget*> focusOrder) {
+bool CorrectionWindow::editKeyPress(QLineEdit* edit, const QKeyEvent& key,
+                                    const std::function<talvex::calc::EditKey(const std::string&, char)>& rule,
+                                    std::initializer_list<QWidget*> focusOrder) {
   const std::optional<char> c = platform::ruleCharacter(key);
   if (!c) return false;
   // The rules read what the edit holds before the key.
@@ -85,12 +85,12 @@ bool TCorrectionWindow::editKeyPress(QLineEdit* edit, const QKeyEvent& key,
   return true;
 }
 
-void TCorrectionWindow::resizeEvent(QResizeEvent* event) {
+void CorrectionWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FormResize();
 }
 
-void TCorrectionWindow::closeEvent(QCloseEvent* event) {
+void CorrectionWindow::closeEvent(QCloseEvent* event) {
   // FormClose
   chart_->hide();
   chartClosed();

@@ -25,7 +25,7 @@ class QLineEdit;
 class QLineSeries;
 class QValueAxis;
 
-class TCorrectionWindow : public QWidget {
+class CorrectionWindow : public QWidget {
  public:
   // Opens the window (not modal) on an experiment: centred on the screen the
   // first time, shown and raised, then FormShow.
@@ -33,7 +33,7 @@ class TCorrectionWindow : public QWidget {
   virtual void FormShow(const talvex::display::ExperimentRecord& e) = 0;
 
  protected:
-  TCorrectionWindow(const char* objectName, const QString& title);
+  CorrectionWindow(const char* objectName, const QString& title);
 
   // The row of the ligand's and the metal's names (bold), in ligName_ and metalName_.
   QBoxLayout* namesRow(const char* ligandName, const char* metalName);

@@ -17,7 +17,7 @@
 #include <cmath>
 
 #include "platform/Controls.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "textkit/Text.h"
 
 namespace calc = talvex::calc;
@@ -80,8 +80,8 @@ QLabel* caption(const char* text, QWidget* parent) { return new QLabel(QString::
 
 }  // namespace
 
-TIonic_StrengthFm::TIonic_StrengthFm(TalvexProgram& program)
-    : TCorrectionWindow("Ionic_StrengthFm", QStringLiteral("Ionic strength corrections")), program_(program) {
+TIonic_StrengthFm::TIonic_StrengthFm(QueryProgram& program)
+    : CorrectionWindow("Ionic_StrengthFm", QStringLiteral("Ionic strength corrections")), program_(program) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 4, 6, 6);
   root->setSpacing(4);

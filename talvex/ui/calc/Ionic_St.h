@@ -17,12 +17,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class TalvexProgram;
+class QueryProgram;
 
-class TIonic_StrengthFm : public TCorrectionWindow {
+class TIonic_StrengthFm : public CorrectionWindow {
   Q_OBJECT
  public:
-  explicit TIonic_StrengthFm(TalvexProgram& program);
+  explicit TIonic_StrengthFm(QueryProgram& program);
 
   const talvex::calc::IonicStrengthForm& form() const { return form_; }
 
@@ -49,7 +49,7 @@ class TIonic_StrengthFm : public TCorrectionWindow {
   void readControls();
   void mirror();
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   talvex::calc::IonicStrengthForm form_;
   QLineEdit *kEdit_ = nullptr, *tEdit_ = nullptr, *iEdit_ = nullptr;
   QSpinBox *kType_ = nullptr, *mCharge_ = nullptr, *lCharge_ = nullptr;

@@ -10,7 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/calc/Handoff.h"
 #include "textkit/ReplacementFile.h"
 
@@ -20,11 +20,11 @@ const QString kProgram = QStringLiteral("equivane");
 
 }  // namespace
 
-QString findEquivane(const TalvexProgram& program) {
+QString findEquivane(const QueryProgram& program) {
   return platform::findCompanion(kProgram, program.equivaneDir, program.equivaneBuildPath);
 }
 
-bool handOffToSpeciation(TalvexProgram& program, std::int32_t record, QWidget* parent) {
+bool handOffToSpeciation(QueryProgram& program, std::int32_t record, QWidget* parent) {
   QString path = findEquivane(program);
   if (path.isEmpty()) {
     path = platform::chooseFileToOpen(parent, QStringLiteral("Speciation program not found"), program.equivaneDir,

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "platform/Controls.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 
 namespace calc = talvex::calc;
 
@@ -35,8 +35,8 @@ const char* const kDefinitionsPicture =
 
 }  // namespace
 
-TTemperatureFm::TTemperatureFm(TalvexProgram& program)
-    : TCorrectionWindow("TemperatureFm", QStringLiteral("Temperature corrections")), program_(program) {
+TTemperatureFm::TTemperatureFm(QueryProgram& program)
+    : CorrectionWindow("TemperatureFm", QStringLiteral("Temperature corrections")), program_(program) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(6, 4, 6, 6);
   root->setSpacing(4);

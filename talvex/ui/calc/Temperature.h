@@ -15,12 +15,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QValueAxis;
-class TalvexProgram;
+class QueryProgram;
 
-class TTemperatureFm : public TCorrectionWindow {
+class TTemperatureFm : public CorrectionWindow {
   Q_OBJECT
  public:
-  explicit TTemperatureFm(TalvexProgram& program);
+  explicit TTemperatureFm(QueryProgram& program);
 
   const talvex::calc::TemperatureForm& form() const { return form_; }
 
@@ -41,7 +41,7 @@ class TTemperatureFm : public TCorrectionWindow {
   void mirror();
   void focus(talvex::calc::TemperatureFocus target);
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   talvex::calc::TemperatureForm form_;
   QLineEdit *lgKEdit_ = nullptr, *dHEdit_ = nullptr, *tEdit_ = nullptr;
   QPushButton *calc_ = nullptr, *close_ = nullptr;

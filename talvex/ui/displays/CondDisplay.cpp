@@ -16,10 +16,10 @@
 
 #include "displays/DisplayControls.h"
 #include "displays/FullDisplay.h"
-#include "displays/Printing.h"
+#include "kit/Printing.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/display/Navigation.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"
@@ -27,7 +27,7 @@
 
 namespace display = talvex::display;
 
-TCondDisplay::TCondDisplay(TalvexProgram& program) : program_(program) {
+TCondDisplay::TCondDisplay(QueryProgram& program) : program_(program) {
   setObjectName(QStringLiteral("CondDisplay"));
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Condensed Display of Data for Experiments in List"));

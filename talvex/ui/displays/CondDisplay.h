@@ -16,12 +16,12 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class RecordPicture;
-class TalvexProgram;
+class QueryProgram;
 
 class TCondDisplay : public QWidget {
   Q_OBJECT
  public:
-  explicit TCondDisplay(TalvexProgram& program);
+  explicit TCondDisplay(QueryProgram& program);
 
   int first() const { return first_; }
   int last() const { return page_.last; }
@@ -65,7 +65,7 @@ class TCondDisplay : public QWidget {
  private:
   void setPictureScroll();
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   QScrollBar *scrollBar_ = nullptr, *imageScroll_ = nullptr;  // CProfScrollBar, CondImScroll
   QGroupBox* stepSize_ = nullptr;
   QButtonGroup* steps_ = nullptr;

@@ -26,7 +26,7 @@
 #include "displays/DisplayControls.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/display/Previews.h"
 #include "talvex/display/TextExport.h"
 #include "talvex/render/Thumbnail.h"
@@ -214,7 +214,7 @@ void RecordPicture::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- TFullDisplay ------------------------------------------------------------
 
-TFullDisplay::TFullDisplay(TalvexProgram& program, bool browse) : program_(program), browse_(browse) {
+TFullDisplay::TFullDisplay(QueryProgram& program, bool browse) : program_(program), browse_(browse) {
   setWindowFlag(Qt::Window);
   const double f = platform::screenFactor();
   resize(static_cast<int>(std::lround(634 * f)) + 4, static_cast<int>(std::lround(457 * f)));
@@ -397,7 +397,7 @@ void TFullDisplay::DoSpeciationClick() {
 
 // ---- TPrf_FullDisp -----------------------------------------------------------
 
-TPrf_FullDisp::TPrf_FullDisp(TalvexProgram& program) : TFullDisplay(program, false) {
+TPrf_FullDisp::TPrf_FullDisp(QueryProgram& program) : TFullDisplay(program, false) {
   setObjectName(QStringLiteral("Prf_FullDisp"));
   setWindowTitle(QStringLiteral("Full Display of Data for Experiments in List"));
   cancel_->hide();
@@ -504,7 +504,7 @@ void TPrf_FullDisp::FStep_SizeClick() {
 
 // ---- TBrwseFullDisp ----------------------------------------------------------
 
-TBrwseFullDisp::TBrwseFullDisp(TalvexProgram& program) : TFullDisplay(program, true) {
+TBrwseFullDisp::TBrwseFullDisp(QueryProgram& program) : TFullDisplay(program, true) {
   setObjectName(QStringLiteral("BrwseFullDisp"));
   setWindowTitle(QStringLiteral("Browsing the Experiment File"));
   for (QWidget* w : {static_cast<QWidget*>(scrollBar_), static_cast<QWidget*>(stepSize_), static_cast<QWidget*>(prev_),

@@ -18,7 +18,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class TalvexProgram;
+class QueryProgram;
 
 // A picture panel: shows an image drawn elsewhere (repaints only copy it).
 class RecordPicture : public QWidget {
@@ -46,7 +46,7 @@ class RecordPicture : public QWidget {
 class TFullDisplay : public QWidget {
   Q_OBJECT
  public:
-  TFullDisplay(TalvexProgram& program, bool browse);
+  TFullDisplay(QueryProgram& program, bool browse);
 
   // The experiment shown (its record number, 0 when none) and its ligand.
   std::int32_t currentRecord() const { return record_.experimentRecord; }
@@ -73,7 +73,7 @@ class TFullDisplay : public QWidget {
   void DoSpeciationClick();
 
  protected:
-  TalvexProgram& program_;
+  QueryProgram& program_;
   const bool browse_;
   QScrollBar* scrollBar_ = nullptr;  // FProfScrollBar
   QGroupBox* stepSize_ = nullptr;    // FStep_Size
@@ -101,7 +101,7 @@ class TFullDisplay : public QWidget {
 class TPrf_FullDisp : public TFullDisplay {
   Q_OBJECT
  public:
-  explicit TPrf_FullDisp(TalvexProgram& program);
+  explicit TPrf_FullDisp(QueryProgram& program);
 
   int position() const { return position_; }
   // Draws list position n (clamped to the list) unless it is shown and no
@@ -132,7 +132,7 @@ class TPrf_FullDisp : public TFullDisplay {
 class TBrwseFullDisp : public TFullDisplay {
   Q_OBJECT
  public:
-  explicit TBrwseFullDisp(TalvexProgram& program);
+  explicit TBrwseFullDisp(QueryProgram& program);
   void showExperiment(std::int32_t record);
   void Brws_CancelClick();
   std::function<void()> returnToBrowse;  // set by the browse view

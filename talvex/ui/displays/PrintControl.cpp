@@ -10,18 +10,18 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "displays/Printing.h"
+#include "kit/Printing.h"
 #include "kit/HintLabel.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/display/PrintSelection.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"
 
 namespace display = talvex::display;
 
-TMyCP_Dlg::TMyCP_Dlg(TalvexProgram& program, QWidget* parent) : QDialog(parent), program_(program) {
+TMyCP_Dlg::TMyCP_Dlg(QueryProgram& program, QWidget* parent) : QDialog(parent), program_(program) {
   setObjectName(QStringLiteral("MyCP_Dlg"));
   setWindowTitle(QStringLiteral("Print Control"));
   setModal(true);

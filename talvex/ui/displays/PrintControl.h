@@ -11,12 +11,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class TalvexProgram;
+class QueryProgram;
 
 class TMyCP_Dlg : public QDialog {
   Q_OBJECT
  public:
-  explicit TMyCP_Dlg(TalvexProgram& program, QWidget* parent = nullptr);
+  explicit TMyCP_Dlg(QueryProgram& program, QWidget* parent = nullptr);
 
   // Chooses "All Experiments in List" and shows the dialog modally (the
   // main window's "Experiment Data to Printer").
@@ -38,7 +38,7 @@ class TMyCP_Dlg : public QDialog {
  private:
   void chooseAll();
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   QGroupBox* selection_ = nullptr;
   QRadioButton* all_ = nullptr;
   QRadioButton* selected_ = nullptr;

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "displays/Printing.h"
+#include "kit/Printing.h"
 #include "main/Talvex1.h"
 #include "pages/TalvexExpDet.h"
 #include "pages/TalvexLigands.h"
@@ -20,9 +20,7 @@
 #include "pages/TalvexReferences.h"
 #include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
-#include "structures/LoadMol.h"
-#include "structures/StrSrch.h"
+#include "main/MainProgram.h"
 #include "talvex/display/CsvExport.h"
 #include "talvex/display/RecordTexts.h"
 #include "talvex/display/TextExport.h"
@@ -149,9 +147,8 @@ void TTalvexFm1::loadListFile(const QString& file) {
     if (reading.unknownStructure) program_.dialogs.inform("Your ligand specification included an unknown structure");
     const auto& code = reading.pages.classCode;
     if (code == "@" && program_.state.ShowStructures) {
-      static_cast<void>(talvex::spec::restorePreDrawn(lig, program_.structureViewer()->sdfMol(),
-                                                      reading.pages.structureNumber, program_.state.TemplatesFile,
-                                                      program_.dialogs));
+      static_cast<void>(talvex::spec::restorePreDrawn(lig, program_.structureRecord(), reading.pages.structureNumber,
+                                                      program_.state.TemplatesFile, program_.dialogs));
     } else if (!code.empty() && code != "@") {
       lig.ClassCodes = code;
       lig.classDescription = reading.pages.classDescription;

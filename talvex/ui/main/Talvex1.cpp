@@ -26,7 +26,7 @@
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
 #include "displays/PrintControl.h"
-#include "displays/Printing.h"
+#include "kit/Printing.h"
 #include "kit/HintLabel.h"
 #include "pages/BrowsePage.h"
 #include "pages/TalvexExpDet.h"
@@ -36,8 +36,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
-#include "program/TitlePge.h"
+#include "main/MainProgram.h"
 #include "talvex/match/Prf_Code.h"
 #include "talvex/spec/Specifications.h"
 
@@ -57,7 +56,7 @@ MainCommand clearCommand(talvex::spec::ListKind kind) {
 
 }  // namespace
 
-TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
+TTalvexFm1::TTalvexFm1(MainProgram& program) : program_(program) {
   const bool full = program_.state.Edition == Edition::Full;
   setObjectName(QStringLiteral("TalvexFm1"));
   setWindowTitle(caption());
@@ -82,8 +81,8 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
                {{"RefTextMemo", "Type a journal, an author, a short reference or a year range, then click Search."},
                 {"RefTabsMemo", "A year range alone limits every match to those years."}}),
       QStringLiteral("Specify References"));
-  expDet_ = new TExpDetPage(program_.state.Edition, program_.dialogs);
-  connect(expDet_, &TExpDetPage::inputChanged, this, [this] { updateDetailsClear(); });
+  expDet_ = new ExpDetPage(program_.state.Edition, program_.dialogs);
+  connect(expDet_, &ExpDetPage::inputChanged, this, [this] { updateDetailsClear(); });
   // The page is taller than the window's first size: it scrolls.
   auto* detailsScroll = new QScrollArea;
   detailsScroll->setObjectName(QStringLiteral("ExpDetScroll"));
@@ -91,20 +90,20 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   detailsScroll->setWidgetResizable(true);
   detailsScroll->setFrameShape(QFrame::NoFrame);
   pages_->addTab(detailsScroll, QStringLiteral("Specify Experimental Details"));
-  browse_ = new TBrowsePage(program_);
+  browse_ = new BrowsePage(program_);
   pages_->addTab(browse_, QStringLiteral("Browse"));
   // The metal page's search side above its summary and list.
   {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::Metals));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    metals_ = new TMetalsPanel(program_, *this, page);
+    metals_ = new MetalsPanel(program_, *this, page);
     layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("MetTotal"))), metals_);
   }
   // The ligand page's search side above its summary and list.
   {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::Ligands));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    ligands_ = new TLigandsPanel(program_, *this, *page->findChild<QListWidget*>(QStringLiteral("LigList")), page);
+    ligands_ = new LigandsPanel(program_, *this, *page->findChild<QListWidget*>(QStringLiteral("LigList")), page);
     auto* summary = page->findChild<QPlainTextEdit*>(QStringLiteral("LigTotal"));
     const int at = layout->indexOf(summary);
     layout->insertWidget(at, ligands_);
@@ -119,7 +118,7 @@ TTalvexFm1::TTalvexFm1(TalvexProgram& program) : program_(program) {
   {
     QWidget* page = pages_->widget(static_cast<int>(MainPage::References));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    references_ = new TReferencesPanel(program_, *this, page);
+    references_ = new ReferencesPanel(program_, *this, page);
     layout->insertWidget(layout->indexOf(page->findChild<QPlainTextEdit*>(QStringLiteral("RefTotal"))), references_);
   }
   pages_->addTab(profilePage(), QStringLiteral("Experiment List"));
@@ -461,7 +460,7 @@ void TTalvexFm1::buildBrowseMenu() {
   using Initially = MainCommands::Initially;
   const bool full = program_.state.Edition == Edition::Full;
   QMenu* browse = menuBar()->addMenu(QStringLiteral("&Browse Database"));
-  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), browse_, &TBrowsePage::EnterBrowseTabClick)
+  browse->addAction(QStringLiteral("Enter 'Browse' Tabbed Page"), browse_, &BrowsePage::EnterBrowseTabClick)
       ->setObjectName(QStringLiteral("EnterBrowse1"));
   {
     using talvex::browse::BrowseKind;
@@ -482,11 +481,10 @@ void TTalvexFm1::buildBrowseMenu() {
 
 void TTalvexFm1::buildWindowAndHelpMenus() {
   const QString name = QString::fromStdString(program_.state.ProgramName);
-  TTitlePage* title = program_.titlePage();
   QMenu* windows = menuBar()->addMenu(QStringLiteral("&Windows"));
   windows->addAction(QStringLiteral("&Open Title Window"), this, &TTalvexFm1::BackBtnClick)
       ->setObjectName(QStringLiteral("OpenTitle1"));
-  structures_ = windows->addAction(title->structuresAction()->text(), title, &TTitlePage::Structures1Click);
+  structures_ = windows->addAction(program_.structuresAction()->text(), this, [this] { program_.switchStructures(); });
   structures_->setObjectName(QStringLiteral("Structures1"));
   structures_->setVisible(program_.state.StructuresAvailable);
   windows->addAction(QStringLiteral("&Tile"), this, [this] { program_.dialogs.inform("No child windows to tile !"); })
@@ -497,12 +495,15 @@ void TTalvexFm1::buildWindowAndHelpMenus() {
       ->setObjectName(QStringLiteral("Cascade1"));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help->addAction(QStringLiteral("&Help on ") + name, title, &TTitlePage::HelpContentsClick);
-  help->addAction(QStringLiteral("&Overview"), title, &TTitlePage::OverviewClick);
-  help->addAction(QStringLiteral("&Getting Started"), title, &TTitlePage::GettingStartedClick);
-  help->addAction(QStringLiteral("&Background Help"), title, &TTitlePage::BackgroundClick);
-  help->addAction(QStringLiteral("Help &About"), title, &TTitlePage::About1Click);
-  help->addAction(QStringLiteral("Version Numbers"), title, &TTitlePage::Versions1Click);
+  using Help = MainProgram::Help;
+  const std::pair<QString, Help> topics[] = {{QStringLiteral("&Help on ") + name, Help::Contents},
+                                             {QStringLiteral("&Overview"), Help::Overview},
+                                             {QStringLiteral("&Getting Started"), Help::GettingStarted},
+                                             {QStringLiteral("&Background Help"), Help::Background},
+                                             {QStringLiteral("Help &About"), Help::About},
+                                             {QStringLiteral("Version Numbers"), Help::Versions}};
+  for (const auto& [caption, topic] : topics)
+    help->addAction(caption, this, [this, topic = topic] { program_.help(topic); });
   help->addSeparator();
   hints_ = help->addAction(QStringLiteral("&Suppress Hints"), this, &TTalvexFm1::see_hintsClick);
   hints_->setObjectName(QStringLiteral("SuppressHints1"));
@@ -512,7 +513,6 @@ void TTalvexFm1::connectCommands() {
   using C = MainCommand;
   using talvex::spec::ListKind;
   using talvex::spec::ListOperation;
-  TTitlePage* title = program_.titlePage();
   const auto clear = [this](ListKind kind) {
     return [this, kind] { listButtonClick(kind, ListOperation::ClearSpecification); };
   };
@@ -540,8 +540,8 @@ void TTalvexFm1::connectCommands() {
       {C::ClearReferences, clear(ListKind::Reference)},
       {C::ClearDetails, [this] { Clear_ExpDetClick(); }},
       {C::Browse, [this] { showPage(MainPage::Browse); }},
-      {C::HelpContents, [title] { title->HelpContentsClick(); }},
-      {C::BackgroundHelp, [title] { title->BackgroundClick(); }},
+      {C::HelpContents, [this] { program_.help(MainProgram::Help::Contents); }},
+      {C::BackgroundHelp, [this] { program_.help(MainProgram::Help::Background); }},
   };
   for (const auto& [command, handler] : handlers) commands_.connect(command, this, handler);
   using talvex::browse::BrowseKind;
@@ -663,6 +663,15 @@ void TTalvexFm1::updateCommands() {
   sort_->menuAction()->setEnabled(c.SortExperimentList && !browsing);
   for (QAction* a : sort_->actions()) a->setEnabled(c.SortExperimentList && !browsing);
 }
+
+void TTalvexFm1::showSummaries(bool shown) {
+  for (auto k : {talvex::spec::ListKind::Ligand, talvex::spec::ListKind::Metal, talvex::spec::ListKind::Reference})
+    if (QPlainTextEdit* memo = summaryMemo(k)) memo->setVisible(shown);
+}
+
+void TTalvexFm1::selectDetailsMedium(int entry) { expDet_->selectMedium(entry); }
+
+void TTalvexFm1::focusLigandSearch() { ligands_->focusSearch(); }
 
 void TTalvexFm1::refreshAll() {
   if (program_.query.database) {
@@ -939,16 +948,14 @@ void TTalvexFm1::matchEnded() {
 }
 
 void TTalvexFm1::structuresChanged() {
-  structures_->setText(program_.titlePage()->structuresAction()->text());
-  structures_->setVisible(program_.titlePage()->structuresAction()->isVisible());
+  structures_->setText(program_.structuresAction()->text());
+  structures_->setVisible(program_.structuresAction()->isVisible());
 }
 
 void TTalvexFm1::BackBtnClick() {
   if (busy()) return;
   endFirstUse();
-  program_.titlePage()->show();
-  program_.titlePage()->raise();
-  program_.titlePage()->restartRotation();
+  program_.showTitleWindow();
 }
 
 void TTalvexFm1::ExitBtnClick() { close(); }
@@ -989,9 +996,9 @@ void TTalvexFm1::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  program_.titlePage()->show();
+  program_.openTitleWindow();
   if (program_.exitSequence()) {
-    program_.titlePage()->close();
+    program_.closeTitleWindow();
     event->accept();
   } else {
     event->ignore();

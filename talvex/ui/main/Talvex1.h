@@ -10,11 +10,12 @@
 #include <QTabWidget>
 #include <initializer_list>
 
-#include "main/MainCommands.h"
+#include "kit/MainCommands.h"
+#include "kit/MainLink.h"
 #include "talvex/match/ListOperations.h"
 #include "talvex/match/QueryState.h"
 
-class TalvexProgram;
+class MainProgram;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -23,26 +24,26 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class TBrowsePage;
-class TExpDetPage;
-class TMetalsPanel;
-class TLigandsPanel;
-class TReferencesPanel;
+class BrowsePage;
+class ExpDetPage;
+class MetalsPanel;
+class LigandsPanel;
+class ReferencesPanel;
 
-// The main window's pages, in their order.
-enum class MainPage { Ligands, Metals, References, Details, Browse, ExperimentList };
-
-class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public talvex::match::MatchWindow {
+class TTalvexFm1 : public QMainWindow,
+                   public MainLink,
+                   public talvex::spec::SpecWindow,
+                   public talvex::match::MatchWindow {
   Q_OBJECT
  public:
-  explicit TTalvexFm1(TalvexProgram& program);
+  explicit TTalvexFm1(MainProgram& program);
 
   // After "Use Database": the edition's layout, then the "Experiment List" page.
   void openAfterUseDatabase();
   void structuresChanged();
   QString caption() const;
   QTabWidget* pages() const { return pages_; }
-  void showPage(MainPage page) { pages_->setCurrentIndex(static_cast<int>(page)); }
+  void showPage(MainPage page) override { pages_->setCurrentIndex(static_cast<int>(page)); }
 
   // Handlers (menu items, speed buttons and page buttons share them).
   void BackBtnClick();
@@ -82,26 +83,30 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   // While a match or search runs only its Stop/Abort (and the progress shown
   // beside it) and repainting may act: every other control of the window is
   // disabled, and given back as it was afterwards.
-  void setInteractive(bool interactive, std::initializer_list<QWidget*> keep = {});
+  void setInteractive(bool interactive, std::initializer_list<QWidget*> keep = {}) override;
   // Runs a page's search the way every page runs it: the hourglass, only its
   // Abort button shown and live, everything given back afterwards.
-  void runSearch(QWidget* abort, const std::function<void()>& search);
+  void runSearch(QWidget* abort, const std::function<void()>& search) override;
   // "Clear Experimental Details Specification" (page button and menu item).
   void Clear_ExpDetClick();
-  TExpDetPage* detailsPage() const { return expDet_; }
-  TMetalsPanel* metalsPanel() const { return metals_; }
-  TLigandsPanel* ligandsPanel() const { return ligands_; }
-  TReferencesPanel* referencesPanel() const { return references_; }
-  TBrowsePage* browsePage() const { return browse_; }
-  MainCommands& commands() { return commands_; }
+  ExpDetPage* detailsPage() const { return expDet_; }
+  MetalsPanel* metalsPanel() const { return metals_; }
+  LigandsPanel* ligandsPanel() const { return ligands_; }
+  ReferencesPanel* referencesPanel() const { return references_; }
+  BrowsePage* browsePage() const { return browse_; }
+  MainCommands& commands() override { return commands_; }
 
-  bool hintsOn() const { return hintsOn_; }
+  bool hintsOn() const override { return hintsOn_; }
   // The new-user hint "first_memo" is hidden for good (the first list command,
   // browse's "Add to list" or "See constants").
-  void endFirstUse();
+  void endFirstUse() override;
   // Brings the list boxes, summary memos, page buttons and list commands up
   // to date with the specifications and the experiment list.
-  void refreshAll();
+  QWidget* mainWidget() override { return this; }
+  void refreshAll() override;
+  void showSummaries(bool shown) override;
+  void selectDetailsMedium(int entry) override;
+  void focusLigandSearch() override;
 
   // The page help memos that the hint switch shows and hides.
   static constexpr const char* kHelpMemos[] = {"ExpTextMemo", "ExpTabsMemo", "RefTextMemo", "RefTabsMemo",
@@ -120,7 +125,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void matchEnded() override;
   void experimentListDiscarded() override;
   // A new list: both displays reset and shown at its first experiment.
-  void showNewList();
+  void showNewList() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -165,7 +170,7 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   void updateDetailsClear();
   bool busy() const;
 
-  TalvexProgram& program_;
+  MainProgram& program_;
   QTabWidget* pages_ = nullptr;
   MainCommands commands_;
   QMenu* sort_ = nullptr;
@@ -182,9 +187,9 @@ class TTalvexFm1 : public QMainWindow, public talvex::spec::SpecWindow, public t
   bool mirroring_ = false;
   int currentPage_ = static_cast<int>(MainPage::ExperimentList);
   QList<QPointer<QWidget>> disabledWhileBusy_;
-  TExpDetPage* expDet_ = nullptr;
-  TMetalsPanel* metals_ = nullptr;
-  TLigandsPanel* ligands_ = nullptr;
-  TReferencesPanel* references_ = nullptr;
-  TBrowsePage* browse_ = nullptr;
+  ExpDetPage* expDet_ = nullptr;
+  MetalsPanel* metals_ = nullptr;
+  LigandsPanel* ligands_ = nullptr;
+  ReferencesPanel* references_ = nullptr;
+  BrowsePage* browse_ = nullptr;
 };

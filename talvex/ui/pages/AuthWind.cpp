@@ -10,9 +10,9 @@
 
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 
-TAuth_Wind::TAuth_Wind(TalvexProgram& program, QWidget* parent) : QDialog(parent), program_(program) {
+TAuth_Wind::TAuth_Wind(QueryProgram& program, QWidget* parent) : QDialog(parent), program_(program) {
   setObjectName(QStringLiteral("Auth_Wind"));
   setWindowTitle(QStringLiteral("Author Matching"));
   setModal(true);

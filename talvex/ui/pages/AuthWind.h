@@ -11,12 +11,12 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TalvexProgram;
+class QueryProgram;
 
 class TAuth_Wind : public QDialog, public talvex::spec::AuthorsWindow {
   Q_OBJECT
  public:
-  TAuth_Wind(TalvexProgram& program, QWidget* parent = nullptr);
+  TAuth_Wind(QueryProgram& program, QWidget* parent = nullptr);
 
   // AuthorsWindow: shows the offered authors and returns when the window closes.
   void showModal(talvex::spec::AuthorsWindowState& state) override;
@@ -37,7 +37,7 @@ class TAuth_Wind : public QDialog, public talvex::spec::AuthorsWindow {
  private:
   void mirror();
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   talvex::spec::AuthorsWindowState* state_ = nullptr;
   bool cursorSet_ = false;
   bool mirroring_ = false;

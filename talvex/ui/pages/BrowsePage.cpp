@@ -15,12 +15,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "displays/CondDisplay.h"
-#include "displays/FullDisplay.h"
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/db/Tables.h"
 #include "xbase/Table.h"
 
@@ -116,7 +114,7 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
   return QString::fromStdString(columns[static_cast<std::size_t>(section)].title);
 }
 
-TBrowsePage::TBrowsePage(TalvexProgram& program, QWidget* parent)
+BrowsePage::BrowsePage(QueryProgram& program, QWidget* parent)
     : QWidget(parent), program_(program), view_(program.state) {
   setObjectName(QStringLiteral("Browse"));
   auto* layout = new QVBoxLayout(this);
@@ -163,10 +161,10 @@ TBrowsePage::TBrowsePage(TalvexProgram& program, QWidget* parent)
   controls->addWidget(navigator_);
   nextL_ = new QPushButton(panel_);
   nextL_->setObjectName(QStringLiteral("NextL"));
-  connect(nextL_, &QPushButton::clicked, this, &TBrowsePage::NextLClick);
+  connect(nextL_, &QPushButton::clicked, this, &BrowsePage::NextLClick);
   nextM_ = new QPushButton(panel_);
   nextM_->setObjectName(QStringLiteral("NextM"));
-  connect(nextM_, &QPushButton::clicked, this, &TBrowsePage::NextMClick);
+  connect(nextM_, &QPushButton::clicked, this, &BrowsePage::NextMClick);
   controls->addWidget(nextL_);
   controls->addWidget(nextM_);
   nextTxt_ = new QLabel(QStringLiteral("Locate  "), panel_);
@@ -211,11 +209,11 @@ TBrowsePage::TBrowsePage(TalvexProgram& program, QWidget* parent)
   });
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("BrowsePopupMenu"));
-  showDetails_ = popup_->addAction(QString(), this, &TBrowsePage::BrowsePopupShowDetailsClick);
+  showDetails_ = popup_->addAction(QString(), this, &BrowsePage::BrowsePopupShowDetailsClick);
   showDetails_->setObjectName(QStringLiteral("BrowsePopupShowDetails"));
-  matchSpec_ = popup_->addAction(QString(), this, &TBrowsePage::BrowsePopupMatchSpecClick);
+  matchSpec_ = popup_->addAction(QString(), this, &BrowsePage::BrowsePopupMatchSpecClick);
   matchSpec_->setObjectName(QStringLiteral("BrowsePopupMatchSpec"));
-  addToList_ = popup_->addAction(QString(), this, &TBrowsePage::BrowsePopupAddToListClick);
+  addToList_ = popup_->addAction(QString(), this, &BrowsePage::BrowsePopupAddToListClick);
   addToList_->setObjectName(QStringLiteral("BrowsePopupAddToList"));
   connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     const QModelIndex index = grid_->indexAt(at);
@@ -247,7 +245,7 @@ TBrowsePage::TBrowsePage(TalvexProgram& program, QWidget* parent)
     for (int i = 0; i < 3; ++i) kinds_[i]->setMinimumWidth(200 - kindRow->spacing());
 }
 
-void TBrowsePage::openKind(BrowseKind kind) {
+void BrowsePage::openKind(BrowseKind kind) {
   const int k = static_cast<int>(kind);
   if (!program_.query.database || kinds_[k]->isHidden()) return;
   BrowseExit();
@@ -260,7 +258,7 @@ void TBrowsePage::openKind(BrowseKind kind) {
     return;
   }
   for (int i = 0; i < 5; ++i) kinds_[i]->setEnabled(i != k);
-  if (auto* main = program_.mainWindow()) {
+  if (auto* main = program_.mainLink()) {
     for (int i = 0; i < 5; ++i)
       main->commands().setEnabled(browseCommand(static_cast<talvex::browse::BrowseKind>(i)), i != k);
   }
@@ -274,7 +272,7 @@ void TBrowsePage::openKind(BrowseKind kind) {
   }
 }
 
-void TBrowsePage::selectOrder(int order) {
+void BrowsePage::selectOrder(int order) {
   if (!view_.isOpen()) return;
   settled_ = false;
   std::string error;
@@ -284,7 +282,7 @@ void TBrowsePage::selectOrder(int order) {
   if (!ok) program_.dialogs.inform(error, platform::Severity::Error);
 }
 
-void TBrowsePage::applyOrderControls() {
+void BrowsePage::applyOrderControls() {
   const auto e = program_.state.Edition;
   const BrowseKind kind = view_.kind();
   const int order = view_.order();
@@ -325,7 +323,7 @@ void TBrowsePage::applyOrderControls() {
   showCurrent();
 }
 
-void TBrowsePage::showCurrent() {
+void BrowsePage::showCurrent() {
   if (kindIsLocatable()) nextN_->setText(platform::fromStored(view_.followText()));
   const int row = currentRow();
   syncing_ = true;
@@ -340,31 +338,31 @@ void TBrowsePage::showCurrent() {
   syncing_ = false;
 }
 
-bool TBrowsePage::kindIsLocatable() const { return view_.isOpen() && view_.kind() != BrowseKind::Metals; }
+bool BrowsePage::kindIsLocatable() const { return view_.isOpen() && view_.kind() != BrowseKind::Metals; }
 
-int TBrowsePage::currentRow() const { return view_.isOpen() ? view_.position() : -1; }
+int BrowsePage::currentRow() const { return view_.isOpen() ? view_.position() : -1; }
 
-void TBrowsePage::rowActivated(int row) {
+void BrowsePage::rowActivated(int row) {
   if (!view_.isOpen() || row < 0 || row >= view_.rowCount()) return;
   view_.goPosition(row);
   if (kindIsLocatable()) nextN_->setText(platform::fromStored(view_.followText()));
 }
 
-void TBrowsePage::NextLClick() {
+void BrowsePage::NextLClick() {
   if (view_.jump(jumpFor(view_.info().nextL))) showCurrent();
 }
 
-void TBrowsePage::NextMClick() {
+void BrowsePage::NextMClick() {
   if (view_.jump(jumpFor(view_.info().nextM))) showCurrent();
 }
 
-void TBrowsePage::navigate(NavigatorButton button) {
+void BrowsePage::navigate(NavigatorButton button) {
   if (!view_.isOpen()) return;
   view_.navigate(button);
   showCurrent();
 }
 
-void TBrowsePage::locate() {
+void BrowsePage::locate() {
   if (!view_.isOpen()) return;
   const std::int32_t before = view_.recNo();
   const auto result = view_.enter(platform::toStored(nextN_->text()));
@@ -378,7 +376,7 @@ void TBrowsePage::locate() {
   }
 }
 
-bool TBrowsePage::eventFilter(QObject* watched, QEvent* event) {
+bool BrowsePage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == nextN_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const platform::TypedKey typed = platform::typedKey(*key);
@@ -399,7 +397,7 @@ bool TBrowsePage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TBrowsePage::BrowsePopupMenuPopup() {
+void BrowsePage::BrowsePopupMenuPopup() {
   for (QAction* a : {showDetails_, matchSpec_, addToList_}) {
     a->setText(QString());
     a->setVisible(false);
@@ -430,15 +428,12 @@ void TBrowsePage::BrowsePopupMenuPopup() {
   }
 }
 
-void TBrowsePage::BrwsExpGridDblClick() { BrowsePopupShowDetailsClick(); }
+void BrowsePage::BrwsExpGridDblClick() { BrowsePopupShowDetailsClick(); }
 
-void TBrowsePage::BrowsePopupShowDetailsClick() {
+void BrowsePage::BrowsePopupShowDetailsClick() {
   if (!view_.isOpen() || view_.eof()) return;
   if (view_.kind() == BrowseKind::Experiments) {
-    TBrwseFullDisp* display = program_.browseFullDisplay();
-    browseFullUsed_ = true;
-    display->returnToBrowse = [this] { EnterBrowseTabClick(); };
-    display->showExperiment(view_.recNo());
+    program_.showBrowsedExperiment(view_.recNo(), [this] { EnterBrowseTabClick(); });
   } else if (view_.kind() == BrowseKind::Ligands) {
     // The program's ligand table goes to the browsed ligand and stays there.
     const std::int32_t record = view_.recNo();
@@ -447,42 +442,40 @@ void TBrowsePage::BrowsePopupShowDetailsClick() {
   }
 }
 
-void TBrowsePage::BrowsePopupAddToListClick() {
+void BrowsePage::BrowsePopupAddToListClick() {
   if (!view_.isOpen() || view_.eof() || !talvex::browse::listKindOf(view_.kind(), view_.order())) return;
-  if (auto* main = program_.mainWindow()) main->endFirstUse();
+  if (auto* main = program_.mainLink()) main->endFirstUse();
   talvex::browse::addToList(program_.query, view_.kind(), view_.order(), view_.recNo(), program_.dialogs);
-  if (auto* main = program_.mainWindow()) main->refreshAll();
+  if (auto* main = program_.mainLink()) main->refreshAll();
   EnterBrowseTabClick();
 }
 
-void TBrowsePage::BrowsePopupMatchSpecClick() {
+void BrowsePage::BrowsePopupMatchSpecClick() {
   if (!view_.isOpen() || view_.eof()) return;
   const auto listKind = talvex::browse::listKindOf(view_.kind(), view_.order());
   if (!listKind) return;
-  if (TTalvexFm1* main = program_.mainWindow()) main->endFirstUse();
+  if (MainLink* main = program_.mainLink()) main->endFirstUse();
   const auto result = talvex::browse::seeConstants(program_.query, view_.kind(), view_.order(), view_.recNo(),
                                                    program_.dialogs, saved_);
-  TTalvexFm1* main = program_.mainWindow();
+  MainLink* main = program_.mainLink();
   if (main) main->refreshAll();
   if (result == talvex::browse::SeeConstantsResult::Cancelled) return;
   if (result == talvex::browse::SeeConstantsResult::NoConstants) {
     EnterBrowseTabClick();
     return;
   }
-  TCondDisplay* cond = program_.condDisplay();
-  cond->browseClosed = [this](talvex::spec::ListKind kind) { condensedClosed(kind); };
-  cond->showForBrowse(*listKind);
+  program_.showCondensedForBrowse(*listKind, [this](talvex::spec::ListKind kind) { condensedClosed(kind); });
   if (main) main->refreshAll();
 }
 
-void TBrowsePage::condensedClosed(talvex::spec::ListKind kind) {
+void BrowsePage::condensedClosed(talvex::spec::ListKind kind) {
   talvex::browse::restoreSavedList(program_.query, kind, saved_, program_.dialogs);
   saved_.reset();
-  if (auto* main = program_.mainWindow()) main->refreshAll();
+  if (auto* main = program_.mainLink()) main->refreshAll();
   EnterBrowseTabClick();
 }
 
-void TBrowsePage::databaseClosed() {
+void BrowsePage::databaseClosed() {
   if (!view_.isOpen()) return;
   BrowseExit();
   reopen_ = {view_.kind(), view_.order()};
@@ -490,7 +483,7 @@ void TBrowsePage::databaseClosed() {
   model_->reload();
 }
 
-void TBrowsePage::databaseOpened() {
+void BrowsePage::databaseOpened() {
   if (!reopen_) return;
   const auto [kind, order] = *reopen_;
   reopen_.reset();
@@ -498,12 +491,12 @@ void TBrowsePage::databaseOpened() {
   if (view_.isOpen() && order != view_.order()) selectOrder(order);
 }
 
-void TBrowsePage::BrowseExit() {
+void BrowsePage::BrowseExit() {
   // The browse full display is made by this page: leaving the page hides it.
-  if (browseFullUsed_) program_.browseFullDisplay()->hide();
+  program_.hideBrowsedExperiment();
 }
 
-void TBrowsePage::EnterBrowseTabClick() {
-  if (auto* main = program_.mainWindow()) main->showPage(MainPage::Browse);
+void BrowsePage::EnterBrowseTabClick() {
+  if (auto* main = program_.mainLink()) main->showPage(MainPage::Browse);
   grid_->setFocus();
 }

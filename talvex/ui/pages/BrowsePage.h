@@ -19,7 +19,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class TalvexProgram;
+class QueryProgram;
 
 // The grid's rows: read from the view a block at a time, only where the grid
 // looks.
@@ -42,10 +42,10 @@ class BrowseModel : public QAbstractTableModel {
   mutable std::vector<std::vector<std::string>> cache_;
 };
 
-class TBrowsePage : public QWidget {
+class BrowsePage : public QWidget {
   Q_OBJECT
  public:
-  TBrowsePage(TalvexProgram& program, QWidget* parent = nullptr);
+  BrowsePage(QueryProgram& program, QWidget* parent = nullptr);
 
   talvex::browse::BrowseView& view() { return view_; }
   QTableView* grid() const { return grid_; }
@@ -88,7 +88,7 @@ class TBrowsePage : public QWidget {
   void condensedClosed(talvex::spec::ListKind kind);
   bool kindIsLocatable() const;
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   talvex::browse::BrowseView view_;
   BrowseModel* model_ = nullptr;
   QPushButton* kinds_[5] = {};
@@ -104,7 +104,6 @@ class TBrowsePage : public QWidget {
   bool tipShown_[5] = {};
   bool settled_ = false;
   bool syncing_ = false;
-  bool browseFullUsed_ = false;
   // The kind and order to open again after reindexing.
   std::optional<std::pair<talvex::browse::BrowseKind, int>> reopen_;
   // "See constants": the list put aside.

@@ -30,13 +30,34 @@ QLabel* label(const QString& text, const char* name, QWidget* parent) {
   return l;
 }
 
+// A list that asks for room for five entries and takes what the page has
+// left (the scroll area lays the page out at its wished-for size).
+class DetailsList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  QSize sizeHint() const override {
+    return {QListWidget::sizeHint().width(), 5 * sizeHintForRow(0) + 2 * frameWidth()};
+  }
+};
+
 QListWidget* detailsList(const std::array<std::string, talvex::spec::kDetailsListLines>& lines, const char* name,
                          QWidget* parent) {
-  auto* list = new QListWidget(parent);
+  auto* list = new DetailsList(parent);
   list->setObjectName(QString::fromLatin1(name));
   for (const std::string& line : lines) list->addItem(platform::fromStored(line));
   list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QStringLiteral("MeOH/EtOH/Mixed Solvents")) + 40);
   return list;
+}
+
+// A layout close to its frame: `margin` around, `spacing` between.
+template <class Layout>
+Layout* tight(Layout* layout, int margin = -1, int spacing = 2) {
+  if (margin < 0)
+    layout->setContentsMargins(6, 2, 6, 4);
+  else
+    layout->setContentsMargins(margin, margin, margin, margin);
+  layout->setSpacing(spacing);
+  return layout;
 }
 
 // A radio group's buttons in rows of `columns`; ids from 1 in the order given.
@@ -45,7 +66,7 @@ QButtonGroup* radioRows(const std::vector<const char*>& captions, const char* na
   auto* group = new QButtonGroup(box);
   group->setObjectName(QString::fromLatin1(name));
   group->setExclusive(true);
-  auto* grid = new QGridLayout;
+  auto* grid = tight(new QGridLayout, 0, 2);
   int id = 1;
   for (const char* caption : captions) {
     auto* b = new QRadioButton(QString::fromLatin1(caption), box);
@@ -67,15 +88,22 @@ void uncheckAll(QButtonGroup* group) {
 
 }  // namespace
 
-TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* parent)
+ExpDetPage::ExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), edition_(edition), dialogs_(dialogs) {
   setObjectName(QStringLiteral("TalvexExpDet"));
   const bool full = edition == Edition::Full;
-  auto* outer = new QVBoxLayout(this);
-  outer->addWidget(label(QStringLiteral("Select experimental details below for matching the specifications in the "
+  // The page fits the main window at its first size (420 pixels high at the
+  // screen factor): the texts close together, then three columns (the lists,
+  // and the values in two), the groups close to their frames. The mini
+  // edition, narrower and with fewer values, has the ionic strength and the
+  // comment under its medium list and the other values in one column.
+  auto* outer = tight(new QVBoxLayout(this), 6, 4);
+  auto* intro = tight(new QVBoxLayout, 0, 0);
+  outer->addLayout(intro);
+  intro->addWidget(label(QStringLiteral("Select experimental details below for matching the specifications in the "
                                         "database"),
                          "ExpDetText", this));
-  outer->addWidget(label(QStringLiteral("   (any entry which is not to be used in matching should be left blank) "),
+  intro->addWidget(label(QStringLiteral("   (any entry which is not to be used in matching should be left blank) "),
                          "Extra_Label", this));
   for (const auto& [name, text] :
        {std::pair{"ExpTextMemo", full ? "Double-click a method or a medium; type the values to be matched; leave "
@@ -83,24 +111,24 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
                                       : "Double-click a medium; type the values to be matched; leave blank what is "
                                         "not to be matched."},
         std::pair{"ExpTabsMemo", "Details narrow the experiments found for the ligands, metals and references."}}) {
-    outer->addWidget(hintLabel(QString::fromLatin1(text), name, this));
+    intro->addWidget(hintLabel(QString::fromLatin1(text), name, this));
   }
 
-  auto* columns = new QHBoxLayout;
+  auto* columns = tight(new QHBoxLayout, 0, 6);
   outer->addLayout(columns, 1);
 
   // Left: the method and medium lists, each with its choice above it.
-  auto* lists = new QVBoxLayout;
+  auto* lists = tight(new QVBoxLayout, 0, 4);
   auto* methodBox = new QGroupBox(QStringLiteral("Method"), this);
   methodBox->setObjectName(QStringLiteral("MethodGroup"));
-  auto* methodLayout = new QVBoxLayout(methodBox);
+  auto* methodLayout = tight(new QVBoxLayout(methodBox));
   methodLabel_ = label(QString(), "MtdMsg", methodBox);
   methods_ = detailsList(talvex::spec::methodListLines(), "MtdListBox", methodBox);
   methodLayout->addWidget(methodLabel_);
-  methodLayout->addWidget(methods_);
+  methodLayout->addWidget(methods_, 1);
   auto* mediumBox = new QGroupBox(QStringLiteral("Medium"), this);
   mediumBox->setObjectName(QStringLiteral("MediumGroup"));
-  auto* mediumLayout = new QVBoxLayout(mediumBox);
+  auto* mediumLayout = tight(new QVBoxLayout(mediumBox));
   auto* mdmLabel = label(full ? QStringLiteral("Double click on required medium")
                               : QStringLiteral("Double click on required medium - your chosen medium will be shown "
                                                "above the list"),
@@ -110,83 +138,84 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
   media_ = detailsList(talvex::spec::mediumListLines(), "TalvexMdmListBox", mediumBox);
   mediumLayout->addWidget(mdmLabel);
   mediumLayout->addWidget(mediumLabel_);
-  mediumLayout->addWidget(media_);
+  mediumLayout->addWidget(media_, 1);
   lists->addWidget(methodBox, 1);
   lists->addWidget(mediumBox, 1);
-  columns->addLayout(lists, 1);
-  connect(methods_, &QListWidget::itemDoubleClicked, this, &TExpDetPage::MtdListBoxDblClick);
-  connect(media_, &QListWidget::itemDoubleClicked, this, &TExpDetPage::TalvexMdmListBoxDblClick);
+  columns->addLayout(lists, 0);
+  connect(methods_, &QListWidget::itemDoubleClicked, this, &ExpDetPage::MtdListBoxDblClick);
+  connect(media_, &QListWidget::itemDoubleClicked, this, &ExpDetPage::TalvexMdmListBoxDblClick);
 
-  // Right: the values.
-  auto* values = new QVBoxLayout;
-  auto* concRow = new QHBoxLayout;
+  // The values: ionic strength, calibration, temperature and recommendation;
+  // constant, data flags, comment and the clear button.
+  auto* first = tight(new QVBoxLayout, 0, 4);
+  auto* second = full ? tight(new QVBoxLayout, 0, 4) : first;
+  columns->addLayout(first, 1);
+  if (full) columns->addLayout(second, 1);
+
+  auto* concRow = tight(new QHBoxLayout, 0, 4);
   concRow->addWidget(label(QStringLiteral("Ionic Strength"), "conc_msg", this));
   conc_ = new QLineEdit(this);
   conc_->setObjectName(QStringLiteral("enter_conc"));
   conc_->setToolTip(QStringLiteral("Enter value to be matched"));
   concRow->addWidget(conc_, 1);
-  values->addLayout(concRow);
+  (full ? first : lists)->addLayout(concRow);
 
   calibrationBox_ = new QGroupBox(QStringLiteral("Calibration"), this);
   calibrationBox_->setObjectName(QStringLiteral("Calibration"));
-  auto* calibrationLayout = new QVBoxLayout(calibrationBox_);
+  auto* calibrationLayout = tight(new QVBoxLayout(calibrationBox_));
   calibration_ =
-      radioRows({"Any", "Unkn.", "Conc.", "Activ."}, "CalibrationButtons", calibrationBox_, calibrationLayout, 4);
-  values->addWidget(calibrationBox_);
+      radioRows({"Any", "Unkn.", "Conc.", "Activ."}, "CalibrationButtons", calibrationBox_, calibrationLayout, 2);
+  first->addWidget(calibrationBox_);
 
   auto* temperatureBox = new QGroupBox(QStringLiteral("Temperature"), this);
   temperatureBox->setObjectName(QStringLiteral("TemperatureGroup"));
-  auto* temperatureLayout = new QVBoxLayout(temperatureBox);
+  auto* temperatureLayout = tight(new QVBoxLayout(temperatureBox));
   rangeRows(temperatureBox, temperatureLayout, "Temperature_Range",
             {"Exact Temp", "Approx Temp", "Low Temp", "High Temp"}, "enter_lo_temp", "enter_hi_temp", temperature_);
-  values->addWidget(temperatureBox);
-  constantBox_ = new QGroupBox(QStringLiteral("Constant Values"), this);
-  constantBox_->setObjectName(QStringLiteral("Constant_Values"));
-  auto* constantLayout = new QVBoxLayout(constantBox_);
-  constantName_ = radioRows({"K1", "K2", "B2"}, "Constant_Name", constantBox_, constantLayout, 3);
-  rangeRows(constantBox_, constantLayout, "Constant_Range", {"Exact Const", "Approx Const", "Low Const", "High Const"},
-            "enter_lo_const", "enter_hi_const", constant_);
-  values->addWidget(constantBox_);
+  first->addWidget(temperatureBox);
 
-  auto* commentRow = new QHBoxLayout;
+  auto* commentRow = tight(new QHBoxLayout, 0, 4);
   commentRow->addWidget(label(QStringLiteral("Comment"), "com_msg", this));
   comment_ = new QLineEdit(this);
   comment_->setObjectName(QStringLiteral("enter_com"));
   comment_->setToolTip(QStringLiteral("Enter phrase to be matched in comment"));
   commentRow->addWidget(comment_, 1);
-  values->addLayout(commentRow);
 
-  auto* checks = new QHBoxLayout;
+  constantBox_ = new QGroupBox(QStringLiteral("Constant Values"), this);
+  constantBox_->setObjectName(QStringLiteral("Constant_Values"));
+  auto* constantLayout = tight(new QVBoxLayout(constantBox_));
+  constantName_ = radioRows({"K1", "K2", "B2"}, "Constant_Name", constantBox_, constantLayout, 3);
+  rangeRows(constantBox_, constantLayout, "Constant_Range", {"Exact Const", "Approx Const", "Low Const", "High Const"},
+            "enter_lo_const", "enter_hi_const", constant_);
+  second->addWidget(constantBox_);
+
   auto* flagBox = new QGroupBox(QStringLiteral("Data Flags"), this);
   flagBox->setObjectName(QStringLiteral("DataFlags"));
-  auto* flagLayout = new QGridLayout(flagBox);
+  auto* flagLayout = tight(new QGridLayout(flagBox));
   const char* const flagCaptions[] = {"Other Temps", "Other Backgnds", "Thermochemical", "Ternary data"};
   for (int k = 0; k < 4; ++k) {
     flags_[k] = new QCheckBox(QString::fromLatin1(flagCaptions[k]), flagBox);
     flags_[k]->setObjectName(QStringLiteral("flg%1_chk").arg(k + 1));
     flagLayout->addWidget(flags_[k], k / 2, k % 2);
   }
+  second->addWidget(flagBox);
+  (full ? second : lists)->addLayout(commentRow);
+  if (full) second->addStretch(1);
+
   auto* recommendationBox = new QGroupBox(QStringLiteral("Recommendation"), this);
   recommendationBox->setObjectName(QStringLiteral("Recommendation"));
-  auto* recommendationLayout = new QVBoxLayout(recommendationBox);
+  auto* recommendationLayout = tight(new QVBoxLayout(recommendationBox));
   recommended_ = new QCheckBox(QStringLiteral("IUPAC Recommended"), recommendationBox);
   recommended_->setObjectName(QStringLiteral("iup_rec_chk"));
   provisional_ = new QCheckBox(QStringLiteral("IUPAC Provisional"), recommendationBox);
   provisional_->setObjectName(QStringLiteral("iup_ten_chk"));
   recommendationLayout->addWidget(recommended_);
   recommendationLayout->addWidget(provisional_);
-  checks->addWidget(flagBox, 2);
-  checks->addWidget(recommendationBox, 1);
-  values->addLayout(checks);
-  values->addStretch(1);
-
+  first->addWidget(recommendationBox);
+  first->addStretch(1);
   clear_ = new QPushButton(QStringLiteral("Clear Experimental Details Specification"), this);
   clear_->setObjectName(QStringLiteral("Clear_ExpDet"));
-  auto* clearRow = new QHBoxLayout;
-  clearRow->addStretch(1);
-  clearRow->addWidget(clear_);
-  values->addLayout(clearRow);
-  columns->addLayout(values, 2);
+  second->addWidget(clear_, 0, Qt::AlignRight);
 
   // The mini edition offers medium, ionic strength, temperature, comment and
   // constant only.
@@ -204,16 +233,16 @@ TExpDetPage::TExpDetPage(Edition edition, platform::Dialogs& dialogs, QWidget* p
   for (QWidget* w : std::initializer_list<QWidget*>{constantBox_, constant_.lo, constant_.hi})
     w->installEventFilter(this);
   for (QLineEdit* box : {conc_, temperature_.lo, temperature_.hi, constant_.lo, constant_.hi, comment_})
-    connect(box, &QLineEdit::textEdited, this, &TExpDetPage::inputChanged);
+    connect(box, &QLineEdit::textEdited, this, &ExpDetPage::inputChanged);
   for (QCheckBox* box : {flags_[0], flags_[1], flags_[2], flags_[3], recommended_, provisional_})
-    connect(box, &QCheckBox::toggled, this, &TExpDetPage::inputChanged);
+    connect(box, &QCheckBox::toggled, this, &ExpDetPage::inputChanged);
   connect(calibration_, &QButtonGroup::idClicked, this, [this] { emit inputChanged(); });
   clearControls();
 }
 
-void TExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kindName,
-                            const std::array<const char*, 4>& kinds, const char* loName, const char* hiName,
-                            RangeControls& controls) {
+void ExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kindName,
+                           const std::array<const char*, 4>& kinds, const char* loName, const char* hiName,
+                           RangeControls& controls) {
   // Two by two, so that the page stays narrow enough at 120 dots per inch.
   controls.kinds = radioRows({kinds[0], kinds[1], kinds[2], kinds[3]}, kindName, box, layout, 2);
   const QString lo = QString::fromLatin1(loName), hi = QString::fromLatin1(hiName);
@@ -226,7 +255,7 @@ void TExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kin
   controls.hiLabel->setObjectName(hi.section(QLatin1Char('_'), 1) + QStringLiteral("_msg"));
   controls.hi = new QLineEdit(box);
   controls.hi->setObjectName(hi);
-  auto* row = new QHBoxLayout;
+  auto* row = tight(new QHBoxLayout, 0, 4);
   for (QLineEdit* e : {controls.lo, controls.hi})
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-999.99")) * 2);
   row->addWidget(controls.loLabel);
@@ -237,7 +266,7 @@ void TExpDetPage::rangeRows(QGroupBox* box, QVBoxLayout* layout, const char* kin
   layout->addLayout(row);
 }
 
-RangeKind TExpDetPage::kindOf(const QButtonGroup* group) {
+RangeKind ExpDetPage::kindOf(const QButtonGroup* group) {
   switch (group->checkedId()) {
     case 1: return RangeKind::Exact;
     case 2: return RangeKind::Approximate;
@@ -247,7 +276,7 @@ RangeKind TExpDetPage::kindOf(const QButtonGroup* group) {
   }
 }
 
-void TExpDetPage::rearrange(RangeControls& c, RangeValues values) {
+void ExpDetPage::rearrange(RangeControls& c, RangeValues values) {
   std::string lo = platform::toStored(c.lo->text()), hi = platform::toStored(c.hi->text());
   const auto view =
       talvex::spec::rearrangeRangeBoxes(kindOf(c.kinds), values, lo, hi, platform::toStored(c.hiLabel->text()));
@@ -259,7 +288,7 @@ void TExpDetPage::rearrange(RangeControls& c, RangeValues values) {
   emit inputChanged();
 }
 
-void TExpDetPage::showView(RangeControls& c, const talvex::spec::RangeBoxesView& view) {
+void ExpDetPage::showView(RangeControls& c, const talvex::spec::RangeBoxesView& view) {
   c.lo->setVisible(view.loShown);
   c.hi->setVisible(view.hiShown);
   c.loLabel->setVisible(view.loShown && view.loLabelShown);
@@ -268,8 +297,8 @@ void TExpDetPage::showView(RangeControls& c, const talvex::spec::RangeBoxesView&
   c.hiLabel->setText(QString::fromStdString(view.hiLabel));
 }
 
-void TExpDetPage::showRange(RangeControls& c, RangeKind kind, RangeValues values, const std::string& lo,
-                            const std::string& hi) {
+void ExpDetPage::showRange(RangeControls& c, RangeKind kind, RangeValues values, const std::string& lo,
+                           const std::string& hi) {
   uncheckAll(c.kinds);
   if (kind != RangeKind::None) c.kinds->button(static_cast<int>(kind))->setChecked(true);
   c.lo->setText(platform::fromStored(lo));
@@ -281,14 +310,14 @@ void TExpDetPage::showRange(RangeControls& c, RangeKind kind, RangeValues values
   showView(c, talvex::spec::rearrangeRangeBoxes(kind, values, loShown, hiShown, hiLabel));
 }
 
-void TExpDetPage::Temperature_RangeClick() { rearrange(temperature_, RangeValues::Temperature); }
+void ExpDetPage::Temperature_RangeClick() { rearrange(temperature_, RangeValues::Temperature); }
 
-void TExpDetPage::Constant_RangeClick() {
+void ExpDetPage::Constant_RangeClick() {
   constantNameCheck();
   rearrange(constant_, RangeValues::Constant);
 }
 
-void TExpDetPage::constantNameCheck() {
+void ExpDetPage::constantNameCheck() {
   talvex::spec::DetailsPage p;
   p.constantName = constantName_->checkedId() > 0 ? constantName_->checkedId() : 0;
   if (!talvex::spec::ensureConstantName(p, dialogs_)) return;
@@ -296,7 +325,7 @@ void TExpDetPage::constantNameCheck() {
   constantName_->button(p.constantName)->setChecked(true);
 }
 
-void TExpDetPage::MtdListBoxDblClick(QListWidgetItem* item) {
+void ExpDetPage::MtdListBoxDblClick(QListWidgetItem* item) {
   talvex::spec::DetailsPage p;
   std::string text;
   if (!talvex::spec::chooseMethodLine(p, methods_->row(item), text)) return;
@@ -305,7 +334,7 @@ void TExpDetPage::MtdListBoxDblClick(QListWidgetItem* item) {
   emit inputChanged();
 }
 
-void TExpDetPage::TalvexMdmListBoxDblClick(QListWidgetItem* item) {
+void ExpDetPage::TalvexMdmListBoxDblClick(QListWidgetItem* item) {
   talvex::spec::DetailsPage p;
   std::string text;
   if (!talvex::spec::chooseMediumLine(p, media_->row(item), text)) return;
@@ -314,7 +343,14 @@ void TExpDetPage::TalvexMdmListBoxDblClick(QListWidgetItem* item) {
   emit inputChanged();
 }
 
-talvex::spec::DetailsPage TExpDetPage::page() const {
+void ExpDetPage::selectMedium(int entry) {
+  if (QListWidgetItem* item = media_->item(entry)) {
+    media_->setCurrentItem(item);
+    TalvexMdmListBoxDblClick(item);
+  }
+}
+
+talvex::spec::DetailsPage ExpDetPage::page() const {
   talvex::spec::DetailsPage p;
   p.methodEntry = methodEntry_;
   p.mediumEntry = mediumEntry_;
@@ -334,7 +370,7 @@ talvex::spec::DetailsPage TExpDetPage::page() const {
   return p;
 }
 
-void TExpDetPage::setPage(const talvex::spec::DetailsPage& p) {
+void ExpDetPage::setPage(const talvex::spec::DetailsPage& p) {
   talvex::spec::DetailsPage chosen;
   std::string label;
   methodEntry_ = mediumEntry_ = 0;
@@ -362,7 +398,7 @@ void TExpDetPage::setPage(const talvex::spec::DetailsPage& p) {
   }
 }
 
-void TExpDetPage::clearControls() {
+void ExpDetPage::clearControls() {
   methodEntry_ = mediumEntry_ = 0;
   methodLabel_->clear();
   mediumLabel_->clear();
@@ -381,14 +417,14 @@ void TExpDetPage::clearControls() {
   }
 }
 
-bool TExpDetPage::eventFilter(QObject* watched, QEvent* event) {
+bool ExpDetPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress &&
       (watched == constantBox_ || watched == constant_.lo || watched == constant_.hi))
     constantNameCheck();
   return QWidget::eventFilter(watched, event);
 }
 
-bool TExpDetPage::anyInput() const {
+bool ExpDetPage::anyInput() const {
   const talvex::spec::DetailsPage p = page();
   bool flags = false;
   for (bool f : p.flags) flags = flags || f;

@@ -23,10 +23,10 @@ namespace platform {
 struct Dialogs;
 }
 
-class TExpDetPage : public QWidget {
+class ExpDetPage : public QWidget {
   Q_OBJECT
  public:
-  TExpDetPage(talvex::db::Edition edition, platform::Dialogs& dialogs, QWidget* parent = nullptr);
+  ExpDetPage(talvex::db::Edition edition, platform::Dialogs& dialogs, QWidget* parent = nullptr);
 
   // The page's values as the controls hold them, and the controls set from
   // values (after the derivation rewrote the range boxes).
@@ -43,6 +43,8 @@ class TExpDetPage : public QWidget {
   // Handlers.
   void MtdListBoxDblClick(QListWidgetItem* item);
   void TalvexMdmListBoxDblClick(QListWidgetItem* item);
+  // Chooses entry `entry` of the media list as a double-click on it does.
+  void selectMedium(int entry);
   void Temperature_RangeClick();
   void Constant_RangeClick();
   void constantNameCheck();

@@ -19,12 +19,11 @@
 #include <memory>
 
 #include "chemcore/SdfMol.h"
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
+#include "kit/StructureThumb.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
-#include "structures/LoadMol.h"
-#include "structures/StrSrch.h"
+#include "kit/QueryProgram.h"
 #include "talvex/spec/ClassStructure.h"
 #include "talvex/spec/StructureSearch.h"
 
@@ -37,7 +36,7 @@ constexpr LigandBox kBoxes[] = {LigandBox::EmpFrm, LigandBox::Name, LigandBox::C
 
 }  // namespace
 
-TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidget& list, QWidget* parent)
+LigandsPanel::LigandsPanel(QueryProgram& program, MainLink& main, QListWidget& list, QWidget* parent)
     : QWidget(parent), program_(program), main_(main), list_(list), listViewport_(list.viewport()) {
   setObjectName(QStringLiteral("LigandsPanel"));
   // Three compact rows: the boxes on the left; "Method of Matching" and
@@ -158,24 +157,24 @@ TLigandsPanel::TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidg
   if (auto* pageLayout = qobject_cast<QVBoxLayout*>(list_.parentWidget()->layout()))
     pageLayout->insertWidget(pageLayout->indexOf(&list_), detailsHint_);
 
-  connect(classButton_, &QPushButton::clicked, this, &TLigandsPanel::LigClListSeeClick);
-  connect(search_, &QPushButton::clicked, this, &TLigandsPanel::LigDoNewClick);
-  connect(abort_, &QPushButton::clicked, this, &TLigandsPanel::LQuit_BtnClick);
-  connect(&list_, &QListWidget::itemDoubleClicked, this, &TLigandsPanel::LigListDblClick);
+  connect(classButton_, &QPushButton::clicked, this, &LigandsPanel::LigClListSeeClick);
+  connect(search_, &QPushButton::clicked, this, &LigandsPanel::LigDoNewClick);
+  connect(abort_, &QPushButton::clicked, this, &LigandsPanel::LQuit_BtnClick);
+  connect(&list_, &QListWidget::itemDoubleClicked, this, &LigandsPanel::LigListDblClick);
   listViewport_->installEventFilter(this);
 }
 
-void TLigandsPanel::readBoxes() {
+void LigandsPanel::readBoxes() {
   for (LigandBox b : kBoxes) page_.text(b) = platform::toStored(box(b)->text());
 }
 
-bool TLigandsPanel::hasSpecification() const {
+bool LigandsPanel::hasSpecification() const {
   for (LigandBox b : kBoxes)
     if (!box(b)->text().isEmpty()) return true;
   return !page_.ClassCodes.empty();
 }
 
-bool TLigandsPanel::eventFilter(QObject* watched, QEvent* event) {
+bool LigandsPanel::eventFilter(QObject* watched, QEvent* event) {
   // A right-button press on a line shows its ligand's details and leaves its
   // highlight as it was; the main window answers a press on the empty list.
   if (watched == listViewport_ && event->type() == QEvent::MouseButtonPress) {
@@ -194,7 +193,7 @@ bool TLigandsPanel::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool TLigandsPanel::boxKey(LigandBox b, const QKeyEvent& key) {
+bool LigandsPanel::boxKey(LigandBox b, const QKeyEvent& key) {
   using Kind = platform::TypedKey::Kind;
   const platform::TypedKey typed = platform::typedKey(key);
   const bool enter = typed.kind == Kind::Enter;
@@ -225,12 +224,16 @@ bool TLigandsPanel::boxKey(LigandBox b, const QKeyEvent& key) {
   return !accepted;
 }
 
-void TLigandsPanel::showEvent(QShowEvent* event) {
+void LigandsPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   box(LigandBox::EmpFrm)->setFocus();
 }
 
-void TLigandsPanel::LigDoNewClick() {
+void LigandsPanel::focusSearch() {
+  if (search_->isEnabled()) search_->setFocus();
+}
+
+void LigandsPanel::LigDoNewClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readBoxes();
@@ -238,7 +241,7 @@ void TLigandsPanel::LigDoNewClick() {
   std::unique_ptr<talvex::spec::DatabaseStructureTest> structure;
   if (page_.ClassCodes == "@")
     structure = std::make_unique<talvex::spec::DatabaseStructureTest>(
-        program_.structureViewer()->sdfMol(), page_.classStructure.bondTypeMatching, &program_.ligandScreen);
+        program_.structureRecord(), page_.classStructure.bondTypeMatching, &program_.ligandScreen);
   // Every outcome has been shown to the user.
   main_.runSearch(
       abort_, [&] { talvex::spec::LigDoNewClick(q, program_.database, page_, program_.dialogs, {structure.get()}); });
@@ -246,44 +249,44 @@ void TLigandsPanel::LigDoNewClick() {
   main_.refreshAll();
 }
 
-void TLigandsPanel::LigClListSeeClick() {
+void LigandsPanel::LigClListSeeClick() {
   auto& q = program_.query;
   if (!q.database) return;
   readBoxes();
-  static_cast<void>(talvex::spec::LigClListSeeClick(q, page_, *program_.classStructureWindow()));
+  static_cast<void>(talvex::spec::LigClListSeeClick(q, page_, program_.ligandClassStructure()));
 }
 
-void TLigandsPanel::classStructureClosed() {
+void LigandsPanel::classStructureClosed() {
   if (page_.classStructure.mainPictureVisible) drawClassPicture();
   mirror();
   main_.refreshAll();
 }
 
-void TLigandsPanel::structuresSwitched() {
+void LigandsPanel::structuresSwitched() {
   if (!program_.state.ShowStructures)
     talvex::spec::omitStructures(page_);
-  else if (talvex::spec::showStructures(page_, program_.structureViewer()->sdfMol(), program_.dialogs))
+  else if (talvex::spec::showStructures(page_, program_.structureRecord(), program_.dialogs))
     drawClassPicture();
   mirror();
   main_.refreshAll();
 }
 
-void TLigandsPanel::drawClassPicture() {
-  const chemcore::Structure& s = program_.structureViewer()->sdfMol().CurrentStructure;
+void LigandsPanel::drawClassPicture() {
+  const chemcore::Structure& s = program_.structureRecord().CurrentStructure;
   if (page_.ClassCodes == "@" && s.A > 0)
     classImage_->setStructure(s);
   else
     classImage_->clearStructure();
 }
 
-void TLigandsPanel::LQuit_BtnClick() {
+void LigandsPanel::LQuit_BtnClick() {
   talvex::spec::LQuit_BtnClick(program_.query);
   abort_->hide();
 }
 
-void TLigandsPanel::MatchMethodClick() { main_.showPage(MainPage::Ligands); }
+void LigandsPanel::MatchMethodClick() { main_.showPage(MainPage::Ligands); }
 
-void TLigandsPanel::LigSpecClrClick() {
+void LigandsPanel::LigSpecClrClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readBoxes();
@@ -292,18 +295,18 @@ void TLigandsPanel::LigSpecClrClick() {
   main_.refreshAll();
 }
 
-void TLigandsPanel::hideFullDetailsLabel() {
+void LigandsPanel::hideFullDetailsLabel() {
   page_.fullDetailsLabelVisible = false;
   detailsHint_->hide();
 }
 
-void TLigandsPanel::allSpecificationsCleared() {
+void LigandsPanel::allSpecificationsCleared() {
   // The list is empty by now, so the page's clear asks nothing.
   static_cast<void>(talvex::spec::LigSpecClrClick(program_.query, page_, program_.dialogs));
   mirror();
 }
 
-void TLigandsPanel::mirror() {
+void LigandsPanel::mirror() {
   for (LigandBox b : kBoxes) {
     const QString text = platform::fromStored(page_.text(b));
     if (box(b)->text() != text) box(b)->setText(text);
@@ -331,7 +334,7 @@ void TLigandsPanel::mirror() {
   main_.updateListButtons(talvex::spec::ListKind::Ligand);
 }
 
-void TLigandsPanel::showDetails(int position) {
+void LigandsPanel::showDetails(int position) {
   const auto& ligands = program_.query.ligands;
   if (ligands.empty() || position < 1 || position > ligands.count()) {
     program_.dialogs.inform(talvex::spec::kNoDetailsText);
@@ -340,7 +343,7 @@ void TLigandsPanel::showDetails(int position) {
   program_.showLigandDetails(ligands.entry(position), talvex::spec::DetailsOrigin::LigandList);
 }
 
-void TLigandsPanel::LigListDblClick(QListWidgetItem* item) {
+void LigandsPanel::LigListDblClick(QListWidgetItem* item) {
   // The click before the double-click changed the line's highlight: undone.
   item->setSelected(!item->isSelected());
   showDetails(list_.row(item) + 1);

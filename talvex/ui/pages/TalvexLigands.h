@@ -19,16 +19,18 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class StructureThumb;
-class TalvexProgram;
-class TTalvexFm1;
+class QueryProgram;
+class MainLink;
 
-class TLigandsPanel : public QWidget {
+class LigandsPanel : public QWidget {
   Q_OBJECT
  public:
-  TLigandsPanel(TalvexProgram& program, TTalvexFm1& main, QListWidget& list, QWidget* parent = nullptr);
+  LigandsPanel(QueryProgram& program, MainLink& main, QListWidget& list, QWidget* parent = nullptr);
 
   // Handlers.
   void LigDoNewClick();
+  // "Search" has the focus when it may be used.
+  void focusSearch();
   void LQuit_BtnClick();
   void MatchMethodClick();
   // "Clear Ligand Specification" (button and menu item).
@@ -68,8 +70,8 @@ class TLigandsPanel : public QWidget {
   // Draws the structure record (the query, just read) in the class picture.
   void drawClassPicture();
 
-  TalvexProgram& program_;
-  TTalvexFm1& main_;
+  QueryProgram& program_;
+  MainLink& main_;
   QListWidget& list_;
   // The list's viewport, whose events the panel filters; kept because the
   // list, destroyed before the panel, still passes events on while it goes.

@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "talvex/session/TalvexSubs.h"
 
 using talvex::spec::MetalGroup;
@@ -27,7 +27,7 @@ QLabel* memo(const QStringList& lines, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TMetalsPanel::TMetalsPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* parent)
+MetalsPanel::MetalsPanel(QueryProgram& program, MainLink& main, QWidget* parent)
     : QWidget(parent), program_(program), main_(main) {
   setObjectName(QStringLiteral("MetalsPanel"));
   auto* layout = new QHBoxLayout(this);
@@ -80,7 +80,7 @@ TMetalsPanel::TMetalsPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* pa
   anyMetal_ = new QCheckBox(QStringLiteral("Any Metal Ion"), this);
   anyMetal_->setObjectName(QStringLiteral("MetGrpAnyMet"));
   groups->addWidget(anyMetal_, row / 2, row % 2);
-  connect(anyMetal_, &QCheckBox::clicked, this, &TMetalsPanel::MetGrpAnyMetClick);
+  connect(anyMetal_, &QCheckBox::clicked, this, &MetalsPanel::MetGrpAnyMetClick);
   layout->addLayout(groups);
 
   auto* own = new QVBoxLayout;
@@ -100,9 +100,9 @@ TMetalsPanel::TMetalsPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* pa
         ->setText(QStringLiteral("The option Own Metal Group is\nnot available in networked or\nCD-ROM versions\n"));
   }
 
-  connect(search_, &QPushButton::clicked, this, &TMetalsPanel::MetDoNewClick);
-  connect(abort_, &QPushButton::clicked, this, &TMetalsPanel::MQuit_BtnClick);
-  connect(record, &QPushButton::clicked, this, &TMetalsPanel::DoOwnMetGrpClick);
+  connect(search_, &QPushButton::clicked, this, &MetalsPanel::MetDoNewClick);
+  connect(abort_, &QPushButton::clicked, this, &MetalsPanel::MQuit_BtnClick);
+  connect(record, &QPushButton::clicked, this, &MetalsPanel::DoOwnMetGrpClick);
   // Pasted text enables "Search" as typing does.
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
     readName();
@@ -112,14 +112,14 @@ TMetalsPanel::TMetalsPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* pa
 }
 
 // "Search" and "&Search Metal File" together.
-void TMetalsPanel::setSearchEnabled(bool enabled) {
+void MetalsPanel::setSearchEnabled(bool enabled) {
   search_->setEnabled(enabled);
   main_.commands().setEnabled(MainCommand::SearchMetals, enabled);
 }
 
-void TMetalsPanel::readName() { page_.sMetName = platform::toStored(name_->text()); }
+void MetalsPanel::readName() { page_.sMetName = platform::toStored(name_->text()); }
 
-bool TMetalsPanel::eventFilter(QObject* watched, QEvent* event) {
+bool MetalsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched != name_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return QWidget::eventFilter(watched, event);
@@ -142,7 +142,7 @@ bool TMetalsPanel::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TMetalsPanel::MetDoNewClick() {
+void MetalsPanel::MetDoNewClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readName();
@@ -153,12 +153,12 @@ void TMetalsPanel::MetDoNewClick() {
   main_.refreshAll();
 }
 
-void TMetalsPanel::MQuit_BtnClick() {
+void MetalsPanel::MQuit_BtnClick() {
   program_.query.AbortRequested = true;
   abort_->hide();
 }
 
-void TMetalsPanel::metalGroupClick(MetalGroup group) {
+void MetalsPanel::metalGroupClick(MetalGroup group) {
   auto& q = program_.query;
   const bool checked = box(group)->isChecked();
   if (q.database)
@@ -168,14 +168,14 @@ void TMetalsPanel::metalGroupClick(MetalGroup group) {
   main_.refreshAll();
 }
 
-void TMetalsPanel::MetGrpAnyMetClick() {
+void MetalsPanel::MetGrpAnyMetClick() {
   auto& q = program_.query;
   if (!q.busy) talvex::spec::anyMetalIonClicked(q, page_, anyMetal_->isChecked(), program_.dialogs);
   mirror();
   main_.refreshAll();
 }
 
-void TMetalsPanel::DoOwnMetGrpClick() {
+void MetalsPanel::DoOwnMetGrpClick() {
   auto& q = program_.query;
   if (!q.database) return;
   const auto codes = talvex::spec::recordOwnMetalGroup(q, program_.database, program_.dialogs);
@@ -184,7 +184,7 @@ void TMetalsPanel::DoOwnMetGrpClick() {
   talvex::session::saveSetting(program_.state, "Metals", talvex::spec::ownMetalGroupSetting(*codes), program_.dialogs);
 }
 
-void TMetalsPanel::MetSpecClrClick() {
+void MetalsPanel::MetSpecClrClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readName();
@@ -193,25 +193,25 @@ void TMetalsPanel::MetSpecClrClick() {
   main_.refreshAll();
 }
 
-void TMetalsPanel::listRejected() {
+void MetalsPanel::listRejected() {
   if (program_.query.database)
     talvex::spec::syncGroupBoxes(program_.query, program_.database, page_, program_.state.OwnMetalGroup);
   mirror();
 }
 
-void TMetalsPanel::allSpecificationsCleared() {
+void MetalsPanel::allSpecificationsCleared() {
   page_.sMetName.clear();
   for (MetalGroup g : talvex::spec::kMetalGroups) page_.groupBox(g) = false;
   page_.MetGrpAnyMet = false;
   mirror();
 }
 
-void TMetalsPanel::listCleared() {
+void MetalsPanel::listCleared() {
   for (MetalGroup g : talvex::spec::kMetalGroups) page_.groupBox(g) = false;
   mirror();
 }
 
-void TMetalsPanel::mirror() {
+void MetalsPanel::mirror() {
   // The page's rules for "Any Metal Ion"; the main window applies the same
   // button rules to the list buttons.
   talvex::spec::updateMetalPage(program_.query, page_);

@@ -12,13 +12,13 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TalvexProgram;
-class TTalvexFm1;
+class QueryProgram;
+class MainLink;
 
-class TMetalsPanel : public QWidget {
+class MetalsPanel : public QWidget {
   Q_OBJECT
  public:
-  TMetalsPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* parent = nullptr);
+  MetalsPanel(QueryProgram& program, MainLink& main, QWidget* parent = nullptr);
 
   // Handlers.
   void MetDoNewClick();
@@ -47,8 +47,8 @@ class TMetalsPanel : public QWidget {
   void readName();
   void setSearchEnabled(bool enabled);
 
-  TalvexProgram& program_;
-  TTalvexFm1& main_;
+  QueryProgram& program_;
+  MainLink& main_;
   talvex::spec::MetalPage page_;
   QLineEdit* name_ = nullptr;
   QPushButton* search_ = nullptr;

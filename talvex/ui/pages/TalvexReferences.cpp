@@ -16,23 +16,23 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
 #include "pages/AuthWind.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 
 using talvex::spec::MatchMethod;
 using talvex::spec::ReferenceBox;
 
 namespace {}  // namespace
 
-TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* parent)
+ReferencesPanel::ReferencesPanel(QueryProgram& program, MainLink& main, QWidget* parent)
     : QWidget(parent), program_(program), main_(main) {
   setObjectName(QStringLiteral("ReferencesPanel"));
   // A window of the main window, so that disabling the pages during a search
   // leaves it alone.
-  authorsWindow_ = new TAuth_Wind(program_, &main_);
+  authorsWindow_ = new TAuth_Wind(program_, main_.mainWidget());
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -111,8 +111,8 @@ TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWi
   yearHint_->hide();
   outer->addWidget(yearHint_);
 
-  connect(search_, &QPushButton::clicked, this, &TReferencesPanel::RefDoNewClick);
-  connect(abort_, &QPushButton::clicked, this, &TReferencesPanel::RQuit_BtnClick);
+  connect(search_, &QPushButton::clicked, this, &ReferencesPanel::RefDoNewClick);
+  connect(abort_, &QPushButton::clicked, this, &ReferencesPanel::RQuit_BtnClick);
   for (QLineEdit* e : {journal_, author_, shortRef_, years_}) {
     connect(e, &QLineEdit::textChanged, this, [this] {
       readPage();
@@ -126,7 +126,7 @@ TReferencesPanel::TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWi
   connect(method_, &QButtonGroup::idClicked, this, [this] { readPage(); });
 }
 
-void TReferencesPanel::readPage() {
+void ReferencesPanel::readPage() {
   page_.journal = platform::toStored(journal_->text());
   page_.author = platform::toStored(author_->text());
   page_.shortRef = platform::toStored(shortRef_->text());
@@ -135,20 +135,20 @@ void TReferencesPanel::readPage() {
   page_.method = id < 0 ? MatchMethod::None : static_cast<MatchMethod>(id);
 }
 
-talvex::spec::ReferenceButtons TReferencesPanel::buttons() const {
+talvex::spec::ReferenceButtons ReferencesPanel::buttons() const {
   return talvex::spec::referenceButtons(program_.query, page_);
 }
 
-QPlainTextEdit* TReferencesPanel::summary() const {
+QPlainTextEdit* ReferencesPanel::summary() const {
   return parentWidget()->findChild<QPlainTextEdit*>(QStringLiteral("RefTotal"));
 }
 
-void TReferencesPanel::setSearchEnabled(bool enabled) {
+void ReferencesPanel::setSearchEnabled(bool enabled) {
   search_->setEnabled(enabled);
   main_.commands().setEnabled(MainCommand::SearchReferences, enabled);
 }
 
-bool TReferencesPanel::eventFilter(QObject* watched, QEvent* event) {
+bool ReferencesPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == years_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     // Switching windows or opening a menu is not entering or leaving the box.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -170,7 +170,7 @@ bool TReferencesPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The key rules of the four boxes; true when the key is taken here.
-bool TReferencesPanel::boxKeyPress(QLineEdit* box, ReferenceBox kind, const QKeyEvent& key) {
+bool ReferencesPanel::boxKeyPress(QLineEdit* box, ReferenceBox kind, const QKeyEvent& key) {
   using Kind = platform::TypedKey::Kind;
   const platform::TypedKey typed = platform::typedKey(key);
   const bool rule = typed.kind == Kind::Escape || typed.kind == Kind::Enter || typed.kind == Kind::Backspace ||
@@ -203,12 +203,12 @@ bool TReferencesPanel::boxKeyPress(QLineEdit* box, ReferenceBox kind, const QKey
   }
 }
 
-void TReferencesPanel::sYearRngEnter() {
+void ReferencesPanel::sYearRngEnter() {
   summary()->hide();
   yearHint_->show();
 }
 
-void TReferencesPanel::sYearRngExit() {
+void ReferencesPanel::sYearRngExit() {
   yearHint_->hide();
   summary()->show();
   auto& q = program_.query;
@@ -218,7 +218,7 @@ void TReferencesPanel::sYearRngExit() {
   mirror();
 }
 
-void TReferencesPanel::RefDoNewClick() {
+void ReferencesPanel::RefDoNewClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readPage();
@@ -239,12 +239,12 @@ void TReferencesPanel::RefDoNewClick() {
   main_.refreshAll();
 }
 
-void TReferencesPanel::RQuit_BtnClick() {
+void ReferencesPanel::RQuit_BtnClick() {
   talvex::spec::abortReferenceSearch(program_.query);
   abort_->hide();
 }
 
-void TReferencesPanel::RefSpecClrClick() {
+void ReferencesPanel::RefSpecClrClick() {
   auto& q = program_.query;
   if (!q.database || q.busy) return;
   readPage();
@@ -253,15 +253,15 @@ void TReferencesPanel::RefSpecClrClick() {
   main_.refreshAll();
 }
 
-void TReferencesPanel::listCleared() { authors_.close(); }
+void ReferencesPanel::listCleared() { authors_.close(); }
 
-void TReferencesPanel::allSpecificationsCleared() {
+void ReferencesPanel::allSpecificationsCleared() {
   page_ = talvex::spec::ReferencePage{};
   authors_.close();
   mirror();
 }
 
-void TReferencesPanel::mirror() {
+void ReferencesPanel::mirror() {
   const auto put = [](QLineEdit* box, const std::string& text) {
     if (box->text() != platform::fromStored(text)) box->setText(platform::fromStored(text));
   };
@@ -283,7 +283,7 @@ void TReferencesPanel::mirror() {
   main_.updateListButtons(talvex::spec::ListKind::Reference);
 }
 
-void TReferencesPanel::showEvent(QShowEvent* event) {
+void ReferencesPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   journal_->setFocus(Qt::OtherFocusReason);
 }

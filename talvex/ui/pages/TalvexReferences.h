@@ -15,13 +15,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TAuth_Wind;
-class TalvexProgram;
-class TTalvexFm1;
+class QueryProgram;
+class MainLink;
 
-class TReferencesPanel : public QWidget {
+class ReferencesPanel : public QWidget {
   Q_OBJECT
  public:
-  TReferencesPanel(TalvexProgram& program, TTalvexFm1& main, QWidget* parent = nullptr);
+  ReferencesPanel(QueryProgram& program, MainLink& main, QWidget* parent = nullptr);
 
   // Handlers. "Search" and the menu item "&Search Reference File" share
   // RefDoNewClick.
@@ -52,8 +52,8 @@ class TReferencesPanel : public QWidget {
   void setSearchEnabled(bool enabled);
   QPlainTextEdit* summary() const;
 
-  TalvexProgram& program_;
-  TTalvexFm1& main_;
+  QueryProgram& program_;
+  MainLink& main_;
   talvex::spec::ReferencePage page_;
   talvex::spec::AuthorsWindowState authors_;
   TAuth_Wind* authorsWindow_ = nullptr;

@@ -22,8 +22,9 @@
 #include "structures/StrSrch.h"
 #include "talvex/match/Prf_Code.h"
 
-TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d)
-    : dialogs(d), equivaneBuildPath(o.equivaneBuildPath), molvaneBuildPath(o.molvaneBuildPath), options_(o) {
+TalvexProgram::TalvexProgram(const Options& o, platform::Dialogs& d) : MainProgram(d), options_(o) {
+  equivaneBuildPath = o.equivaneBuildPath;
+  molvaneBuildPath = o.molvaneBuildPath;
   pendingListFile = o.listFile;
   // The program's windows are laid out for its display font.
   QApplication::setFont(QFont(QString::fromStdString(state.DisplayFont), state.DisplayFontSize));
@@ -76,6 +77,57 @@ TCondDisplay* TalvexProgram::condDisplay() {
   return cond_.get();
 }
 
+MainLink* TalvexProgram::mainLink() { return main_.get(); }
+
+chemcore::SdfMol& TalvexProgram::structureRecord() { return structureViewer()->sdfMol(); }
+
+void TalvexProgram::showStructureData(const QString& text) { structureViewer()->showStructureData(text); }
+
+talvex::spec::ClassStructureWindow& TalvexProgram::ligandClassStructure() { return *classStructureWindow(); }
+
+void TalvexProgram::showBrowsedExperiment(std::int32_t record, std::function<void()> returnToBrowse) {
+  TBrwseFullDisp* display = browseFullDisplay();
+  display->returnToBrowse = std::move(returnToBrowse);
+  display->showExperiment(record);
+}
+
+void TalvexProgram::hideBrowsedExperiment() {
+  // The browse full display is made by the browse page: leaving the page hides it.
+  if (browseFull_) browseFull_->hide();
+}
+
+void TalvexProgram::showCondensedForBrowse(talvex::spec::ListKind kind,
+                                           std::function<void(talvex::spec::ListKind)> closed) {
+  TCondDisplay* cond = condDisplay();
+  cond->browseClosed = std::move(closed);
+  cond->showForBrowse(kind);
+}
+
+void TalvexProgram::showTitleWindow() {
+  title_->show();
+  title_->raise();
+  title_->restartRotation();
+}
+
+void TalvexProgram::openTitleWindow() { title_->show(); }
+
+void TalvexProgram::closeTitleWindow() { title_->close(); }
+
+const QAction* TalvexProgram::structuresAction() const { return title_->structuresAction(); }
+
+void TalvexProgram::switchStructures() { title_->Structures1Click(); }
+
+void TalvexProgram::help(Help topic) {
+  switch (topic) {
+    case Help::Contents: title_->HelpContentsClick(); break;
+    case Help::Overview: title_->OverviewClick(); break;
+    case Help::GettingStarted: title_->GettingStartedClick(); break;
+    case Help::Background: title_->BackgroundClick(); break;
+    case Help::About: title_->About1Click(); break;
+    case Help::Versions: title_->Versions1Click(); break;
+  }
+}
+
 void TalvexProgram::showLigandDetails(std::int32_t ligandRecord, talvex::spec::DetailsOrigin origin) {
   using talvex::spec::StructureNote;
   StructureNote note = state.StructuresAvailable ? StructureNote::Suppressed : StructureNote::NoStructureData;
@@ -111,7 +163,7 @@ TSrch_Struc* TalvexProgram::classStructureWindow() {
     classStructure_ = std::make_unique<TSrch_Struc>(*this);
     // Closing hands the choice to the ligand page.
     connect(classStructure_.get(), &TSrch_Struc::classStructureClosed, main_->ligandsPanel(),
-            &TLigandsPanel::classStructureClosed);
+            &LigandsPanel::classStructureClosed);
   }
   return classStructure_.get();
 }

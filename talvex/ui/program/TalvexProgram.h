@@ -7,14 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "chemdraw/MoleculePainter.h"
-#include "platform/Dialogs.h"
-#include "talvex/db/Database.h"
-#include "talvex/db/LigandIdentity.h"
-#include "talvex/db/LigandScreen.h"
-#include "talvex/match/QueryState.h"
-#include "talvex/session/TalvexSubs.h"
-#include "talvex/spec/LigandSearch.h"
+#include "main/MainProgram.h"
 
 class TTitlePage;
 class TTalvexFm1;
@@ -29,7 +22,7 @@ class TSrch_Struc;
 class TCompareMets;
 class TMyCP_Dlg;
 
-class TalvexProgram : public QObject {
+class TalvexProgram : public QObject, public MainProgram {
   Q_OBJECT
  public:
   struct Options {
@@ -46,20 +39,15 @@ class TalvexProgram : public QObject {
   TalvexProgram(const Options& options, platform::Dialogs& dialogs);
   ~TalvexProgram() override;
 
-  talvex::session::StartupState state;
-  talvex::db::Database database;
-  talvex::QueryState query;  // the specifications and the experiment list
-  platform::Dialogs& dialogs;
-
   TTitlePage* titlePage() const { return title_.get(); }
   TTalvexFm1* mainWindow() const { return main_.get(); }
   // The display windows, made when first used and kept for the run.
-  TPrf_FullDisp* fullDisplay();
+  TPrf_FullDisp* fullDisplay() override;
   TBrwseFullDisp* browseFullDisplay();
-  TCondDisplay* condDisplay();
+  TCondDisplay* condDisplay() override;
   // The same, or null when not made yet.
-  TPrf_FullDisp* existingFullDisplay() const { return full_.get(); }
-  TCondDisplay* existingCondDisplay() const { return cond_.get(); }
+  TPrf_FullDisp* existingFullDisplay() const override { return full_.get(); }
+  TCondDisplay* existingCondDisplay() const override { return cond_.get(); }
   // The structure viewer (it holds the program's structure record and the
   // view settings), made when first used and kept for the run.
   TFormLoadMol* structureViewer();
@@ -72,62 +60,42 @@ class TalvexProgram : public QObject {
   TSrch_Struc* classStructureWindow();
   // The metal comparison, made when first used and kept for the run (its
   // metal lists are filled once and its choices kept between openings).
-  TCompareMets* compareMetsWindow();
+  TCompareMets* compareMetsWindow() override;
   // The print control of "Experiment Data to Printer", made when first used
   // and kept for the run (its selection text stays for the next print).
-  TMyCP_Dlg* printControl();
+  TMyCP_Dlg* printControl() override;
 
   // File › Import Exports…: the import window, modal over `parent`.
-  void importExports(QWidget* parent);
+  void importExports(QWidget* parent) override;
   // Uses the database of the edition in startDir, as "Use Database" does,
   // after closing the database in use (asking first when a list or a
   // specification would be lost). False when the user keeps the one in use
   // or the database cannot be used.
   bool useDatabaseIn(const std::string& startDir);
 
-  // Ligand details, from a line of the ligand list or a row of the browse
-  // grid: with structures shown, the structure viewer (modal) when the
-  // ligand's structure loads; otherwise the details box.
-  void showLigandDetails(std::int32_t ligandRecord, talvex::spec::DetailsOrigin origin);
+  // What the windows ask of the program (see QueryProgram and MainProgram).
+  MainLink* mainLink() override;
+  chemcore::SdfMol& structureRecord() override;
+  void showStructureData(const QString& text) override;
+  void showLigandDetails(std::int32_t ligandRecord, talvex::spec::DetailsOrigin origin) override;
+  talvex::spec::ClassStructureWindow& ligandClassStructure() override;
+  void showBrowsedExperiment(std::int32_t record, std::function<void()> returnToBrowse) override;
+  void hideBrowsedExperiment() override;
+  void showCondensedForBrowse(talvex::spec::ListKind kind, std::function<void(talvex::spec::ListKind)> closed) override;
+  void showTitleWindow() override;
+  void openTitleWindow() override;
+  void closeTitleWindow() override;
+  const QAction* structuresAction() const override;
+  void switchStructures() override;
+  void help(Help topic) override;
 
-  // The view settings of every structure picture (the structure viewer's
-  // controls change them).
-  chemdraw::ViewSettings structureView;
-
-  // The speciation program: the folder the user located it in (empty until
-  // then), where the build put it, and a file the hand-off block also goes
-  // to (tests, desktops without a shared clipboard).
-  QString equivaneDir, equivaneBuildPath, handoffFile;
-
-  // The structure editor: the folder the user located it in (empty until
-  // then) and where the build put it.
-  QString molvaneDir, molvaneBuildPath;
-
-  // The ligand structure screen "Use Database" builds; the structure search
-  // passes over ligands it rules out.
-  talvex::db::LigandScreen ligandScreen;
-  // The identity index "Use Database" builds; "Find Identical Ligands" looks
-  // structures up in it.
-  talvex::db::LigandIdentity ligandIdentity;
-
-  // The list file the program was started with, reloaded (and forgotten)
-  // once "Use Database" has opened the database.
-  QString pendingListFile;
-
-  // Printing goes to this PDF file without asking when set (tests, scripts).
-  QString printToFile;
-
-  // True when an experiment list or any specification exists (filled in by
-  // the specification pages).
-  bool hasExperimentList() const { return !query.experiments.empty(); }
-  bool hasSpecifications() const { return !query.AllEmpty; }
   // Reindexing discards the list and every specification without asking.
   void clearAllSpecifications();
 
   // The exit sequence: the questions, then the end of the program. Returns
   // false when the user keeps the program running.
-  bool exitSequence();
-  bool ended() const { return ended_; }
+  bool exitSequence() override;
+  bool ended() const override { return ended_; }
 
  signals:
   void terminated(int code);

@@ -370,7 +370,7 @@ void TTitlePage::UseDatabaseClick() {
 
 void TTitlePage::Reindex1Click() {
   auto& s = program_.state;
-  TBrowsePage* browse = program_.mainWindow()->browsePage();
+  BrowsePage* browse = program_.mainWindow()->browsePage();
   browse->databaseClosed();
   if (!talvex::session::reindexDatabase(s, program_.database, program_.dialogs,
                                         program_.hasSpecifications() || program_.hasExperimentList(),
@@ -406,7 +406,7 @@ void TTitlePage::Structures1Click() {
   structures_->setText(s.ShowStructures ? QStringLiteral("&Omit Structures") : QStringLiteral("&Show Structures"));
   program_.mainWindow()->structuresChanged();
   // A drawn-structure ligand specification is put aside or brought back.
-  if (TLigandsPanel* ligands = program_.mainWindow()->ligandsPanel()) ligands->structuresSwitched();
+  if (LigandsPanel* ligands = program_.mainWindow()->ligandsPanel()) ligands->structuresSwitched();
 }
 
 void TTitlePage::HideImage1Click() {

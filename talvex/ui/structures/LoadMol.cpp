@@ -30,10 +30,10 @@
 #include "chemcore/FormulaWeight.h"
 #include "chemcore/Rotation.h"
 #include "chemcore/SdfMol.h"
-#include "displays/Printing.h"
+#include "kit/Printing.h"
 #include "platform/Controls.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "structures/PrintStruc.h"
 #include "talvex/db/LigandStructure.h"
 #include "talvex/display/RecordTexts.h"
@@ -123,7 +123,7 @@ QLabel* plainLabel(const QString& text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TFormLoadMol::TFormLoadMol(TalvexProgram& program, QWidget* parent)
+TFormLoadMol::TFormLoadMol(QueryProgram& program, QWidget* parent)
     : QDialog(parent), program_(program), mol_(std::make_unique<chemcore::SdfMol>()) {
   setObjectName(QStringLiteral("FormLoadMol"));
   setWindowTitle(
@@ -371,6 +371,11 @@ QGridLayout* TFormLoadMol::buildButtons() {
   buttons->addWidget(exit, 1, 3);
   buttons->addWidget(identifiers, 2, 0, 1, 2);
   return buttons;
+}
+
+void TFormLoadMol::showStructureData(const QString& text) {
+  memo_->clear();
+  memo_->setPlainText(text);
 }
 
 const chemcore::Structure& TFormLoadMol::CurrentStructure() const { return mol_->CurrentStructure; }

@@ -32,14 +32,14 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTimer;
-class TalvexProgram;
+class QueryProgram;
 class TPrint_Struc;
 class StructurePicture;
 
 class TFormLoadMol : public QDialog {
   Q_OBJECT
  public:
-  explicit TFormLoadMol(TalvexProgram& program, QWidget* parent = nullptr);
+  explicit TFormLoadMol(QueryProgram& program, QWidget* parent = nullptr);
   ~TFormLoadMol() override;
 
   // Loads the structure of ligand record `ligandRecord` from the open ligand
@@ -52,6 +52,8 @@ class TFormLoadMol : public QDialog {
   bool showStructureIfAny(int ligandRecord);
 
   chemcore::SdfMol& sdfMol() { return *mol_; }
+  // The data memo holds `text` (the structure editor's hand-off).
+  void showStructureData(const QString& text);
   const chemcore::Structure& CurrentStructure() const;
   // The program's view settings of the structure pictures.
   chemdraw::ViewSettings& viewSettings() { return view(); }
@@ -131,7 +133,7 @@ class TFormLoadMol : public QDialog {
   void FormShow();
   void closeViewer();
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   std::unique_ptr<chemcore::SdfMol> mol_;
   chemdraw::MoleculePainter painter_;
   chemdraw::MoleculePainter thumbPainter_;

@@ -31,12 +31,12 @@
 #include "chemformats/Formats.h"
 #include "chemformats/ReadStructure.h"
 #include "kit/HintLabel.h"
-#include "main/Talvex1.h"
+#include "kit/MainLink.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/QtDialogs.h"
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "structures/LoadMol.h"
 #include "structures/StrucName.h"
 #include "talvex/spec/IdentitySearch.h"
@@ -71,7 +71,7 @@ bool holdsMolfile(const QString& text) {
 // hand-off file's. The text goes into the structure viewer's memo too.
 class MolvaneEditor : public spec::StructureEditor {
  public:
-  explicit MolvaneEditor(TalvexProgram& program) : program_(program) {}
+  explicit MolvaneEditor(QueryProgram& program) : program_(program) {}
   bool present() override {
     path_ = findMolvane(program_);
     return !path_.isEmpty();
@@ -89,15 +89,12 @@ class MolvaneEditor : public spec::StructureEditor {
     if (!holdsMolfile(text) && file.open(QIODevice::ReadOnly))
       text = platform::fromStored(file.readAll().toStdString());
     file.remove();
-    if (auto* memo = program_.structureViewer()->findChild<QPlainTextEdit*>(QStringLiteral("Str_Data_Memo"))) {
-      memo->clear();
-      memo->setPlainText(text);
-    }
+    program_.showStructureData(text);
     return platform::toStored(text);
   }
 
  private:
-  TalvexProgram& program_;
+  QueryProgram& program_;
   QString path_;
   const QString handoff_ = molvaneHandoffFile();
 };
@@ -145,38 +142,9 @@ class WindowNames : public spec::LibraryNameDialog {
 
 }  // namespace
 
-// ---- the small picture ----------------------------------------------------------
-
-StructureThumb::StructureThumb(const char* name, const chemdraw::ViewSettings& settings, QWidget* parent,
-                               PictureKind kind)
-    : QWidget(parent), settings_(settings), kind_(kind) {
-  setObjectName(QString::fromLatin1(name));
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-StructureThumb::~StructureThumb() = default;
-
-void StructureThumb::setStructure(const chemcore::Structure& s) {
-  structure_ = std::make_unique<chemcore::Structure>(s);
-  update();
-}
-
-void StructureThumb::clearStructure() {
-  structure_.reset();
-  update();
-}
-
-void StructureThumb::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), Qt::white);
-  if (!structure_ || structure_->NoStructure || structure_->A == 0) return;
-  painter_.settings = settings_;
-  painter_.MoleculeDraw(p, *structure_, kind_, rect());
-}
-
 // ---- the editor -------------------------------------------------------------------
 
-QString findMolvane(const TalvexProgram& program) {
+QString findMolvane(const QueryProgram& program) {
   return platform::findCompanion(kMolvane, program.molvaneDir, program.molvaneBuildPath);
 }
 
@@ -188,7 +156,7 @@ QString molvaneHandoffFile() {
 
 // ---- the window -------------------------------------------------------------------
 
-TSrch_Struc::TSrch_Struc(TalvexProgram& program, QWidget* parent)
+TSrch_Struc::TSrch_Struc(QueryProgram& program, QWidget* parent)
     : QDialog(parent), program_(program), nameDialog_(std::make_unique<TStruc_Name>(program.dialogs, this)) {
   setObjectName(QStringLiteral("Srch_Struc"));
   setWindowTitle(QString::fromLatin1(spec::kClassStructureCaption));
@@ -413,7 +381,7 @@ void TSrch_Struc::drawPreDrawnButtons() {
   }
 }
 
-chemcore::SdfMol& TSrch_Struc::mol() { return program_.structureViewer()->sdfMol(); }
+chemcore::SdfMol& TSrch_Struc::mol() { return program_.structureRecord(); }
 
 // ---- showing and closing ----------------------------------------------------------
 
@@ -549,9 +517,7 @@ void TSrch_Struc::LClListBoxDblClick(int item) {
   if (!page_ || !spec::LClListBoxDblClick(*page_, item)) return;
   mirror();
   // The main window's "Search" is next, when it may be used.
-  if (auto* search = program_.mainWindow()->findChild<QPushButton*>(QStringLiteral("LigDoNew"));
-      search && search->isEnabled())
-    search->setFocus();
+  if (MainLink* main = program_.mainLink()) main->focusLigandSearch();
 }
 
 void TSrch_Struc::SearchButtonClick(int n) {
@@ -646,7 +612,7 @@ void TSrch_Struc::IdenticalBitBtnClick() {
   if (!page_) return;
   static_cast<void>(spec::IdenticalBitBtnClick(program_.query, program_.database, program_.ligandIdentity, *page_,
                                                mol(), program_.dialogs));
-  if (auto* main = program_.mainWindow()) main->refreshAll();
+  if (auto* main = program_.mainLink()) main->refreshAll();
   mirror();
 }
 

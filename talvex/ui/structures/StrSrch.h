@@ -17,6 +17,7 @@
 #include <string>
 
 #include "chemdraw/MoleculePainter.h"
+#include "kit/StructureThumb.h"
 #include "talvex/spec/ClassStructure.h"
 
 class QBoxLayout;
@@ -28,45 +29,17 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
-class TalvexProgram;
+class QueryProgram;
 class TStruc_Name;
 
 namespace chemcore {
 struct SdfMol;
 }
 
-// A small structure picture (the small-picture rules of the renderer) that
-// keeps its own copy of the structure it shows, so that it stays as drawn
-// while the program's structure record holds other ligands.
-class StructureThumb : public QWidget {
- public:
-  // A small picture; `kind` FittedPicture for one whose labels and bond
-  // spacings grow with the drawing.
-  StructureThumb(const char* name, const chemdraw::ViewSettings& settings, QWidget* parent = nullptr,
-                 chemdraw::PictureKind kind = chemdraw::PictureKind::SmallPicture);
-  ~StructureThumb() override;
-
-  void setStructure(const chemcore::Structure& s);
-  void clearStructure();
-  bool hasStructure() const { return structure_ != nullptr; }
-  const chemcore::Structure* structure() const { return structure_.get(); }
-  // The painter of the last drawing (its positions and drawn settings).
-  const chemdraw::MoleculePainter& painter() const { return painter_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  const chemdraw::ViewSettings& settings_;
-  chemdraw::PictureKind kind_;
-  std::unique_ptr<chemcore::Structure> structure_;
-  chemdraw::MoleculePainter painter_;
-};
-
 // The structure editor: found in the folder the user located it in, beside
 // the running program, where the build put it, or on the program search
 // path; empty when it is nowhere.
-QString findMolvane(const TalvexProgram& program);
+QString findMolvane(const QueryProgram& program);
 // The file the structure editor is started with (--handoff) and writes the
 // molfile text to whenever it puts it on the clipboard; one for each run of
 // the query program, removed once read.
@@ -76,7 +49,7 @@ inline constexpr const char* kMolvaneMissingText = "molvane not present";
 class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {
   Q_OBJECT
  public:
-  explicit TSrch_Struc(TalvexProgram& program, QWidget* parent = nullptr);
+  explicit TSrch_Struc(QueryProgram& program, QWidget* parent = nullptr);
   ~TSrch_Struc() override;
 
   // ClassStructureWindow: the window over the ligand page, modally.
@@ -142,7 +115,7 @@ class TSrch_Struc : public QDialog, public talvex::spec::ClassStructureWindow {
   void mirrorPicture();
   chemcore::SdfMol& mol();
 
-  TalvexProgram& program_;
+  QueryProgram& program_;
   talvex::spec::LigandPage* page_ = nullptr;
   bool closing_ = false;
   // What the picture shows: read from this source.

@@ -33,7 +33,7 @@ using talvex::browse::NavigatorButton;
 
 class BrowsePageWindow : public MainWindow {
  protected:
-  TBrowsePage& page() {
+  BrowsePage& page() {
     program->mainWindow()->showPage(MainPage::Browse);
     return *program->mainWindow()->browsePage();
   }
@@ -46,7 +46,7 @@ class BrowsePageWindow : public MainWindow {
   }
   // The grid's selected row is the current record's row.
   void expectGridOnCurrent() {
-    TBrowsePage& p = page();
+    BrowsePage& p = page();
     const int row = p.currentRow();
     ASSERT_GE(row, 0);
     EXPECT_EQ(p.grid()->currentIndex().row(), row);
@@ -58,7 +58,7 @@ class BrowsePageWindow : public MainWindow {
 
 TEST_F(BrowsePageWindow, KindsAndOrdersShowTheirCaptionsColumnsAndButtons) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   // Before a kind is chosen only the kind buttons show.
   EXPECT_TRUE(child<QWidget>("Panel3")->isHidden());
   EXPECT_TRUE(child<QTableView>("BrwsExpGrid")->isHidden());
@@ -116,7 +116,7 @@ TEST_F(BrowsePageWindow, MiniEditionHidesReferencesAuthorsAndTheYearOrder) {
 
 TEST_F(BrowsePageWindow, LocateBoxKeysAndEnterMoveTheGridToTheRecord) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   QTest::mouseClick(child<QPushButton>("BrwsExpt"), Qt::LeftButton);
   auto* box = child<QLineEdit>("NextN");
   box->clear();
@@ -147,7 +147,7 @@ TEST_F(BrowsePageWindow, LocateBoxKeysAndEnterMoveTheGridToTheRecord) {
 
 TEST_F(BrowsePageWindow, JumpsAndNavigatorKeepTheGridOnTheCurrentRecord) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   QTest::mouseClick(child<QPushButton>("BrwsExpt"), Qt::LeftButton);
   const int ligand = field("LIGANDID");
   QTest::mouseClick(child<QPushButton>("NextL"), Qt::LeftButton);
@@ -176,7 +176,7 @@ TEST_F(BrowsePageWindow, JumpsAndNavigatorKeepTheGridOnTheCurrentRecord) {
 
 TEST_F(BrowsePageWindow, AddALigandRowToTheLigandList) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   QTest::mouseClick(child<QPushButton>("BrwsLig"), Qt::LeftButton);
   p.BrowsePopupMenuPopup();
   EXPECT_EQ(p.popupMenu()->findChild<QAction*>(QStringLiteral("BrowsePopupAddToList"))->text(),
@@ -194,7 +194,7 @@ TEST_F(BrowsePageWindow, AddALigandRowToTheLigandList) {
 
 TEST_F(BrowsePageWindow, SeeConstantsOfALigandShowsTheCondensedDisplayAndClosingRestoresTheList) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   auto& q = program->query;
   ASSERT_TRUE(talvex::spec::addLigandRecord(q, program->database, 25, dialogs));  // picolinate
   q.AllEmpty = false;  // as the ligand page leaves it after an add
@@ -231,7 +231,7 @@ TEST_F(BrowsePageWindow, SeeConstantsOfALigandShowsTheCondensedDisplayAndClosing
 
 TEST_F(BrowsePageWindow, LigandDetailsShowTheStructureOrTheDetailsBox) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   QTest::mouseClick(child<QPushButton>("BrwsLig"), Qt::LeftButton);
   const int row = 7;
   const QModelIndex index = p.grid()->model()->index(row, 0);
@@ -269,7 +269,7 @@ TEST_F(BrowsePageWindow, LigandDetailsShowTheStructureOrTheDetailsBox) {
 // window takes mouse clicks again, and the ligand page says what the list holds.
 TEST_F(BrowsePageWindow, AfterSeeConstantsClosesTheMainWindowTakesClicksAndTheSummaryIsTheLists) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   TTalvexFm1& w = *program->mainWindow();
   clickThroughWindow(child<QPushButton>("BrwsLig"));
   QTableView* grid = p.grid();
@@ -305,7 +305,7 @@ TEST_F(BrowsePageWindow, AfterSeeConstantsClosesTheMainWindowTakesClicksAndTheSu
 
 TEST_F(BrowsePageWindow, ReindexingClosesTheTableAndTheNextUseDatabaseOpensItAgain) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   QTest::mouseClick(child<QPushButton>("BrwsLig"), Qt::LeftButton);
   p.selectOrder(2);
   dialogs.answerNo();  // "Do you really want to reindex ...": No keeps the page as it was
@@ -330,7 +330,7 @@ TEST_F(BrowsePageWindow, ReindexingClosesTheTableAndTheNextUseDatabaseOpensItAga
 // "Add to list" and "See constants" end the new user's first use.
 TEST_F(BrowsePageWindow, PasteLocatePopupAndTheNewUserHint) {
   open(Edition::Full);
-  TBrowsePage& p = page();
+  BrowsePage& p = page();
   QTest::mouseClick(child<QPushButton>("BrwsExpt"), Qt::LeftButton);
   auto* box = child<QLineEdit>("NextN");
   box->clear();

@@ -170,7 +170,7 @@ TEST_F(Journey, BrowseAddSeeConstantsReturnAndMatch) {
     TalvexProgram& p = open(edition);
     TTalvexFm1& w = *p.mainWindow();
     w.showPage(MainPage::Browse);
-    TBrowsePage& browse = *w.browsePage();
+    BrowsePage& browse = *w.browsePage();
     QTest::mouseClick(child<QPushButton>("BrwsLig"), Qt::LeftButton);
     // Located by its formula, as the label asks.
     EXPECT_EQ(child<QLabel>("NextTxt")->text(), QStringLiteral("Enter Emp.Fm."));

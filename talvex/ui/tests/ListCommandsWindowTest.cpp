@@ -218,7 +218,7 @@ TEST_F(ListCommandsWindow, AStructureFromAMolfileIsSavedAndNamedUnknownOnReload)
 TEST_F(ListCommandsWindow, AReloadedListShowsEveryDetail) {
   TalvexProgram& p = open(Edition::Full);
   TTalvexFm1& w = *p.mainWindow();
-  TExpDetPage& details = *w.detailsPage();
+  ExpDetPage& details = *w.detailsPage();
   w.showPage(MainPage::Details);
   auto* methods = child<QListWidget>("MtdListBox");
   auto* media = child<QListWidget>("TalvexMdmListBox");

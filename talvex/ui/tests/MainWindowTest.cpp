@@ -13,8 +13,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -32,6 +34,7 @@
 #include "calc/Compare_Mets.h"
 #include "pages/TalvexExpDet.h"
 #include "pages/TalvexLigands.h"
+#include "platform/Controls.h"
 #include "platform/HelpWindow.h"
 #include "platform/ScriptedDialogs.h"
 #include "program/TalvexProgram.h"
@@ -153,7 +156,7 @@ TEST_F(MainWindow, DetailsPageIsDerivedWhenLeftAndCleared) {
   TalvexProgram& p = open(Edition::Full);
   TTalvexFm1& w = *p.mainWindow();
   w.showPage(MainPage::Details);
-  TExpDetPage* d = w.detailsPage();
+  ExpDetPage* d = w.detailsPage();
   EXPECT_FALSE(child<QPushButton>("Clear_ExpDet")->isEnabled());
   auto* methods = child<QListWidget>("MtdListBox");
   d->MtdListBoxDblClick(methods->item(1));
@@ -284,6 +287,81 @@ TEST_F(MainWindow, HintSwitchHidesAndRestoresTheHelpMemos) {
   p.mainWindow()->see_hintsClick();
   for (const char* memo : TTalvexFm1::kHelpMemos) EXPECT_FALSE(child<QWidget>(memo)->isHidden()) << memo;
   EXPECT_EQ(p.mainWindow()->pages()->currentIndex(), 1);
+}
+
+// The details page shows whole in the main window at its first size: no
+// scroll bar, every control inside the view, and each list with room for
+// several whole entries. At the screen's own dots per inch here; at 120 by
+// the test after it, which runs this test program again with QT_FONT_DPI=120.
+// The page's lists take what the page leaves them and scroll.
+TEST_F(MainWindow, DetailsPageFitsTheWindowsFirstSize) {
+  for (const Edition e : {Edition::Full, Edition::Mini}) {
+    SCOPED_TRACE(e == Edition::Full ? "full edition" : "mini edition");
+    TalvexProgram& p = open(e);
+    TTalvexFm1& w = *p.mainWindow();
+    const QSize first = w.size();
+    w.show();
+    w.showPage(MainPage::Details);
+    QApplication::processEvents();
+    ASSERT_EQ(w.size(), first);
+    auto* scroll = child<QScrollArea>("ExpDetScroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "page " << scroll->widget()->minimumSizeHint().height()
+                                                           << " high in a view of " << scroll->viewport()->height();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    const QRect view = scroll->viewport()->rect();
+    for (const char* name : {"ExpDetText", "ExpTabsMemo", "TalvexMdmListBox", "enter_conc", "enter_lo_temp",
+                             "Constant_Name_3", "Constant_Range_4", "enter_lo_const", "enter_com", "Clear_ExpDet"}) {
+      auto* c = child<QWidget>(name);
+      ASSERT_TRUE(c) << name;
+      const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+      EXPECT_TRUE(view.contains(r)) << name << " at y " << r.y() << ".." << r.bottom() << " in " << view.height();
+    }
+    if (e == Edition::Full)
+      for (const char* name : {"MtdListBox", "flg4_chk", "iup_ten_chk", "CalibrationButtons_4"}) {
+        auto* c = child<QWidget>(name);
+        ASSERT_TRUE(c) << name;
+        const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(view.contains(r)) << name << " at y " << r.y() << ".." << r.bottom() << " in " << view.height();
+      }
+    for (const char* name : {"MtdListBox", "TalvexMdmListBox"}) {
+      auto* list = child<QListWidget>(name);
+      if (!list->isVisibleTo(&w)) continue;
+      EXPECT_GE(list->viewport()->height(), 5 * list->sizeHintForRow(0)) << name;
+    }
+    w.hide();
+    program.reset();
+  }
+}
+
+// Run by DetailsPageFitsAt120Dpi with QT_FONT_DPI=120.
+TEST_F(MainWindow, DetailsPageFitsTheWindowsFirstSizeAt120Dpi) {
+  if (!qEnvironmentVariableIsSet("ORVALE_DETAILS_AT_120_DPI")) GTEST_SKIP() << "run by DetailsPageFitsAt120Dpi";
+  ASSERT_DOUBLE_EQ(platform::screenFactor(), 1.25);
+  // The window is 1.25 times its size at 96 dots per inch.
+  TalvexProgram& p = open(Edition::Full);
+  EXPECT_EQ(p.mainWindow()->height(), 525);
+  program.reset();
+}
+
+TEST_F(MainWindow, DetailsPageFitsAt120Dpi) {
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // Fonts at 120 dots per inch and Qt's own scaling off: the program's screen
+  // factor (1.25) sizes the window, as on a desktop set to 120 dots per inch.
+  environment.insert("QT_FONT_DPI", "120");
+  environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+  environment.insert("ORVALE_DETAILS_AT_120_DPI", "1");
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=MainWindow.DetailsPageFitsTheWindowsFirstSize:MainWindow."
+             "DetailsPageFitsTheWindowsFirstSizeAt120Dpi"});
+  ASSERT_TRUE(run.waitForFinished(120000));
+  const QString output = QString::fromLocal8Bit(run.readAll());
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+  EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 
 TEST_F(MainWindow, EditionsAndWidth) {

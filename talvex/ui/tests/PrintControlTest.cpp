@@ -9,7 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "displays/PrintControl.h"
-#include "displays/Printing.h"
+#include "kit/Printing.h"
 
 namespace {
 

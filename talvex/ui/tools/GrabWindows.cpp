@@ -109,7 +109,7 @@ struct EditionGrab {
     main->refreshAll();
     picture(main, QStringLiteral("main-ligands.png"));
     main->showPage(MainPage::Details);
-    TExpDetPage* details = main->detailsPage();
+    ExpDetPage* details = main->detailsPage();
     auto* methods = details->findChild<QListWidget*>(QStringLiteral("MtdListBox"));
     details->MtdListBoxDblClick(methods->item(1));
     auto* media = details->findChild<QListWidget*>(QStringLiteral("TalvexMdmListBox"));

@@ -10,9 +10,9 @@
 
 class QPrinter;
 class QWidget;
-class TalvexProgram;
+class QueryProgram;
 
-// Where a print job goes, without a dialog: TalvexProgram::printToFile when
+// Where a print job goes, without a dialog: QueryProgram::printToFile when
 // set (tests, scripts); else what "Printer Setup" chose (a printer or a PDF
 // file); else the default printer; only with no printer installed is the user
 // asked for a PDF file.
@@ -21,20 +21,20 @@ PrintTarget printTarget(bool printerChosen, bool printersInstalled, bool printTo
 
 // Sets up `printer` for a job by printTarget. False when the user cancelled
 // the PDF file question.
-bool choosePrinter(TalvexProgram& program, QWidget* parent, QPrinter& printer);
+bool choosePrinter(QueryProgram& program, QWidget* parent, QPrinter& printer);
 
 // "Printer Setup": the system's print dialog chooses the printer and page, or
 // a PDF file, for the jobs that follow; with no printer installed, a PDF file.
-void printerSetup(TalvexProgram& program, QWidget* parent);
+void printerSetup(QueryProgram& program, QWidget* parent);
 
 // The specification summary as the printed header's lines.
 std::vector<std::string> summaryLines(const std::string& summary);
 
 // Prints list positions first .. last as the printed list (hourglass
 // meanwhile). False when cancelled or when printing failed (reported).
-bool printExperiments(TalvexProgram& program, QWidget* parent, int first, int last,
+bool printExperiments(QueryProgram& program, QWidget* parent, int first, int last,
                       const talvex::render::PrintHeaders& headers);
 // The same for several ranges of list positions as one job (one header on
 // the first page, the closing sections after the last range).
-bool printExperiments(TalvexProgram& program, QWidget* parent, const std::vector<talvex::display::PrintRange>& ranges,
+bool printExperiments(QueryProgram& program, QWidget* parent, const std::vector<talvex::display::PrintRange>& ranges,
                       const talvex::render::PrintHeaders& headers);

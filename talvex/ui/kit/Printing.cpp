@@ -1,4 +1,4 @@
-#include "displays/Printing.h"
+#include "kit/Printing.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,7 +8,7 @@
 #include <QPrinterInfo>
 #include <optional>
 
-#include "program/TalvexProgram.h"
+#include "kit/QueryProgram.h"
 #include "textkit/Text.h"
 
 namespace {
@@ -26,7 +26,7 @@ std::optional<PrinterChoice>& printerChoice() {
 }
 
 // A PDF file the user names; empty when cancelled.
-QString askPdfFile(TalvexProgram& program, QWidget* parent, const QString& caption) {
+QString askPdfFile(QueryProgram& program, QWidget* parent, const QString& caption) {
   QString file = QFileDialog::getSaveFileName(parent, caption, QString::fromStdString(program.state.WorkPath),
                                               QStringLiteral("PDF file (*.pdf)"));
   if (!file.isEmpty() && !file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
@@ -41,7 +41,7 @@ PrintTarget printTarget(bool printerChosen, bool printersInstalled, bool printTo
   return printersInstalled ? PrintTarget::DefaultPrinter : PrintTarget::AskPdfFile;
 }
 
-void printerSetup(TalvexProgram& program, QWidget* parent) {
+void printerSetup(QueryProgram& program, QWidget* parent) {
   // The printer, its page, or a PDF file: chosen once for the jobs that follow.
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     const QString file = askPdfFile(program, parent, QStringLiteral("No printer is installed: print to a PDF file"));
@@ -61,7 +61,7 @@ void printerSetup(TalvexProgram& program, QWidget* parent) {
                                   pdf ? printer.outputFileName() : QString()};
 }
 
-bool choosePrinter(TalvexProgram& program, QWidget* parent, QPrinter& printer) {
+bool choosePrinter(QueryProgram& program, QWidget* parent, QPrinter& printer) {
   const auto& chosen = printerChoice();
   QString file;
   switch (
@@ -93,12 +93,12 @@ std::vector<std::string> summaryLines(const std::string& summary) {
   return lines;
 }
 
-bool printExperiments(TalvexProgram& program, QWidget* parent, int first, int last,
+bool printExperiments(QueryProgram& program, QWidget* parent, int first, int last,
                       const talvex::render::PrintHeaders& headers) {
   return printExperiments(program, parent, std::vector<talvex::display::PrintRange>{{first, last}}, headers);
 }
 
-bool printExperiments(TalvexProgram& program, QWidget* parent, const std::vector<talvex::display::PrintRange>& ranges,
+bool printExperiments(QueryProgram& program, QWidget* parent, const std::vector<talvex::display::PrintRange>& ranges,
                       const talvex::render::PrintHeaders& headers) {
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(program, parent, printer)) return false;

@@ -1,4 +1,4 @@
-#include "main/MainCommands.h"
+#include "kit/MainCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>

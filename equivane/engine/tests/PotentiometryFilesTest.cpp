@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Fixtures.h"
@@ -162,6 +165,16 @@ TEST(PyesPotentiometry, DamagedTitrationTablesAreRefused) {
   }
 }
 
+// ORVALE_FUZZ_SEEDS=DIR: the files of these tests become the seeds of
+// fuzz_problem_json.
+void writeSeed(const std::string& name, const std::string& text) {
+  const char* seeds = std::getenv("ORVALE_FUZZ_SEEDS");
+  if (seeds == nullptr) return;
+  const std::filesystem::path folder = std::filesystem::path(seeds) / "problem_json";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary) << text;
+}
+
 // Every member of two titrations, compared.
 void expectSameTitrations(const PotentiometryData& a, const PotentiometryData& b, int n) {
   EXPECT_EQ(a.refineBeta, b.refineBeta);
@@ -229,6 +242,8 @@ TEST(OwnFilePotentiometry, TheTitrationsSurviveTheOwnFileAndRefineAlike) {
   project.potentiometry.titrations.push_back(t);
 
   const std::string own = ownProblemText(project);
+  writeSeed("two-titrations.spj", own);
+  writeSeed("glycine.json", glycineProject());
   ProblemDocument back;
   const FileOutcome read = readOwnProblem(own, "gly.spj", back);
   ASSERT_TRUE(read.ok) << read.message;
@@ -294,6 +309,7 @@ TEST(OwnFilePotentiometry, TitrationsThatCannotBeAreRefusedByName) {
     const std::size_t at = text.find(c.from, own.find("\"potentiometry\""));
     ASSERT_NE(at, std::string::npos) << c.from;
     text.replace(at, std::string(c.from).size(), c.to);
+    writeSeed("refused-" + std::to_string(&c - cases + 1) + ".spj", text);
     ProblemDocument document = project;
     const FileOutcome read = readOwnProblem(text, "g.spj", document);
     EXPECT_FALSE(read.ok);

@@ -153,6 +153,8 @@ void BM_UncertaintyBandsTenReactants(benchmark::State& state) {
   });
 }
 
+// The argument: the threads the points are shared out among (0: as many as
+// the machine has; 1: the draws one after the other in this thread).
 void BM_MonteCarlo2000TenReactants(benchmark::State& state) {
   const SpeciationProblem p = withDeviations();
   auto solver = std::make_unique<EquilibriumSolver>();
@@ -163,7 +165,7 @@ void BM_MonteCarlo2000TenReactants(benchmark::State& state) {
   auto deviations = std::make_unique<PercentDeviations>();
   MonteCarloOutcome outcome;
   for (auto _ : state) {
-    outcome = solver->monteCarloPercentDeviations(6, 2000, 1, *deviations);
+    outcome = solver->monteCarloPercentDeviations(6, 2000, 1, *deviations, static_cast<int>(state.range(0)));
     benchmark::DoNotOptimize(deviations->sd[201][12]);
   }
   state.counters["failed_solutions"] = outcome.failedSolutions;
@@ -175,7 +177,7 @@ BENCHMARK(BM_Titration201TenReactants)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixedIonicStrengthTenReactants)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutomaticIonicStrengthTenReactants)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UncertaintyBandsTenReactants)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonteCarlo2000TenReactants)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonteCarlo2000TenReactants)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,14 +1,15 @@
 """RDKit's side of bench_chemformats, on the same SMILES and database.
 
-  - MolFromSmiles + Compute2DCoords of the SMILES (what a SMILES read into a
-    structure with coordinates needs of RDKit);
-  - MolFromMolBlock + MolToSmiles of its molfile (a canonical SMILES; Debian's
-    RDKit has no InChI);
+  - MolFromSmiles + Compute2DCoords of each SMILES of the set, one a line in
+    SMILES_FILE (what a SMILES read into a structure with coordinates needs
+    of RDKit), the time of the whole set;
+  - MolFromMolBlock + MolToSmiles of the first one's molfile (a canonical
+    SMILES; Debian's RDKit has no InChI);
   - canonical SMILES of every ligand of the database (an identity index made
     of them), then the canonical SMILES of a query and its look-up there.
 Each line reads "RDKit <what> <ms> ms".
 
-    /usr/bin/python3 bench/rdkit_formats.py DATABASE_FOLDER SMILES
+    /usr/bin/python3 bench/rdkit_formats.py DATABASE_FOLDER SMILES_FILE
 """
 import os
 import sys
@@ -36,17 +37,21 @@ def per_call(work):
 
 def main():
     RDLogger.DisableLog("rdApp.*")
-    folder, smiles = sys.argv[1], sys.argv[2]
+    folder = sys.argv[1]
+    with open(sys.argv[2], encoding="ascii") as f:
+        smiles_set = [line.strip() for line in f if line.strip()]
 
     def layout():
-        m = Chem.MolFromSmiles(smiles)
-        AllChem.Compute2DCoords(m)
+        for smiles in smiles_set:
+            m = Chem.MolFromSmiles(smiles)
+            AllChem.Compute2DCoords(m)
 
-    mol = Chem.MolFromSmiles(smiles)
+    mol = Chem.MolFromSmiles(smiles_set[0])
     AllChem.Compute2DCoords(mol)
     block = Chem.MolToMolBlock(mol)
-    print(f"RDKit {Chem.rdBase.rdkitVersion}, a SMILES of {mol.GetNumAtoms()} atoms")
-    print(f"RDKit MolFromSmiles+Compute2DCoords {per_call(layout):8.3f} ms")
+    sizes = [Chem.MolFromSmiles(s).GetNumAtoms() for s in smiles_set]
+    print(f"RDKit {Chem.rdBase.rdkitVersion}, {len(smiles_set)} SMILES of {min(sizes)} to {max(sizes)} atoms")
+    print(f"RDKit MolFromSmiles+Compute2DCoords of the set {per_call(layout):8.3f} ms")
     print(f"RDKit MolFromMolBlock+MolToSmiles   {per_call(lambda: Chem.MolToSmiles(Chem.MolFromMolBlock(block))):8.3f} ms")
 
     mols = molecules(ligand_table(folder))

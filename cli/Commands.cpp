@@ -78,7 +78,7 @@ constexpr Command kCommands[] = {
      runExport},
     {"fit",
      "fit PROBLEM --data CURVE.csv [--start-volume V0 --total-h TH --titrant NAME=C ...] [--e0 E0 --slope S]\n"
-     "      [--data ...] [--refine NAME,...] [--json] | fit PROJECT.json [--refine NAME,...] [--json]\n"
+     "      [--data ...] [--refine NAME,...] [--json] | fit PROJECT.json|PROBLEM.spj [--refine NAME,...] [--json]\n"
      "      refines lg beta (and totals, E0) from measured titrations, emf or pH against the volume\n"
      "      (orvale fit --help)\n",
      runFit},

@@ -1,6 +1,7 @@
 // "orvale fit": refines constants of a problem file from measured titrations,
 // given as CSV curves ("mL,emf" or "mL,pH") with the start solution and
-// titrant of each, or taken from a PyES project's potentiometric data. It
+// titrant of each, or taken from the titrations a problem file holds (a
+// PyES project's potentiometric data, or those of the own file .spj). It
 // prints the refined values with their standard deviations, the
 // correlation matrix, chi2 and the sigma of the fit, and the warnings for
 // values the data do not determine.
@@ -33,12 +34,13 @@ void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale fit PROBLEM --data CURVE.csv [titration options] [--data CURVE.csv [titration options] ...]\n"
       "                  [--refine NAME[,NAME...]] [--iterations N] [--save FILE] [--json]\n"
-      "       orvale fit PROJECT.json [--refine NAME[,NAME...]] [--iterations N] [--save FILE] [--json]\n"
+      "       orvale fit PROJECT.json|PROBLEM.spj [--refine NAME[,NAME...]] [--iterations N] [--save FILE] [--json]\n"
       "  PROBLEM: a .spc file, the own problem file (.spj) or a PyES project (.json): the model (the\n"
       "         species and their lg beta, the start values of the refinement) and the totals\n"
       "  --data:  a titration curve: a header line \"mL,emf\" (mV) or \"mL,pH\", then one line per point,\n"
       "         the titrant volume added and the reading. Without --data the titrations come from the\n"
-      "         PyES project's potentiometric data\n"
+      "         titrations the problem file holds: a PyES project's potentiometric data or those a .spj\n"
+      "         file keeps (--save FILE.spj writes them with the refined constants)\n"
       "  Titration options (those before the first --data hold for every curve, those after one\n"
       "  for that curve): --start-volume V0 --total-h TH --titrant NAME=C[,NAME=C...] [--pkw P] as for\n"
       "         \"orvale speciate --mode titration\", the other totals those of the problem file;\n"
@@ -48,7 +50,7 @@ void usage(std::FILE* out = stderr) {
       "  --refine: what to refine: constants by their species formula as the CSV columns of\n"
       "         \"orvale speciate\" name them (AH, AH2, ...) or by number, E0 (every titration's) or E0[T],\n"
       "         total:NAME or total:NAME[T] (a start total); default every constant of the problem, or\n"
-      "         what a PyES project ticks\n"
+      "         what the PyES project or .spj file ticks\n"
       "  --iterations: the iteration limit (default 200)\n"
       "  --save:  writes the problem with the refined constants (lg beta and sigma) as the extension says\n"
       "  --json prints {\"constants\": [{\"name\", \"lg_beta\", \"sigma\"}, ...], \"parameters\": [{\"name\",\n"
@@ -278,7 +280,7 @@ int runFit(const std::vector<std::string>& args) {
   if (options.curves.empty()) {
     data = document.potentiometry;
     if (data.titrations.empty())
-      return fail("no titration: give curves with --data, or a PyES project with potentiometric data");
+      return fail("no titration: give curves with --data, or a PyES project or .spj file that holds titrations");
   } else {
     for (const CurveOptions& c : options.curves) {
       Titration t;

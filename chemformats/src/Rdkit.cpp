@@ -56,7 +56,23 @@ void layOut(RDKit::RWMol& m) {
   RDDepict::compute2DCoords(m);
 }
 
+namespace {
+
+// A double bond of no given configuration whose ends both have another
+// neighbour: one that may be E or Z (a terminal =O or =NH never is).
+bool openDoubleBond(const RDKit::Bond& b) {
+  return b.getBondType() == RDKit::Bond::DOUBLE && b.getStereo() == RDKit::Bond::STEREONONE &&
+         b.getBondDir() == RDKit::Bond::NONE && b.getBeginAtom()->getDegree() >= 2 && b.getEndAtom()->getDegree() >= 2;
+}
+
+}  // namespace
+
 void markOpenDoubleBonds(RDKit::RWMol& m) {
+  // Most molecules have none (carbonyls, imines of NH, aromatic rings): they
+  // are neither copied nor ranked.
+  bool any = false;
+  for (const RDKit::Bond* b : m.bonds()) any = any || openDoubleBond(*b);
+  if (!any) return;
   RDKit::RWMol candidates(m);
   try {
     RDKit::MolOps::findPotentialStereoBonds(candidates, false);
@@ -64,9 +80,7 @@ void markOpenDoubleBonds(RDKit::RWMol& m) {
     return;  // no ranks for the atoms: nothing is marked
   }
   for (RDKit::Bond* b : m.bonds()) {
-    if (b->getBondType() != RDKit::Bond::DOUBLE || b->getStereo() != RDKit::Bond::STEREONONE ||
-        b->getBondDir() != RDKit::Bond::NONE)
-      continue;
+    if (!openDoubleBond(*b)) continue;
     if (candidates.getBondWithIdx(b->getIdx())->getStereo() != RDKit::Bond::STEREOANY) continue;
     // A direction on a neighbouring single bond ("F/C=C/F") gives the configuration.
     bool directed = false;

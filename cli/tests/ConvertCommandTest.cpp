@@ -21,9 +21,18 @@ namespace {
 using orvaletest::orvale;
 using orvaletest::Output;
 
-std::string example(const char* name) {
-  return std::string(ORVALE_SOURCE_DIR) + "/equivane/engine/tests/data/pyes/" + name;
+// The PyES examples beside the repository (../shared/formats/pyes/examples;
+// ORVALE_SHARED_DIR in the environment names another place for shared), or
+// "" when they are absent.
+std::string pyesExamples() {
+  const char* named = std::getenv("ORVALE_SHARED_DIR");
+  const fs::path folder = fs::path(named && *named ? named : ORVALE_SHARED_DIR) / "formats" / "pyes" / "examples";
+  return fs::is_directory(folder) ? folder.string() : std::string();
 }
+
+std::string example(const char* name) { return pyesExamples() + "/" + name; }
+
+constexpr const char* kNoExamples = "no ../shared/formats beside the repository: the PyES examples are not there";
 
 std::string readAll(const fs::path& p) { return orvaletest::fileText(p); }
 
@@ -39,6 +48,7 @@ class Convert : public ::testing::Test {
 };
 
 TEST_F(Convert, PyesToOwnToPyesToSpc) {
+  if (pyesExamples().empty()) GTEST_SKIP() << kNoExamples;
   ASSERT_EQ(orvale("convert " + example("cu_gly_solid.json") + " " + file("a.spj")).status, 0);
   EXPECT_NE(readAll(file("a.spj")).find("\"format\": \"equivane problem\""), std::string::npos);
   ASSERT_EQ(orvale("convert " + file("a.spj") + " " + file("b.json")).status, 0);
@@ -56,6 +66,7 @@ TEST_F(Convert, PyesToOwnToPyesToSpc) {
 }
 
 TEST_F(Convert, ProblemFilesCalculateWithTheirOwnSettings) {
+  if (pyesExamples().empty()) GTEST_SKIP() << kNoExamples;
   // The titration of the project, its variable ionic strength and its
   // standard deviations, with no option but the output.
   Output r = orvale("speciate " + example("cu_gly_solid.json") + " --csv " + file("t.csv"));
@@ -82,9 +93,9 @@ TEST_F(Convert, RefusedFilesAndNames) {
     std::string arguments;
     int status;
   } cases[] = {
-      {example("cu_gly.json") + " " + file("x.txt"), 2}, {example("cu_gly.json"), 2},
-      {file("missing.json") + " " + file("x.spj"), 1},   {file("foreign.json") + " " + file("x.spj"), 1},
-      {file("total.spj") + " " + file("x.json"), 1},     {file("total.spj") + " " + file("none/x.spc"), 1},
+      {file("total.spj") + " " + file("x.txt"), 2},    {file("total.spj"), 2},
+      {file("missing.json") + " " + file("x.spj"), 1}, {file("foreign.json") + " " + file("x.spj"), 1},
+      {file("total.spj") + " " + file("x.json"), 1},   {file("total.spj") + " " + file("none/x.spc"), 1},
       {file("total.spj") + " " + file("x.spc"), 0},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // "orvale fit" as a script runs it: a glycine titration that "orvale speciate"
 // computes is refined back to its constants from start values that are off,
-// from a CSV curve and from a PyES project the test writes; the JSON is read
+// from a CSV curve, from a PyES project the test writes and from the own
+// problem file (.spj) that keeps either's titrations; the JSON is read
 // by Python; bad input ends with status 2 and a file that cannot be read
 // with 1.
 #include <gtest/gtest.h>
@@ -107,6 +108,12 @@ TEST_F(FitCommand, RefinesACsvCurveBackToItsConstants) {
       0);
   const std::string saved = orvaletest::fileText(folder / "refined.spj");
   EXPECT_NE(saved.find("9.6000"), std::string::npos) << saved;
+  // It keeps the curve with its start solution and titrant: refined again
+  // from the file alone, the constants stay where they are.
+  const Output again = orvale("fit " + file("refined.spj") + " --json");
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(python(again.out, "[round(c['lg_beta'],3) for c in d['constants']], d['points'], d['iterations']<=2"),
+            "[9.6, 12.0] 91 True");
 }
 
 TEST_F(FitCommand, RefinesFromAPyesProjectsTitrations) {
@@ -159,6 +166,13 @@ TEST_F(FitCommand, RefinesFromAPyesProjectsTitrations) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(python(r.out, "[(c['name'], round(c['lg_beta'],3)) for c in d['constants']], d['points']"),
             "[('AH', 9.6), ('AH2', 12.0)] 91");
+
+  // Converted to the own problem file, the titration, its ticks and the
+  // start values come along: the fit prints what it printed from the project.
+  ASSERT_EQ(orvale("convert " + file("gly.json") + " " + file("gly.spj")).status, 0);
+  const Output own = orvale("fit " + file("gly.spj") + " --json");
+  ASSERT_EQ(own.status, 0) << own.out;
+  EXPECT_EQ(own.out, r.out);
 
   // Saved again as a PyES project, the titration is still there to refine from.
   ASSERT_EQ(orvale("fit " + file("gly.json") + " --save " + file("again.json")).status, 0);

@@ -118,6 +118,169 @@ int readEntries(Reader& r, const Value& root, const char* key, bool required, in
   return r.ok() ? count : -1;
 }
 
+// ---- the measured titrations of the own file ----
+
+Value flagsValue(const bool* flags, int count) {
+  Value v = Value::array();
+  for (int i = 1; i <= count; ++i) v.push(Value::flag(flags[i]));
+  return v;
+}
+
+Value realsValue(const double* values, int count) {
+  Value v = Value::array();
+  for (int i = 1; i <= count; ++i) v.push(Value::real(values[i]));
+  return v;
+}
+
+Value realsValue(const std::vector<double>& values) {
+  Value v = Value::array();
+  for (double x : values) v.push(Value::real(x));
+  return v;
+}
+
+Value potentiometryValue(const PotentiometryData& data, int n, int nSpec) {
+  Value v = Value::object();
+  v.set("weightsMode", Value::integer(data.weightsMode));
+  v.set("refineConstants", flagsValue(data.refineBeta.data(), nSpec));
+  Value& titrations = v.set("titrations", Value::array());
+  for (const Titration& t : data.titrations) {
+    Value& x = titrations.push(Value::object());
+    x.set("name", Value::string(t.name));
+    x.set("startVolume", Value::real(t.startVolume));
+    x.set("start", realsValue(t.startMmol.data(), n));
+    x.set("titrant", realsValue(t.titrantMmol.data(), n));
+    x.set("startSigma", realsValue(t.startSigmaMmol.data(), n));
+    x.set("titrantSigma", realsValue(t.titrantSigmaMmol.data(), n));
+    x.set("reading", Value::string(t.kind == ReadingKind::Ph ? "ph" : "emf"));
+    x.set("e0", Value::real(t.e0));
+    x.set("slope", Value::real(t.slope));
+    x.set("ja", Value::real(t.ja));
+    x.set("jb", Value::real(t.jb));
+    x.set("electroactive", Value::integer(t.electroactive));
+    x.set("readingSigma", Value::real(t.emfSigma));
+    x.set("volumeSigma", Value::real(t.volumeSigma));
+    x.set("pxLow", Value::real(t.pxLow));
+    x.set("pxHigh", Value::real(t.pxHigh));
+    x.set("refineStart", flagsValue(t.refineStart.data(), n));
+    x.set("refineE0", Value::flag(t.refineE0));
+    x.set("backgroundStart", Value::real(t.backgroundStart));
+    x.set("backgroundTitrant", Value::real(t.backgroundTitrant));
+    x.set("pxRanges", Value::string(t.pxRanges));
+    Value& points = x.set("points", Value::array());
+    for (const TitrationPoint& q : t.points) {
+      Value& point = points.push(Value::array());
+      point.push(Value::real(q.volume));
+      point.push(Value::real(q.reading));
+      if (q.ignored) point.push(Value::flag(true));
+    }
+    x.set("pointWeights", realsValue(t.pointWeights));
+    x.set("pointPx", realsValue(t.pointPx));
+  }
+  return v;
+}
+
+// A member that must be a finite number (where `otherwise` stands when it is
+// left out).
+double finiteNumber(Reader& r, const Value& object, const char* key, double otherwise) {
+  const double v = r.number(object, key, otherwise);
+  if (r.ok() && !std::isfinite(v)) r.fail(std::string("\"") + key + "\" is not a finite number");
+  return v;
+}
+
+// The list `key` of `count` numbers or flags into items 1..count.
+void readReals(Reader& r, const Value& object, const char* key, int count, double* out) {
+  if (object.find(key) == nullptr) return;
+  const Value* list = r.array(object, key, static_cast<std::size_t>(count));
+  for (int i = 1; list != nullptr && r.ok() && i <= count; ++i) {
+    out[i] = r.number(list->items[static_cast<std::size_t>(i - 1)]);
+    if (r.ok() && !std::isfinite(out[i])) r.fail(std::string("\"") + key + "\" holds a number that is not finite");
+  }
+}
+
+void readFlags(Reader& r, const Value& object, const char* key, int count, bool* out) {
+  if (object.find(key) == nullptr) return;
+  const Value* list = r.array(object, key, static_cast<std::size_t>(count));
+  for (int i = 1; list != nullptr && r.ok() && i <= count; ++i)
+    out[i] = r.flag(list->items[static_cast<std::size_t>(i - 1)]);
+}
+
+std::vector<double> readRealList(Reader& r, const Value& object, const char* key) {
+  std::vector<double> values;
+  if (object.find(key) == nullptr) return values;
+  const Value* list = r.array(object, key);
+  for (std::size_t i = 0; list != nullptr && r.ok() && i < list->items.size(); ++i)
+    values.push_back(r.number(list->items[i]));
+  return values;
+}
+
+// The measured titrations; what cannot be a titration's value is refused,
+// naming the titration and the member or point.
+void readPotentiometry(Reader& r, const Value& v, int n, int nSpec, PotentiometryData& data) {
+  r.at("potentiometry");
+  data.weightsMode = r.integer(v, "weightsMode", 0);
+  readFlags(r, v, "refineConstants", nSpec, data.refineBeta.data());
+  const Value* titrations = r.ok() ? r.array(v, "titrations") : nullptr;
+  if (titrations == nullptr) return;
+  for (std::size_t i = 0; r.ok() && i < titrations->items.size(); ++i) {
+    const std::string where = "titration " + std::to_string(i + 1);
+    r.at(where);
+    const Value& x = titrations->items[i];
+    if (!x.isObject()) return r.fail("not an object");
+    Titration t;
+    t.name = r.text(x, "name", "");
+    t.startVolume = finiteNumber(r, x, "startVolume", t.startVolume);
+    if (r.ok() && !(t.startVolume > 0.0)) r.fail("the start volume must be more than 0 mL");
+    readReals(r, x, "start", n, t.startMmol.data());
+    readReals(r, x, "titrant", n, t.titrantMmol.data());
+    readReals(r, x, "startSigma", n, t.startSigmaMmol.data());
+    readReals(r, x, "titrantSigma", n, t.titrantSigmaMmol.data());
+    const std::string reading = r.text(x, "reading", "emf");
+    if (r.ok() && reading != "emf" && reading != "ph")
+      r.fail("\"reading\" is \"emf\" or \"ph\", not \"" + reading + "\"");
+    t.kind = reading == "ph" ? ReadingKind::Ph : ReadingKind::Emf;
+    t.e0 = finiteNumber(r, x, "e0", t.e0);
+    t.slope = finiteNumber(r, x, "slope", t.slope);
+    t.ja = finiteNumber(r, x, "ja", t.ja);
+    t.jb = finiteNumber(r, x, "jb", t.jb);
+    t.electroactive = r.integer(x, "electroactive", 0);
+    if (r.ok() && (t.electroactive < 0 || t.electroactive > n))
+      r.fail("there is no electroactive reactant " + std::to_string(t.electroactive));
+    t.emfSigma = finiteNumber(r, x, "readingSigma", t.emfSigma);
+    t.volumeSigma = finiteNumber(r, x, "volumeSigma", t.volumeSigma);
+    if (r.ok() && (t.emfSigma < 0.0 || t.volumeSigma < 0.0)) r.fail("a standard deviation is negative");
+    t.pxLow = finiteNumber(r, x, "pxLow", t.pxLow);
+    t.pxHigh = finiteNumber(r, x, "pxHigh", t.pxHigh);
+    readFlags(r, x, "refineStart", n, t.refineStart.data());
+    t.refineE0 = r.flag(x, "refineE0", false);
+    t.backgroundStart = finiteNumber(r, x, "backgroundStart", 0.0);
+    t.backgroundTitrant = finiteNumber(r, x, "backgroundTitrant", 0.0);
+    t.pxRanges = r.text(x, "pxRanges", "[]");
+    const Value* points = r.ok() ? r.array(x, "points") : nullptr;
+    if (points != nullptr && points->items.size() > kMaxTitrationPoints)
+      r.fail(std::to_string(points->items.size()) + " points; at most " + std::to_string(kMaxTitrationPoints));
+    for (std::size_t k = 0; points != nullptr && r.ok() && k < points->items.size(); ++k) {
+      r.at(where + ", point " + std::to_string(k + 1));
+      const Value& point = points->items[k];
+      if (!point.isArray() || point.items.size() < 2 || point.items.size() > 3) {
+        r.fail("a point is [volume, reading] or [volume, reading, ignored]");
+        break;
+      }
+      TitrationPoint q;
+      q.volume = r.number(point.items[0]);
+      q.reading = r.number(point.items[1]);
+      if (point.items.size() == 3) q.ignored = r.flag(point.items[2]);
+      if (r.ok() && (!std::isfinite(q.volume) || !std::isfinite(q.reading))) r.fail("the numbers must be finite");
+      if (r.ok() && q.volume < 0.0) r.fail("the volume is negative");
+      t.points.push_back(q);
+    }
+    r.at(where);
+    t.pointWeights = readRealList(r, x, "pointWeights");
+    t.pointPx = readRealList(r, x, "pointPx");
+    data.titrations.push_back(std::move(t));
+  }
+  r.at("");
+}
+
 }  // namespace
 
 std::string ownProblemText(const ProblemDocument& d) {
@@ -184,6 +347,7 @@ std::string ownProblemText(const ProblemDocument& d) {
   c.set("fixedPh", Value::real(s.fixedPh));
   c.set("pxReactant", Value::integer(s.pxReactant));
   c.set("reference", Value::integer(d.referenceReactant));
+  if (!d.potentiometry.titrations.empty()) root.set("potentiometry", potentiometryValue(d.potentiometry, p.n, p.nSpec));
   return json::write(root, 2) + "\n";
 }
 
@@ -288,6 +452,9 @@ FileOutcome readOwnProblem(std::string_view text, const std::string& name, Probl
     s.variedReactant = d.referenceReactant = r.integer(*c, "reference", 1);
     if (r.ok() && (d.referenceReactant < 1 || d.referenceReactant >= n)) r.fail("no reference reactant");
   }
+  r.at("");
+  if (const Value* potentiometry = r.ok() && root.find("potentiometry") ? r.object(root, "potentiometry") : nullptr)
+    readPotentiometry(r, *potentiometry, n, nSpec, d.potentiometry);
   if (!r.ok()) return {false, name + ": " + r.message(), {}};
 
   // A constant's text must be a number: the file is refused at once, naming
@@ -392,6 +559,7 @@ std::vector<std::string> spcLosses(const ProblemDocument& d) {
       terms)
     losses.emplace_back("the ionic strengths and the activity model");
   if (sigmas) losses.emplace_back("the standard deviations");
+  if (!d.potentiometry.titrations.empty()) losses.emplace_back("the measured titrations");
   return losses;
 }
 

@@ -77,7 +77,8 @@ bool readTitrationCsv(std::string_view text, const std::string& name, Titration&
     std::string message;
     if (!strictReal(fields[0], p.volume, message) || !strictReal(fields[1], p.reading, message)) return refuse(message);
     if (!std::isfinite(p.volume) || !std::isfinite(p.reading)) return refuse("the numbers must be finite");
-    if (points.size() >= 100000) return refuse("more than 100000 points");
+    if (points.size() >= kMaxTitrationPoints)
+      return refuse("more than " + std::to_string(kMaxTitrationPoints) + " points");
     points.push_back(p);
   }
   if (!header) {

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "PivotedSolve.h"
@@ -161,7 +163,7 @@ double EquilibriumSolver::currentPercent(int r, int c, double tr) const {
 }
 
 MonteCarloOutcome EquilibriumSolver::monteCarloPercentDeviations(int r, int draws, std::uint64_t seed,
-                                                                 PercentDeviations& out) {
+                                                                 PercentDeviations& out, int threads) {
   const ResultTable& res = result_;
   const int columns = n_ + nSpec_ + nSPuse_;
   out.points = res.points;
@@ -170,7 +172,9 @@ MonteCarloOutcome EquilibriumSolver::monteCarloPercentDeviations(int r, int draw
   outcome.draws = draws;
 
   // Sums of the deviations from the sweep's percentages, and of their squares.
-  static thread_local std::array<std::array<double, kDerivedColumns + 1>, kMaxPoints + 1> sum, squares;
+  auto sums = std::make_unique<std::array<std::array<double, kDerivedColumns + 1>, kMaxPoints + 1>[]>(2);
+  auto& sum = sums[0];
+  auto& squares = sums[1];
   std::array<int, kMaxPoints + 1> count{};
   for (int i = 1; i <= res.points; ++i) {
     sum[i].fill(0.0);
@@ -201,57 +205,96 @@ MonteCarloOutcome EquilibriumSolver::monteCarloPercentDeviations(int r, int draw
     for (int m = 1; m <= nFree_; ++m) lnNominal[u][m] = std::log(res.free[i][freeIndex_[m]]);
   }
 
+  // The drawn changes of the constants, all drawn first in one sequence
+  // (each draw: the constants, then the solids, those without a standard
+  // deviation unchanged), so that the result does not depend on how the
+  // points are shared out below.
+  const int perDraw = nSpec_ + nSPuse_;
+  std::vector<double> changes(static_cast<std::size_t>(std::max(0, draws)) * static_cast<std::size_t>(perDraw));
+  {
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> normal;
+    std::size_t at = 0;
+    for (int d = 0; d < draws; ++d) {
+      for (int j = 1; j <= nSpec_; ++j) changes[at++] = sigmaBeta_[j] != 0.0 ? sigmaBeta_[j] * normal(random) : 0.0;
+      for (int s = 1; s <= nSPuse_; ++s) changes[at++] = sigmaSP_[s] != 0.0 ? sigmaSP_[s] * normal(random) : 0.0;
+    }
+  }
+
+  // The points are independent: each worker, a copy of this solver, takes
+  // every `stride`-th point through all the draws, in the draws' order.
+  struct Tally {
+    int failed = 0;
+    long long iterations = 0;
+  };
   const auto lgBeta = lgBeta0_;
   const auto lgSP = lgSP0_;
-  std::array<double, kMaxSpecies + 1> dBeta{};
-  std::array<double, kMaxSolubilityProducts + 1> dSP{};
-  std::mt19937_64 random(seed);
-  std::normal_distribution<double> normal;
-  for (int d = 0; d < draws; ++d) {
-    for (int j = 1; j <= nSpec_; ++j) {
-      dBeta[j] = sigmaBeta_[j] != 0.0 ? sigmaBeta_[j] * normal(random) : 0.0;
-      lgBeta0_[j] = lgBeta[j] + dBeta[j];
-    }
-    for (int s = 1; s <= nSPuse_; ++s) {
-      dSP[s] = sigmaSP_[s] != 0.0 ? sigmaSP_[s] * normal(random) : 0.0;
-      lgSP0_[s] = lgSP[s] + dSP[s];
-    }
-    setRunConstants();
-    for (int i = 1; i <= res.points; ++i) {
-      if (res.status[i] != SolverStatus::Converged) continue;
-      setUpPoint(i);
-      const Sensitivities& S = sens[static_cast<std::size_t>(i)];
-      std::array<double, kMaxUnknowns + 1> move{};
-      for (int t = 1; t <= S.count; ++t) {
-        const double change = S.which[t] > 0 ? dBeta[S.which[t]] : dSP[-S.which[t]];
-        for (int u = 1; u <= S.N; ++u) move[u] += S.du[t][u] * change;
-      }
-      // A solid the change would dissolve, or halve (the first order is no
-      // guide that far): the start is the sweep's own solution, as a solid
-      // started at its saturation with no amount may hold there.
-      bool dissolves = false;
-      for (int a = 1; a <= S.nAct; ++a) dissolves = dissolves || move[nFree_ + a] < -0.5 * res.solid[i][S.act[a]];
-      for (int m = 1; m <= nFree_; ++m) {
-        X_[m] = dissolves ? res.free[i][freeIndex_[m]] : std::exp(lnNominal[static_cast<std::size_t>(i)][m] + move[m]);
-        if (!(X_[m] >= kCMin)) X_[m] = res.free[i][freeIndex_[m]];
-      }
-      for (int s = 1; s <= nSPuse_; ++s) X_[nFree_ + s] = res.solid[i][s];
-      for (int a = 1; a <= S.nAct && !dissolves; ++a) X_[nFree_ + S.act[a]] += move[nFree_ + a];
-      I_ = res.ionicStrength[i];
-      status_ = SolverStatus::Converged;
-      const SolverStatus status = solveAtIonicStrength();
-      outcome.iterations += iterationsTotal_;
-      if (status != SolverStatus::Converged) {
-        ++outcome.failedSolutions;
-        continue;
-      }
-      ++count[i];
-      for (int c = 1; c <= columns; ++c) {
-        const double deviation = currentPercent(r, c, tr[i]) - nominal[i][c];
-        sum[i][c] += deviation;
-        squares[i][c] += deviation * deviation;
+  auto work = [&](EquilibriumSolver& w, int first, int stride, Tally& tally) {
+    for (int d = 0; d < draws; ++d) {
+      const double* change = changes.data() + static_cast<std::size_t>(d) * static_cast<std::size_t>(perDraw);
+      const double* dBeta = change - 1;         // 1-based
+      const double* dSP = change + nSpec_ - 1;  // 1-based
+      for (int j = 1; j <= nSpec_; ++j) w.lgBeta0_[j] = lgBeta[j] + dBeta[j];
+      for (int s = 1; s <= nSPuse_; ++s) w.lgSP0_[s] = lgSP[s] + dSP[s];
+      w.setRunConstants();
+      for (int i = first; i <= res.points; i += stride) {
+        if (res.status[i] != SolverStatus::Converged) continue;
+        w.setUpPoint(i);
+        const Sensitivities& S = sens[static_cast<std::size_t>(i)];
+        std::array<double, kMaxUnknowns + 1> move{};
+        for (int t = 1; t <= S.count; ++t) {
+          const double c = S.which[t] > 0 ? dBeta[S.which[t]] : dSP[-S.which[t]];
+          for (int u = 1; u <= S.N; ++u) move[u] += S.du[t][u] * c;
+        }
+        // A solid the change would dissolve, or halve (the first order is no
+        // guide that far): the start is the sweep's own solution, as a solid
+        // started at its saturation with no amount may hold there.
+        bool dissolves = false;
+        for (int a = 1; a <= S.nAct; ++a) dissolves = dissolves || move[nFree_ + a] < -0.5 * res.solid[i][S.act[a]];
+        for (int m = 1; m <= nFree_; ++m) {
+          w.X_[m] =
+              dissolves ? res.free[i][freeIndex_[m]] : std::exp(lnNominal[static_cast<std::size_t>(i)][m] + move[m]);
+          if (!(w.X_[m] >= kCMin)) w.X_[m] = res.free[i][freeIndex_[m]];
+        }
+        for (int s = 1; s <= nSPuse_; ++s) w.X_[nFree_ + s] = res.solid[i][s];
+        for (int a = 1; a <= S.nAct && !dissolves; ++a) w.X_[nFree_ + S.act[a]] += move[nFree_ + a];
+        w.I_ = res.ionicStrength[i];
+        w.status_ = SolverStatus::Converged;
+        const SolverStatus status = w.solveAtIonicStrength();
+        tally.iterations += w.iterationsTotal_;
+        if (status != SolverStatus::Converged) {
+          ++tally.failed;
+          continue;
+        }
+        ++count[i];
+        for (int c = 1; c <= columns; ++c) {
+          const double deviation = w.currentPercent(r, c, tr[i]) - nominal[i][c];
+          sum[i][c] += deviation;
+          squares[i][c] += deviation * deviation;
+        }
       }
     }
+  };
+  const int wanted = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+  const int workers = std::clamp(wanted, 1, std::max(1, std::min(8, res.points)));
+  std::vector<Tally> tallies(static_cast<std::size_t>(workers));
+  std::vector<std::unique_ptr<EquilibriumSolver>> copies;
+  std::vector<std::thread> running;
+  for (int t = 1; t < workers; ++t) {
+    copies.push_back(std::make_unique<EquilibriumSolver>(*this));
+    try {
+      running.emplace_back(work, std::ref(*copies.back()), 1 + t, workers,
+                           std::ref(tallies[static_cast<std::size_t>(t)]));
+    } catch (const std::system_error&) {
+      // No thread to be had: this one does those points too.
+      work(*copies.back(), 1 + t, workers, tallies[static_cast<std::size_t>(t)]);
+    }
+  }
+  work(*this, 1, workers, tallies[0]);
+  for (std::thread& thread : running) thread.join();
+  for (const Tally& tally : tallies) {
+    outcome.failedSolutions += tally.failed;
+    outcome.iterations += tally.iterations;
   }
   lgBeta0_ = lgBeta;
   lgSP0_ = lgSP;

@@ -46,4 +46,13 @@ inline std::string sharedFormats() {
   return std::filesystem::is_directory(folder) ? folder.string() : std::string();
 }
 
+// A PyES example of the shared files (shared/formats/pyes/examples), or ""
+// when they are absent.
+inline std::string pyesExample(const char* name) {
+  const std::string shared = sharedFormats();
+  return shared.empty() ? std::string() : shared + "/pyes/examples/" + name;
+}
+inline constexpr const char* kNoPyesExamples =
+    "no ../shared/formats beside the repository: the PyES examples are not there";
+
 }  // namespace equivane::testing

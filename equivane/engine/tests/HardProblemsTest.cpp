@@ -180,8 +180,9 @@ TEST(HardProblems, TitrationsThroughTwoEquivalencePoints) {
   // The PyES project of copper(II) and glycine titrated with base while
   // copper(II) hydroxide precipitates, the ionic strength computed at every
   // point.
+  if (testing::sharedFormats().empty()) GTEST_SKIP() << testing::kNoPyesExamples;
   ProblemDocument d;
-  ASSERT_TRUE(openProblemFile(std::string(EQUIVANE_TEST_DATA) + "/pyes/cu_gly_solid.json", d).ok);
+  ASSERT_TRUE(openProblemFile(testing::pyesExample("cu_gly_solid.json"), d).ok);
   d.problem.titration.totalHydrogenMmol = 6.0;  // 2 mmol/L of glycine as zwitterions, 4 of acid
   d.problem.reactants[3].titrantMmol = -100.0;
   d.settings.dx = 0.02;

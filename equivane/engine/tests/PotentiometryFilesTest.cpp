@@ -1,9 +1,14 @@
 // The potentiometric data of PyES projects: a project the test writes, with a
 // measured glycine titration, keeps its titration through opening and
-// saving, and the constants refine from it.
+// saving, and the constants refine from it. The own problem file (.spj)
+// keeps the same titrations, refines to the same numbers, and refuses
+// titrations that cannot be.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Fixtures.h"
@@ -157,6 +162,159 @@ TEST(PyesPotentiometry, DamagedTitrationTablesAreRefused) {
     const FileOutcome read = readPyesProject(text, "g.json", document);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.message, c.message);
+  }
+}
+
+// ORVALE_FUZZ_SEEDS=DIR: the files of these tests become the seeds of
+// fuzz_problem_json.
+void writeSeed(const std::string& name, const std::string& text) {
+  const char* seeds = std::getenv("ORVALE_FUZZ_SEEDS");
+  if (seeds == nullptr) return;
+  const std::filesystem::path folder = std::filesystem::path(seeds) / "problem_json";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary) << text;
+}
+
+// Every member of two titrations, compared.
+void expectSameTitrations(const PotentiometryData& a, const PotentiometryData& b, int n) {
+  EXPECT_EQ(a.refineBeta, b.refineBeta);
+  EXPECT_EQ(a.weightsMode, b.weightsMode);
+  ASSERT_EQ(a.titrations.size(), b.titrations.size());
+  for (std::size_t i = 0; i < a.titrations.size(); ++i) {
+    SCOPED_TRACE("titration " + std::to_string(i + 1));
+    const Titration &x = a.titrations[i], &y = b.titrations[i];
+    EXPECT_EQ(x.name, y.name);
+    EXPECT_EQ(x.startVolume, y.startVolume);
+    for (int k = 1; k <= n; ++k) {
+      EXPECT_EQ(x.startMmol[k], y.startMmol[k]) << k;
+      EXPECT_EQ(x.titrantMmol[k], y.titrantMmol[k]) << k;
+      EXPECT_EQ(x.startSigmaMmol[k], y.startSigmaMmol[k]) << k;
+      EXPECT_EQ(x.titrantSigmaMmol[k], y.titrantSigmaMmol[k]) << k;
+      EXPECT_EQ(x.refineStart[k], y.refineStart[k]) << k;
+    }
+    EXPECT_EQ(x.kind, y.kind);
+    EXPECT_EQ(x.e0, y.e0);
+    EXPECT_EQ(x.slope, y.slope);
+    EXPECT_EQ(x.ja, y.ja);
+    EXPECT_EQ(x.jb, y.jb);
+    EXPECT_EQ(x.electroactive, y.electroactive);
+    EXPECT_EQ(x.emfSigma, y.emfSigma);
+    EXPECT_EQ(x.volumeSigma, y.volumeSigma);
+    EXPECT_EQ(x.pxLow, y.pxLow);
+    EXPECT_EQ(x.pxHigh, y.pxHigh);
+    EXPECT_EQ(x.refineE0, y.refineE0);
+    EXPECT_EQ(x.backgroundStart, y.backgroundStart);
+    EXPECT_EQ(x.backgroundTitrant, y.backgroundTitrant);
+    EXPECT_EQ(x.pxRanges, y.pxRanges);
+    EXPECT_EQ(x.pointWeights, y.pointWeights);
+    EXPECT_EQ(x.pointPx, y.pointPx);
+    ASSERT_EQ(x.points.size(), y.points.size());
+    for (std::size_t k = 0; k < x.points.size(); ++k) {
+      EXPECT_EQ(x.points[k].volume, y.points[k].volume) << k;
+      EXPECT_EQ(x.points[k].reading, y.points[k].reading) << k;
+      EXPECT_EQ(x.points[k].ignored, y.points[k].ignored) << k;
+    }
+  }
+}
+
+TEST(OwnFilePotentiometry, TheTitrationsSurviveTheOwnFileAndRefineAlike) {
+  ProblemDocument project;
+  ASSERT_TRUE(readPyesProject(glycineProject(), "gly.json", project).ok);
+  // A second titration with every member away from its default: pH readings
+  // of the ligand, E0 ticked, junction terms, the electrode's range.
+  Titration t = project.potentiometry.titrations[0];
+  t.name = "gly 2, \"pH\"";
+  t.kind = ReadingKind::Ph;
+  t.electroactive = 1;
+  t.e0 = 380.5;
+  t.slope = -58.9;
+  t.ja = 12.25;
+  t.jb = -3.5;
+  t.emfSigma = 0.003;
+  t.volumeSigma = 0.0015;
+  t.pxLow = 1.5;
+  t.pxHigh = 12.75;
+  t.refineE0 = true;
+  t.titrantSigmaMmol[2] = 0.1;
+  t.backgroundTitrant = 0.05;
+  t.points.resize(5);
+  t.points[1].volume = 0.1 + 0.2;  // 0.30000000000000004, to the last digit
+  project.potentiometry.titrations.push_back(t);
+
+  const std::string own = ownProblemText(project);
+  writeSeed("two-titrations.spj", own);
+  writeSeed("glycine.json", glycineProject());
+  ProblemDocument back;
+  const FileOutcome read = readOwnProblem(own, "gly.spj", back);
+  ASSERT_TRUE(read.ok) << read.message;
+  expectSameTitrations(project.potentiometry, back.potentiometry, project.problem.n);
+  EXPECT_EQ(ownProblemText(back), own);
+
+  // The refinement from the own file gives the PyES project's numbers.
+  project.potentiometry.titrations.pop_back();
+  back.potentiometry.titrations.pop_back();
+  const RefinementResult fromProject = refineConstants(project.problem, project.potentiometry);
+  const RefinementResult fromOwn = refineConstants(back.problem, back.potentiometry);
+  ASSERT_TRUE(fromProject.ok) << fromProject.message;
+  ASSERT_TRUE(fromOwn.ok) << fromOwn.message;
+  ASSERT_EQ(fromOwn.parameters.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(fromOwn.parameters[i].value, fromProject.parameters[i].value) << i;
+    EXPECT_EQ(fromOwn.parameters[i].sigma, fromProject.parameters[i].sigma) << i;
+  }
+  EXPECT_EQ(fromOwn.chi2, fromProject.chi2);
+  EXPECT_NEAR(fromOwn.parameters[0].value, 9.6, 1e-6);
+
+  // A file of before, without titrations, reads as it always did.
+  ProblemDocument old;
+  const FileOutcome plain = readOwnProblem(
+      "{\"format\": \"equivane problem\", \"version\": 1, \"title\": \"gly\", \"reactants\": [{\"name\": "
+      "\"gly\", \"total\": 5.0}, {\"name\": \"hydrogen\"}], \"constants\": [{\"lg\": \"9.6\", "
+      "\"coefficients\": [1, 1]}]}",
+      "old.spj", old);
+  ASSERT_TRUE(plain.ok) << plain.message;
+  EXPECT_TRUE(old.potentiometry.titrations.empty());
+  EXPECT_EQ(ownProblemText(old).find("potentiometry"), std::string::npos);
+}
+
+TEST(OwnFilePotentiometry, TitrationsThatCannotBeAreRefusedByName) {
+  ProblemDocument project;
+  ASSERT_TRUE(readPyesProject(glycineProject(), "gly.json", project).ok);
+  project.potentiometry.titrations.push_back(project.potentiometry.titrations[0]);
+  const std::string own = ownProblemText(project);
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"\"startVolume\": 25.0", "\"startVolume\": 0", "titration 1: the start volume must be more than 0 mL"},
+      {"\"electroactive\": 2", "\"electroactive\": 3", "titration 1: there is no electroactive reactant 3"},
+      {"\"reading\": \"emf\"", "\"reading\": \"mV\"", "titration 1: \"reading\" is \"emf\" or \"ph\", not \"mV\""},
+      {"\"start\": [", "\"start\": [1.0, ", "titration 1: \"start\" has 3 items, not 2"},
+      {"\"e0\": 400.0", "\"e0\": \"400\"", "titration 1: \"e0\" is not a number"},
+      {"\"readingSigma\": 0.2", "\"readingSigma\": -0.2", "titration 1: a standard deviation is negative"},
+      {"[0.0, 271.9", "[-1.0, 271.9", "titration 1, point 1: the volume is negative"},
+      {"[0.1, 270.5", "[0.1, 5.0, 6.0, 270.5",
+       "titration 1, point 2: a point is [volume, reading] or [volume, reading, ignored]"},
+      {"[0.2, 269.0", "[\"0.2\", 269.0", "titration 1, point 3: a number was expected"},
+      {"\"refineConstants\": [", "\"refineConstants\": [true, ",
+       "potentiometry: \"refineConstants\" has 4 items, not 3"},
+      {"\"titrations\": [", "\"titrations\": [5, ", "titration 1: not an object"},
+      {"\"potentiometry\": {", "\"potentiometry\": [], \"x\": {", "\"potentiometry\" is not an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = own;
+    const std::size_t at = text.find(c.from, own.find("\"potentiometry\""));
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string(c.from).size(), c.to);
+    writeSeed("refused-" + std::to_string(&c - cases + 1) + ".spj", text);
+    ProblemDocument document = project;
+    const FileOutcome read = readOwnProblem(text, "g.spj", document);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.message, std::string("g.spj: ") + c.message);
+    EXPECT_EQ(document.potentiometry.titrations.size(), 2u) << "the document stays as it was";
   }
 }
 

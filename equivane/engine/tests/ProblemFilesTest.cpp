@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace equivane {
 namespace {
 
-std::string pyes(const char* name) { return std::string(EQUIVANE_TEST_DATA) + "/pyes/" + name; }
+std::string pyes(const char* name) { return testing::pyesExample(name); }
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,6 +54,7 @@ std::unique_ptr<EquilibriumSolver> calculate(const ProblemDocument& d) {
 }
 
 TEST_F(ProblemFiles, PyesExamplesOpenAsPyesHasThem) {
+  if (testing::sharedFormats().empty()) GTEST_SKIP() << testing::kNoPyesExamples;
   ProblemDocument d;
   FileOutcome o = openProblemFile(pyes("cu_gly.json"), d);
   ASSERT_TRUE(o.ok) << o.message;
@@ -121,6 +122,7 @@ TEST_F(ProblemFiles, PyesExamplesOpenAsPyesHasThem) {
 }
 
 TEST_F(ProblemFiles, PyesExamplesAreWrittenBackAndCalculateTheSame) {
+  if (testing::sharedFormats().empty()) GTEST_SKIP() << testing::kNoPyesExamples;
   for (const char* example : {"cu_gly.json", "cu_gly_solid.json", "titr_hexaprotic.json"}) {
     SCOPED_TRACE(example);
     ProblemDocument first;
@@ -205,7 +207,7 @@ json::Value parsed(const std::string& text) {
 // and the changed ones with their new values.
 TEST_F(ProblemFiles, PyesExamplesAreWrittenBackAsRead) {
   const std::string shared = testing::sharedFormats();
-  if (shared.empty()) GTEST_SKIP() << "no ../shared/formats beside the repository: the PyES examples are not there";
+  if (shared.empty()) GTEST_SKIP() << testing::kNoPyesExamples;
   struct Case {
     const char* example;
     std::function<void(ProblemDocument&)> change;
@@ -390,6 +392,7 @@ TEST_F(ProblemFiles, OwnFileKeepsWhatSpcCannot) {
 }
 
 TEST_F(ProblemFiles, DamagedOrForeignFilesAreRefusedAndNothingChanges) {
+  if (testing::sharedFormats().empty()) GTEST_SKIP() << testing::kNoPyesExamples;
   const std::string project = readAll(pyes("titr_hexaprotic.json"));
   ProblemDocument good;
   ASSERT_TRUE(openProblemFile(pyes("titr_hexaprotic.json"), good).ok);

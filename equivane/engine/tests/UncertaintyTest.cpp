@@ -117,6 +117,34 @@ TEST(Uncertainty, FirstOrderAgreesWithMonteCarlo) {
   }
 }
 
+// The points are shared out among threads: for a seed the deviations and the
+// count of iterations are the same to the last bit whatever their number, the
+// solid's points included; another seed gives others.
+TEST(Uncertainty, MonteCarloIsTheSameForASeedWhateverTheThreads) {
+  SpeciationProblem p = loadProblem("amphoteric\n2\nM\n1.0\n2\n-30.0, 1, -3\n-36.0, 1, -4\n1\n11.0, 1, -2\n");
+  p.constants[1].sigma = 0.05;
+  p.constants[2].sigma = 0.1;
+  p.solubilityProducts[1].sigma = 0.05;
+  const SweepSettings s = phSweep(4.1, 14.1, 41);
+  auto solver = std::make_unique<EquilibriumSolver>();
+  ASSERT_TRUE(solver->runSweep(calculationProblem(p, s), s));
+  auto one = std::make_unique<PercentDeviations>();
+  const MonteCarloOutcome alone = solver->monteCarloPercentDeviations(1, 300, 77, *one, 1);
+  EXPECT_EQ(alone.failedSolutions, 0);
+  for (int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    auto shared = std::make_unique<PercentDeviations>();
+    const MonteCarloOutcome outcome = solver->monteCarloPercentDeviations(1, 300, 77, *shared, threads);
+    EXPECT_EQ(outcome.iterations, alone.iterations);
+    EXPECT_EQ(outcome.failedSolutions, alone.failedSolutions);
+    for (int i = 1; i <= one->points; ++i)
+      for (int c = 1; c <= one->columns; ++c) ASSERT_EQ(shared->sd[i][c], one->sd[i][c]) << i << " " << c;
+  }
+  auto other = std::make_unique<PercentDeviations>();
+  (void)solver->monteCarloPercentDeviations(1, 300, 78, *other, 2);
+  EXPECT_NE(other->sd[20][3], one->sd[20][3]);
+}
+
 TEST(Uncertainty, ExactConstantsGiveNoDeviation) {
   SpeciationProblem p = loadProblem("acid\n2\nL\n1.0\n1\n4.75, 1, 1\n0\n");
   auto solver = std::make_unique<EquilibriumSolver>();

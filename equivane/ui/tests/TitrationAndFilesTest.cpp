@@ -19,6 +19,18 @@
 
 namespace {
 
+// The PyES examples beside the repository (../shared/formats/pyes/examples),
+// or "" when they are absent; ORVALE_SHARED_DIR in the environment names
+// another place for shared.
+std::string sharedPyesExamples() {
+  const char* named = std::getenv("ORVALE_SHARED_DIR");
+  const std::filesystem::path folder =
+      std::filesystem::path(named && *named ? named : ORVALE_SHARED_DIR) / "formats" / "pyes" / "examples";
+  return std::filesystem::is_directory(folder) ? folder.string() : std::string();
+}
+
+constexpr const char* kNoPyesExamples = "no ../shared/formats beside the repository: the PyES examples are not there";
+
 // Glycine entered as the ligand L- with its two protonations, 10 mmol/L.
 constexpr const char* kGlycine = "glycine\r\n2\r\ngly\r\n  10.000000\r\n2\r\n9.57, 1, 1\r\n12.00, 1, 2\r\n0\r\n";
 
@@ -110,7 +122,9 @@ TEST_F(TitrationTest, GlycineWithSodiumHydroxideGivesTheCommandLinesTable) {
 // water constant from it: the pKw box shows that and takes nothing; without
 // it the box shows and takes pKw.
 TEST_F(TitrationTest, ThePkwBoxShowsTheProblemsOwnWater) {
-  chosenFile = QStringLiteral(EQUIVANE_TEST_DATA "/pyes/cu_gly_solid.json");
+  const std::string examples = sharedPyesExamples();
+  if (examples.empty()) GTEST_SKIP() << kNoPyesExamples;
+  chosenFile = QString::fromStdString(examples + "/cu_gly_solid.json");
   window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
   dialogs.shown.clear();
   find<QPushButton>("TitrationBtn")->click();
@@ -282,10 +296,12 @@ TEST_F(ProblemFilesTest, DamagedOrForeignFilesLeaveTheProblemAsItWas) {
 }
 
 TEST_F(ProblemFilesTest, PyesExamplesOpenCalculateAndSaveBack) {
+  const std::string examples = sharedPyesExamples();
+  if (examples.empty()) GTEST_SKIP() << kNoPyesExamples;
   for (const char* example : {"cu_gly.json", "cu_gly_solid.json", "titr_hexaprotic.json"}) {
     SCOPED_TRACE(example);
     dialogs.shown.clear();
-    openPath(QStringLiteral(EQUIVANE_TEST_DATA "/pyes/") + QString::fromLatin1(example));
+    openPath(QString::fromStdString(examples + "/" + example));
     EXPECT_EQ(text("Datafilelabel"), example);
     ASSERT_GE(grid("ReactGrid")->rowCount(), 2);
     ASSERT_GE(grid("KonsGrid")->rowCount(), 2);
@@ -309,16 +325,6 @@ TEST_F(ProblemFilesTest, PyesExamplesOpenCalculateAndSaveBack) {
   }
 }
 
-// The PyES examples beside the repository (../shared/formats/pyes/examples),
-// or "" when they are absent; ORVALE_SHARED_DIR in the environment names
-// another place for shared.
-std::string sharedPyesExamples() {
-  const char* named = std::getenv("ORVALE_SHARED_DIR");
-  const std::filesystem::path folder =
-      std::filesystem::path(named && *named ? named : ORVALE_SHARED_DIR) / "formats" / "pyes" / "examples";
-  return std::filesystem::is_directory(folder) ? folder.string() : std::string();
-}
-
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
 // A PyES project's pH range comes into the range boxes as it is, decimals
@@ -326,7 +332,7 @@ void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().cent
 // settings of the modes not in use too.
 TEST_F(ProblemFilesTest, APyesProjectKeepsItsRangeThroughCalculateAndSave) {
   const std::string examples = sharedPyesExamples();
-  if (examples.empty()) GTEST_SKIP() << "no ../shared/formats beside the repository: the PyES examples are not there";
+  if (examples.empty()) GTEST_SKIP() << kNoPyesExamples;
   const QString original = QString::fromStdString(examples + "/cu_gly.json");
   openPath(original);
   ASSERT_EQ(text("Datafilelabel"), "cu_gly.json");

@@ -1,11 +1,17 @@
 // "Titration Data": a glycine titration read from a CSV file refines the
 // constants in the main window's grid, Undo takes them back, Cancel in the
 // middle leaves them, bad data is told and changes nothing, and a PyES
-// project keeps the titration through the window's save and open.
+// project keeps the titration through the window's save and open. The
+// results show the species along the titration of the reactant and the
+// titration chosen with the mouse.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
 #include <cmath>
 #include <memory>
 
@@ -146,6 +152,86 @@ TEST_F(TitrationData, APyesProjectKeepsItsTitrationThroughSaveAndOpen) {
   EXPECT_EQ(d.titrations[0].points.size(), 91u);
   EXPECT_EQ(d.titrations[0].startMmol[2], 15.0);
   EXPECT_EQ(d.titrations[0].titrantMmol[2], -100.0);
+}
+
+// A result of copper(II) and glycine (M, L, hydrogen; ML and LH) along two
+// titrations of three points, made up so that every share is known: at the
+// k-th point of titration t, of 10 mmol/L of M, 10 k % is ML; of 20 mmol/L of
+// L, ML holds 5 k % and LH 10 t %.
+equivane::RefinementResult copperGlycineResult() {
+  equivane::RefinementResult r;
+  r.ok = r.converged = true;
+  equivane::SpeciationProblem& m = r.model;
+  EXPECT_TRUE(equivane::readSpcText(m, "Cu gly\n3\nCu\n10.0\nL\n20.0\n2\n8.1, 1, 1, 0\n9.6, 0, 1, 1\n0\n").ok);
+  EXPECT_EQ(equivane::buildFormulas(m), "");
+  for (int t = 1; t <= 2; ++t) {
+    equivane::TitrationFit fit;
+    for (int k = 1; k <= 3; ++k) {
+      equivane::FittedPoint p;
+      p.volume = 0.5 * k;
+      p.total[1] = 0.010;
+      p.total[2] = 0.020;
+      p.species[1] = 0.001 * k;                              // ML
+      p.species[2] = 0.002 * t;                              // LH
+      p.free[1] = p.total[1] - p.species[1];                 // M
+      p.free[2] = p.total[2] - p.species[1] - p.species[2];  // L
+      fit.points.push_back(p);
+    }
+    r.fits.push_back(fit);
+  }
+  return r;
+}
+
+// The chart's series: each one's name and its percentages.
+std::vector<std::pair<std::string, std::vector<double>>> seriesOf(QChart& chart) {
+  std::vector<std::pair<std::string, std::vector<double>>> out;
+  for (QAbstractSeries* s : chart.series()) {
+    std::vector<double> y;
+    for (const QPointF& p : static_cast<QLineSeries*>(s)->points()) y.push_back(std::round(p.y() * 1000) / 1000);
+    out.emplace_back(s->name().toStdString(), y);
+  }
+  return out;
+}
+
+// Picks the item with the mouse: the list opened by a click, the item clicked.
+void pick(QComboBox* box, int row) {
+  QTest::mouseClick(box, Qt::LeftButton);
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(list->isVisible());
+  const QRect item = list->visualRect(list->model()->index(row, 0));
+  // A release within a double click's time of the list opening is not taken
+  // as a choice.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseMove(list->viewport(), item.center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+  EXPECT_EQ(box->currentIndex(), row);
+}
+
+TEST(RefinementResults, TheSpeciesAlongTheTitrationOfTheChosenReactant) {
+  TRefinementResults results;
+  results.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&results));
+  results.showResult(copperGlycineResult());
+  auto* component = results.findChild<QComboBox*>(QStringLiteral("DistributionComponent"));
+  auto* titration = results.findChild<QComboBox*>(QStringLiteral("DistributionTitration"));
+  ASSERT_NE(component, nullptr);
+  ASSERT_NE(titration, nullptr);
+  EXPECT_EQ(component->count(), 2) << "the reactants but hydrogen";
+  EXPECT_EQ(component->itemText(1).toStdString(), "L");
+  using Series = std::vector<std::pair<std::string, std::vector<double>>>;
+  EXPECT_EQ(seriesOf(results.distributionChart()), (Series{{"free Cu", {90, 80, 70}}, {"AB", {10, 20, 30}}}));
+
+  pick(component, 1);
+  EXPECT_EQ(seriesOf(results.distributionChart()),
+            (Series{{"free L", {85, 80, 75}}, {"AB", {5, 10, 15}}, {"BH", {10, 10, 10}}}));
+  pick(titration, 1);
+  EXPECT_EQ(seriesOf(results.distributionChart()),
+            (Series{{"free L", {75, 70, 65}}, {"AB", {5, 10, 15}}, {"BH", {20, 20, 20}}}));
+
+  // A new result keeps the choice.
+  results.showResult(copperGlycineResult());
+  EXPECT_EQ(component->currentIndex(), 1);
+  EXPECT_EQ(seriesOf(results.distributionChart()).front().first, "free L");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 #include "equivane/SpecSubs.h"
@@ -114,7 +116,19 @@ TRefinementResults::TRefinementResults(QWidget* parent) : QMainWindow(parent) {
   distribution_ = chart("DistributionChart", QStringLiteral("Species along the titration"));
   column->addWidget(view(curves_), 3);
   column->addWidget(view(residuals_), 2);
+  auto* choice = new QHBoxLayout;
+  component_ = new QComboBox;
+  component_->setObjectName(QStringLiteral("DistributionComponent"));
+  titration_ = new QComboBox;
+  titration_->setObjectName(QStringLiteral("DistributionTitration"));
+  choice->addWidget(new QLabel(QStringLiteral("Species of")));
+  choice->addWidget(component_, 1);
+  choice->addWidget(new QLabel(QStringLiteral("along")));
+  choice->addWidget(titration_, 1);
+  column->addLayout(choice);
   column->addWidget(view(distribution_), 3);
+  connect(component_, &QComboBox::currentIndexChanged, this, [this] { showDistribution(); });
+  connect(titration_, &QComboBox::currentIndexChanged, this, [this] { showDistribution(); });
   splitter->addWidget(graphs);
   splitter->setStretchFactor(1, 2);
   splitter->setSizes({340, 660});
@@ -147,7 +161,7 @@ void TRefinementResults::showResult(const RefinementResult& r) {
   for (const std::string& w : r.warnings) t += QString::fromStdString(w) + QLatin1Char('\n');
   text_->setPlainText(t);
 
-  for (QChart* c : {curves_, residuals_, distribution_}) {
+  for (QChart* c : {curves_, residuals_}) {
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes()) c->removeAxis(a);
   }
@@ -174,32 +188,53 @@ void TRefinementResults::showResult(const RefinementResult& r) {
   axes(curves_, QStringLiteral("mL"), QStringLiteral("reading"));
   axes(residuals_, QStringLiteral("mL"), QString());
 
-  // The distribution of the first reactant along the first titration: its
-  // free share and each species holding it, in % of its total.
+  // The reactant and the titration chosen before stay chosen while there
+  // are such.
   const SpeciationProblem& m = r.model;
-  if (!r.fits.empty() && m.n >= 2) {
-    const int k = 1;
-    auto* free = new QLineSeries;
-    free->setName(QStringLiteral("free ") + QString::fromStdString(m.reactants[k].name));
-    std::vector<QLineSeries*> series(static_cast<std::size_t>(m.nSpec + 1), nullptr);
-    for (int j = 1; j <= m.nSpec; ++j) {
-      if (m.constants[j].coefficients[k] <= 0) continue;
-      series[static_cast<std::size_t>(j)] = new QLineSeries;
-      series[static_cast<std::size_t>(j)]->setName(QString::fromStdString(m.constants[j].formula));
-    }
-    for (const FittedPoint& p : r.fits[0].points) {
-      if (!(p.total[k] > 0.0)) continue;
-      free->append(p.volume, 100.0 * p.free[k] / p.total[k]);
-      for (int j = 1; j <= m.nSpec; ++j)
-        if (QLineSeries* s = series[static_cast<std::size_t>(j)])
-          s->append(p.volume, 100.0 * m.constants[j].coefficients[k] * p.species[j] / p.total[k]);
-    }
-    distribution_->addSeries(free);
-    for (QLineSeries* s : series)
-      if (s != nullptr) distribution_->addSeries(s);
-    axes(distribution_, QStringLiteral("mL"), QStringLiteral("% of ") + QString::fromStdString(m.reactants[k].name));
-    if (auto vertical = distribution_->axes(Qt::Vertical); !vertical.isEmpty()) vertical.first()->setRange(0, 100);
+  const int component = std::max(component_->currentIndex(), 0), titration = std::max(titration_->currentIndex(), 0);
+  result_ = r;
+  {
+    const QSignalBlocker quietComponent(component_), quietTitration(titration_);
+    component_->clear();
+    for (int k = 1; k < m.n; ++k) component_->addItem(reactantName(m, k));
+    component_->setCurrentIndex(component < component_->count() ? component : 0);
+    titration_->clear();
+    for (std::size_t f = 0; f < r.fits.size(); ++f) titration_->addItem(QStringLiteral("titration %1").arg(f + 1));
+    titration_->setCurrentIndex(titration < titration_->count() ? titration : 0);
   }
+  titration_->setEnabled(titration_->count() > 1);
+  showDistribution();
+}
+
+void TRefinementResults::showDistribution() {
+  distribution_->removeAllSeries();
+  for (QAbstractAxis* a : distribution_->axes()) distribution_->removeAxis(a);
+  // The chosen reactant along the chosen titration: its free share and each
+  // species holding it, in % of its total.
+  const SpeciationProblem& m = result_.model;
+  const int k = component_->currentIndex() + 1;
+  const int f = titration_->currentIndex();
+  if (k < 1 || k >= m.n || f < 0 || f >= static_cast<int>(result_.fits.size())) return;
+  auto* free = new QLineSeries;
+  free->setName(QStringLiteral("free ") + reactantName(m, k));
+  std::vector<QLineSeries*> series(static_cast<std::size_t>(m.nSpec + 1), nullptr);
+  for (int j = 1; j <= m.nSpec; ++j) {
+    if (m.constants[j].coefficients[k] <= 0) continue;
+    series[static_cast<std::size_t>(j)] = new QLineSeries;
+    series[static_cast<std::size_t>(j)]->setName(QString::fromStdString(m.constants[j].formula));
+  }
+  for (const FittedPoint& p : result_.fits[static_cast<std::size_t>(f)].points) {
+    if (!(p.total[k] > 0.0)) continue;
+    free->append(p.volume, 100.0 * p.free[k] / p.total[k]);
+    for (int j = 1; j <= m.nSpec; ++j)
+      if (QLineSeries* s = series[static_cast<std::size_t>(j)])
+        s->append(p.volume, 100.0 * m.constants[j].coefficients[k] * p.species[j] / p.total[k]);
+  }
+  distribution_->addSeries(free);
+  for (QLineSeries* s : series)
+    if (s != nullptr) distribution_->addSeries(s);
+  axes(distribution_, QStringLiteral("mL"), QStringLiteral("% of ") + reactantName(m, k));
+  if (auto vertical = distribution_->axes(Qt::Vertical); !vertical.isEmpty()) vertical.first()->setRange(0, 100);
 }
 
 // ---- the data ----

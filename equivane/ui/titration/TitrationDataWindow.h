@@ -27,7 +27,10 @@ class QTableWidget;
 
 // The results of the last refinement: values with sigma, correlation,
 // chi2 and sigma of fit, iterations, warnings; the measured and computed
-// curves, the residuals and the species distribution along the titration.
+// curves, the residuals and the species distribution along the titration:
+// the share of a reactant (chosen in "DistributionComponent") free and in
+// each species, in % of its total, along a titration (chosen in
+// "DistributionTitration" when there are several).
 class TRefinementResults : public QMainWindow {
  public:
   explicit TRefinementResults(QWidget* parent = nullptr);
@@ -37,10 +40,15 @@ class TRefinementResults : public QMainWindow {
   QChart& distributionChart() { return *distribution_; }
 
  private:
+  void showDistribution();
+
+  equivane::RefinementResult result_;
   QPlainTextEdit* text_;
   QChart* curves_;
   QChart* residuals_;
   QChart* distribution_;
+  QComboBox* component_;
+  QComboBox* titration_;
 };
 
 class TTitrationData : public QMainWindow {

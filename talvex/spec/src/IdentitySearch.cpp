@@ -21,7 +21,7 @@ chemformats::Identifiers ligandIdentifiers(db::Database& database, std::int32_t 
   return chemformats::identifiersOf(ligand->CurrentStructure);
 }
 
-std::string identicalLigandsText(int found, int same) {
+std::string identicalLigandsText(int found, int same, const IdenticalLigandsListed& listed) {
   if (found == 0) return kNoIdenticalLigandText;
   std::string text = found == 1 ? std::string("1 ligand of the database is this compound")
                                 : std::to_string(found) + " ligands of the database are this compound";
@@ -31,7 +31,21 @@ std::string identicalLigandsText(int found, int same) {
     text += ", in another form (charge, isotopes or stereo differ)";
   else
     text += ", " + std::to_string(same) + " with the same InChIKey, the others in another form";
-  return text;
+  if (listed.added == found) return text;
+  // Why the list does not hold them all.
+  text += listed.added == 0 ? std::string("; none added to the list (")
+                            : "; " + std::to_string(listed.added) + " added to the list (";
+  std::string reasons;
+  const auto reason = [&reasons](int n, const char* what) {
+    if (n == 0) return;
+    if (!reasons.empty()) reasons += ", ";
+    reasons += std::to_string(n) + what;
+  };
+  reason(listed.alreadyListed, " already in it");
+  reason(listed.deleted, " deleted");
+  reason(listed.uncited, " cited by no experiment");
+  reason(listed.noRoom, " not added: the list is full");
+  return text + reasons + ")";
 }
 
 IdentitySearchResult IdenticalBitBtnClick(Specifications& s, db::Database& database, db::LigandIdentity& index,
@@ -63,10 +77,22 @@ IdentitySearchResult IdenticalBitBtnClick(Specifications& s, db::Database& datab
     same += found.sameInchiKey ? 1 : 0;
     result.ligands.push_back(found);
   }
-  dialogs.inform(identicalLigandsText(static_cast<int>(records.size()), same));
   result.outcome = records.empty() ? IdentityOutcome::NoneFound : IdentityOutcome::Found;
   const int before = s.ligands.count();
-  for (const IdenticalLigand& found : result.ligands) (void)addLigandRecord(s, database, found.record, dialogs);
+  IdenticalLigandsListed listed;
+  for (const IdenticalLigand& found : result.ligands) {
+    if (!database.ligands.go(found.record) || database.ligands.deleted())
+      ++listed.deleted;
+    else if (s.ligands.contains(found.record))
+      ++listed.alreadyListed;
+    else if (s.ligands.full())
+      ++listed.noRoom;
+    else if (addLigandRecord(s, database, found.record, dialogs))
+      ++listed.added;
+    else
+      ++listed.uncited;  // the full edition lists only ligands an experiment cites
+  }
+  dialogs.inform(identicalLigandsText(static_cast<int>(records.size()), same, listed));
   summarizeSearch(s, ListKind::Ligand, before, "  identical : " + page.classStructure.label, dialogs);
   return result;
 }

@@ -121,6 +121,46 @@ TEST_F(IdentitySearchTest, NothingFoundNothingChosenNoIndex) {
   EXPECT_EQ(lookFor("OC(=O)CN").outcome, IdentityOutcome::Found);
 }
 
+// Five records of glycine: the list already holds the last, the third is cited
+// by no experiment, the fourth is deleted. The message counts what the list
+// took and says why it did not take the others.
+TEST_F(IdentitySearchTest, TheMessageCountsWhatTheListTook) {
+  const mk::Dataset& all = testsupport::demoData();
+  mk::Dataset d;
+  d.metals = all.metals;
+  d.references.push_back({"2001", "ABa", "J. Test Chem., 1, 1", {"Author A."}});
+  const auto gly =
+      std::find_if(all.ligands.begin(), all.ligands.end(), [](const mk::Ligand& l) { return l.shortName == "Gly"; });
+  ASSERT_NE(gly, all.ligands.end());
+  for (int i = 1; i <= 5; ++i) {
+    mk::Ligand l = *gly;
+    l.key = "gly" + std::to_string(i);
+    l.oldLigId = std::to_string(1000 + i);
+    d.ligands.push_back(l);
+    if (i != 3) d.experiments.push_back(testsupport::testExperiment(i, 2, "2001", "ABa", "3.5"));
+  }
+  LigandTestDatabase glycines(d, "identity-five", {4});
+  ASSERT_TRUE(addLigandRecord(specs, glycines.database, 5, dialogs));
+  ASSERT_TRUE(chooseStructureText(page, *mol, "OC(=O)CN", dialogs));
+  dialogs.shown.clear();
+  const IdentitySearchResult r = IdenticalBitBtnClick(specs, glycines.database, index, page, *mol, dialogs);
+  EXPECT_EQ(r.outcome, IdentityOutcome::Found);
+  EXPECT_EQ(r.ligands.size(), 5u);
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.front(),
+            "5 ligands of the database are this compound, all with the same InChIKey; 2 added to the list (1 already "
+            "in it, 1 deleted, 1 cited by no experiment)");
+  EXPECT_EQ(specs.ligands.entries(), (std::vector<std::int32_t>{1, 2, 5}));
+
+  // Again: all of them are where they were.
+  dialogs.shown.clear();
+  static_cast<void>(IdenticalBitBtnClick(specs, glycines.database, index, page, *mol, dialogs));
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.front(),
+            "5 ligands of the database are this compound, all with the same InChIKey; none added to the list (3 "
+            "already in it, 1 deleted, 1 cited by no experiment)");
+}
+
 // The index holds every ligand record; a record order that is not by key is
 // damage, and the file is not used.
 TEST_F(IdentitySearchTest, TheIndexFitsItsTableOnly) {

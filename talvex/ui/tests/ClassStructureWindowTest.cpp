@@ -326,6 +326,14 @@ TEST_F(ClassStructureWindowTest, FindIdenticalLigandsPutsTheLigandOnTheList) {
   const QStringList shown = items(child<QListWidget>("LigList"));
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains(QStringLiteral("glycine"))) << shown[0].toStdString();
+  // A second click finds it again: the message says why the list did not grow.
+  dialogs.shown.clear();
+  in<QPushButton>(w, "IdenticalBitBtn")->click();
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.front(),
+            "1 ligand of the database is this compound, with the same InChIKey; none added to "
+            "the list (1 already in it)");
+  EXPECT_EQ(listed().size(), 1u);
   w.reject();
 }
 

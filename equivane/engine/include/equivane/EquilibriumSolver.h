@@ -213,9 +213,12 @@ class EquilibriumSolver {
   void propagatePercentDeviations(int r, PercentDeviations& out) const;
   // The same by a Monte Carlo: `draws` sets of constants drawn from normal
   // distributions around the sweep's (seeded, so repeatable), each solved at
-  // every point from the sweep's solution there. Leaves the result table as
-  // the sweep left it.
-  MonteCarloOutcome monteCarloPercentDeviations(int r, int draws, std::uint64_t seed, PercentDeviations& out);
+  // every point from the sweep's solution there. The points are shared out
+  // among `threads` threads (0: as many as the machine has, at most 8); the
+  // result is the same for a seed whatever their number. Leaves the result
+  // table as the sweep left it.
+  MonteCarloOutcome monteCarloPercentDeviations(int r, int draws, std::uint64_t seed, PercentDeviations& out,
+                                                int threads = 0);
 
   // Working state, readable for inspection.
   int n() const { return n_; }

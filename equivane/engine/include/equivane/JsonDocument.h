@@ -12,6 +12,8 @@
 
 namespace equivane::json {
 
+struct Member;
+
 struct Value {
   enum class Kind { Null, Boolean, Number, Text, Array, Object };
   Kind kind = Kind::Null;
@@ -22,7 +24,10 @@ struct Value {
   bool integral = false;
   std::string text;
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  // An object's members, key and value (a vector of a type declared here,
+  // since a pair of a type not yet complete is not a type the standard
+  // library must take).
+  std::vector<Member> members;
 
   static Value integer(long long v);
   static Value real(double v);
@@ -42,6 +47,12 @@ struct Value {
   // reference holds until the next member is set or item pushed.
   Value& set(std::string_view key, Value value);
   Value& push(Value value);
+};
+
+struct Member {
+  Member(std::string key, Value value) : first(std::move(key)), second(std::move(value)) {}
+  std::string first;
+  Value second;
 };
 
 // Reads a whole document; false with "unreadable JSON (line L)" (and what is

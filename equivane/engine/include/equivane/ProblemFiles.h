@@ -3,7 +3,8 @@
 //   .spj             the package's own problem file (JSON): everything a
 //                    .spc file holds and what it cannot (titration,
 //                    charges, ionic strengths, activity model, standard
-//                    deviations, the calculation's settings);
+//                    deviations, the calculation's settings, the measured
+//                    titrations for refining);
 //   .json            PyES project files (generations 1 to 3 read, the
 //                    third written).
 // A problem with its calculation settings is a ProblemDocument. Opening
@@ -44,7 +45,8 @@ struct ProblemDocument {
   // read (the settings of modes not in use, rows left out, the file's
   // generation), and writes the new values of the rest.
   std::shared_ptr<const PyesOrigin> pyesOrigin;
-  // Measured titrations (a PyES project's potentiometric data), for refining.
+  // Measured titrations (a PyES project's potentiometric data, or those of
+  // an own file), for refining.
   PotentiometryData potentiometry;
 };
 

@@ -3,7 +3,7 @@
 // readings and volumes, and its points (titrant volume added, emf or pH);
 // which constants, totals and electrode potentials are to be refined. A
 // curve comes from a CSV file ("mL,emf" or "mL,pH") or from the
-// potentiometric data of a PyES project.
+// potentiometric data of a PyES project or of the own problem file (.spj).
 //
 // Reactant arrays are 1-based like the problem's: index k is reactant k,
 // hydrogen the last (n).
@@ -22,6 +22,9 @@ enum class ReadingKind {
   Emf,  // mV: E = E0 + slope lg[X] + ja [H] + jb [OH]
   Ph    // -lg of the electroactive reactant's free concentration, read directly
 };
+
+// The most points a titration holds.
+inline constexpr std::size_t kMaxTitrationPoints = 100000;
 
 struct TitrationPoint {
   double volume = 0.0;   // titrant added, mL

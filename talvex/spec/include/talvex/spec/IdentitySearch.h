@@ -39,7 +39,9 @@ struct IdentitySearchResult {
 // source unless it was read since the window last closed) is looked up; the
 // ligands found are added to the ligand list as a search adds them (the
 // summary reads "  identical : " and the structure's name) and a message says
-// how many there are and how many share the structure's InChIKey. Without a
+// how many there are, how many share the structure's InChIKey and, when the
+// list did not take them all, how many were added and why the others were not
+// (already listed, deleted, cited by no experiment, the list full). Without a
 // chosen structure: kNoStructureChosenText; without a usable index:
 // kNoIdentityIndexText. Nothing happens while the specifications are busy.
 IdentitySearchResult IdenticalBitBtnClick(Specifications& s, db::Database& database, db::LigandIdentity& index,
@@ -50,9 +52,19 @@ IdentitySearchResult IdenticalBitBtnClick(Specifications& s, db::Database& datab
 // left on the record.
 chemformats::Identifiers ligandIdentifiers(db::Database& database, std::int32_t record);
 
+// What became of the ligands a look-up found: put on the list, or why not.
+struct IdenticalLigandsListed {
+  int added = 0;
+  int alreadyListed = 0;
+  int deleted = 0;  // records carrying the deletion mark
+  int uncited = 0;  // cited by no experiment (the full edition lists none of those)
+  int noRoom = 0;   // the list was full
+};
+
 // The message after a look-up that found `found` ligands, `same` of them with
-// the structure's InChIKey.
-std::string identicalLigandsText(int found, int same);
+// the structure's InChIKey; when not all of them went on the list, how many
+// did and why the others did not.
+std::string identicalLigandsText(int found, int same, const IdenticalLigandsListed& listed);
 
 inline constexpr const char* kNoStructureChosenText = "No structure chosen to look for";
 inline constexpr const char* kNoIdentityIndexText =

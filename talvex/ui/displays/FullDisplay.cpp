@@ -39,7 +39,7 @@ using talvex::display::ExperimentRecord;
 QString qs(const std::string& s) { return talvex::render::recordText(s); }
 
 QChartView* previewChart(const char* name, const QString& title, const QString& bottom, bool logarithmic,
-                         const QColor& colour, QWidget* parent) {
+                         const QColor& colour, QSize minimum, QWidget* parent) {
   auto* chart = new QChart;
   chart->setTitle(title);
   chart->legend()->hide();
@@ -79,7 +79,7 @@ QChartView* previewChart(const char* name, const QString& title, const QString& 
   auto* view = new QChartView(chart, parent);
   view->setObjectName(QString::fromLatin1(name));
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(200, 150);
+  view->setMinimumSize(minimum);
   view->setToolTip(QStringLiteral("Use the buttons above for the full calculation"));
   return view;
 }
@@ -134,7 +134,7 @@ class PointLabels : public QObject {
       if (!item->isVisible()) continue;
       const QPointF at = chart_->mapToPosition(series_->at(i), series_);
       const QSizeF size = item->boundingRect().size();
-      const qreal leftmost = plot.left() + 1, rightmost = bounds.right() - 2 - size.width();
+      const qreal leftmost = plot.left() + kGap, rightmost = bounds.right() - 2 - size.width();
       qreal left = std::clamp(at.x() - size.width() / 2, leftmost, std::max(leftmost, rightmost));
       qreal top = at.y() - kGap - size.height();
       if (left < aboveRight + kGap) {
@@ -295,9 +295,9 @@ TFullDisplay::TFullDisplay(QueryProgram& program, bool browse) : program_(progra
   // The dependence previews.
   auto* right = new QVBoxLayout;
   kvt_ = previewChart("KvT_Chart", QStringLiteral("Temperature Dependence of K1"), QStringLiteral("Temperature °C"),
-                      false, QColor(0, 0, 255), this);
+                      false, QColor(0, 0, 255), grown(200, 150), this);
   kvi_ = previewChart("KvI_Chart", QStringLiteral("Ionic Strength Dependence of K1"),
-                      QStringLiteral("Ionic Strength (lg scale)"), true, QColor(255, 0, 0), this);
+                      QStringLiteral("Ionic Strength (lg scale)"), true, QColor(255, 0, 0), grown(200, 150), this);
   right->addWidget(kvt_);
   right->addWidget(kvi_);
   right->addStretch(1);

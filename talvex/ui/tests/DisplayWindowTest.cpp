@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -225,7 +226,8 @@ TEST_F(DisplayWindows, TheCondensedScrollBarStepsOneExperimentAPosition) {
 }
 
 // The ionic-strength preview's point labels stand apart: the close 0.1 and 0.3 do not overlap, the first
-// keeps off the lg K axis's labels, and none leaves the chart; at the window's own size and wider.
+// keeps off the lg K axis's labels, and none leaves the chart; at the window's own size and wider. The
+// axes' own labels of both previews stand apart too (0.001 and 0.01 on the lg scale).
 TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApart) {
   open(Edition::Full);
   match({1}, {0});  // glycine with H+: the first experiment has both previews
@@ -247,6 +249,26 @@ TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApart) {
       }
     EXPECT_EQ(texts, (QStringList{"0.0001", "0.001", "0.01", "0.1", "0.3"}));
     const QRectF plot = chart->plotArea(), bounds = chart->boundingRect();
+    // Every text the charts draw, the axes' labels and the title among them, in the chart's place.
+    for (const char* name : {"KvT_Chart", "KvI_Chart"}) {
+      QChart* c = in<QChartView>(full, name)->chart();
+      std::vector<std::pair<QString, QRectF>> drawn;
+      for (QGraphicsItem* item : c->scene()->items()) {
+        if (!item->isVisible() || !c->isAncestorOf(item)) continue;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && !t->toPlainText().isEmpty())
+          drawn.emplace_back(t->toPlainText(), t->mapRectToItem(c, t->boundingRect()));
+      }
+      EXPECT_GE(drawn.size(), 6u) << name;
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto& [text, box] = drawn[i];
+        // A title cut to fit ends in an ellipsis.
+        EXPECT_FALSE(text.endsWith(QChar(0x2026)) || text.endsWith(QLatin1String("...")))
+            << name << ": " << text.toStdString();
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+          EXPECT_FALSE(box.adjusted(1, 1, -1, -1).intersects(drawn[j].second))
+              << name << ": " << text.toStdString() << " and " << drawn[j].first.toStdString();
+      }
+    }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       EXPECT_GT(boxes[i].left(), plot.left()) << texts[static_cast<int>(i)].toStdString();
       EXPECT_LE(boxes[i].right(), bounds.right()) << texts[static_cast<int>(i)].toStdString();
@@ -255,4 +277,22 @@ TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApart) {
             << texts[static_cast<int>(i)].toStdString() << " and " << texts[static_cast<int>(j)].toStdString();
     }
   }
+}
+
+// The same at 120 dots per inch, where the program's screen factor (1.25) sizes the display: the previews grow
+// with their fonts.
+TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApartAt120Dpi) {
+  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_FONT_DPI", "120");
+  environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=DisplayWindows.TheIonicStrengthPreviewsLabelsStandApart"});
+  ASSERT_TRUE(run.waitForFinished(120000));
+  const QString output = QString::fromLocal8Bit(run.readAll());
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

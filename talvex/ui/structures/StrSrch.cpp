@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "chemcore/SdfMol.h"
 #include "chemformats/Formats.h"
@@ -48,9 +50,12 @@ namespace {
 
 const QString kMolvane = QStringLiteral("molvane");
 
-// The size of a pre-drawn structure's picture on its button.
-constexpr int kButtonPictureWidth = 76;
-constexpr int kButtonPictureHeight = 44;
+// The pictures on the pre-drawn structure buttons, at 96 dots per inch; they
+// grow with the screen factor, as the labels drawn in them do.
+QSize buttonPictureSize() {
+  const double f = platform::screenFactor();
+  return {static_cast<int>(std::lround(76 * f)), static_cast<int>(std::lround(44 * f))};
+}
 
 // "text (*.ext)|*.ext" as a file dialog's filter.
 QString dialogFilter(const char* filter) { return QString::fromLatin1(filter).section(QLatin1Char('|'), 0, 0); }
@@ -262,7 +267,7 @@ QWidget* TSrch_Struc::buildStructurePage() {
     b->setObjectName(QStringLiteral("SearchButton%1").arg(n));
     b->setToolTip(QString::fromLatin1(spec::preDrawnStructureNames()[static_cast<std::size_t>(n - 1)]));
     b->setCheckable(true);
-    b->setIconSize(QSize(kButtonPictureWidth, kButtonPictureHeight));
+    b->setIconSize(buttonPictureSize());
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(b, &QToolButton::clicked, this, [this, n] { SearchButtonClick(n); });
     grid->addWidget(b, (n - 1) / 5, (n - 1) % 5);
@@ -366,16 +371,22 @@ void TSrch_Struc::drawPreDrawnButtons() {
   chemdraw::MoleculePainter painter;
   painter.settings = program_.structureView;
   const qreal dpr = qApp->devicePixelRatio();
+  // A thumbnail's margin is less than half its atom labels' height: the
+  // structure is drawn that much inside the picture, so that a label at the
+  // edge stays whole.
+  const int inset = QFontMetrics(QFont(QStringLiteral("TimesNewRoman"), 6)).height() / 2;
   for (int n = 1; n <= 10; ++n) {
     const chemcore::ReadResult r = chemcore::ReadSdfRecord(templ, s.TemplatesFile, n);
     if (!r.ok || templ.CurrentStructure.A == 0) continue;
-    QPixmap picture(QSize(kButtonPictureWidth, kButtonPictureHeight) * dpr);
+    const QSize size = buttonPictureSize();
+    QPixmap picture(size * dpr);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::white);
     {
       QPainter p(&picture);
+      p.translate(inset, inset);
       painter.MoleculeDraw(p, templ.CurrentStructure, PictureKind::SmallPicture,
-                           QRect(0, 0, kButtonPictureWidth, kButtonPictureHeight));
+                           QRect(QPoint(0, 0), size - QSize(2 * inset, 2 * inset)));
     }
     searchButtons_[static_cast<std::size_t>(n - 1)]->setIcon(QIcon(picture));
   }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -602,4 +603,39 @@ TEST_F(ClassStructureWindowTest, WithoutTheTemplatesFileThePreDrawnButtonsAreDis
   EXPECT_GE(w.width(), w.minimumSizeHint().width());
   EXPECT_GE(w.height(), w.minimumSizeHint().height());
   w.reject();
+}
+
+// Every pre-drawn structure lies whole in its button's picture: the picture's outermost pixels are all white,
+// no atom label cut at an edge. Also in a run at 120 dots per inch, where the labels are larger.
+TEST_F(ClassStructureWindowTest, ThePreDrawnPicturesHoldTheirWholeStructures) {
+  open(Edition::Full);
+  TSrch_Struc& w = openWindow();
+  for (int n = 1; n <= 10; ++n) {
+    auto* button = in<QToolButton>(w, ("SearchButton" + std::to_string(n)).c_str());
+    const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+    ASSERT_FALSE(picture.isNull()) << n;
+    int inked = 0;
+    for (int x = 0; x < picture.width(); ++x)
+      for (int y : {0, picture.height() - 1}) inked += picture.pixelColor(x, y).lightness() < 200;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x : {0, picture.width() - 1}) inked += picture.pixelColor(x, y).lightness() < 200;
+    EXPECT_EQ(inked, 0) << button->toolTip().toStdString() << " is cut at its picture's edge";
+  }
+  w.reject();
+}
+
+TEST_F(ClassStructureWindowTest, ThePreDrawnPicturesHoldTheirWholeStructuresAt120Dpi) {
+  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_FONT_DPI", "120");
+  environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=ClassStructureWindowTest.ThePreDrawnPicturesHoldTheirWholeStructures"});
+  ASSERT_TRUE(run.waitForFinished(120000));
+  const QString output = QString::fromLocal8Bit(run.readAll());
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

@@ -23,7 +23,7 @@ using namespace equivane;
 struct Graphs {
   SpeciationSession session;
   platform::SilentDialogs dialogs;
-  TResultWindows windows{session, dialogs};
+  ResultWindowSet windows{session, dialogs};
   bool ready = false;
   Graphs() {
     if (!readSpcText(session.problem, bench::kLarge).ok) return;

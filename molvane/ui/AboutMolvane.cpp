@@ -32,7 +32,7 @@ QString thousands(std::uint64_t value) {
 
 }  // namespace molvane::ui
 
-TAboutMolvane::TAboutMolvane(QWidget* parent) : QDialog(parent) {
+AboutMolvane::AboutMolvane(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutMolvane"));
   setWindowTitle(QStringLiteral("About Molvane"));
   const molvane::ui::MemoryStatus memory = molvane::ui::readMemoryStatus();

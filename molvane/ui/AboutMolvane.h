@@ -19,8 +19,8 @@ QString thousands(std::uint64_t value);
 
 }  // namespace molvane::ui
 
-class TAboutMolvane : public QDialog {
+class AboutMolvane : public QDialog {
   Q_OBJECT
  public:
-  explicit TAboutMolvane(QWidget* parent = nullptr);
+  explicit AboutMolvane(QWidget* parent = nullptr);
 };

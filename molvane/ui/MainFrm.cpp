@@ -115,7 +115,7 @@ molvane::Point point(QPoint p) { return {p.x(), p.y()}; }
 
 // ---- the drawing area ------------------------------------------------------------
 
-TPaintBoxStructure::TPaintBoxStructure(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+PaintBoxStructure::PaintBoxStructure(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   setObjectName(QStringLiteral("PaintBoxStructure"));
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);  // Delete and Ctrl+Z act on the drawing
@@ -125,7 +125,7 @@ TPaintBoxStructure::TPaintBoxStructure(TMainForm& form, QWidget* parent) : QWidg
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TPaintBoxStructure::redraw() {
+void PaintBoxStructure::redraw() {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
   if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
@@ -136,7 +136,7 @@ void TPaintBoxStructure::redraw() {
   update();
 }
 
-void TPaintBoxStructure::paintEvent(QPaintEvent*) {
+void PaintBoxStructure::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (image_.isNull()) {
     painter.fillRect(rect(), Qt::white);
@@ -146,20 +146,20 @@ void TPaintBoxStructure::paintEvent(QPaintEvent*) {
   molvane::ui::EditorPicture::drawOverlay(painter, form_.editor());
 }
 
-void TPaintBoxStructure::resizeEvent(QResizeEvent*) {
+void PaintBoxStructure::resizeEvent(QResizeEvent*) {
   form_.editor().setDrawingArea(width(), height());
   redraw();
 }
 
-void TPaintBoxStructure::mousePressEvent(QMouseEvent* event) {
+void PaintBoxStructure::mousePressEvent(QMouseEvent* event) {
   form_.FormMouseDown(event->position().toPoint(), event->button());
 }
 
-void TPaintBoxStructure::mouseMoveEvent(QMouseEvent* event) {
+void PaintBoxStructure::mouseMoveEvent(QMouseEvent* event) {
   form_.MouseMoveOnForm(event->position().toPoint(), event->buttons());
 }
 
-void TPaintBoxStructure::mouseReleaseEvent(QMouseEvent* event) {
+void PaintBoxStructure::mouseReleaseEvent(QMouseEvent* event) {
   form_.FormMouseUp(event->position().toPoint(), event->button());
 }
 
@@ -199,7 +199,7 @@ void TMainForm::buildControls() {
   row->setSpacing(4);
 
   row->addWidget(buildModePanel(central));
-  paintBox_ = new TPaintBoxStructure(*this, central);
+  paintBox_ = new PaintBoxStructure(*this, central);
   row->addWidget(paintBox_, 1);
   setFocusProxy(paintBox_);
 
@@ -613,7 +613,7 @@ void TMainForm::mmiNewClick() {
 }
 
 void TMainForm::mmiAboutClick() {
-  TAboutMolvane about(this);
+  AboutMolvane about(this);
   about.exec();
 }
 

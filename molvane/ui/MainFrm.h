@@ -38,10 +38,10 @@ class TMainForm;
 // The white drawing area `PaintBoxStructure` (cross cursor). It keeps the
 // picture of structure and template in an image, drawn again on every
 // change, and paints the focus mark and the rubber band over it.
-class TPaintBoxStructure : public QWidget {
+class PaintBoxStructure : public QWidget {
   Q_OBJECT
  public:
-  explicit TPaintBoxStructure(TMainForm& form, QWidget* parent = nullptr);
+  explicit PaintBoxStructure(TMainForm& form, QWidget* parent = nullptr);
 
   // Draws structure and template into the image again and repaints.
   void redraw();
@@ -89,7 +89,7 @@ class TMainForm : public QMainWindow {
   void setHandoffFile(const QString& path) { handoffFile_ = path; }
 
   molvane::Editor& editor() { return editor_; }
-  TPaintBoxStructure& paintBox() { return *paintBox_; }
+  PaintBoxStructure& paintBox() { return *paintBox_; }
   molvane::ui::EditorPicture& picture() { return picture_; }
   TFormAtom& atomPicker() { return *atomPicker_; }
   TFormBond& bondPicker() { return *bondPicker_; }
@@ -180,7 +180,7 @@ class TMainForm : public QMainWindow {
   QString handoffFile_;
   bool mirroring_ = false;
 
-  TPaintBoxStructure* paintBox_ = nullptr;
+  PaintBoxStructure* paintBox_ = nullptr;
   TFormAtom* atomPicker_ = nullptr;
   TFormBond* bondPicker_ = nullptr;
   QLabel* statusMode_ = nullptr;  // first panel: the button down

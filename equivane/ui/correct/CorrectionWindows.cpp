@@ -38,7 +38,7 @@ QLabel* boldLabel(const char* name, QWidget* parent) {
 
 // ---- what both windows share ----
 
-TCorrectionBase::TCorrectionBase(const char* objectName, const QString& title, platform::Dialogs& dialogs)
+CorrectionWindowBase::CorrectionWindowBase(const char* objectName, const QString& title, platform::Dialogs& dialogs)
     : dialogs_(dialogs) {
   setObjectName(QString::fromLatin1(objectName));
   setWindowFlag(Qt::Window);
@@ -57,7 +57,7 @@ TCorrectionBase::TCorrectionBase(const char* objectName, const QString& title, p
   inputs_->setHorizontalSpacing(12);
 }
 
-QLineEdit* TCorrectionBase::addEdit(const char* name, const QString& caption, KeyRule rule) {
+QLineEdit* CorrectionWindowBase::addEdit(const char* name, const QString& caption, KeyRule rule) {
   const int row = 2 * static_cast<int>(edits_.size()), column = 0;
   auto* e = new QLineEdit(this);
   e->setObjectName(QString::fromLatin1(name));
@@ -71,8 +71,8 @@ QLineEdit* TCorrectionBase::addEdit(const char* name, const QString& caption, Ke
   return e;
 }
 
-void TCorrectionBase::finish(const QString& title, QAbstractAxis* xAxis, int noteLines, const char* chartName,
-                             const char* calculateName) {
+void CorrectionWindowBase::finish(const QString& title, QAbstractAxis* xAxis, int noteLines, const char* chartName,
+                                  const char* calculateName) {
   auto* left = new QVBoxLayout;
   left->addLayout(inputs_);
   auto* buttons = new QHBoxLayout;
@@ -113,7 +113,7 @@ void TCorrectionBase::finish(const QString& title, QAbstractAxis* xAxis, int not
   static_cast<QVBoxLayout*>(layout())->addLayout(body, 1);
 }
 
-void TCorrectionBase::open(const CorrectionSeed& seed) {
+void CorrectionWindowBase::open(const CorrectionSeed& seed) {
   if (!placed_) {
     placed_ = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -127,18 +127,18 @@ void TCorrectionBase::open(const CorrectionSeed& seed) {
   this->seed(seed);
 }
 
-void TCorrectionBase::showCurve(bool shown, const QList<QPointF>& points, double low, double high) {
+void CorrectionWindowBase::showCurve(bool shown, const QList<QPointF>& points, double low, double high) {
   if (shown) corrections::plot::showLgK(chart_, points, low, high);
   chartView_->setVisible(shown);
 }
 
-void TCorrectionBase::setNote(const std::vector<std::string>& lines) {
+void CorrectionWindowBase::setNote(const std::vector<std::string>& lines) {
   QStringList text;
   for (const std::string& line : lines) text << qs(line);
   note_->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-bool TCorrectionBase::eventFilter(QObject* watched, QEvent* event) {
+bool CorrectionWindowBase::eventFilter(QObject* watched, QEvent* event) {
   const auto at = std::find_if(edits_.begin(), edits_.end(), [watched](const auto& e) { return e.first == watched; });
   if (event->type() != QEvent::KeyPress || at == edits_.end()) return QWidget::eventFilter(watched, event);
   const std::optional<char> key = platform::ruleCharacter(*static_cast<QKeyEvent*>(event));
@@ -156,8 +156,8 @@ bool TCorrectionBase::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- temperature ----
 
-THoffcor::THoffcor(platform::Dialogs& dialogs)
-    : TCorrectionBase("Hoffcor", QStringLiteral("Temperature corrections"), dialogs) {
+HoffcorWindow::HoffcorWindow(platform::Dialogs& dialogs)
+    : CorrectionWindowBase("Hoffcor", QStringLiteral("Temperature corrections"), dialogs) {
   using Edit = corrections::TemperatureEdit;
   const auto e = addEdits(corrections::temperatureEditKey, {{"LgB1Edit", "Lg K", Edit::LgB1Edit},
                                                             {"DHEdit", "\u0394H (kJ/M)", Edit::DHEdit},
@@ -170,7 +170,7 @@ THoffcor::THoffcor(platform::Dialogs& dialogs)
   resize(static_cast<int>(620 * f), static_cast<int>(360 * f));
 }
 
-void THoffcor::seed(const CorrectionSeed& seed) {
+void HoffcorWindow::seed(const CorrectionSeed& seed) {
   form_.LgB1Edit = seed.lgText;
   form_.LigName = seed.title;
   form_.MetalName = seed.species;
@@ -181,7 +181,7 @@ void THoffcor::seed(const CorrectionSeed& seed) {
   (form_.DHEdit.empty() ? dHEdit_ : lgB1Edit_)->setFocus(Qt::OtherFocusReason);
 }
 
-void THoffcor::CalcDHClick() {
+void HoffcorWindow::CalcDHClick() {
   form_.LgB1Edit = lgB1Edit_->text().toStdString();
   form_.DHEdit = dHEdit_->text().toStdString();
   form_.Temp1Edit = temp1Edit_->text().toStdString();
@@ -196,7 +196,7 @@ void THoffcor::CalcDHClick() {
   }
 }
 
-void THoffcor::mirror() {
+void HoffcorWindow::mirror() {
   lgB1Edit_->setText(qs(form_.LgB1Edit));
   dHEdit_->setText(qs(form_.DHEdit));
   temp1Edit_->setText(qs(form_.Temp1Edit));
@@ -213,8 +213,8 @@ void THoffcor::mirror() {
 
 // ---- ionic strength ----
 
-TDavcor::TDavcor(platform::Dialogs& dialogs)
-    : TCorrectionBase("Davcor", QStringLiteral("Ionic strength corrections"), dialogs) {
+DavcorWindow::DavcorWindow(platform::Dialogs& dialogs)
+    : CorrectionWindowBase("Davcor", QStringLiteral("Ionic strength corrections"), dialogs) {
   using Edit = corrections::IonicEdit;
   const auto e = addEdits(corrections::ionicEditKey, {{"Kedit", "lg K (or Beta) value:", Edit::Kedit},
                                                       {"Tedit", "Temperature, \u00B0C", Edit::Tedit},
@@ -260,7 +260,7 @@ TDavcor::TDavcor(platform::Dialogs& dialogs)
   mirror();
 }
 
-void TDavcor::seed(const CorrectionSeed& seed) {
+void DavcorWindow::seed(const CorrectionSeed& seed) {
   readControls();
   form_.Kedit = seed.lgText;
   form_.Ligname = seed.title;
@@ -272,29 +272,29 @@ void TDavcor::seed(const CorrectionSeed& seed) {
   (form_.Iedit.empty() ? iEdit_ : kEdit_)->setFocus(Qt::OtherFocusReason);
 }
 
-void TDavcor::CalcI0Click() {
+void DavcorWindow::CalcI0Click() {
   readControls();
   corrections::calculateIonicStrength(form_, dialogs_);
   mirror();
 }
 
 // Which control holds which of the form's fields.
-std::vector<std::pair<QLineEdit*, std::string corrections::IonicStrengthForm::*>> TDavcor::textFields() const {
+std::vector<std::pair<QLineEdit*, std::string corrections::IonicStrengthForm::*>> DavcorWindow::textFields() const {
   using Form = corrections::IonicStrengthForm;
   return {{kEdit_, &Form::Kedit}, {tEdit_, &Form::Tedit}, {iEdit_, &Form::Iedit}};
 }
 
-std::vector<std::pair<QSpinBox*, int corrections::IonicStrengthForm::*>> TDavcor::numberFields() const {
+std::vector<std::pair<QSpinBox*, int corrections::IonicStrengthForm::*>> DavcorWindow::numberFields() const {
   using Form = corrections::IonicStrengthForm;
   return {{kType_, &Form::Ktype}, {mCharge_, &Form::Mcharge}, {lCharge_, &Form::Lcharge}};
 }
 
-void TDavcor::readControls() {
+void DavcorWindow::readControls() {
   for (const auto& [control, field] : textFields()) form_.*field = control->text().toStdString();
   for (const auto& [control, field] : numberFields()) form_.*field = control->value();
 }
 
-void TDavcor::mirror() {
+void DavcorWindow::mirror() {
   for (const auto& [control, field] : textFields()) control->setText(qs(form_.*field));
   // The spin boxes' ranges keep the numbers within their bounds.
   for (const auto& [control, field] : numberFields()) control->setValue(form_.*field);

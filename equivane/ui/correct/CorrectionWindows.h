@@ -1,6 +1,6 @@
 // The speciation program's own constant corrections, behind the tool buttons
-// "Run Hoffcor" (TempVarBtn) and "Run Davcor" (SpeedButton9): THoffcor
-// carries lg K to other temperatures by the van't Hoff equation, TDavcor to
+// "Run Hoffcor" (TempVarBtn) and "Run Davcor" (SpeedButton9): HoffcorWindow
+// carries lg K to other temperatures by the van't Hoff equation, DavcorWindow to
 // other ionic strengths by the Davies equation. They are the calculation the
 // query program's two correction windows make (corrections/), opened on a
 // constant of the problem shown. Each holds its form: it reads its controls
@@ -44,7 +44,7 @@ struct CorrectionSeed {
 // What the two windows share: the names of the problem and the species, the
 // edits with their key rules, Calculate and Close, the result note and the
 // chart of lg K, hidden until there is a curve.
-class TCorrectionBase : public QWidget {
+class CorrectionWindowBase : public QWidget {
  public:
   // Shows the window (centred the first time) and fills it from `seed`.
   void open(const CorrectionSeed& seed);
@@ -53,7 +53,7 @@ class TCorrectionBase : public QWidget {
   QPlainTextEdit& note() const { return *note_; }
 
  protected:
-  TCorrectionBase(const char* objectName, const QString& title, platform::Dialogs& dialogs);
+  CorrectionWindowBase(const char* objectName, const QString& title, platform::Dialogs& dialogs);
 
   // The key rule of an edit: what it does with `key` when it holds `text`.
   using KeyRule = std::function<corrections::EditKey(const std::string& text, char key)>;
@@ -105,9 +105,9 @@ class TCorrectionBase : public QWidget {
 
 // "Temperature corrections": lg K at five temperatures, 30 °C below to 30 °C
 // above the given one, from ΔH.
-class THoffcor : public TCorrectionBase {
+class HoffcorWindow : public CorrectionWindowBase {
  public:
-  explicit THoffcor(platform::Dialogs& dialogs);
+  explicit HoffcorWindow(platform::Dialogs& dialogs);
   void CalcDHClick();
 
  protected:
@@ -124,9 +124,9 @@ class THoffcor : public TCorrectionBase {
 
 // "Ionic strength corrections": lg K at zero and at fifteen ionic strengths
 // from 1e-8 to 1 M, for a constant type and the ions' charges.
-class TDavcor : public TCorrectionBase {
+class DavcorWindow : public CorrectionWindowBase {
  public:
-  explicit TDavcor(platform::Dialogs& dialogs);
+  explicit DavcorWindow(platform::Dialogs& dialogs);
   void CalcI0Click();
 
  protected:

@@ -126,11 +126,11 @@ TSpMain::TSpMain(platform::Dialogs& dialogs, QWidget* parent)
   buildMenus();
 
   // The results, created with the program and hidden until asked for.
-  results_ = std::make_unique<TResultWindows>(*session_, dialogs_);
-  hoffcor_ = std::make_unique<THoffcor>(dialogs_);
-  davcor_ = std::make_unique<TDavcor>(dialogs_);
-  titrationData_ = std::make_unique<TTitrationData>(session_->problem, dialogs_);
-  spanaDiagram_ = std::make_unique<TSpanaDiagram>(dialogs_);
+  results_ = std::make_unique<ResultWindowSet>(*session_, dialogs_);
+  hoffcor_ = std::make_unique<HoffcorWindow>(dialogs_);
+  davcor_ = std::make_unique<DavcorWindow>(dialogs_);
+  titrationData_ = std::make_unique<TitrationDataWindow>(session_->problem, dialogs_);
+  spanaDiagram_ = std::make_unique<SpanaDiagramWindow>(dialogs_);
   titrationData_->readProblem = [this] { return readGrids(); };
   titrationData_->constantsChanged = [this] { fillGrids(); };
   results_->showMainWindow = [this] {

@@ -35,11 +35,11 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class TDavcor;
-class THoffcor;
-class TResultWindows;
-class TSpanaDiagram;
-class TTitrationData;
+class DavcorWindow;
+class HoffcorWindow;
+class ResultWindowSet;
+class SpanaDiagramWindow;
+class TitrationDataWindow;
 struct CorrectionSeed;
 namespace equivane::ui {
 struct Companion;
@@ -90,12 +90,12 @@ class TSpMain : public QMainWindow {
   void setItemChooser(ItemChooser chooser) { chooseItem_ = std::move(chooser); }
 
   equivane::SpeciationSession& session() { return *session_; }
-  TResultWindows& results() { return *results_; }
+  ResultWindowSet& results() { return *results_; }
   // The corrections the tool buttons open ("Run Hoffcor", "Run Davcor").
-  THoffcor& hoffcor() { return *hoffcor_; }
-  TDavcor& davcor() { return *davcor_; }
+  HoffcorWindow& hoffcor() { return *hoffcor_; }
+  DavcorWindow& davcor() { return *davcor_; }
   // The diagrams of the Spana data file opened last.
-  TSpanaDiagram& spanaDiagram() { return *spanaDiagram_; }
+  SpanaDiagramWindow& spanaDiagram() { return *spanaDiagram_; }
   bool problemShown() const { return problemShown_; }
   bool calculationDone() const { return calculationDone_; }
   bool additionalPending() const { return additionalPending_; }
@@ -141,7 +141,7 @@ class TSpMain : public QMainWindow {
   void TitrationCancelBtnClick();
   // "&Titration Data": the measured titrations and the refinement of the constants.
   void TitrationDataClick();
-  TTitrationData& titrationData() { return *titrationData_; }
+  TitrationDataWindow& titrationData() { return *titrationData_; }
   void PrecisionMenuClick();
   void PrecisionBtnClick();
   void DatapointsClick(int item);  // 0: 101 points, 1: 201 points
@@ -260,11 +260,11 @@ class TSpMain : public QMainWindow {
 
   platform::Dialogs& dialogs_;
   std::unique_ptr<equivane::SpeciationSession> session_;
-  std::unique_ptr<TResultWindows> results_;
-  std::unique_ptr<THoffcor> hoffcor_;
-  std::unique_ptr<TDavcor> davcor_;
-  std::unique_ptr<TTitrationData> titrationData_;
-  std::unique_ptr<TSpanaDiagram> spanaDiagram_;
+  std::unique_ptr<ResultWindowSet> results_;
+  std::unique_ptr<HoffcorWindow> hoffcor_;
+  std::unique_ptr<DavcorWindow> davcor_;
+  std::unique_ptr<TitrationDataWindow> titrationData_;
+  std::unique_ptr<SpanaDiagramWindow> spanaDiagram_;
   FileChooser chooseFile_;
   ItemChooser chooseItem_;
 

@@ -8,7 +8,7 @@
 #include "results/ResultsNewGraphs.h"
 #include "results/ResultsTextWindows.h"
 
-TResultWindows::TResultWindows(equivane::SpeciationSession& session, platform::Dialogs& dialogs)
+ResultWindowSet::ResultWindowSet(equivane::SpeciationSession& session, platform::Dialogs& dialogs)
     : env_(std::make_unique<ResultsEnvironment>(ResultsEnvironment{session, dialogs, {}, {}, {}, {}})) {
   env_->saveFileName = [](QWidget* parent, const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
@@ -39,7 +39,7 @@ TResultWindows::TResultWindows(equivane::SpeciationSession& session, platform::D
   calculAcData_ = std::make_unique<TCalculAcData>(*env_);
   lgGraphs_ = std::make_unique<TLgGraphs>(*env_);
   lgSGraph_ = std::make_unique<TlgSGraph>(*env_);
-  titrationCurve_ = std::make_unique<TTitrationCurve>(*env_);
+  titrationCurve_ = std::make_unique<TitrationCurveWindow>(*env_);
   newGraphs_ = std::make_unique<TNewGraphs>(*env_);
 
   // Every sweep refreshes the open windows; whoever listened before still does.
@@ -50,59 +50,59 @@ TResultWindows::TResultWindows(equivane::SpeciationSession& session, platform::D
   };
 }
 
-TResultWindows::~TResultWindows() { env_->session.calculated = std::move(previousCalculated_); }
+ResultWindowSet::~ResultWindowSet() { env_->session.calculated = std::move(previousCalculated_); }
 
 // A window already open is refilled by its show* caller: showing it again
 // runs no show handler.
-void TResultWindows::showWindow(QWidget& window) {
+void ResultWindowSet::showWindow(QWidget& window) {
   window.show();
   window.raise();
   window.activateWindow();
 }
 
-void TResultWindows::showCalculatedData() {
+void ResultWindowSet::showCalculatedData() {
   if (calculData_->isVisible()) calculData_->FormShow();
   showWindow(*calculData_);
 }
 
-void TResultWindows::showActualConcentrations() {
+void ResultWindowSet::showActualConcentrations() {
   if (calculAcData_->isVisible()) calculAcData_->FormShow();
   showWindow(*calculAcData_);
 }
 
-void TResultWindows::showLgData() {
+void ResultWindowSet::showLgData() {
   if (calculLgData_->isVisible()) calculLgData_->FormShow();
   showWindow(*calculLgData_);
 }
 
-void TResultWindows::showAdditionalData() {
+void ResultWindowSet::showAdditionalData() {
   if (otherData_->isVisible()) otherData_->FormShow();
   showWindow(*otherData_);
 }
 
-void TResultWindows::showPercentageGraph() {
+void ResultWindowSet::showPercentageGraph() {
   if (newGraphs_->isVisible()) newGraphs_->FormShow();
   showWindow(*newGraphs_);
 }
 
-void TResultWindows::showLgGraph() {
+void ResultWindowSet::showLgGraph() {
   if (lgGraphs_->isVisible()) lgGraphs_->FormShow();
   showWindow(*lgGraphs_);
 }
 
-void TResultWindows::showLgSGraph() {
+void ResultWindowSet::showLgSGraph() {
   if (lgSGraph_->isVisible()) lgSGraph_->FormShow();
   showWindow(*lgSGraph_);
 }
 
-void TResultWindows::showTitrationCurve() {
+void ResultWindowSet::showTitrationCurve() {
   if (titrationCurve_->isVisible()) titrationCurve_->FormShow();
   showWindow(*titrationCurve_);
 }
 
-void TResultWindows::hideAdditionalData() { otherData_->hide(); }
+void ResultWindowSet::hideAdditionalData() { otherData_->hide(); }
 
-void TResultWindows::hideAll() {
+void ResultWindowSet::hideAll() {
   for (QWidget* w : {static_cast<QWidget*>(otherData_.get()), static_cast<QWidget*>(calculData_.get()),
                      static_cast<QWidget*>(calculLgData_.get()), static_cast<QWidget*>(calculAcData_.get()),
                      static_cast<QWidget*>(lgGraphs_.get()), static_cast<QWidget*>(lgSGraph_.get()),
@@ -110,17 +110,17 @@ void TResultWindows::hideAll() {
     w->hide();
 }
 
-void TResultWindows::refresh() {
-  for (TResultTextWindow* w :
-       {static_cast<TResultTextWindow*>(calculData_.get()), static_cast<TResultTextWindow*>(calculAcData_.get()),
-        static_cast<TResultTextWindow*>(calculLgData_.get())})
+void ResultWindowSet::refresh() {
+  for (ResultTextWindow* w :
+       {static_cast<ResultTextWindow*>(calculData_.get()), static_cast<ResultTextWindow*>(calculAcData_.get()),
+        static_cast<ResultTextWindow*>(calculLgData_.get())})
     if (w->isVisible()) w->FormShow();
-  for (TResultGraphWindow* w :
-       {static_cast<TResultGraphWindow*>(newGraphs_.get()), static_cast<TResultGraphWindow*>(lgGraphs_.get()),
-        static_cast<TResultGraphWindow*>(lgSGraph_.get()), static_cast<TResultGraphWindow*>(titrationCurve_.get())})
+  for (ResultGraphWindow* w :
+       {static_cast<ResultGraphWindow*>(newGraphs_.get()), static_cast<ResultGraphWindow*>(lgGraphs_.get()),
+        static_cast<ResultGraphWindow*>(lgSGraph_.get()), static_cast<ResultGraphWindow*>(titrationCurve_.get())})
     if (w->isVisible()) w->resultsChanged();
 }
 
-std::vector<std::string> TResultWindows::percentLines() const { return percentResultLines(*env_); }
-std::vector<std::string> TResultWindows::actualLines() const { return actualResultLines(*env_); }
-std::vector<std::string> TResultWindows::lgLines() const { return lgResultLines(*env_); }
+std::vector<std::string> ResultWindowSet::percentLines() const { return percentResultLines(*env_); }
+std::vector<std::string> ResultWindowSet::actualLines() const { return actualResultLines(*env_); }
+std::vector<std::string> ResultWindowSet::lgLines() const { return lgResultLines(*env_); }

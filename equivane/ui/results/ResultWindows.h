@@ -24,15 +24,15 @@ class TOtherData;
 class TNewGraphs;
 class TLgGraphs;
 class TlgSGraph;
-class TTitrationCurve;
+class TitrationCurveWindow;
 
-class TResultWindows {
+class ResultWindowSet {
  public:
   // Creates the eight windows (hidden) and hooks session.calculated.
-  TResultWindows(equivane::SpeciationSession& session, platform::Dialogs& dialogs);
-  ~TResultWindows();
-  TResultWindows(const TResultWindows&) = delete;
-  TResultWindows& operator=(const TResultWindows&) = delete;
+  ResultWindowSet(equivane::SpeciationSession& session, platform::Dialogs& dialogs);
+  ~ResultWindowSet();
+  ResultWindowSet(const ResultWindowSet&) = delete;
+  ResultWindowSet& operator=(const ResultWindowSet&) = delete;
 
   // "Percentage values .... to Screen", "Actual concs..... to Screen", "Lg
   // values ... to Screen", "Show &Additional data", "Display &Graphs".
@@ -72,7 +72,7 @@ class TResultWindows {
   TNewGraphs& newGraphs() { return *newGraphs_; }
   TLgGraphs& lgGraphs() { return *lgGraphs_; }
   TlgSGraph& lgSGraph() { return *lgSGraph_; }
-  TTitrationCurve& titrationCurve() { return *titrationCurve_; }
+  TitrationCurveWindow& titrationCurve() { return *titrationCurve_; }
   // The questions the windows ask through system dialogs (file names,
   // colours, printers): tests and tools answer them themselves.
   ResultsEnvironment& environment() { return *env_; }
@@ -88,6 +88,6 @@ class TResultWindows {
   std::unique_ptr<TCalculAcData> calculAcData_;
   std::unique_ptr<TLgGraphs> lgGraphs_;
   std::unique_ptr<TlgSGraph> lgSGraph_;
-  std::unique_ptr<TTitrationCurve> titrationCurve_;
+  std::unique_ptr<TitrationCurveWindow> titrationCurve_;
   std::unique_ptr<TNewGraphs> newGraphs_;
 };

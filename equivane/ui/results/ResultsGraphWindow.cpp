@@ -64,7 +64,7 @@ bool screenAt120Dpi() {
   return screen && std::lround(screen->logicalDotsPerInch() * screen->devicePixelRatio()) >= 120;
 }
 
-TResultGraphWindow::TResultGraphWindow(ResultsEnvironment& env, const QString& chartName) : env_(env) {
+ResultGraphWindow::ResultGraphWindow(ResultsEnvironment& env, const QString& chartName) : env_(env) {
   central_ = new QWidget(this);
   central_->setMouseTracking(true);
   central_->installEventFilter(this);
@@ -87,30 +87,30 @@ TResultGraphWindow::TResultGraphWindow(ResultsEnvironment& env, const QString& c
   buildPrintPanel();
 }
 
-QStringList TResultGraphWindow::curveTitles() const {
+QStringList ResultGraphWindow::curveTitles() const {
   QStringList titles;
   for (const Curve& c : graph_.curves) titles << c.title;
   return titles;
 }
 
-void TResultGraphWindow::drawGraph(Graph graph) {
+void ResultGraphWindow::drawGraph(Graph graph) {
   graph_ = std::move(graph);
   showGraph(*chart_, graph_, look_);
   convergence_->setText(graph_.failedText);
   convergence_->setVisible(!graph_.failedText.isEmpty());
 }
 
-bool TResultGraphWindow::keyImageBackground() const {
+bool ResultGraphWindow::keyImageBackground() const {
   return look_.background == QColor(Qt::white) || look_.background == QColor(Qt::black);
 }
 
-void TResultGraphWindow::paintForOutput(QChart& chart, bool) {
+void ResultGraphWindow::paintForOutput(QChart& chart, bool) {
   ChartLook look = look_;
   look.legend = true;
   showGraph(chart, graph_, look);
 }
 
-void TResultGraphWindow::placeWindow(int width, int height) {
+void ResultGraphWindow::placeWindow(int width, int height) {
   const double f = platform::screenFactor();
   resize(static_cast<int>(width * f), static_cast<int>(height * f));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -120,15 +120,15 @@ void TResultGraphWindow::placeWindow(int width, int height) {
 
 // ---- menus ----
 
-QAction* TResultGraphWindow::action(QMenu* menu, const QString& text, const QString& name,
-                                    std::function<void()> handler) {
+QAction* ResultGraphWindow::action(QMenu* menu, const QString& text, const QString& name,
+                                   std::function<void()> handler) {
   QAction* a = menu ? menu->addAction(text) : menuBar()->addAction(text);
   a->setObjectName(name);
   connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
   return a;
 }
 
-QMenu* TResultGraphWindow::addDisplayMenu(bool withLegend) {
+QMenu* ResultGraphWindow::addDisplayMenu(bool withLegend) {
   QMenu* m = menuBar()->addMenu(QStringLiteral("&Display"));
   m->setObjectName(QStringLiteral("DisplayMenu"));
   action(m, QStringLiteral("&Background Colour"), QStringLiteral("BackgroundColour1"),
@@ -144,12 +144,12 @@ QMenu* TResultGraphWindow::addDisplayMenu(bool withLegend) {
   return m;
 }
 
-void TResultGraphWindow::addOutputMenus() {
+void ResultGraphWindow::addOutputMenus() {
   action(nullptr, QStringLiteral("to &Clipboard"), QStringLiteral("ClipboardMenu"), [this] { ClipboardMenuClick(); });
   action(nullptr, QStringLiteral("to &Printer"), QStringLiteral("PrinterMenu"), [this] { PrinterMenuClick(); });
 }
 
-void TResultGraphWindow::addExportMenu() {
+void ResultGraphWindow::addExportMenu() {
   QMenu* m = menuBar()->addMenu(QStringLiteral("&Export"));
   m->setObjectName(QStringLiteral("ExportMenu"));
   struct Kind {
@@ -178,7 +178,7 @@ void TResultGraphWindow::addExportMenu() {
 
 // ---- exports ----
 
-QString TResultGraphWindow::exportGraph(const QString& path, QSize size) {
+QString ResultGraphWindow::exportGraph(const QString& path, QSize size) {
   if (!size.isValid()) {
     size = view_->size();
     if (size.width() < 320 || size.height() < 240) size = QSize(800, 600);
@@ -188,38 +188,38 @@ QString TResultGraphWindow::exportGraph(const QString& path, QSize size) {
   return exportChart(chart, path, size);
 }
 
-QString TResultGraphWindow::exportCsv(const QString& path) {
+QString ResultGraphWindow::exportCsv(const QString& path) {
   if (!env_.hasResults()) return QStringLiteral("No calculated results");
   return QString::fromStdString(equivane::saveText(path.toStdString(), csvText()));
 }
 
 // ---- display ----
 
-void TResultGraphWindow::BackgroundColourClick() {
+void ResultGraphWindow::BackgroundColourClick() {
   if (!env_.chooseColour) return;
   const QColor c = env_.chooseColour(this, look_.background);
   if (c.isValid()) setBackgroundColour(c);
 }
 
-void TResultGraphWindow::setBackgroundColour(const QColor& colour) {
+void ResultGraphWindow::setBackgroundColour(const QColor& colour) {
   look_.background = colour;
   redraw();
 }
 
-void TResultGraphWindow::Show3DMenuClick() {
+void ResultGraphWindow::Show3DMenuClick() {
   look_.show3D = !look_.show3D;
   if (show3DAction_) show3DAction_->setChecked(look_.show3D);
   redraw();
 }
 
-void TResultGraphWindow::ZoomgraphsMenuClick() {
+void ResultGraphWindow::ZoomgraphsMenuClick() {
   zoomPanel_->show();
   zoomPanel_->raise();
 }
 
-void TResultGraphWindow::CancelInstClick() { zoomPanel_->hide(); }
+void ResultGraphWindow::CancelInstClick() { zoomPanel_->hide(); }
 
-void TResultGraphWindow::buildZoomPanel() {
+void ResultGraphWindow::buildZoomPanel() {
   zoomPanel_ = panel(central_, QStringLiteral("ZoomPanel"));
   auto* box = new QVBoxLayout(zoomPanel_);
   auto* text = new QLabel(QString::fromLatin1(kZoomText), zoomPanel_);
@@ -232,7 +232,7 @@ void TResultGraphWindow::buildZoomPanel() {
 
 // ---- coordinates ----
 
-void TResultGraphWindow::chartMouseMoved(QPoint at) {
+void ResultGraphWindow::chartMouseMoved(QPoint at) {
   const QPointF inChart = chart_->mapFromScene(view_->mapToScene(at));
   const QList<QAbstractSeries*> series = chart_->series();
   if (series.isEmpty() || !chart_->plotArea().contains(inChart)) {
@@ -256,7 +256,7 @@ void TResultGraphWindow::chartMouseMoved(QPoint at) {
   coord_->showCoordinates(x, y, overPoint);
 }
 
-bool TResultGraphWindow::eventFilter(QObject* watched, QEvent* event) {
+bool ResultGraphWindow::eventFilter(QObject* watched, QEvent* event) {
   // Over the window's background (or the pie) the coordinates go.
   if (event->type() == QEvent::MouseMove && watched != view_->viewport()) coord_->hide();
   if (watched == central_) {
@@ -270,7 +270,7 @@ bool TResultGraphWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- clipboard ----
 
-void TResultGraphWindow::buildClipPanel() {
+void ResultGraphWindow::buildClipPanel() {
   clipPanel_ = panel(central_, QStringLiteral("ClipPanel"));
   auto* box = new QVBoxLayout(clipPanel_);
   auto* how = new QGroupBox(QStringLiteral("Copy to clipboard"), clipPanel_);
@@ -309,7 +309,7 @@ void TResultGraphWindow::buildClipPanel() {
   connect(cancel, &QPushButton::clicked, this, [this] { ClipCancelBtnClick(); });
 }
 
-void TResultGraphWindow::ClipboardMenuClick() {
+void ResultGraphWindow::ClipboardMenuClick() {
   clipPanel_->findChild<QWidget*>(QStringLiteral("SelectGraph"))->setVisible(offersPie());
   clipPanel_->adjustSize();
   placePanels(central_->width(), central_->height());
@@ -317,7 +317,7 @@ void TResultGraphWindow::ClipboardMenuClick() {
   clipPanel_->raise();
 }
 
-void TResultGraphWindow::ClipCopyBtnClick() {
+void ResultGraphWindow::ClipCopyBtnClick() {
   QChart chart;
   const bool pie = offersPie() && pieChart_->isChecked();
   paintForOutput(chart, pie);
@@ -351,11 +351,11 @@ void TResultGraphWindow::ClipCopyBtnClick() {
   clipPanel_->hide();
 }
 
-void TResultGraphWindow::ClipCancelBtnClick() { clipPanel_->hide(); }
+void ResultGraphWindow::ClipCancelBtnClick() { clipPanel_->hide(); }
 
 // ---- printer ----
 
-void TResultGraphWindow::buildPrintPanel() {
+void ResultGraphWindow::buildPrintPanel() {
   printPanel_ = panel(central_, QStringLiteral("PrintPanel"));
   auto* row = new QHBoxLayout(printPanel_);
   page_ = new PageImage(printPanel_);
@@ -383,7 +383,7 @@ void TResultGraphWindow::buildPrintPanel() {
   connect(cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 }
 
-void TResultGraphWindow::PrinterMenuClick() {
+void ResultGraphWindow::PrinterMenuClick() {
   page_->reset();
   printGraphs_->setEnabled(false);
   printPanel_->adjustSize();
@@ -392,7 +392,7 @@ void TResultGraphWindow::PrinterMenuClick() {
   printPanel_->raise();
 }
 
-void TResultGraphWindow::PrintGraphsBtnClick() {
+void ResultGraphWindow::PrintGraphsBtnClick() {
   if (!page_->placed()) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!env_.choosePrinter(this, printer)) return;
@@ -421,11 +421,11 @@ void TResultGraphWindow::PrintGraphsBtnClick() {
   printPanel_->hide();
 }
 
-void TResultGraphWindow::CancelClick() { printPanel_->hide(); }
+void ResultGraphWindow::CancelClick() { printPanel_->hide(); }
 
 // ---- layout ----
 
-void TResultGraphWindow::placePanels(int width, int height) {
+void ResultGraphWindow::placePanels(int width, int height) {
   for (QWidget* p : {zoomPanel_, clipPanel_, printPanel_}) {
     p->adjustSize();
     p->move(std::max(0, (width - p->width()) / 2), std::max(0, (height - p->height()) / 2));

@@ -25,9 +25,9 @@ class QRadioButton;
 // as it scales for it (a desktop at 125 %, QT_SCALE_FACTOR=1.25).
 bool screenAt120Dpi();
 
-class TResultGraphWindow : public QMainWindow {
+class ResultGraphWindow : public QMainWindow {
  public:
-  TResultGraphWindow(ResultsEnvironment& env, const QString& chartName);
+  ResultGraphWindow(ResultsEnvironment& env, const QString& chartName);
 
   QChart& chart() { return *chart_; }
   ResultsChartView& chartView() { return *view_; }

@@ -38,7 +38,7 @@ QString xPrefix(CalculationMode mode) {
 // ---- lg graphs ----
 
 TLgGraphs::TLgGraphs(ResultsEnvironment& env)
-    : TResultGraphWindow(env, QStringLiteral("ChartLg")), lg_(std::make_unique<DerivedTable>()) {
+    : ResultGraphWindow(env, QStringLiteral("ChartLg")), lg_(std::make_unique<DerivedTable>()) {
   setObjectName(QStringLiteral("LgGraphs"));
   setWindowTitle(QStringLiteral("Lg Conc. Graphs"));
   action(nullptr, QStringLiteral("E&xit"), QStringLiteral("Exit1"), [this] { Exit1Click(); });
@@ -61,7 +61,7 @@ TLgGraphs::TLgGraphs(ResultsEnvironment& env)
 TLgGraphs::~TLgGraphs() = default;
 
 void TLgGraphs::showEvent(QShowEvent* event) {
-  TResultGraphWindow::showEvent(event);
+  ResultGraphWindow::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -171,9 +171,9 @@ void TLgGraphs::placeControls(int w, int h) {
 
 // ---- graphs with their numbers ----
 
-TMemoGraphWindow::TMemoGraphWindow(ResultsEnvironment& env, const QString& chartName, const QString& memoCaption,
-                                   ResultWindow back)
-    : TResultGraphWindow(env, chartName), back_(back) {
+MemoGraphWindow::MemoGraphWindow(ResultsEnvironment& env, const QString& chartName, const QString& memoCaption,
+                                 ResultWindow back)
+    : ResultGraphWindow(env, chartName), back_(back) {
   key_->hide();
   memoLabel_ = new QLabel(memoCaption, central_);
   memo_ = new QPlainTextEdit(central_);
@@ -183,38 +183,38 @@ TMemoGraphWindow::TMemoGraphWindow(ResultsEnvironment& env, const QString& chart
   memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-void TMemoGraphWindow::showEvent(QShowEvent* event) {
-  TResultGraphWindow::showEvent(event);
+void MemoGraphWindow::showEvent(QShowEvent* event) {
+  ResultGraphWindow::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
-void TMemoGraphWindow::resultsChanged() {
+void MemoGraphWindow::resultsChanged() {
   if (isVisible()) FormShow();
 }
 
-void TMemoGraphWindow::clearForShow() {
+void MemoGraphWindow::clearForShow() {
   if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
   show3DAction_->setChecked(look_.show3D);
   memo_->clear();
 }
 
-void TMemoGraphWindow::showLines(const std::vector<std::string>& lines) {
+void MemoGraphWindow::showLines(const std::vector<std::string>& lines) {
   QStringList text;
   for (const std::string& line : lines) text << qs(line);
   memo_->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-void TMemoGraphWindow::Exit1Click() {
+void MemoGraphWindow::Exit1Click() {
   hide();
   if (env_.show) env_.show(back_);
 }
 
-void TMemoGraphWindow::closeEvent(QCloseEvent* event) {
+void MemoGraphWindow::closeEvent(QCloseEvent* event) {
   Exit1Click();
   event->accept();
 }
 
-void TMemoGraphWindow::placeControls(int w, int h) {
+void MemoGraphWindow::placeControls(int w, int h) {
   memoLabel_->setGeometry(4, 4, 170, 18);
   memo_->setGeometry(4, 24, 170, std::max(60, h - 28));
   coord_->setGeometry(std::max(180, w - 200), 4, 190, 26);
@@ -225,8 +225,8 @@ void TMemoGraphWindow::placeControls(int w, int h) {
 // ---- lg S graph ----
 
 TlgSGraph::TlgSGraph(ResultsEnvironment& env)
-    : TMemoGraphWindow(env, QStringLiteral("ChartLgS"), QStringLiteral("pH    Lg (sum of concs.)"),
-                       ResultWindow::LgGraph) {
+    : MemoGraphWindow(env, QStringLiteral("ChartLgS"), QStringLiteral("pH    Lg (sum of concs.)"),
+                      ResultWindow::LgGraph) {
   setObjectName(QStringLiteral("lgSGraph"));
   setWindowTitle(QStringLiteral("lg S Graphs (lg total reactant in solution)"));
   action(nullptr, QStringLiteral("E&xit    "), QStringLiteral("Exit1"), [this] { Exit1Click(); });
@@ -263,9 +263,9 @@ std::pair<QString, QString> TlgSGraph::coordinateTexts(QPointF value) const {
 
 // ---- titration curve ----
 
-TTitrationCurve::TTitrationCurve(ResultsEnvironment& env)
-    : TMemoGraphWindow(env, QStringLiteral("ChartTitration"), QStringLiteral("   mL        pH"),
-                       ResultWindow::PercentageGraph) {
+TitrationCurveWindow::TitrationCurveWindow(ResultsEnvironment& env)
+    : MemoGraphWindow(env, QStringLiteral("ChartTitration"), QStringLiteral("   mL        pH"),
+                      ResultWindow::PercentageGraph) {
   setObjectName(QStringLiteral("TitrationCurve"));
   setWindowTitle(QStringLiteral("Titration Curve"));
   action(nullptr, QStringLiteral("E&xit"), QStringLiteral("Exit1"), [this] { Exit1Click(); });
@@ -275,7 +275,7 @@ TTitrationCurve::TTitrationCurve(ResultsEnvironment& env)
   placeWindow(640, 460);
 }
 
-void TTitrationCurve::FormShow() {
+void TitrationCurveWindow::FormShow() {
   clearForShow();
   if (!env_.hasResults() || env_.session.settings.mode != CalculationMode::Titration) return;
   // The volume and the pH of each point, laid out as the lg S memo's x and lg S.
@@ -286,17 +286,17 @@ void TTitrationCurve::FormShow() {
   redraw();
 }
 
-void TTitrationCurve::redraw() {
+void TitrationCurveWindow::redraw() {
   if (!env_.hasResults() || env_.session.settings.mode != CalculationMode::Titration) return;
   look_.legend = false;
   drawGraph(titrationGraph(env_.source()));
 }
 
-std::string TTitrationCurve::csvText() const {
+std::string TitrationCurveWindow::csvText() const {
   return resultCsv(env_.session.problem, env_.session.settings, env_.session.solver, CsvTable::Percent,
                    env_.session.referenceReactant);
 }
 
-std::pair<QString, QString> TTitrationCurve::coordinateTexts(QPointF value) const {
+std::pair<QString, QString> TitrationCurveWindow::coordinateTexts(QPointF value) const {
   return {QStringLiteral("mL=") + fixed(value.x(), 4, 2), QStringLiteral("pH=") + fixed(value.y(), 4, 2)};
 }

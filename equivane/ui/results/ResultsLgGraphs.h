@@ -1,7 +1,7 @@
 // TLgGraphs, "Lg Conc. Graphs": the lg concentration curves (with lg S when
 // solids are in use); TlgSGraph, "lg S Graphs (lg total reactant in
 // solution)": lg of the dissolved total of the reference reactant, as a
-// curve and as numbers; TTitrationCurve likewise for a titration's pH.
+// curve and as numbers; TitrationCurveWindow likewise for a titration's pH.
 #pragma once
 
 #include <array>
@@ -14,7 +14,7 @@
 class QListWidget;
 class QPlainTextEdit;
 
-class TLgGraphs : public TResultGraphWindow {
+class TLgGraphs : public ResultGraphWindow {
  public:
   explicit TLgGraphs(ResultsEnvironment& env);
   ~TLgGraphs() override;
@@ -53,9 +53,9 @@ class TLgGraphs : public TResultGraphWindow {
 
 // A graph window with the curve's numbers in a memo on its left; E&xit and
 // closing go back to the window `back`.
-class TMemoGraphWindow : public TResultGraphWindow {
+class MemoGraphWindow : public ResultGraphWindow {
  public:
-  TMemoGraphWindow(ResultsEnvironment& env, const QString& chartName, const QString& memoCaption, ResultWindow back);
+  MemoGraphWindow(ResultsEnvironment& env, const QString& chartName, const QString& memoCaption, ResultWindow back);
 
   void resultsChanged() override;  // FormShow
   virtual void FormShow() = 0;
@@ -77,7 +77,7 @@ class TMemoGraphWindow : public TResultGraphWindow {
   QPlainTextEdit* memo_;
 };
 
-class TlgSGraph : public TMemoGraphWindow {
+class TlgSGraph : public MemoGraphWindow {
  public:
   explicit TlgSGraph(ResultsEnvironment& env);
 
@@ -94,11 +94,11 @@ class TlgSGraph : public TMemoGraphWindow {
   std::array<double, equivane::kMaxPoints + 1> lgS_{};
 };
 
-// TTitrationCurve, "Titration Curve": a titration's pH against the volume of
+// TitrationCurveWindow, "Titration Curve": a titration's pH against the volume of
 // titrant, as a curve and as numbers; opened from the percentage graphs.
-class TTitrationCurve : public TMemoGraphWindow {
+class TitrationCurveWindow : public MemoGraphWindow {
  public:
-  explicit TTitrationCurve(ResultsEnvironment& env);
+  explicit TitrationCurveWindow(ResultsEnvironment& env);
 
   void redraw() override;
   std::string csvText() const override;

@@ -42,7 +42,7 @@ QScrollBar* horizontalBar(QWidget* parent, const QString& name, int low, int hig
 }  // namespace
 
 TNewGraphs::TNewGraphs(ResultsEnvironment& env)
-    : TResultGraphWindow(env, QStringLiteral("PercentChart")), percent_(std::make_unique<DerivedTable>()) {
+    : ResultGraphWindow(env, QStringLiteral("PercentChart")), percent_(std::make_unique<DerivedTable>()) {
   setObjectName(QStringLiteral("NewGraphs"));
   setWindowTitle(QStringLiteral("Percentage Graphs"));
 
@@ -169,7 +169,7 @@ void TNewGraphs::rebuildTable() { percentTable(env_.source(), *percent_); }
 // ---- showing ----
 
 void TNewGraphs::showEvent(QShowEvent* event) {
-  TResultGraphWindow::showEvent(event);
+  ResultGraphWindow::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -495,7 +495,7 @@ std::string TNewGraphs::csvText() const {
 }
 
 void TNewGraphs::paintForOutput(QChart& chart, bool pie) {
-  if (!pie) return TResultGraphWindow::paintForOutput(chart, false);
+  if (!pie) return ResultGraphWindow::paintForOutput(chart, false);
   ChartLook look;
   look.legend = true;
   look.show3D = look_.show3D;

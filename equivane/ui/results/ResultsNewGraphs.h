@@ -14,7 +14,7 @@ class QListWidget;
 class QScrollBar;
 class QSpinBox;
 
-class TNewGraphs : public TResultGraphWindow {
+class TNewGraphs : public ResultGraphWindow {
  public:
   explicit TNewGraphs(ResultsEnvironment& env);
   ~TNewGraphs() override;

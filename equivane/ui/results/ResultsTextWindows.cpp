@@ -50,8 +50,8 @@ std::vector<std::string> lgResultLines(const ResultsEnvironment& env) { return c
 
 // ---- the common window ----
 
-TResultTextWindow::TResultTextWindow(ResultsEnvironment& env, const QString& name, const QString& caption,
-                                     const QString& memoName, bool withCsv)
+ResultTextWindow::ResultTextWindow(ResultsEnvironment& env, const QString& name, const QString& caption,
+                                   const QString& memoName, bool withCsv)
     : env_(env) {
   setObjectName(name);
   setWindowTitle(caption);
@@ -80,22 +80,22 @@ TResultTextWindow::TResultTextWindow(ResultsEnvironment& env, const QString& nam
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-QStringList TResultTextWindow::lines() const { return memo_->toPlainText().split(QLatin1Char('\n')); }
+QStringList ResultTextWindow::lines() const { return memo_->toPlainText().split(QLatin1Char('\n')); }
 
-void TResultTextWindow::showEvent(QShowEvent* event) {
+void ResultTextWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
-void TResultTextWindow::FormShow() {
+void ResultTextWindow::FormShow() {
   QStringList text;
   for (const std::string& line : textLines()) text << QString::fromStdString(line);
   memo_->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-void TResultTextWindow::ExitMenuClick() { hide(); }
+void ResultTextWindow::ExitMenuClick() { hide(); }
 
-QString TResultTextWindow::exportCsv(const QString& path) {
+QString ResultTextWindow::exportCsv(const QString& path) {
   if (!env_.hasResults()) return QStringLiteral("No calculated results");
   return QString::fromStdString(saveText(path.toStdString(), csvText()));
 }
@@ -103,14 +103,14 @@ QString TResultTextWindow::exportCsv(const QString& path) {
 // ---- the four windows ----
 
 TCalculData::TCalculData(ResultsEnvironment& env)
-    : TResultTextWindow(env, QStringLiteral("CalculData"), QStringLiteral("Calculated Data"), QStringLiteral("Memo1"),
-                        true) {}
+    : ResultTextWindow(env, QStringLiteral("CalculData"), QStringLiteral("Calculated Data"), QStringLiteral("Memo1"),
+                       true) {}
 std::vector<std::string> TCalculData::textLines() const { return percentResultLines(env_); }
 std::string TCalculData::csvText() const { return csv(env_, CsvTable::Percent); }
 
 TCalculAcData::TCalculAcData(ResultsEnvironment& env)
-    : TResultTextWindow(env, QStringLiteral("CalculAcData"), QStringLiteral("Actual Concentrations"),
-                        QStringLiteral("Memo1"), true) {}
+    : ResultTextWindow(env, QStringLiteral("CalculAcData"), QStringLiteral("Actual Concentrations"),
+                       QStringLiteral("Memo1"), true) {}
 std::vector<std::string> TCalculAcData::textLines() const {
   if (!env_.hasResults()) return {};
   return actualConcentrationText(env_.session.problem, env_.session.solver.result());
@@ -118,8 +118,8 @@ std::vector<std::string> TCalculAcData::textLines() const {
 std::string TCalculAcData::csvText() const { return csv(env_, CsvTable::Actual); }
 
 TCalculLgData::TCalculLgData(ResultsEnvironment& env)
-    : TResultTextWindow(env, QStringLiteral("CalculLgData"), QStringLiteral("Calculated lg(conc) Data"),
-                        QStringLiteral("Memo1"), true) {}
+    : ResultTextWindow(env, QStringLiteral("CalculLgData"), QStringLiteral("Calculated lg(conc) Data"),
+                       QStringLiteral("Memo1"), true) {}
 std::vector<std::string> TCalculLgData::textLines() const {
   if (!env_.hasResults()) return {};
   return lgConcentrationText(env_.session.problem, env_.session.solver.result());
@@ -127,8 +127,8 @@ std::vector<std::string> TCalculLgData::textLines() const {
 std::string TCalculLgData::csvText() const { return csv(env_, CsvTable::Lg); }
 
 TOtherData::TOtherData(ResultsEnvironment& env)
-    : TResultTextWindow(env, QStringLiteral("OtherData"), QStringLiteral("Speciation - additional data"),
-                        QStringLiteral("extradata"), false) {
+    : ResultTextWindow(env, QStringLiteral("OtherData"), QStringLiteral("Speciation - additional data"),
+                       QStringLiteral("extradata"), false) {
   // 620 x 170, centred horizontally, 130 pixels below the vertical centre.
   const double f = platform::screenFactor();
   resize(static_cast<int>(620 * f), static_cast<int>(170 * f));

@@ -13,10 +13,10 @@
 
 class QPlainTextEdit;
 
-class TResultTextWindow : public QMainWindow {
+class ResultTextWindow : public QMainWindow {
  public:
-  TResultTextWindow(ResultsEnvironment& env, const QString& name, const QString& caption, const QString& memoName,
-                    bool withCsv);
+  ResultTextWindow(ResultsEnvironment& env, const QString& name, const QString& caption, const QString& memoName,
+                   bool withCsv);
 
   QPlainTextEdit& memo() { return *memo_; }
   QStringList lines() const;
@@ -36,28 +36,28 @@ class TResultTextWindow : public QMainWindow {
   QPlainTextEdit* memo_;
 };
 
-class TCalculData : public TResultTextWindow {
+class TCalculData : public ResultTextWindow {
  public:
   explicit TCalculData(ResultsEnvironment& env);
   std::vector<std::string> textLines() const override;
   std::string csvText() const override;
 };
 
-class TCalculAcData : public TResultTextWindow {
+class TCalculAcData : public ResultTextWindow {
  public:
   explicit TCalculAcData(ResultsEnvironment& env);
   std::vector<std::string> textLines() const override;
   std::string csvText() const override;
 };
 
-class TCalculLgData : public TResultTextWindow {
+class TCalculLgData : public ResultTextWindow {
  public:
   explicit TCalculLgData(ResultsEnvironment& env);
   std::vector<std::string> textLines() const override;
   std::string csvText() const override;
 };
 
-class TOtherData : public TResultTextWindow {
+class TOtherData : public ResultTextWindow {
  public:
   explicit TOtherData(ResultsEnvironment& env);
   std::vector<std::string> textLines() const override;  // the seven comment lines

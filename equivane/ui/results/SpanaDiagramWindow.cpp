@@ -58,22 +58,23 @@ QString reactionText(const equivane::SpanaReaction& r) {
 
 }  // namespace
 
-TSpanaDiagram::TSpanaDiagram(platform::Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("TSpanaDiagram"));
+SpanaDiagramWindow::SpanaDiagramWindow(platform::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("SpanaDiagramWindow"));
   setWindowTitle(QString::fromLatin1(kCaption));
   const double factor = platform::screenFactor();
   resize(static_cast<int>(900 * factor), static_cast<int>(600 * factor));
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("SpanaFileMenu"));
-  const auto item = [this, file](const QString& caption, const char* name, void (TSpanaDiagram::*handler)()) {
+  const auto item = [this, file](const QString& caption, const char* name, void (SpanaDiagramWindow::*handler)()) {
     QAction* a = file->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
     connect(a, &QAction::triggered, this, handler);
   };
-  item(QStringLiteral("Save &As..."), "SpanaSaveAs", &TSpanaDiagram::SaveAsClick);
-  item(QStringLiteral("Export &Graph (PNG, SVG, PDF)..."), "SpanaExportGraph", &TSpanaDiagram::ExportGraphClick);
-  item(QStringLiteral("Export &CSV..."), "SpanaExportCsv", &TSpanaDiagram::ExportCsvClick);
+  item(QStringLiteral("Save &As..."), "SpanaSaveAs", &SpanaDiagramWindow::SaveAsClick);
+  item(QStringLiteral("Export &Graph (PNG, SVG, PDF)..."), "SpanaExportGraph", &SpanaDiagramWindow::ExportGraphClick);
+  item(QStringLiteral("Export &CSV..."), "SpanaExportCsv", &SpanaDiagramWindow::ExportCsvClick);
   file->addSeparator();
   QAction* exit = file->addAction(QStringLiteral("E&xit"));
   exit->setObjectName(QStringLiteral("SpanaExit"));
@@ -143,13 +144,15 @@ TSpanaDiagram::TSpanaDiagram(platform::Dialogs& dialogs, QWidget* parent) : QMai
   connect(lgKEdit_, &QDoubleSpinBox::valueChanged, this, [this] { LgKEditChange(); });
 }
 
-TSpanaDiagram::~TSpanaDiagram() = default;
+SpanaDiagramWindow::~SpanaDiagramWindow() = default;
 
-std::string TSpanaDiagram::fileName() const { return enginePath(path_); }
+std::string SpanaDiagramWindow::fileName() const { return enginePath(path_); }
 
-void TSpanaDiagram::inform(const std::string& text, platform::Severity severity) { dialogs_.inform(text, severity); }
+void SpanaDiagramWindow::inform(const std::string& text, platform::Severity severity) {
+  dialogs_.inform(text, severity);
+}
 
-bool TSpanaDiagram::showSystem(const equivane::SpanaSystem& system, const QString& path) {
+bool SpanaDiagramWindow::showSystem(const equivane::SpanaSystem& system, const QString& path) {
   const std::string name = enginePath(path);
   // The kinds the system can be drawn as: each tried on a coarse grid.
   std::vector<equivane::DiagramKind> kinds;
@@ -194,7 +197,7 @@ bool TSpanaDiagram::showSystem(const equivane::SpanaSystem& system, const QStrin
   return true;
 }
 
-std::string TSpanaDiagram::calculate() {
+std::string SpanaDiagramWindow::calculate() {
   const std::string name = fileName();
   if (kind_ == equivane::DiagramKind::Predominance) {
     equivane::PredominanceOptions options;
@@ -215,7 +218,7 @@ std::string TSpanaDiagram::calculate() {
   return {};
 }
 
-void TSpanaDiagram::showDiagram() {
+void SpanaDiagramWindow::showDiagram() {
   const bool predominance = kind_ == equivane::DiagramKind::Predominance;
   ruleLabel_->setVisible(predominance);
   ruleBox_->setVisible(predominance);
@@ -243,7 +246,7 @@ void TSpanaDiagram::showDiagram() {
   note_->setText(text.trimmed());
 }
 
-void TSpanaDiagram::fillReactionList() {
+void SpanaDiagramWindow::fillReactionList() {
   filling_ = true;
   reactionList_->clear();
   for (const equivane::SpanaReaction& r : system_.complexes)
@@ -253,7 +256,7 @@ void TSpanaDiagram::fillReactionList() {
   filling_ = false;
 }
 
-equivane::SpanaReaction* TSpanaDiagram::reactionOfRow(int row) {
+equivane::SpanaReaction* SpanaDiagramWindow::reactionOfRow(int row) {
   if (row < 0) return nullptr;
   for (equivane::SpanaReaction& r : system_.complexes)
     if (!equivane::isSpanaGas(r.name) && row-- == 0) return &r;
@@ -262,7 +265,7 @@ equivane::SpanaReaction* TSpanaDiagram::reactionOfRow(int row) {
   return nullptr;
 }
 
-void TSpanaDiagram::DiagramKindBoxChange() {
+void SpanaDiagramWindow::DiagramKindBoxChange() {
   if (filling_ || kindBox_->currentIndex() < 0) return;
   const auto kind = static_cast<equivane::DiagramKind>(kindBox_->currentData().toInt());
   const equivane::DiagramKind before = kind_;
@@ -275,7 +278,7 @@ void TSpanaDiagram::DiagramKindBoxChange() {
   showDiagram();
 }
 
-void TSpanaDiagram::SolidRuleBoxChange() {
+void SpanaDiagramWindow::SolidRuleBoxChange() {
   if (filling_) return;
   rule_ = static_cast<equivane::PredominanceRule>(ruleBox_->currentData().toInt());
   if (kind_ != equivane::DiagramKind::Predominance) return;
@@ -283,7 +286,7 @@ void TSpanaDiagram::SolidRuleBoxChange() {
   showDiagram();
 }
 
-void TSpanaDiagram::ReactionListClick() {
+void SpanaDiagramWindow::ReactionListClick() {
   if (filling_) return;
   const equivane::SpanaReaction* r = reactionOfRow(reactionList_->currentRow());
   lgKEdit_->setEnabled(r != nullptr);
@@ -293,7 +296,7 @@ void TSpanaDiagram::ReactionListClick() {
   filling_ = false;
 }
 
-void TSpanaDiagram::LgKEditChange() {
+void SpanaDiagramWindow::LgKEditChange() {
   if (filling_) return;
   const int row = reactionList_->currentRow();
   equivane::SpanaReaction* r = reactionOfRow(row);
@@ -309,7 +312,7 @@ void TSpanaDiagram::LgKEditChange() {
   showDiagram();
 }
 
-QString TSpanaDiagram::chooseFile(SpanaFileDialog which) {
+QString SpanaDiagramWindow::chooseFile(SpanaFileDialog which) {
   if (chooseFile_) return chooseFile_(which);
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -340,7 +343,7 @@ QString TSpanaDiagram::chooseFile(SpanaFileDialog which) {
   return dialog.selectedFiles().front();
 }
 
-void TSpanaDiagram::SaveAsClick() {
+void SpanaDiagramWindow::SaveAsClick() {
   const QString path = chooseFile(SpanaFileDialog::SaveData);
   if (path.isEmpty()) return;
   const equivane::SpanaOutcome saved = equivane::saveSpanaFile(enginePath(path), system_);
@@ -352,25 +355,25 @@ void TSpanaDiagram::SaveAsClick() {
   setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + QFileInfo(path).fileName());
 }
 
-QString TSpanaDiagram::exportGraph(const QString& path) {
+QString SpanaDiagramWindow::exportGraph(const QString& path) {
   if (kind_ == equivane::DiagramKind::Predominance) return equivane::plot::drawPredominance(predominance_, path);
   return equivane::plot::drawSpanaSweep(sweep_, path);
 }
 
-QString TSpanaDiagram::exportCsv(const QString& path) {
+QString SpanaDiagramWindow::exportCsv(const QString& path) {
   const std::string text = kind_ == equivane::DiagramKind::Predominance ? equivane::predominanceCsv(predominance_)
                                                                         : equivane::spanaSweepCsv(sweep_);
   return q(equivane::saveText(enginePath(path), text));
 }
 
-void TSpanaDiagram::ExportGraphClick() {
+void SpanaDiagramWindow::ExportGraphClick() {
   const QString path = chooseFile(SpanaFileDialog::ExportGraph);
   if (path.isEmpty()) return;
   if (const QString message = exportGraph(path); !message.isEmpty())
     inform(message.toStdString(), platform::Severity::Error);
 }
 
-void TSpanaDiagram::ExportCsvClick() {
+void SpanaDiagramWindow::ExportCsvClick() {
   const QString path = chooseFile(SpanaFileDialog::ExportCsv);
   if (path.isEmpty()) return;
   if (const QString message = exportCsv(path); !message.isEmpty())

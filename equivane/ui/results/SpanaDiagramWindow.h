@@ -1,4 +1,4 @@
-// TSpanaDiagram, "Spana diagram": the diagrams of a Spana data file (.dat)
+// SpanaDiagramWindow, "Spana diagram": the diagrams of a Spana data file (.dat)
 // computed from the file's own axes and concentrations: the fraction,
 // logarithmic and solubility diagrams (solid phases marked) and the
 // calculated pH as charts, the predominance area diagram with its areas
@@ -32,10 +32,10 @@ class PredominanceView;
 // The file dialogs of the window.
 enum class SpanaFileDialog { SaveData, ExportGraph, ExportCsv };
 
-class TSpanaDiagram : public QMainWindow {
+class SpanaDiagramWindow : public QMainWindow {
  public:
-  explicit TSpanaDiagram(platform::Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TSpanaDiagram() override;
+  explicit SpanaDiagramWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~SpanaDiagramWindow() override;
 
   static constexpr const char* kCaption = "Spana diagram";
 

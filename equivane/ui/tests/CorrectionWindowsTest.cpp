@@ -11,7 +11,7 @@
 
 namespace {
 
-QStringList noteLines(const TCorrectionBase& w) { return w.note().toPlainText().split(QLatin1Char('\n')); }
+QStringList noteLines(const CorrectionWindowBase& w) { return w.note().toPlainText().split(QLatin1Char('\n')); }
 
 template <typename T = QLineEdit>
 T* control(const QWidget& w, const char* name) {
@@ -30,7 +30,7 @@ TEST_F(SpMainTest, RunHoffcorCorrectsTheSelectedConstantForTemperature) {
   open("cu.spc", kCopperGlycine);
   selectConstant(*window, 2);  // lg beta of CuL2, 15.03
   find<QToolButton>("TempVarBtn")->click();
-  THoffcor& w = window->hoffcor();
+  HoffcorWindow& w = window->hoffcor();
   ASSERT_TRUE(w.isVisible());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Temperature corrections"));
   EXPECT_TRUE(dialogs.shown.empty()) << "no word of a missing program";
@@ -62,7 +62,7 @@ TEST_F(SpMainTest, RunDavcorCorrectsTheSelectedConstantForIonicStrength) {
   open("cu.spc", kCopperGlycine);
   selectConstant(*window, 2);
   find<QToolButton>("SpeedButton9")->click();
-  TDavcor& w = window->davcor();
+  DavcorWindow& w = window->davcor();
   ASSERT_TRUE(w.isVisible());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Ionic strength corrections"));
   EXPECT_TRUE(dialogs.shown.empty());
@@ -98,7 +98,7 @@ TEST_F(SpMainTest, RunDavcorCorrectsTheSelectedConstantForIonicStrength) {
 
 TEST_F(SpMainTest, CorrectionsOpenWithoutAProblemAndSayWhatIsMissing) {
   find<QToolButton>("SpeedButton9")->click();
-  TDavcor& davcor = window->davcor();
+  DavcorWindow& davcor = window->davcor();
   ASSERT_TRUE(davcor.isVisible());
   EXPECT_TRUE(control(davcor, "Kedit")->text().isEmpty());
   control(davcor, "Iedit")->setText(QStringLiteral("0.1"));

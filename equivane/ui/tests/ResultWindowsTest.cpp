@@ -70,7 +70,7 @@ std::string manySpecies(int species) {
 class ResultWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    windows = std::make_unique<TResultWindows>(session, dialogs);
+    windows = std::make_unique<ResultWindowSet>(session, dialogs);
     ResultsEnvironment& env = windows->environment();
     env.saveFileName = [this](QWidget*, const QString&, const QString& filter) {
       asked.push_back(filter);
@@ -134,7 +134,7 @@ class ResultWindows : public ::testing::Test {
 
   SpeciationSession session;
   platform::ScriptedDialogs dialogs;
-  std::unique_ptr<TResultWindows> windows;
+  std::unique_ptr<ResultWindowSet> windows;
   QTemporaryDir folder;
   QString chosenFile;
   QColor chosenColour;
@@ -147,18 +147,18 @@ class ResultWindows : public ::testing::Test {
 TEST_F(ResultWindows, TextWindowsShowTheResultTexts) {
   calculate(kCopperGlycine, 2.0, 12.0, 101);
   struct Case {
-    TResultTextWindow* window;
-    void (TResultWindows::*show)();
+    ResultTextWindow* window;
+    void (ResultWindowSet::*show)();
     const char* caption;
     int line;
     const char* text;
   } cases[] = {
-      {&windows->calculData(), &TResultWindows::showCalculatedData, "Calculated Data", 10, "Total formation % of Cu"},
-      {&windows->calculData(), &TResultWindows::showCalculatedData, "Calculated Data", 11,
+      {&windows->calculData(), &ResultWindowSet::showCalculatedData, "Calculated Data", 10, "Total formation % of Cu"},
+      {&windows->calculData(), &ResultWindowSet::showCalculatedData, "Calculated Data", 11,
        " pH/pL   Cu       glycine   AB       AB2      BH       BH2      AH-1    "},
-      {&windows->calculAcData(), &TResultWindows::showActualConcentrations, "Actual Concentrations", 2,
+      {&windows->calculAcData(), &ResultWindowSet::showActualConcentrations, "Actual Concentrations", 2,
        "pH    Cu        glycine   AB        AB2       BH        BH2       AH-1      "},
-      {&windows->calculLgData(), &TResultWindows::showLgData, "Calculated lg(conc) Data", 2,
+      {&windows->calculLgData(), &ResultWindowSet::showLgData, "Calculated lg(conc) Data", 2,
        "pH   Cu       glycine  AB       AB2      BH       BH2      AH-1     "},
   };
   for (const Case& c : cases) {
@@ -312,7 +312,7 @@ TEST(ResultWindowsAt120Dpi, GraphWindowsAreMaximised) {
     GTEST_SKIP() << "run by GraphWindowsOpenMaximisedAt120Dpi";
   SpeciationSession session;
   platform::ScriptedDialogs dialogs;
-  TResultWindows windows(session, dialogs);
+  ResultWindowSet windows(session, dialogs);
   for (QWidget* w : std::initializer_list<QWidget*>{&windows.newGraphs(), &windows.lgGraphs(), &windows.lgSGraph(),
                                                     &windows.titrationCurve()}) {
     w->show();

@@ -71,7 +71,7 @@ std::string speciesAt(const equivane::PredominanceResult& r, double x, double y)
 
 class SpanaFilesTest : public SpMainTest {
  protected:
-  TSpanaDiagram& diagram() { return window->spanaDiagram(); }
+  SpanaDiagramWindow& diagram() { return window->spanaDiagram(); }
   template <typename T = QWidget>
   T* inDiagram(const char* name) {
     T* w = diagram().findChild<T*>(QString::fromLatin1(name));

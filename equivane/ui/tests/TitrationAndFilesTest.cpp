@@ -145,13 +145,13 @@ TEST_F(TitrationTest, ThePercentageGraphsOpenTheTitrationCurve) {
   titrateGlycine();
   ASSERT_EQ(result().points, 11);
   find<QPushButton>("ShowGraphs")->click();
-  TResultWindows& windows = window->results();
+  ResultWindowSet& windows = window->results();
   ASSERT_TRUE(windows.newGraphs().isVisible());
   ASSERT_TRUE(windows.newGraphs().titrationCurveAction().isEnabled());
   EXPECT_EQ(windows.newGraphs().findChild<QLabel*>(QStringLiteral("PieCaption"))->text(),
             QStringLiteral("Pie chart \nvalues at \nmL ="));
   windows.newGraphs().titrationCurveAction().trigger();
-  TTitrationCurve& curve = windows.titrationCurve();
+  TitrationCurveWindow& curve = windows.titrationCurve();
   ASSERT_TRUE(curve.isVisible());
   const equivane::plot::Graph& g = curve.graph();
   EXPECT_EQ(g.xTitle, QStringLiteral("mL of titrant"));

@@ -86,7 +86,7 @@ class TitrationData : public SpMainTest {
     totals->item(1, 2)->setText(QStringLiteral("-100"));
   }
 
-  TTitrationData* panel = nullptr;
+  TitrationDataWindow* panel = nullptr;
   QString csvPath;
 };
 
@@ -208,7 +208,7 @@ void pick(QComboBox* box, int row) {
 }
 
 TEST(RefinementResults, TheSpeciesAlongTheTitrationOfTheChosenReactant) {
-  TRefinementResults results;
+  RefinementResultsWindow results;
   results.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&results));
   results.showResult(copperGlycineResult());

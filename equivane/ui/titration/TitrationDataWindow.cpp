@@ -99,8 +99,8 @@ void axes(QChart* c, const QString& x, const QString& y) {
 
 // ---- results ----
 
-TRefinementResults::TRefinementResults(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("TRefinementResults"));
+RefinementResultsWindow::RefinementResultsWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("RefinementResultsWindow"));
   setWindowTitle(QStringLiteral("Refinement Results"));
   auto* splitter = new QSplitter(Qt::Horizontal);
   text_ = new QPlainTextEdit;
@@ -136,7 +136,7 @@ TRefinementResults::TRefinementResults(QWidget* parent) : QMainWindow(parent) {
   resize(1000, 720);
 }
 
-void TRefinementResults::showResult(const RefinementResult& r) {
+void RefinementResultsWindow::showResult(const RefinementResult& r) {
   QString t = QStringLiteral("%1 after %2 iterations\n%3 points, chi2 %4, sigma of fit %5\n\n")
                   .arg(r.converged ? QStringLiteral("Converged") : QStringLiteral("Not converged"))
                   .arg(r.iterations)
@@ -206,7 +206,7 @@ void TRefinementResults::showResult(const RefinementResult& r) {
   showDistribution();
 }
 
-void TRefinementResults::showDistribution() {
+void RefinementResultsWindow::showDistribution() {
   distribution_->removeAllSeries();
   for (QAbstractAxis* a : distribution_->axes()) distribution_->removeAxis(a);
   // The chosen reactant along the chosen titration: its free share and each
@@ -239,9 +239,9 @@ void TRefinementResults::showDistribution() {
 
 // ---- the data ----
 
-TTitrationData::TTitrationData(SpeciationProblem& problem, platform::Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), problem_(problem), dialogs_(dialogs), results_(std::make_unique<TRefinementResults>()) {
-  setObjectName(QStringLiteral("TTitrationData"));
+TitrationDataWindow::TitrationDataWindow(SpeciationProblem& problem, platform::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), problem_(problem), dialogs_(dialogs), results_(std::make_unique<RefinementResultsWindow>()) {
+  setObjectName(QStringLiteral("TitrationDataWindow"));
   setWindowTitle(QStringLiteral("Titration Data"));
   auto* central = new QWidget;
   auto* main = new QVBoxLayout(central);
@@ -321,21 +321,23 @@ TTitrationData::TTitrationData(SpeciationProblem& problem, platform::Dialogs& di
   setCentralWidget(central);
   resize(1180, 560);
 
-  connect(add, &QPushButton::clicked, this, &TTitrationData::AddTitrationClick);
-  connect(remove, &QPushButton::clicked, this, &TTitrationData::RemoveTitrationClick);
-  connect(csv, &QPushButton::clicked, this, &TTitrationData::ReadCsvClick);
-  connect(paste, &QPushButton::clicked, this, &TTitrationData::PastePointsClick);
-  connect(refine_, &QPushButton::clicked, this, &TTitrationData::RefineClick);
-  connect(cancelButton_, &QPushButton::clicked, this, &TTitrationData::CancelRefineClick);
-  connect(undoButton_, &QPushButton::clicked, this, &TTitrationData::UndoRefineClick);
-  connect(titrationList_, &QListWidget::currentRowChanged, this, &TTitrationData::selectTitration);
+  connect(add, &QPushButton::clicked, this, &TitrationDataWindow::AddTitrationClick);
+  connect(remove, &QPushButton::clicked, this, &TitrationDataWindow::RemoveTitrationClick);
+  connect(csv, &QPushButton::clicked, this, &TitrationDataWindow::ReadCsvClick);
+  connect(paste, &QPushButton::clicked, this, &TitrationDataWindow::PastePointsClick);
+  connect(refine_, &QPushButton::clicked, this, &TitrationDataWindow::RefineClick);
+  connect(cancelButton_, &QPushButton::clicked, this, &TitrationDataWindow::CancelRefineClick);
+  connect(undoButton_, &QPushButton::clicked, this, &TitrationDataWindow::UndoRefineClick);
+  connect(titrationList_, &QListWidget::currentRowChanged, this, &TitrationDataWindow::selectTitration);
 }
 
-TTitrationData::~TTitrationData() = default;
+TitrationDataWindow::~TitrationDataWindow() = default;
 
-void TTitrationData::inform(const std::string& text, platform::Severity severity) { dialogs_.inform(text, severity); }
+void TitrationDataWindow::inform(const std::string& text, platform::Severity severity) {
+  dialogs_.inform(text, severity);
+}
 
-void TTitrationData::setData(const PotentiometryData& data) {
+void TitrationDataWindow::setData(const PotentiometryData& data) {
   data_ = data;
   current_ = -1;
   undo_.reset();
@@ -343,12 +345,12 @@ void TTitrationData::setData(const PotentiometryData& data) {
   fillTitrationList();
 }
 
-const PotentiometryData& TTitrationData::data() {
+const PotentiometryData& TitrationDataWindow::data() {
   if (isVisible()) (void)readControls();
   return data_;
 }
 
-void TTitrationData::showPanel() {
+void TitrationDataWindow::showPanel() {
   // Nothing ticked yet: every constant of the model is to be refined.
   bool ticked = false;
   for (int j = 1; j <= problem_.nSpec; ++j) ticked = ticked || data_.refineBeta[static_cast<std::size_t>(j)];
@@ -360,7 +362,7 @@ void TTitrationData::showPanel() {
   raise();
 }
 
-void TTitrationData::fillTitrationList() {
+void TitrationDataWindow::fillTitrationList() {
   const QSignalBlocker block(titrationList_);
   titrationList_->clear();
   for (std::size_t t = 0; t < data_.titrations.size(); ++t) {
@@ -373,7 +375,7 @@ void TTitrationData::fillTitrationList() {
   fillTitration();
 }
 
-void TTitrationData::fillTitration() {
+void TitrationDataWindow::fillTitration() {
   const bool any = current_ >= 0;
   for (QWidget* w : std::initializer_list<QWidget*>{startVolume_, e0_, slope_, ja_, jb_, emfSigma_, volumeSigma_, kind_,
                                                     electrode_, refineE0_, totals_, points_})
@@ -411,7 +413,7 @@ void TTitrationData::fillTitration() {
   }
 }
 
-void TTitrationData::fillConstants() {
+void TitrationDataWindow::fillConstants() {
   SpeciationProblem p = problem_;
   (void)buildFormulas(p);
   constants_->setRowCount(p.nSpec);
@@ -423,7 +425,7 @@ void TTitrationData::fillConstants() {
   constants_->resizeColumnsToContents();
 }
 
-bool TTitrationData::readControls() {
+bool TitrationDataWindow::readControls() {
   for (int j = 1; j <= constants_->rowCount() && j <= kMaxConstants; ++j)
     if (QTableWidgetItem* item = constants_->item(j - 1, 2))
       data_.refineBeta[static_cast<std::size_t>(j)] = item->checkState() == Qt::Checked;
@@ -467,7 +469,7 @@ bool TTitrationData::readControls() {
   return true;
 }
 
-void TTitrationData::selectTitration(int row) {
+void TitrationDataWindow::selectTitration(int row) {
   if (row == current_) return;
   if (!readControls()) {
     const QSignalBlocker block(titrationList_);
@@ -478,7 +480,7 @@ void TTitrationData::selectTitration(int row) {
   fillTitration();
 }
 
-void TTitrationData::AddTitrationClick() {
+void TitrationDataWindow::AddTitrationClick() {
   if (!readControls()) return;
   Titration t = titrationFromProblem(problem_);
   if (!data_.titrations.empty()) {
@@ -493,14 +495,14 @@ void TTitrationData::AddTitrationClick() {
   fillTitrationList();
 }
 
-void TTitrationData::RemoveTitrationClick() {
+void TitrationDataWindow::RemoveTitrationClick() {
   if (current_ < 0) return;
   data_.titrations.erase(data_.titrations.begin() + current_);
   current_ = std::min<int>(current_, static_cast<int>(data_.titrations.size()) - 1);
   fillTitrationList();
 }
 
-void TTitrationData::ReadCsvClick() {
+void TitrationDataWindow::ReadCsvClick() {
   if (!readControls()) return;
   const QString path = chooseCsv ? chooseCsv() : QString();
   if (path.isEmpty()) return;
@@ -524,7 +526,7 @@ void TTitrationData::ReadCsvClick() {
 
 // Points pasted from a spreadsheet: two columns (tab, comma or semicolon
 // between them) a line, a header line allowed.
-void TTitrationData::PastePointsClick() {
+void TitrationDataWindow::PastePointsClick() {
   if (current_ < 0) AddTitrationClick();
   QString text = QApplication::clipboard()->text();
   if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char(';')))
@@ -545,7 +547,7 @@ void TTitrationData::PastePointsClick() {
   fillTitration();
 }
 
-void TTitrationData::setBusy(bool busy) {
+void TitrationDataWindow::setBusy(bool busy) {
   refining_ = busy;
   for (QWidget* w : findChildren<QWidget*>())
     if (w != cancelButton_ && w != progress_ &&
@@ -559,7 +561,7 @@ void TTitrationData::setBusy(bool busy) {
   }
 }
 
-void TTitrationData::RefineClick() {
+void TitrationDataWindow::RefineClick() {
   if (refining_ || !readControls()) return;
   if (readProblem && !readProblem()) return;
   cancel_ = false;
@@ -597,9 +599,9 @@ void TTitrationData::RefineClick() {
   results_->raise();
 }
 
-void TTitrationData::CancelRefineClick() { cancel_ = true; }
+void TitrationDataWindow::CancelRefineClick() { cancel_ = true; }
 
-void TTitrationData::UndoRefineClick() {
+void TitrationDataWindow::UndoRefineClick() {
   if (!undo_ || refining_) return;
   // Only the constants go back: what was edited since stays.
   for (int j = 1; j <= problem_.nSpec && j <= undo_->problem.nSpec; ++j) {

@@ -31,9 +31,9 @@ class QTableWidget;
 // the share of a reactant (chosen in "DistributionComponent") free and in
 // each species, in % of its total, along a titration (chosen in
 // "DistributionTitration" when there are several).
-class TRefinementResults : public QMainWindow {
+class RefinementResultsWindow : public QMainWindow {
  public:
-  explicit TRefinementResults(QWidget* parent = nullptr);
+  explicit RefinementResultsWindow(QWidget* parent = nullptr);
   void showResult(const equivane::RefinementResult& result);
   QChart& curveChart() { return *curves_; }
   QChart& residualChart() { return *residuals_; }
@@ -51,10 +51,10 @@ class TRefinementResults : public QMainWindow {
   QComboBox* titration_;
 };
 
-class TTitrationData : public QMainWindow {
+class TitrationDataWindow : public QMainWindow {
  public:
-  TTitrationData(equivane::SpeciationProblem& problem, platform::Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TTitrationData() override;
+  TitrationDataWindow(equivane::SpeciationProblem& problem, platform::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TitrationDataWindow() override;
 
   // The data a problem file brought, and the data to save with the problem.
   void setData(const equivane::PotentiometryData& data);
@@ -77,7 +77,7 @@ class TTitrationData : public QMainWindow {
   void CancelRefineClick();
   void UndoRefineClick();
 
-  TRefinementResults& results() { return *results_; }
+  RefinementResultsWindow& results() { return *results_; }
   bool refining() const { return refining_; }
 
  private:
@@ -102,7 +102,7 @@ class TTitrationData : public QMainWindow {
     equivane::PotentiometryData data;
   };
   std::optional<Undo> undo_;
-  std::unique_ptr<TRefinementResults> results_;
+  std::unique_ptr<RefinementResultsWindow> results_;
 
   QListWidget* titrationList_;
   QLineEdit* startVolume_;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   problem.titration.totalHydrogenMmol = 3.0;
   problem.reactants[2].titrantMmol = -100.0;
   platform::SilentDialogs dialogs;
-  TTitrationData panel(problem, dialogs);
+  TitrationDataWindow panel(problem, dialogs);
   panel.chooseCsv = [] { return QStringLiteral(ORVALE_SOURCE_DIR "/docs/examples/glycine-titration.csv"); };
   panel.showPanel();
   panel.findChild<QPushButton*>(QStringLiteral("ReadCsv"))->click();

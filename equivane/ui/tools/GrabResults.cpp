@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 
   SpeciationSession session;
   platform::SilentDialogs dialogs;
-  TResultWindows windows(session, dialogs);
+  ResultWindowSet windows(session, dialogs);
   if (!load(session, kCopperGlycine)) {
     std::fputs("grab_results: the problem did not calculate\n", stderr);
     return 1;

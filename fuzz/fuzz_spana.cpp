@@ -3,6 +3,8 @@
 // changed, and text that reads back to the same system when every entry is
 // written afresh), and its diagram is computed on a few points: refused
 // with a message, or run with only finite values where points converged.
+// Each metal it offers is added as hydrolysis to a small copper-glycine
+// problem: refused with a message, or a problem whose values establish.
 // Seeds: the fixtures the engine tests leave in <build>/fuzz-seeds/spana.
 #include <cmath>
 #include <cstddef>
@@ -11,9 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "equivane/HydrolysisSpecies.h"
 #include "equivane/Predominance.h"
 #include "equivane/SpanaFile.h"
 #include "equivane/SpanaFileDiagrams.h"
+#include "equivane/SpeciationProblem.h"
 
 using namespace equivane;
 
@@ -76,6 +80,36 @@ void checkCalculation(const SpanaSystem& s) {
       if (std::isnan(series.y[p]) || (r.converged[p] && !std::isfinite(series.y[p]))) std::abort();
 }
 
+// "Cu++" and "gly" with hydrogen, CuL and HL: the problem a hand-off gives.
+SpeciationProblem copperGlycine() {
+  SpeciationProblem p = newProblem();
+  if (!addReactant(p).empty()) std::abort();
+  p.reactants[1].name = "Cu++";
+  p.reactants[2].name = "gly";
+  p.reactants[2].totalMmol = 2.0;
+  p.constants[1].lgText = "8.15";
+  p.constants[1].coefficients = Coefficients{0, 1, 1, 0};
+  if (!addConstant(p).empty()) std::abort();
+  p.constants[2].lgText = "9.57";
+  p.constants[2].coefficients = Coefficients{0, 0, 1, 1};
+  if (!establishValues(p).empty()) std::abort();
+  return p;
+}
+
+void checkHydrolysis(const SpanaSystem& s) {
+  for (const SpanaComponent& c : s.components) {
+    SpeciationProblem p = copperGlycine();
+    HydrolysisMerge merge;
+    const SpanaOutcome added = addHydrolysisSpecies(p, s, "fuzz.dat", c.name, merge);
+    if (!added) {
+      if (added.message.empty()) std::abort();
+      if (p.n != 3 || p.nSpec != 2) std::abort();  // a refusal leaves the problem as it was
+      continue;
+    }
+    (void)establishValues(p);  // a message or values, never a crash
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,5 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkRoundTrip(s, text);
   checkCalculation(s);
+  checkHydrolysis(s);
   return 0;
 }

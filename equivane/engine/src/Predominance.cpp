@@ -1,7 +1,11 @@
 #include "equivane/Predominance.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "equivane/SpanaFileSolver.h"
 
@@ -13,6 +17,11 @@ const char* predominanceRuleText(PredominanceRule rule) {
 }
 
 namespace {
+
+// What a point that did not converge is classified as, until counted.
+constexpr int kUnsolved = -2;
+// The smallest grid (points in all) worth a second thread.
+constexpr int kGridForThreads = 400;
 
 // The main component's species and how a solved point is classified.
 class Classifier {
@@ -111,7 +120,7 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
   r.oneArea = plot.oneArea;
   r.grid = options.grid;
   std::optional<int> oneArea;
-  Classifier probe(system, solver, main, options.rule, std::nullopt);
+  const Classifier probe(system, solver, main, options.rule, std::nullopt);
   if (plot.oneArea) {
     for (std::size_t k = 0; k < probe.names.size(); ++k)
       if (probe.names[k] == *plot.oneArea) oneArea = static_cast<int>(k);
@@ -119,9 +128,8 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
       return {false,
               name + ": the ONE AREA species '" + *plot.oneArea + "' is not a species of '" + plot.mainComponent + "'"};
   }
-  const Classifier classifier(system, solver, main, options.rule, oneArea);
-  r.species = classifier.names;
-  r.speciesSolid = classifier.solid;
+  r.species = probe.names;
+  r.speciesSolid = probe.solid;
   const int n = options.grid;
   auto valueAt = [&](const SpanaAxis& a, int i) { return a.low + (a.high - a.low) * i / (n - 1); };
   r.xs.resize(static_cast<std::size_t>(n));
@@ -131,52 +139,97 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
     r.ys[static_cast<std::size_t>(i)] = r.yAxis.shown(valueAt(r.yAxis, i));
   }
   r.cells.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), -1);
-  auto solveAt = [&](double xv, double yv) {
-    applyAxis(solver, r.xAxis, xv);
-    applyAxis(solver, r.yAxis, yv);
-    const bool ok = solver.solve();
-    return std::pair<bool, int>(ok, ok ? classifier.classify() : -1);
+
+  // The grid is computed in two halves, each with a solver of its own (on two
+  // threads where the machine has them): the rows of each half, then the
+  // boundaries along the rows of each half, then those along the columns of
+  // each half. Each half's points follow one another in the same order
+  // whether or not the halves run at once, so the result does not depend on
+  // the machine.
+  struct Half {
+    SpanaSolver solver;
+    int failed = 0;
+    std::vector<PredominanceBoundaryPoint> alongRows, alongColumns;
   };
-  // The grid, row by row, each row walked back and forth so that every point
-  // starts next to the last one.
-  for (int iy = 0; iy < n; ++iy) {
-    const double yv = valueAt(r.yAxis, iy);
-    for (int step = 0; step < n; ++step) {
-      const int ix = iy % 2 == 0 ? step : n - 1 - step;
-      const auto [ok, cls] = solveAt(valueAt(r.xAxis, ix), yv);
-      if (!ok) ++r.failedPoints;
-      r.cells[static_cast<std::size_t>(iy * n + ix)] = cls;
-    }
-  }
-  if (options.refine) {
-    // Along an edge from value a (species first) to b (species second): the
-    // last value that still gives `first`, to within the tolerance.
+  std::array<Half, 2> halves{Half{solver, 0, {}, {}}, Half{solver, 0, {}, {}}};
+  const int split = n / 2;
+  auto work = [&](Half& h, int from, int to, int phase) {
+    const Classifier classifier(system, h.solver, main, options.rule, oneArea);
+    auto solveAt = [&](double xv, double yv) {
+      applyAxis(h.solver, r.xAxis, xv);
+      applyAxis(h.solver, r.yAxis, yv);
+      return h.solver.solve() ? classifier.classify() : kUnsolved;
+    };
+    // Along an edge from value a (species first) to b: the boundary, within
+    // the tolerance of the true one (the middle of a bracket twice as wide).
     auto bisect = [&](bool alongX, double fixed, double a, double b, int first) {
       double lo = a, hi = b;
-      while (std::fabs(hi - lo) > options.tolerance) {
+      while (std::fabs(hi - lo) > 2 * options.tolerance) {
         const double mid = 0.5 * (lo + hi);
-        const int cls = alongX ? solveAt(mid, fixed).second : solveAt(fixed, mid).second;
-        (cls == first ? lo : hi) = mid;
+        const int cls = alongX ? solveAt(mid, fixed) : solveAt(fixed, mid);
+        (cls == first || (cls == kUnsolved && first == -1) ? lo : hi) = mid;
       }
       return 0.5 * (lo + hi);
     };
-    // Tolerance in shown units equals that in values (the axes are only
-    // negated), so bisection runs on the values.
-    for (int iy = 0; iy < n; ++iy)
-      for (int ix = 0; ix + 1 < n; ++ix) {
-        const int a = r.at(ix, iy), b = r.at(ix + 1, iy);
-        if (a == b) continue;
-        const double v = bisect(true, valueAt(r.yAxis, iy), valueAt(r.xAxis, ix), valueAt(r.xAxis, ix + 1), a);
-        r.boundary.push_back({r.xAxis.shown(v), r.ys[static_cast<std::size_t>(iy)], a, b});
+    if (phase == 0) {
+      // The rows, each walked back and forth so that every point starts next
+      // to the last one.
+      for (int iy = from; iy < to; ++iy) {
+        const double yv = valueAt(r.yAxis, iy);
+        for (int step = 0; step < n; ++step) {
+          const int ix = iy % 2 == 0 ? step : n - 1 - step;
+          int cls = solveAt(valueAt(r.xAxis, ix), yv);
+          if (cls == kUnsolved) ++h.failed, cls = -1;
+          r.cells[static_cast<std::size_t>(iy * n + ix)] = cls;
+        }
       }
-    for (int ix = 0; ix < n; ++ix)
-      for (int iy = 0; iy + 1 < n; ++iy) {
-        const int a = r.at(ix, iy), b = r.at(ix, iy + 1);
-        if (a == b) continue;
-        const double v = bisect(false, valueAt(r.xAxis, ix), valueAt(r.yAxis, iy), valueAt(r.yAxis, iy + 1), a);
-        r.boundary.push_back({r.xs[static_cast<std::size_t>(ix)], r.yAxis.shown(v), a, b});
+    } else if (phase == 1) {
+      // Tolerance in shown units equals that in values (the axes are only
+      // negated), so bisection runs on the values.
+      for (int iy = from; iy < to; ++iy)
+        for (int ix = 0; ix + 1 < n; ++ix) {
+          const int a = r.at(ix, iy), b = r.at(ix + 1, iy);
+          if (a == b) continue;
+          const double v = bisect(true, valueAt(r.yAxis, iy), valueAt(r.xAxis, ix), valueAt(r.xAxis, ix + 1), a);
+          h.alongRows.push_back({r.xAxis.shown(v), r.ys[static_cast<std::size_t>(iy)], a, b});
+        }
+    } else {
+      for (int ix = from; ix < to; ++ix)
+        for (int iy = 0; iy + 1 < n; ++iy) {
+          const int a = r.at(ix, iy), b = r.at(ix, iy + 1);
+          if (a == b) continue;
+          const double v = bisect(false, valueAt(r.xAxis, ix), valueAt(r.yAxis, iy), valueAt(r.yAxis, iy + 1), a);
+          h.alongColumns.push_back({r.xs[static_cast<std::size_t>(ix)], r.yAxis.shown(v), a, b});
+        }
+    }
+  };
+  const bool together = n * n >= kGridForThreads && std::thread::hardware_concurrency() >= 2;
+  for (int phase = 0; phase < (options.refine ? 3 : 1); ++phase) {
+    std::exception_ptr failure;
+    std::thread second;
+    if (together) {
+      try {
+        second = std::thread([&] {
+          try {
+            work(halves[1], split, n, phase);
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        });
+      } catch (const std::system_error&) {
+        // no thread to be had: the second half runs after the first
       }
+    }
+    work(halves[0], 0, split, phase);
+    if (second.joinable())
+      second.join();
+    else
+      work(halves[1], split, n, phase);
+    if (failure) std::rethrow_exception(failure);
   }
+  for (const Half& h : halves) r.failedPoints += h.failed;
+  for (const Half& h : halves) r.boundary.insert(r.boundary.end(), h.alongRows.begin(), h.alongRows.end());
+  for (const Half& h : halves) r.boundary.insert(r.boundary.end(), h.alongColumns.begin(), h.alongColumns.end());
   out = std::move(r);
   return {};
 }

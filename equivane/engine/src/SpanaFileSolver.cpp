@@ -17,6 +17,20 @@ constexpr double kStepLimit = 2.5;
 
 double boundedExp(double x) { return std::exp(std::clamp(x, kLnMin, kLnMax)); }
 
+// The largest whole coefficient a complex's concentration is multiplied out
+// with (beyond it, exp of the ln sum).
+constexpr double kLargestPower = 12.0;
+// Below this bound on the ln terms no partial product leaves the range of
+// doubles.
+constexpr double kProductLnBound = 690.0;
+
+// x to a whole power, by multiplication.
+double wholePower(double x, int power) {
+  double result = 1.0;
+  for (int k = power < 0 ? -power : power; k > 0; --k) result *= x;
+  return power < 0 ? 1.0 / result : result;
+}
+
 }  // namespace
 
 std::string SpanaSolver::prepare(const SpanaSystem& system) {
@@ -25,6 +39,8 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
   const auto na = static_cast<std::size_t>(na_);
   complexIndex_.clear();
   lnK_.clear();
+  K_.clear();
+  wholeCoefficients_.clear();
   p_.clear();
   for (std::size_t j = 0; j < system.complexes.size(); ++j) {
     const SpanaReaction& r = system.complexes[j];
@@ -32,6 +48,10 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
     if (r.coefficients.size() != na) return "'" + r.name + "' does not have one coefficient per component";
     complexIndex_.push_back(static_cast<int>(j));
     lnK_.push_back(r.lgK * kLn10);
+    K_.push_back(boundedExp(lnK_.back()));
+    bool whole = std::fabs(lnK_.back()) < kProductLnBound;
+    for (double c : r.coefficients) whole = whole && c == std::trunc(c) && std::fabs(c) <= kLargestPower;
+    wholeCoefficients_.push_back(whole ? 1 : 0);
     p_.insert(p_.end(), r.coefficients.begin(), r.coefficients.end());
   }
   nf_ = static_cast<int>(system.solids.size());
@@ -90,12 +110,25 @@ void SpanaSolver::setTotal(int component, double total) {
 void SpanaSolver::computeSpecies() {
   const auto na = static_cast<std::size_t>(na_);
   for (std::size_t i = 0; i < na; ++i) a_[i] = boundedExp(lnA_[i]);
+  // A complex of whole coefficients is K times the activities multiplied out
+  // (exp costs most of a solution otherwise), where no partial product can
+  // leave the range of doubles; else exp of the ln sum.
   for (std::size_t j = 0; j < c_.size(); ++j) {
-    double ln = lnK_[j];
+    double ln = lnK_[j], reach = std::fabs(lnK_[j]);
     const double* p = &p_[j * na];
     for (std::size_t i = 0; i < na; ++i)
-      if (p[i] != 0.0) ln += p[i] * lnA_[i];
-    c_[j] = boundedExp(ln);
+      if (p[i] != 0.0) {
+        ln += p[i] * lnA_[i];
+        reach += std::fabs(p[i] * lnA_[i]);
+      }
+    if (wholeCoefficients_[j] && reach < kProductLnBound) {
+      double c = K_[j];
+      for (std::size_t i = 0; i < na; ++i)
+        if (p[i] != 0.0) c *= wholePower(a_[i], static_cast<int>(p[i]));
+      c_[j] = c;
+    } else {
+      c_[j] = boundedExp(ln);
+    }
   }
 }
 

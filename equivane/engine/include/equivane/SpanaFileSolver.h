@@ -83,8 +83,10 @@ class SpanaSolver {
 
   int na_ = 0, nf_ = 0;
   std::vector<int> complexIndex_;
-  std::vector<double> lnK_, p_;   // complexes: ln K, coefficients (row-major by complex)
-  std::vector<double> lnKs_, q_;  // solids
+  std::vector<double> lnK_, p_;          // complexes: ln K, coefficients (row-major by complex)
+  std::vector<double> K_;                // and K
+  std::vector<char> wholeCoefficients_;  // whose coefficients are whole and small, K in range
+  std::vector<double> lnKs_, q_;         // solids
   std::vector<char> fixed_, solidComponent_;
   std::vector<double> lnA_, a_, T_;
   std::vector<double> c_, n_;

@@ -23,7 +23,6 @@
 #include <QMimeData>
 #include <QPieSeries>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
@@ -39,6 +38,7 @@
 
 #include "equivane/SpeciationSession.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/testing/RunAgain.h"
 #include "results/ResultWindows.h"
 #include "results/ResultsEnvironment.h"
 #include "results/ResultsLgGraphs.h"
@@ -329,18 +329,12 @@ TEST_F(ResultWindows, GraphWindowsOpenMaximisedAt120Dpi) {
   EXPECT_FALSE(windows->newGraphs().isMaximized());
   EXPECT_EQ(windows->newGraphs().size(), QSize(740, 560));
   // At 120 the same windows maximised: this test program again, scaled by Qt.
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_SCALE_FACTOR", "1.25");
-  environment.insert("ORVALE_GRAPHS_AT_120_DPI", "1");
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ResultWindowsAt120Dpi.*"});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QString output = QString::fromLocal8Bit(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-  EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+  const auto child = platform::testing::runTestsAgain("ResultWindowsAt120Dpi.*",
+                                                      {{"QT_SCALE_FACTOR", "1.25"}, {"ORVALE_GRAPHS_AT_120_DPI", "1"}});
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+  EXPECT_FALSE(child.output.contains("SKIPPED")) << child.output.toStdString();
 }
 
 TEST_F(ResultWindows, ASelectionDrawsOnlyItsCurvesWithALegend) {

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "platform/testing/RunAgain.h"
 #include "pages/TalvexLigands.h"
 #include "platform/testing/FileDialogProbe.h"
 #include "structures/LoadMol.h"
@@ -626,16 +626,9 @@ TEST_F(ClassStructureWindowTest, ThePreDrawnPicturesHoldTheirWholeStructures) {
 
 TEST_F(ClassStructureWindowTest, ThePreDrawnPicturesHoldTheirWholeStructuresAt120Dpi) {
   if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
-  QProcess run;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_FONT_DPI", "120");
-  environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=ClassStructureWindowTest.ThePreDrawnPicturesHoldTheirWholeStructures"});
-  ASSERT_TRUE(run.waitForFinished(120000));
-  const QString output = QString::fromLocal8Bit(run.readAll());
-  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  const auto run =
+      platform::testing::runTestsAt120Dpi("ClassStructureWindowTest.ThePreDrawnPicturesHoldTheirWholeStructures");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }

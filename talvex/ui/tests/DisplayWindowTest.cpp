@@ -9,13 +9,13 @@
 #include <QFile>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
+#include "platform/testing/RunAgain.h"
 #include "displays/CondDisplay.h"
 #include "displays/FullDisplay.h"
 #include "talvex/spec/Specifications.h"
@@ -283,16 +283,8 @@ TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApart) {
 // with their fonts.
 TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApartAt120Dpi) {
   if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
-  QProcess run;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_FONT_DPI", "120");
-  environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=DisplayWindows.TheIonicStrengthPreviewsLabelsStandApart"});
-  ASSERT_TRUE(run.waitForFinished(120000));
-  const QString output = QString::fromLocal8Bit(run.readAll());
-  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  const auto run = platform::testing::runTestsAt120Dpi("DisplayWindows.TheIonicStrengthPreviewsLabelsStandApart");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -30,6 +29,7 @@
 #include <functional>
 
 #include "MainWindowFixture.h"
+#include "platform/testing/RunAgain.h"
 #include "main/Talvex1.h"
 #include "calc/Compare_Mets.h"
 #include "pages/TalvexExpDet.h"
@@ -345,23 +345,15 @@ TEST_F(MainWindow, DetailsPageFitsTheWindowsFirstSizeAt120Dpi) {
 }
 
 TEST_F(MainWindow, DetailsPageFitsAt120Dpi) {
-  QProcess run;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   // Fonts at 120 dots per inch and Qt's own scaling off: the program's screen
   // factor (1.25) sizes the window, as on a desktop set to 120 dots per inch.
-  environment.insert("QT_FONT_DPI", "120");
-  environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
-  environment.insert("ORVALE_DETAILS_AT_120_DPI", "1");
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=MainWindow.DetailsPageFitsTheWindowsFirstSize:MainWindow."
-             "DetailsPageFitsTheWindowsFirstSizeAt120Dpi"});
-  ASSERT_TRUE(run.waitForFinished(120000));
-  const QString output = QString::fromLocal8Bit(run.readAll());
-  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
-  EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+  const auto run = platform::testing::runTestsAgain(
+      "MainWindow.DetailsPageFitsTheWindowsFirstSize:MainWindow.DetailsPageFitsTheWindowsFirstSizeAt120Dpi",
+      {{"QT_FONT_DPI", "120"}, {"QT_ENABLE_HIGHDPI_SCALING", "0"}, {"ORVALE_DETAILS_AT_120_DPI", "1"}});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests")) << run.output.toStdString();
+  EXPECT_FALSE(run.output.contains("SKIPPED")) << run.output.toStdString();
 }
 
 TEST_F(MainWindow, EditionsAndWidth) {

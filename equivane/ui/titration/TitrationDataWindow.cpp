@@ -163,7 +163,11 @@ void RefinementResultsWindow::showResult(const RefinementResult& r) {
 
   for (QChart* c : {curves_, residuals_}) {
     c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes()) c->removeAxis(a);
+    // The chart gives up a removed axis: it goes with it.
+    for (QAbstractAxis* a : c->axes()) {
+      c->removeAxis(a);
+      delete a;
+    }
   }
   const bool several = r.fits.size() > 1;
   for (std::size_t f = 0; f < r.fits.size(); ++f) {
@@ -208,7 +212,10 @@ void RefinementResultsWindow::showResult(const RefinementResult& r) {
 
 void RefinementResultsWindow::showDistribution() {
   distribution_->removeAllSeries();
-  for (QAbstractAxis* a : distribution_->axes()) distribution_->removeAxis(a);
+  for (QAbstractAxis* a : distribution_->axes()) {
+    distribution_->removeAxis(a);
+    delete a;
+  }
   // The chosen reactant along the chosen titration: its free share and each
   // species holding it, in % of its total.
   const SpeciationProblem& m = result_.model;

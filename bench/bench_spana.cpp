@@ -146,17 +146,32 @@ double printedSeconds(const std::string& out) {
   return std::stod(m[1]) * 3600 + std::stod(m[2]) * 60 + std::stod(m[3]);
 }
 
+// The median of five runs of a whole process (the first also fills the
+// system's file cache).
 double secondsOf(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
-  (void)run(command);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    (void)run(command);
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[2];
 }
 
+// The median of our calculation's time over `repeats` runs, after one run
+// that warms the caches.
 template <typename F>
 double ourCalculation(F compute, int repeats) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < repeats; ++i) compute();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+  compute();
+  std::vector<double> times;
+  for (int i = 0; i < repeats; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    compute();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 void compareWithSpana() {

@@ -41,6 +41,9 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
   lnK_.clear();
   K_.clear();
   wholeCoefficients_.clear();
+  terms_.clear();
+  termStart_.assign(1, 0);
+  termReach_.clear();
   p_.clear();
   for (std::size_t j = 0; j < system.complexes.size(); ++j) {
     const SpanaReaction& r = system.complexes[j];
@@ -50,7 +53,16 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
     lnK_.push_back(r.lgK * kLn10);
     K_.push_back(boundedExp(lnK_.back()));
     bool whole = std::fabs(lnK_.back()) < kProductLnBound;
-    for (double c : r.coefficients) whole = whole && c == std::trunc(c) && std::fabs(c) <= kLargestPower;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < na; ++i) {
+      const double c = r.coefficients[i];
+      if (c == 0.0) continue;
+      whole = whole && c == std::trunc(c) && std::fabs(c) <= kLargestPower;
+      terms_.push_back({i, c, static_cast<int>(c)});
+      sum += std::fabs(c);
+    }
+    termStart_.push_back(terms_.size());
+    termReach_.push_back(sum);
     wholeCoefficients_.push_back(whole ? 1 : 0);
     p_.insert(p_.end(), r.coefficients.begin(), r.coefficients.end());
   }
@@ -109,24 +121,24 @@ void SpanaSolver::setTotal(int component, double total) {
 
 void SpanaSolver::computeSpecies() {
   const auto na = static_cast<std::size_t>(na_);
-  for (std::size_t i = 0; i < na; ++i) a_[i] = boundedExp(lnA_[i]);
+  double reach = 0.0;  // the largest |ln activity|
+  for (std::size_t i = 0; i < na; ++i) {
+    a_[i] = boundedExp(lnA_[i]);
+    reach = std::max(reach, std::fabs(lnA_[i]));
+  }
   // A complex of whole coefficients is K times the activities multiplied out
   // (exp costs most of a solution otherwise), where no partial product can
   // leave the range of doubles; else exp of the ln sum.
   for (std::size_t j = 0; j < c_.size(); ++j) {
-    double ln = lnK_[j], reach = std::fabs(lnK_[j]);
-    const double* p = &p_[j * na];
-    for (std::size_t i = 0; i < na; ++i)
-      if (p[i] != 0.0) {
-        ln += p[i] * lnA_[i];
-        reach += std::fabs(p[i] * lnA_[i]);
-      }
-    if (wholeCoefficients_[j] && reach < kProductLnBound) {
+    const Term* t = terms_.data() + termStart_[j];
+    const Term* end = terms_.data() + termStart_[j + 1];
+    if (wholeCoefficients_[j] && std::fabs(lnK_[j]) + termReach_[j] * reach < kProductLnBound) {
       double c = K_[j];
-      for (std::size_t i = 0; i < na; ++i)
-        if (p[i] != 0.0) c *= wholePower(a_[i], static_cast<int>(p[i]));
+      for (; t != end; ++t) c *= wholePower(a_[t->component], t->power);
       c_[j] = c;
     } else {
+      double ln = lnK_[j];
+      for (; t != end; ++t) ln += t->coefficient * lnA_[t->component];
       c_[j] = boundedExp(ln);
     }
   }

@@ -86,7 +86,15 @@ class SpanaSolver {
   std::vector<double> lnK_, p_;          // complexes: ln K, coefficients (row-major by complex)
   std::vector<double> K_;                // and K
   std::vector<char> wholeCoefficients_;  // whose coefficients are whole and small, K in range
-  std::vector<double> lnKs_, q_;         // solids
+  struct Term {
+    std::size_t component;
+    double coefficient;
+    int power;  // the coefficient, where it is whole
+  };
+  std::vector<Term> terms_;             // the complexes' non-zero coefficients, complex after complex
+  std::vector<std::size_t> termStart_;  // complex j's terms: [termStart_[j], termStart_[j + 1])
+  std::vector<double> termReach_;       // the sum of a complex's |coefficients|
+  std::vector<double> lnKs_, q_;        // solids
   std::vector<char> fixed_, solidComponent_;
   std::vector<double> lnA_, a_, T_;
   std::vector<double> c_, n_;

@@ -30,6 +30,7 @@
 #include "equivane/Predominance.h"
 #include "equivane/SpanaFile.h"
 #include "equivane/SpanaFileDiagrams.h"
+#include "equivane/testing/SpanaSystems.h"
 
 namespace fs = std::filesystem;
 using namespace equivane;
@@ -50,21 +51,6 @@ std::vector<fs::path> sharedFiles() {
   std::sort(files.begin(), files.end());
   return files;
 }
-
-// Copper(II), ammonia and hydrogen: 15 complexes and 3
-// solids; pH 0-14 against lg total NH3 -5 to 1, 10 uM copper.
-const char* const kBenchSystem =
-    " 3, 15, 3, 0,   / benchmark system\n"
-    "H+\nCu 2+\nNH3\n"
-    "NH4 +, 9.24, 1, 0, 1\n"
-    "Cu(NH3) 2+, 4.04, 0, 1, 1\nCu(NH3)2 2+, 7.47, 0, 1, 2\nCu(NH3)3 2+, 10.27, 0, 1, 3\n"
-    "Cu(NH3)4 2+, 11.75, 0, 1, 4\n"
-    "Cu(OH) +, -7.64, -1, 1, 0\nCu(OH)2, -16.24, -2, 1, 0\nCu(OH)3 -, -26.65, -3, 1, 0\n"
-    "Cu(OH)4 2-, -39.7, -4, 1, 0\nCu2(OH) 3+, -6.41, -1, 2, 0\nCu2(OH)2 2+, -10.55, -2, 2, 0\n"
-    "Cu3(OH)4 2+, -21.2, -4, 3, 0\nCu(NH3)3(OH) +, 1.6, -1, 1, 3\nCu(NH3)2(OH)2, -6.8, -2, 1, 2\n"
-    "Cu(NH3)(OH)3 -, -19.5, -3, 1, 1\n"
-    "CuO (s), -7.63, -2, 1, 0\nCu(OH)2 (s), -8.68, -2, 1, 0\nCu(OH)2 (am), -9.1, -2, 1, 0\n"
-    "NH3, H+, Cu 2+,\nLAV, 0 -14\nT, 1e-5\nLTV, -5 1\nCu(II)-NH3-H2O\n";
 
 void BM_FractionDiagram141(benchmark::State& state) {
   const std::vector<fs::path> files = sharedFiles();
@@ -111,7 +97,7 @@ BENCHMARK(BM_AllSharedFilesReadAndComputed)->Unit(benchmark::kMillisecond);
 
 void BM_Predominance(benchmark::State& state) {
   SpanaSystem s;
-  if (!readSpanaText(kBenchSystem, "bench.dat", s)) std::abort();
+  if (!readSpanaText(equivane::testing::kCopperAmmoniaFull, "bench.dat", s)) std::abort();
   PredominanceOptions options;
   options.grid = static_cast<int>(state.range(0));
   int boundary = 0, failed = 0;
@@ -208,12 +194,12 @@ void compareWithSpana() {
       "process %.1f ms (%.2f of SED's calculation)\n",
       copper.filename().c_str(), sed, ours * 1e3, sed / ours, process * 1e3, process / sed);
   // PREDOM: a 50 x 50 grid of the benchmark system.
-  std::ofstream(work / "pred.dat") << kBenchSystem;
+  std::ofstream(work / "pred.dat") << equivane::testing::kCopperAmmoniaFull;
   const std::string predOut = run("xvfb-run -a java -jar '" + (peers / "Predom.jar").string() + "' -d='" +
                                   (work / "pred.dat").string() + "' -p='" + (work / "pred").string() + "' -nostop");
   const double predom = printedSeconds(predOut);
   SpanaSystem p;
-  if (!readSpanaText(kBenchSystem, "pred.dat", p)) std::abort();
+  if (!readSpanaText(equivane::testing::kCopperAmmoniaFull, "pred.dat", p)) std::abort();
   PredominanceOptions options;
   const double oursGrid = ourCalculation(
       [&] {

@@ -14,10 +14,13 @@
 #include <QImage>
 #include <QListWidget>
 
+#include "equivane/testing/SpanaSystems.h"
 #include "SpMainFixture.h"
 #include "results/SpanaDiagramWindow.h"
 
 namespace {
+
+using equivane::testing::kCopperAmmonia;
 
 using Cells = std::vector<std::string>;
 
@@ -35,28 +38,6 @@ const char* const kCopperHydrolysis =
     "LAV,  0 -14\r\n"
     "T,  1.0E-3\r\n"
     "Copper hydrolysis\r\n";
-
-// Copper(II) with ammonia: a predominance diagram of pH 2 to 12 against lg
-// total NH3 -5 to 0, 10 uM copper.
-const char* const kCopperAmmonia =
-    " 3, 10, 1, 0,\n"
-    "H+\nCu 2+\nNH3\n"
-    "NH4 +, 9.24, 1, 0, 1\n"
-    "Cu(NH3) 2+, 4.04, 0, 1, 1\n"
-    "Cu(NH3)2 2+, 7.47, 0, 1, 2\n"
-    "Cu(NH3)3 2+, 10.27, 0, 1, 3\n"
-    "Cu(NH3)4 2+, 11.75, 0, 1, 4\n"
-    "Cu(OH) +, -7.64, -1, 1, 0\n"
-    "Cu(OH)2, -16.24, -2, 1, 0\n"
-    "Cu(OH)3 -, -26.65, -3, 1, 0\n"
-    "Cu(OH)4 2-, -39.7, -4, 1, 0\n"
-    "NH3 (g), -1.76, 0, 0, 1\n"
-    "CuO (s), -7.63, -2, 1, 0\n"
-    "NH3, H+, Cu 2+,\n"
-    "LAV, -2 -12\n"
-    "T, 1e-5\n"
-    "LTV, -5 0\n"
-    "Cu(II)-NH3-H2O\n";
 
 // The species of the grid point nearest to (x, y).
 std::string speciesAt(const equivane::PredominanceResult& r, double x, double y) {

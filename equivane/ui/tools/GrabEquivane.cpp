@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "equivane/testing/SpanaSystems.h"
 #include "correct/CorrectionWindows.h"
 #include "main/fmSpMain.h"
 #include "platform/GrabTool.h"
@@ -31,20 +32,6 @@ const char* const kBlock =
     "FullOrvale\r\nGlycine (aminoacetic acid)\r\nCu 2+\r\n8.15\r\n15.03\r\n\r\n\r\n\r\n\r\n"
     " 25.0 C, I = 0.1 M KNO3 \r\n glass electrode \r\n"
     "H+\r\n9.57\r\n12.00\r\n\r\n\r\n\r\n\r\n 25.0 C, I = 0.1 M KNO3 \r\n  \r\n";
-
-// Copper(II) with ammonia: pH against lg total NH3, 10 uM copper.
-const char* const kCopperAmmonia =
-    " 3, 15, 3, 0,\n"
-    "H+\nCu 2+\nNH3\n"
-    "NH4 +, 9.24, 1, 0, 1\n"
-    "Cu(NH3) 2+, 4.04, 0, 1, 1\nCu(NH3)2 2+, 7.47, 0, 1, 2\nCu(NH3)3 2+, 10.27, 0, 1, 3\n"
-    "Cu(NH3)4 2+, 11.75, 0, 1, 4\n"
-    "Cu(OH) +, -7.64, -1, 1, 0\nCu(OH)2, -16.24, -2, 1, 0\nCu(OH)3 -, -26.65, -3, 1, 0\n"
-    "Cu(OH)4 2-, -39.7, -4, 1, 0\nCu2(OH) 3+, -6.41, -1, 2, 0\nCu2(OH)2 2+, -10.55, -2, 2, 0\n"
-    "Cu3(OH)4 2+, -21.2, -4, 3, 0\nCu(NH3)3(OH) +, 1.6, -1, 1, 3\nCu(NH3)2(OH)2, -6.8, -2, 1, 2\n"
-    "Cu(NH3)(OH)3 -, -19.5, -3, 1, 1\n"
-    "CuO (s), -7.63, -2, 1, 0\nCu(OH)2 (s), -8.68, -2, 1, 0\nCu(OH)2 (am), -9.1, -2, 1, 0\n"
-    "NH3, H+, Cu 2+,\nLAV, 0 -14\nT, 1e-5\nLTV, -5 1\nCu(II)-NH3-H2O\n";
 
 // Iron(III) with sulfate: pH against lg total sulfate, 10 uM iron.
 const char* const kIronSulfate =
@@ -130,7 +117,7 @@ int main(int argc, char** argv) {
     if (f.open(QIODevice::WriteOnly)) f.write(text);
     return path;
   };
-  window.openDataFile(write("CuNH3.dat", kCopperAmmonia));
+  window.openDataFile(write("CuNH3.dat", equivane::testing::kCopperAmmoniaFull));
   window.spanaDiagram().resize(900, 640);
   grab(window.spanaDiagram(), out, "equivane_spana_cu_nh3");
   if (!window.spanaDiagram()

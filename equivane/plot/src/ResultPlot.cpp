@@ -613,19 +613,12 @@ void renderChart(QChart& chart, QPainter& painter, const QRectF& target, QSizeF 
   if (own) own->removeItem(&chart);
 }
 
-QString exportChart(QChart& chart, const QString& path, QSize size) {
+QString writePicture(const QString& path, QSize size, const QString& title,
+                     const std::function<void(QPainter&, const QRectF&)>& paint) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("pdf"))
     return QStringLiteral("Unknown picture type: %1 (use .png, .svg or .pdf)").arg(path);
-  std::unique_ptr<QGraphicsScene> own;
-  if (!chart.scene()) {
-    own = std::make_unique<QGraphicsScene>();
-    own->addItem(&chart);
-  }
-  const QSizeF kept = chart.size();
-  chart.resize(size);
   const QRectF target(QPointF(0, 0), QSizeF(size));
-  const QString failed = QStringLiteral("Cannot create file ") + path;
   QBuffer file;
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok && suffix == QLatin1String("png")) {
@@ -634,7 +627,7 @@ QString exportChart(QChart& chart, const QString& path, QSize size) {
     {
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing);
-      renderChart(chart, painter, target);
+      paint(painter, target);
     }
     ok = image.save(&file, "PNG");
   } else if (ok && suffix == QLatin1String("svg")) {
@@ -643,11 +636,11 @@ QString exportChart(QChart& chart, const QString& path, QSize size) {
     svg.setSize(size);
     svg.setViewBox(target);
     svg.setResolution(96);
-    svg.setTitle(chart.title());
+    svg.setTitle(title);
     QPainter painter;
     ok = painter.begin(&svg);
     if (ok) {
-      renderChart(chart, painter, target);
+      paint(painter, target);
       ok = painter.end();
     }
   } else if (ok) {
@@ -655,20 +648,33 @@ QString exportChart(QChart& chart, const QString& path, QSize size) {
     pdf.setResolution(96);
     pdf.setPageSize(QPageSize(QSizeF(size) * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setTitle(chart.title());
+    pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("equivane"));
     QPainter painter;
     ok = painter.begin(&pdf);
     if (ok) {
-      renderChart(chart, painter, target);
+      paint(painter, target);
       ok = painter.end();
     }
   }
   textkit::WriteError failure;
   ok = ok && textkit::replaceFile(QFile::encodeName(path).toStdString(), file.data().toStdString(), failure);
+  return ok ? QString() : QStringLiteral("Cannot create file ") + path;
+}
+
+QString exportChart(QChart& chart, const QString& path, QSize size) {
+  std::unique_ptr<QGraphicsScene> own;
+  if (!chart.scene()) {
+    own = std::make_unique<QGraphicsScene>();
+    own->addItem(&chart);
+  }
+  const QSizeF kept = chart.size();
+  chart.resize(size);
+  const QString failed = writePicture(
+      path, size, chart.title(), [&](QPainter& painter, const QRectF& target) { renderChart(chart, painter, target); });
   chart.resize(kept);
   if (own) own->removeItem(&chart);
-  return ok ? QString() : failed;
+  return failed;
 }
 
 QString drawResultPlot(const GraphSource& source, GraphKind kind, const QString& path, QSize size) {

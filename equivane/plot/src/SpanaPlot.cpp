@@ -1,21 +1,11 @@
 #include "equivane/plot/SpanaPlot.h"
 
-#include <QBuffer>
 #include <QChart>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
-#include <QImage>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPen>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
-
-#include "textkit/ReplacementFile.h"
 
 namespace equivane::plot {
 
@@ -235,64 +225,7 @@ void paintPredominance(QPainter& painter, const PredominanceResult& r, const QRe
   painter.restore();
 }
 
-namespace {
-
-QString writePicture(const QString& path, QSize size, const QString& title,
-                     const std::function<void(QPainter&, const QRectF&)>& paint) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("pdf"))
-    return QStringLiteral("Unknown picture type: %1 (use .png, .svg or .pdf)").arg(path);
-  const QRectF target(QPointF(0, 0), QSizeF(size));
-  QBuffer file;
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok && suffix == QLatin1String("png")) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      paint(painter, target);
-    }
-    ok = image.save(&file, "PNG");
-  } else if (ok && suffix == QLatin1String("svg")) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&file);
-    svg.setSize(size);
-    svg.setViewBox(target);
-    svg.setResolution(96);
-    svg.setTitle(title);
-    QPainter painter;
-    ok = painter.begin(&svg);
-    if (ok) {
-      paint(painter, target);
-      ok = painter.end();
-    }
-  } else if (ok) {
-    QPdfWriter pdf(&file);
-    pdf.setResolution(96);
-    pdf.setPageSize(QPageSize(QSizeF(size) * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setTitle(title);
-    pdf.setCreator(QStringLiteral("equivane"));
-    QPainter painter;
-    ok = painter.begin(&pdf);
-    if (ok) {
-      paint(painter, target);
-      ok = painter.end();
-    }
-  }
-  if (!ok) return QStringLiteral("Cannot create file ") + path;
-  textkit::WriteError failure;
-  const QByteArray& bytes = file.data();
-  if (!textkit::replaceFile(path.toStdString(),
-                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failure))
-    return QString::fromStdString(failure.message());
-  return QString();
-}
-
-}  // namespace
-
 QString drawSpanaSweep(const SpanaSweepResult& result, const QString& path, QSize size) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
   auto chart = std::make_unique<QChart>();
   ChartLook look;
   look.legend = true;

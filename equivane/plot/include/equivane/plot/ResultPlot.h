@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "equivane/DiagramKinds.h"
@@ -145,6 +146,11 @@ void renderChart(QChart& chart, QPainter& painter, const QRectF& target, QSizeF 
 // Writes the chart at `size` (96-dpi pixels) to a .png, .svg or .pdf file, as
 // the name ends. Returns "" or the message.
 [[nodiscard]] QString exportChart(QChart& chart, const QString& path, QSize size);
+// Writes what `paint` draws into a target of `size` (96-dpi pixels, white
+// behind a .png) to a .png, .svg or .pdf file, as the name ends, with the
+// title in the .svg's and the .pdf's own title. Returns "" or the message.
+[[nodiscard]] QString writePicture(const QString& path, QSize size, const QString& title,
+                                   const std::function<void(QPainter&, const QRectF&)>& paint);
 
 // For tools without windows: builds the full-view chart of the kind from the
 // last sweep and writes it as exportChart does. Returns "" or the message.

@@ -40,6 +40,7 @@ SOURCE = Path(__file__).resolve().parents[2]
 NOBODY = 65534
 ANSWER_SECONDS = 10
 HISTORY = 50
+SETTLE_SECONDS = 1  # after the last event, before the program is ended
 # Where the scratch folders go (None: the system's temporary folder).
 SCRATCH_PARENT = None
 PROGRAMS = ["orvalequery", "talvex", "equivane", "equivane-handoff", "molvane"]
@@ -604,7 +605,14 @@ class Run:
                     log(f"  {self.name}: {self.sent} events, {self.starts} starts, {len(self.findings)} findings, "
                         f"{time.monotonic() - began:.0f} s")
             try:
-                self.check_processes()
+                # What the last event set going (a queued repaint, a timer)
+                # can still end the program: give it a moment before the end.
+                settle = time.monotonic() + SETTLE_SECONDS
+                while True:
+                    self.check_processes()
+                    if not self.program.running() or time.monotonic() >= settle:
+                        break
+                    time.sleep(0.05)
             except Finding as finding:
                 self.record(finding)
             self.program.stop_all()

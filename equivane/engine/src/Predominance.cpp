@@ -1,9 +1,11 @@
 #include "equivane/Predominance.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -58,6 +60,10 @@ class Classifier {
       if (share > bestShare) best = static_cast<int>(k), bestShare = share;
     }
     return filtered(best);
+  }
+  // Each species' share of the main component.
+  void shares(double* out) const {
+    for (std::size_t k = 0; k < kinds_.size(); ++k) out[k] = share_(k);
   }
 
  private:
@@ -140,78 +146,155 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
   }
   r.cells.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), -1);
 
-  // The grid is computed in two halves, each with a solver of its own (on two
-  // threads where the machine has them): the rows of each half, then the
-  // boundaries along the rows of each half, then those along the columns of
-  // each half. Each half's points follow one another in the same order
+  // The grid is computed in two halves of its rows, each with a solver of
+  // its own (on two threads where the machine has them). Each row is walked
+  // back and forth, each point starting from a guess made of the solved
+  // points beside it, and refined at once: the boundaries along the row, then
+  // those between it and the row before. The edges between the halves are
+  // refined last. Each half's points follow one another in the same order
   // whether or not the halves run at once, so the result does not depend on
   // the machine.
+  const int na = solver.components();
+  const auto nk = probe.names.size();
+  const int split = n / 2;
+  const bool refine = options.refine;
+  // A solved row: the lg activities of its points (NaN where a point did
+  // not converge) and the shares of the main component's species.
+  struct Row {
+    int iy = -1;
+    std::vector<double> lg, share;
+    const double* lgAt(int ix) const { return lg.data() + static_cast<std::size_t>(ix * na_); }
+    const double* shareAt(int ix) const { return share.data() + static_cast<std::size_t>(ix) * nk_; }
+    int na_ = 0;
+    std::size_t nk_ = 0;
+  };
+  auto emptyRow = [&] {
+    Row row;
+    row.na_ = na;
+    row.nk_ = nk;
+    row.lg.assign(static_cast<std::size_t>(n * na), std::numeric_limits<double>::quiet_NaN());
+    row.share.assign(static_cast<std::size_t>(n) * nk, 0.0);
+    return row;
+  };
+  struct Edge {
+    int ix, iy;
+    PredominanceBoundaryPoint point;
+  };
   struct Half {
     SpanaSolver solver;
     int failed = 0;
-    std::vector<PredominanceBoundaryPoint> alongRows, alongColumns;
+    std::vector<PredominanceBoundaryPoint> alongRows;
+    std::vector<Edge> alongColumns;
+    Row previous, current, first;  // the last two rows walked, and the half's first
   };
-  std::array<Half, 2> halves{Half{solver, 0, {}, {}}, Half{solver, 0, {}, {}}};
-  const int split = n / 2;
-  auto work = [&](Half& h, int from, int to, int phase) {
-    const Classifier classifier(system, h.solver, main, options.rule, oneArea);
-    auto solveAt = [&](double xv, double yv) {
-      applyAxis(h.solver, r.xAxis, xv);
-      applyAxis(h.solver, r.yAxis, yv);
+  std::array<Half, 2> halves{Half{solver, 0, {}, {}, emptyRow(), emptyRow(), {}},
+                             Half{solver, 0, {}, {}, emptyRow(), emptyRow(), {}}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+
+  // The boundary along the edge from point P (species a) to point Q
+  // (species b) of the row or column: within the tolerance of the true one
+  // (the middle of a bracket twice as wide). Where the ln of the ratio of
+  // the shares of a and b changes sign between the two ends, where the line
+  // through its two values crosses zero is tried first, confirmed a
+  // tolerance to either side; else, and where that misses, bisection.
+  auto refineEdge = [&](Half& h, const Classifier& classifier, bool alongX, double fixed, double vP, double vQ,
+                        const double* lgP, const double* lgQ, const double* shareP, const double* shareQ, int a,
+                        int b) {
+    auto onFirstSide = [&](int cls) { return cls == a || (cls == kUnsolved && a == -1); };
+    auto solveAt = [&](double t) {
+      const double v = vP + (vQ - vP) * t;
+      applyAxis(h.solver, r.xAxis, alongX ? v : fixed);
+      applyAxis(h.solver, r.yAxis, alongX ? fixed : v);
+      for (int i = 0; i < na; ++i) h.solver.guessLogActivity(i, lgP[i] + (lgQ[i] - lgP[i]) * t);
       return h.solver.solve() ? classifier.classify() : kUnsolved;
     };
-    // Along an edge from value a (species first) to b: the boundary, within
-    // the tolerance of the true one (the middle of a bracket twice as wide).
-    auto bisect = [&](bool alongX, double fixed, double a, double b, int first) {
-      double lo = a, hi = b;
-      while (std::fabs(hi - lo) > 2 * options.tolerance) {
-        const double mid = 0.5 * (lo + hi);
-        const int cls = alongX ? solveAt(mid, fixed) : solveAt(fixed, mid);
-        (cls == first || (cls == kUnsolved && first == -1) ? lo : hi) = mid;
-      }
-      return 0.5 * (lo + hi);
-    };
-    if (phase == 0) {
-      // The rows, each walked back and forth so that every point starts next
-      // to the last one.
-      for (int iy = from; iy < to; ++iy) {
-        const double yv = valueAt(r.yAxis, iy);
-        for (int step = 0; step < n; ++step) {
-          const int ix = iy % 2 == 0 ? step : n - 1 - step;
-          int cls = solveAt(valueAt(r.xAxis, ix), yv);
-          if (cls == kUnsolved) ++h.failed, cls = -1;
-          r.cells[static_cast<std::size_t>(iy * n + ix)] = cls;
+    const double tol = options.tolerance / std::fabs(vQ - vP);
+    const double wanted = 2 * tol * (1 + 1e-9);
+    double lo = 0.0, hi = 1.0;
+    if (hi - lo > wanted && a >= 0 && b >= 0) {
+      const double fP = std::log(shareP[a] / shareP[b]), fQ = std::log(shareQ[a] / shareQ[b]);
+      if (std::isfinite(fP) && std::isfinite(fQ) && fP > 0 && fQ < 0) {
+        const double guess = std::clamp(fP / (fP - fQ), tol, 1 - tol);
+        if (onFirstSide(solveAt(guess - tol))) {
+          lo = guess - tol;
+          (onFirstSide(solveAt(guess + tol)) ? lo : hi) = guess + tol;
+        } else {
+          hi = guess - tol;
         }
       }
-    } else if (phase == 1) {
-      // Tolerance in shown units equals that in values (the axes are only
-      // negated), so bisection runs on the values.
-      for (int iy = from; iy < to; ++iy)
-        for (int ix = 0; ix + 1 < n; ++ix) {
-          const int a = r.at(ix, iy), b = r.at(ix + 1, iy);
-          if (a == b) continue;
-          const double v = bisect(true, valueAt(r.yAxis, iy), valueAt(r.xAxis, ix), valueAt(r.xAxis, ix + 1), a);
-          h.alongRows.push_back({r.xAxis.shown(v), r.ys[static_cast<std::size_t>(iy)], a, b});
+    }
+    while (hi - lo > wanted) {
+      const double mid = 0.5 * (lo + hi);
+      (onFirstSide(solveAt(mid)) ? lo : hi) = mid;
+    }
+    return vP + (vQ - vP) * 0.5 * (lo + hi);
+  };
+  // The boundaries between two walked rows, below and above.
+  auto refineColumns = [&](Half& h, const Classifier& classifier, const Row& below, const Row& above) {
+    for (int ix = 0; ix < n; ++ix) {
+      const int a = r.at(ix, below.iy), b = r.at(ix, above.iy);
+      if (a == b) continue;
+      const double v = refineEdge(h, classifier, false, valueAt(r.xAxis, ix), valueAt(r.yAxis, below.iy),
+                                  valueAt(r.yAxis, above.iy), below.lgAt(ix), above.lgAt(ix), below.shareAt(ix),
+                                  above.shareAt(ix), a, b);
+      h.alongColumns.push_back({ix, below.iy, {r.xs[static_cast<std::size_t>(ix)], r.yAxis.shown(v), a, b}});
+    }
+  };
+  auto work = [&](Half& h, int from, int to) {
+    const Classifier classifier(system, h.solver, main, options.rule, oneArea);
+    for (int iy = from; iy < to; ++iy) {
+      std::swap(h.previous, h.current);
+      Row& row = h.current;
+      row.iy = iy;
+      const bool above = iy > from;  // a row walked below this one
+      const double yv = valueAt(r.yAxis, iy);
+      for (int step = 0; step < n; ++step) {
+        const int ix = iy % 2 == 0 ? step : n - 1 - step;
+        const int back = iy % 2 == 0 ? ix - 1 : ix + 1;
+        const int back2 = iy % 2 == 0 ? ix - 2 : ix + 2;
+        applyAxis(h.solver, r.xAxis, valueAt(r.xAxis, ix));
+        applyAxis(h.solver, r.yAxis, yv);
+        // The guess: the point below, moved as the row moved from the point
+        // before; or the line through the two points before.
+        for (int i = 0; i < na; ++i) {
+          double guess = nan;
+          if (above) {
+            guess = h.previous.lgAt(ix)[i];
+            if (step >= 1) guess += row.lgAt(back)[i] - h.previous.lgAt(back)[i];
+          } else if (step >= 2) {
+            guess = 2 * row.lgAt(back)[i] - row.lgAt(back2)[i];
+          }
+          h.solver.guessLogActivity(i, guess);
         }
-    } else {
-      for (int ix = from; ix < to; ++ix)
-        for (int iy = 0; iy + 1 < n; ++iy) {
-          const int a = r.at(ix, iy), b = r.at(ix, iy + 1);
-          if (a == b) continue;
-          const double v = bisect(false, valueAt(r.xAxis, ix), valueAt(r.yAxis, iy), valueAt(r.yAxis, iy + 1), a);
-          h.alongColumns.push_back({r.xs[static_cast<std::size_t>(ix)], r.yAxis.shown(v), a, b});
-        }
+        const bool solved = h.solver.solve();
+        int cls = solved ? classifier.classify() : kUnsolved;
+        double* lg = row.lg.data() + static_cast<std::size_t>(ix * na);
+        for (int i = 0; i < na; ++i) lg[i] = solved ? h.solver.lgActivity(i) : nan;
+        classifier.shares(row.share.data() + static_cast<std::size_t>(ix) * nk);
+        if (cls == kUnsolved) ++h.failed, cls = -1;
+        r.cells[static_cast<std::size_t>(iy * n + ix)] = cls;
+      }
+      if (!refine) continue;
+      for (int ix = 0; ix + 1 < n; ++ix) {
+        const int a = r.at(ix, iy), b = r.at(ix + 1, iy);
+        if (a == b) continue;
+        const double v = refineEdge(h, classifier, true, yv, valueAt(r.xAxis, ix), valueAt(r.xAxis, ix + 1),
+                                    row.lgAt(ix), row.lgAt(ix + 1), row.shareAt(ix), row.shareAt(ix + 1), a, b);
+        h.alongRows.push_back({r.xAxis.shown(v), r.ys[static_cast<std::size_t>(iy)], a, b});
+      }
+      if (above) refineColumns(h, classifier, h.previous, row);
+      if (iy == from) h.first = row;
     }
   };
   const bool together = n * n >= kGridForThreads && std::thread::hardware_concurrency() >= 2;
-  for (int phase = 0; phase < (options.refine ? 3 : 1); ++phase) {
+  {
     std::exception_ptr failure;
     std::thread second;
     if (together) {
       try {
         second = std::thread([&] {
           try {
-            work(halves[1], split, n, phase);
+            work(halves[1], split, n);
           } catch (...) {
             failure = std::current_exception();
           }
@@ -220,16 +303,25 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
         // no thread to be had: the second half runs after the first
       }
     }
-    work(halves[0], 0, split, phase);
+    work(halves[0], 0, split);
     if (second.joinable())
       second.join();
     else
-      work(halves[1], split, n, phase);
+      work(halves[1], split, n);
     if (failure) std::rethrow_exception(failure);
+  }
+  if (refine) {
+    const Classifier classifier(system, halves[0].solver, main, options.rule, oneArea);
+    refineColumns(halves[0], classifier, halves[0].current, halves[1].first);
   }
   for (const Half& h : halves) r.failedPoints += h.failed;
   for (const Half& h : halves) r.boundary.insert(r.boundary.end(), h.alongRows.begin(), h.alongRows.end());
-  for (const Half& h : halves) r.boundary.insert(r.boundary.end(), h.alongColumns.begin(), h.alongColumns.end());
+  // The boundaries across the rows, column by column.
+  std::vector<Edge> columns;
+  for (const Half& h : halves) columns.insert(columns.end(), h.alongColumns.begin(), h.alongColumns.end());
+  std::sort(columns.begin(), columns.end(),
+            [](const Edge& e, const Edge& f) { return e.ix != f.ix ? e.ix < f.ix : e.iy < f.iy; });
+  for (const Edge& e : columns) r.boundary.push_back(e.point);
   out = std::move(r);
   return {};
 }

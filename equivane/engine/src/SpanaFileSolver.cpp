@@ -14,22 +14,15 @@ constexpr double kLnMax = 700.0;
 constexpr double kLnMin = -745.0;
 // The largest change of an ln activity in one Newton step (a factor of 12).
 constexpr double kStepLimit = 2.5;
+// Newton steps in a row that do not lower the residuals before the solids
+// are chosen again.
+constexpr int kStallLimit = 3;
 
 double boundedExp(double x) { return std::exp(std::clamp(x, kLnMin, kLnMax)); }
 
-// The largest whole coefficient a complex's concentration is multiplied out
-// with (beyond it, exp of the ln sum).
-constexpr double kLargestPower = 12.0;
 // Below this bound on the ln terms no partial product leaves the range of
 // doubles.
 constexpr double kProductLnBound = 690.0;
-
-// x to a whole power, by multiplication.
-double wholePower(double x, int power) {
-  double result = 1.0;
-  for (int k = power < 0 ? -power : power; k > 0; --k) result *= x;
-  return power < 0 ? 1.0 / result : result;
-}
 
 }  // namespace
 
@@ -45,6 +38,9 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
   termStart_.assign(1, 0);
   termReach_.clear();
   p_.clear();
+  mostPower_.assign(na, 0);
+  mostNegativePower_.assign(na, 0);
+  powers_.assign(na * (2 * kPowerTableReach + 1), 1.0);
   for (std::size_t j = 0; j < system.complexes.size(); ++j) {
     const SpanaReaction& r = system.complexes[j];
     if (isSpanaGas(r.name)) continue;
@@ -57,10 +53,16 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
     for (std::size_t i = 0; i < na; ++i) {
       const double c = r.coefficients[i];
       if (c == 0.0) continue;
-      whole = whole && c == std::trunc(c) && std::fabs(c) <= kLargestPower;
+      whole = whole && c == std::trunc(c) && std::fabs(c) <= kPowerTableReach;
       terms_.push_back({i, c, static_cast<int>(c)});
       sum += std::fabs(c);
     }
+    if (whole)
+      for (std::size_t t = termStart_.back(); t < terms_.size(); ++t) {
+        const int power = terms_[t].power;
+        int& most = power > 0 ? mostPower_[terms_[t].component] : mostNegativePower_[terms_[t].component];
+        most = std::max(most, std::abs(power));
+      }
     termStart_.push_back(terms_.size());
     termReach_.push_back(sum);
     wholeCoefficients_.push_back(whole ? 1 : 0);
@@ -74,6 +76,11 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
     lnKs_.push_back(r.lgK * kLn10);
     q_.insert(q_.end(), r.coefficients.begin(), r.coefficients.end());
   }
+  carriedOnlyPositively_.assign(na, 1);
+  for (std::size_t k = 0; k < p_.size(); ++k)
+    if (p_[k] < 0) carriedOnlyPositively_[k % na] = 0;
+  for (std::size_t k = 0; k < q_.size(); ++k)
+    if (q_[k] < 0) carriedOnlyPositively_[k % na] = 0;
   fixed_.assign(na, 0);
   solidComponent_.assign(na, 0);
   for (int i = 0; i < na_; ++i)
@@ -87,6 +94,7 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
   present_.assign(static_cast<std::size_t>(nf_), 0);
   excluded_.assign(static_cast<std::size_t>(nf_), 0);
   freeIndex_.reserve(na);
+  unknownOf_.assign(na, -1);
   presentIndex_.reserve(static_cast<std::size_t>(nf_));
   const std::size_t maxN = na + static_cast<std::size_t>(nf_);
   r_.assign(maxN, 0.0);
@@ -119,6 +127,11 @@ void SpanaSolver::setTotal(int component, double total) {
   fixed_[i] = 0;
 }
 
+void SpanaSolver::guessLogActivity(int component, double lgActivity) {
+  const auto i = static_cast<std::size_t>(component);
+  if (warm_ && !fixed_[i] && std::isfinite(lgActivity)) lnA_[i] = lgActivity * kLn10;
+}
+
 void SpanaSolver::computeSpecies() {
   const auto na = static_cast<std::size_t>(na_);
   double reach = 0.0;  // the largest |ln activity|
@@ -126,15 +139,28 @@ void SpanaSolver::computeSpecies() {
     a_[i] = boundedExp(lnA_[i]);
     reach = std::max(reach, std::fabs(lnA_[i]));
   }
-  // A complex of whole coefficients is K times the activities multiplied out
+  // A complex of whole coefficients is K times the activities' powers
   // (exp costs most of a solution otherwise), where no partial product can
-  // leave the range of doubles; else exp of the ln sum.
+  // leave the range of doubles; else exp of the ln sum. The powers each
+  // component is raised to are made once.
+  constexpr int span = 2 * kPowerTableReach + 1;
+  for (std::size_t i = 0; i < na; ++i) {
+    double* power = powers_.data() + i * span + kPowerTableReach;
+    const int most = mostPower_[i];
+    double x = 1.0;
+    for (int k = 1; k <= most; ++k) power[k] = x *= a_[i];
+    if (mostNegativePower_[i] > 0) {
+      const double inverse = 1.0 / a_[i];
+      x = 1.0;
+      for (int k = 1; k <= mostNegativePower_[i]; ++k) power[-k] = x *= inverse;
+    }
+  }
   for (std::size_t j = 0; j < c_.size(); ++j) {
     const Term* t = terms_.data() + termStart_[j];
     const Term* end = terms_.data() + termStart_[j + 1];
     if (wholeCoefficients_[j] && std::fabs(lnK_[j]) + termReach_[j] * reach < kProductLnBound) {
       double c = K_[j];
-      for (; t != end; ++t) c *= wholePower(a_[t->component], t->power);
+      for (; t != end; ++t) c *= powers_[t->component * span + kPowerTableReach + t->power];
       c_[j] = c;
     } else {
       double ln = lnK_[j];
@@ -150,14 +176,22 @@ double SpanaSolver::residuals() {
   double norm = 0.0;
   for (std::size_t u = 0; u < m; ++u) {
     const auto i = static_cast<std::size_t>(freeIndex_[u]);
-    double sum = a_[i] - T_[i];
-    double size = a_[i] + std::fabs(T_[i]);
-    for (std::size_t j = 0; j < c_.size(); ++j) {
-      const double p = p_[j * na + i];
-      if (p == 0.0) continue;
-      sum += p * c_[j];
-      size += std::fabs(p) * c_[j];
+    r_[u] = a_[i] - T_[i];
+    scale_[u] = a_[i] + std::fabs(T_[i]);
+  }
+  for (std::size_t j = 0; j < c_.size(); ++j) {
+    const double c = c_[j];
+    for (std::size_t t = termStart_[j]; t < termStart_[j + 1]; ++t) {
+      const int u = unknownOf_[terms_[t].component];
+      if (u < 0) continue;
+      r_[static_cast<std::size_t>(u)] += terms_[t].coefficient * c;
+      scale_[static_cast<std::size_t>(u)] += std::fabs(terms_[t].coefficient) * c;
     }
+  }
+  for (std::size_t u = 0; u < m; ++u) {
+    const auto i = static_cast<std::size_t>(freeIndex_[u]);
+    double sum = r_[u];
+    double size = scale_[u];
     for (int s : presentIndex_) {
       const double q = q_[static_cast<std::size_t>(s) * na + i];
       sum += q * n_[static_cast<std::size_t>(s)];
@@ -220,8 +254,16 @@ bool SpanaSolver::newton() {
   const std::size_t m = freeIndex_.size();
   const std::size_t ps = presentIndex_.size();
   const std::size_t N = m + ps;
+  // A component that no species holds a negative amount of has no more free
+  // than its total: a start above it (left by a set of solids just dropped)
+  // comes down to it at once, not an ln unit a step.
+  for (int i : freeIndex_) {
+    const auto k = static_cast<std::size_t>(i);
+    if (carriedOnlyPositively_[k] && T_[k] > 0) lnA_[k] = std::min(lnA_[k], std::log(T_[k]));
+  }
   computeSpecies();
   double norm = residuals();
+  int stalled = 0;
   for (int iter = 0; iter < kIterationLimit; ++iter) {
     ++iterations_;
     bool done = true;
@@ -233,16 +275,24 @@ bool SpanaSolver::newton() {
     if (N == 0) return true;
     // The Jacobian, in ln activities and solid amounts.
     for (std::size_t u = 0; u < m; ++u) {
-      const auto i = static_cast<std::size_t>(freeIndex_[u]);
-      for (std::size_t w = 0; w < m; ++w) {
-        const auto k = static_cast<std::size_t>(freeIndex_[w]);
-        double v = i == k ? a_[i] : 0.0;
-        for (std::size_t j = 0; j < c_.size(); ++j) {
-          const double pi = p_[j * na + i], pk = p_[j * na + k];
-          if (pi != 0.0 && pk != 0.0) v += pi * pk * c_[j];
+      for (std::size_t w = 0; w < m; ++w) J_[u * N + w] = 0.0;
+      J_[u * N + u] = a_[static_cast<std::size_t>(freeIndex_[u])];
+    }
+    for (std::size_t j = 0; j < c_.size(); ++j) {
+      const Term* begin = terms_.data() + termStart_[j];
+      const Term* end = terms_.data() + termStart_[j + 1];
+      for (const Term* t = begin; t != end; ++t) {
+        const int u = unknownOf_[t->component];
+        if (u < 0) continue;
+        const double pc = t->coefficient * c_[j];
+        for (const Term* o = begin; o != end; ++o) {
+          const int w = unknownOf_[o->component];
+          if (w >= 0) J_[static_cast<std::size_t>(u) * N + static_cast<std::size_t>(w)] += pc * o->coefficient;
         }
-        J_[u * N + w] = v;
       }
+    }
+    for (std::size_t u = 0; u < m; ++u) {
+      const auto i = static_cast<std::size_t>(freeIndex_[u]);
       for (std::size_t v = 0; v < ps; ++v) {
         const double q = q_[static_cast<std::size_t>(presentIndex_[v]) * na + i];
         J_[u * N + m + v] = q;
@@ -269,6 +319,10 @@ bool SpanaSolver::newton() {
       const double next = residuals();
       if ((std::isfinite(next) && next < norm) || halving >= 10) {
         if (!std::isfinite(next)) return false;
+        // A step that a thousandth of cannot lower the residuals, several
+        // times running: this set of solids has no solution near here.
+        stalled = next < norm ? 0 : stalled + 1;
+        if (stalled >= kStallLimit) return false;
         norm = next;
         break;
       }
@@ -348,8 +402,10 @@ bool SpanaSolver::phaseSelection() {
 bool SpanaSolver::solve() {
   iterations_ = 0;
   freeIndex_.clear();
-  for (int i = 0; i < na_; ++i)
+  for (int i = 0; i < na_; ++i) {
+    unknownOf_[static_cast<std::size_t>(i)] = fixed_[static_cast<std::size_t>(i)] ? -1 : static_cast<int>(freeIndex_.size());
     if (!fixed_[static_cast<std::size_t>(i)]) freeIndex_.push_back(i);
+  }
   auto coldStart = [&] {
     for (int i : freeIndex_) {
       const double t = T_[static_cast<std::size_t>(i)];
@@ -368,7 +424,7 @@ bool SpanaSolver::solve() {
     coldStart();
     ok = phaseSelection();
   }
-  computeSpecies();
+  if (!ok) computeSpecies();  // a solution leaves the species made from its activities
   warm_ = ok;
   return ok;
 }

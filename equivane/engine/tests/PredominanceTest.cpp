@@ -11,6 +11,7 @@
 #include "equivane/Predominance.h"
 #include "equivane/testing/SpanaSystems.h"
 #include "equivane/SpanaFile.h"
+#include "equivane/SpanaFileSolver.h"
 
 namespace equivane {
 namespace {
@@ -103,6 +104,41 @@ TEST(PredominanceTest, BoundariesLieWithinTheToleranceOfAnIndependentCalculation
     const std::string first = r.species[static_cast<std::size_t>(b.first)];
     EXPECT_EQ(at(-0.01 * dir), first) << "boundary at " << b.x << ", " << b.y;
     EXPECT_NE(at(0.01 * dir), first) << "boundary at " << b.x << ", " << b.y;
+  }
+}
+
+// The grid's points start from guesses and from the last point's solids:
+// a start far off gives the same solution, and a solid the last point held
+// that cannot be present here is dropped within a few Newton steps, not
+// after the iteration limit.
+TEST(PredominanceTest, AStartFarOffGivesTheSameSolutionSoon) {
+  SpanaSystem s;
+  ASSERT_TRUE(readSpanaText(kCopperAmmonia, "cu-nh3.dat", s));
+  SpanaSolver solver;
+  ASSERT_EQ(solver.prepare(s), "");
+  const int h = s.componentIndex("H+"), cu = s.componentIndex("Cu 2+"), cuO = 0;
+  solver.setTotal(cu, 1e-5);
+  solver.setTotal(s.componentIndex("NH3"), 1e-5);
+  auto solveAt = [&](double lgH, double lgCuGuess) {
+    solver.setLogActivity(h, lgH);
+    solver.guessLogActivity(cu, lgCuGuess);
+    return solver.solve();
+  };
+  ASSERT_TRUE(solveAt(0.0, NAN));
+  const double lgCu = solver.lgActivity(cu);
+  ASSERT_FALSE(solver.solidPresent(cuO));
+  struct Case {
+    const char* what;
+    double guess;
+  };
+  for (const Case& c : {Case{"the last point's values", NAN}, Case{"far below", -20.0}, Case{"far above", 5.0}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(solveAt(-8.0, NAN));
+    ASSERT_TRUE(solver.solidPresent(cuO));  // CuO (s) at pH 8
+    ASSERT_TRUE(solveAt(0.0, c.guess));
+    EXPECT_FALSE(solver.solidPresent(cuO));
+    EXPECT_NEAR(solver.lgActivity(cu), lgCu, 1e-9);
+    EXPECT_LT(solver.iterations(), 60) << solver.iterations();
   }
 }
 

@@ -1,9 +1,10 @@
 // The predominance area diagram of a Spana system: over two axes (pH, lg
 // total or lg activity of a component), the species of the main component
 // that predominates at each point. Computed on an N x N grid, each point
-// starting from its neighbour's solution, then refined: along every grid
-// edge whose two ends differ the boundary is found by bisection to within
-// the tolerance.
+// starting from a guess made of its solved neighbours, then refined: along
+// every grid edge whose two ends differ the boundary is found to within the
+// tolerance (where the two species' shares cross, confirmed on either side,
+// else by bisection).
 #pragma once
 
 #include <optional>

@@ -7,8 +7,9 @@
 // are concentrations (no activity coefficients: the files set no ionic
 // strength). Gases take no part.
 //
-// Each point starts from the last point's solution when that one was found,
-// so that a sweep or a grid walked in order costs a few Newton steps a point.
+// Each point starts from the last point's solution when that one was found
+// (or from a caller's guess of the activities), so that a sweep or a grid
+// walked in order costs a few Newton steps a point.
 // Nothing is allocated while solving.
 #pragma once
 
@@ -41,6 +42,10 @@ class SpanaSolver {
   [[nodiscard]] bool solve();
   // Forgets the last solution: the next point starts from scratch.
   void reset() { warm_ = false; }
+  // Where the next point starts for a component with a total, in place of
+  // the last solution's value (a guess: without a last solution it is not
+  // taken, and a start that fails is made again from scratch).
+  void guessLogActivity(int component, double lgActivity);
 
   int components() const { return na_; }
   int complexes() const { return static_cast<int>(complexIndex_.size()); }  // gases left out
@@ -91,15 +96,22 @@ class SpanaSolver {
     double coefficient;
     int power;  // the coefficient, where it is whole
   };
+  // The largest whole coefficient a complex's concentration is multiplied
+  // out with (beyond it, exp of the ln sum).
+  static constexpr int kPowerTableReach = 12;
   std::vector<Term> terms_;             // the complexes' non-zero coefficients, complex after complex
   std::vector<std::size_t> termStart_;  // complex j's terms: [termStart_[j], termStart_[j + 1])
   std::vector<double> termReach_;       // the sum of a complex's |coefficients|
+  std::vector<int> mostPower_, mostNegativePower_;  // per component, the largest whole power used
+  std::vector<double> powers_;  // per component, its activity to the powers -reach..reach, made per point
   std::vector<double> lnKs_, q_;        // solids
   std::vector<char> fixed_, solidComponent_;
+  std::vector<char> carriedOnlyPositively_;  // no complex or solid has a negative coefficient of it
   std::vector<double> lnA_, a_, T_;
   std::vector<double> c_, n_;
   std::vector<char> present_, excluded_;
   std::vector<int> freeIndex_;     // unknown m -> component
+  std::vector<int> unknownOf_;     // component -> unknown, -1 for a fixed one
   std::vector<int> presentIndex_;  // present solids, in order
   std::vector<double> r_, scale_, J_, delta_, lnASaved_, nSaved_;
   bool warm_ = false;

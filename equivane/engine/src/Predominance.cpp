@@ -234,9 +234,9 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
     for (int ix = 0; ix < n; ++ix) {
       const int a = r.at(ix, below.iy), b = r.at(ix, above.iy);
       if (a == b) continue;
-      const double v = refineEdge(h, classifier, false, valueAt(r.xAxis, ix), valueAt(r.yAxis, below.iy),
-                                  valueAt(r.yAxis, above.iy), below.lgAt(ix), above.lgAt(ix), below.shareAt(ix),
-                                  above.shareAt(ix), a, b);
+      const double v =
+          refineEdge(h, classifier, false, valueAt(r.xAxis, ix), valueAt(r.yAxis, below.iy), valueAt(r.yAxis, above.iy),
+                     below.lgAt(ix), above.lgAt(ix), below.shareAt(ix), above.shareAt(ix), a, b);
       h.alongColumns.push_back({ix, below.iy, {r.xs[static_cast<std::size_t>(ix)], r.yAxis.shown(v), a, b}});
     }
   };

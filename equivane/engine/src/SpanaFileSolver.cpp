@@ -403,7 +403,8 @@ bool SpanaSolver::solve() {
   iterations_ = 0;
   freeIndex_.clear();
   for (int i = 0; i < na_; ++i) {
-    unknownOf_[static_cast<std::size_t>(i)] = fixed_[static_cast<std::size_t>(i)] ? -1 : static_cast<int>(freeIndex_.size());
+    unknownOf_[static_cast<std::size_t>(i)] =
+        fixed_[static_cast<std::size_t>(i)] ? -1 : static_cast<int>(freeIndex_.size());
     if (!fixed_[static_cast<std::size_t>(i)]) freeIndex_.push_back(i);
   }
   auto coldStart = [&] {

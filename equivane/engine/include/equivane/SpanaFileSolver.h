@@ -99,12 +99,12 @@ class SpanaSolver {
   // The largest whole coefficient a complex's concentration is multiplied
   // out with (beyond it, exp of the ln sum).
   static constexpr int kPowerTableReach = 12;
-  std::vector<Term> terms_;             // the complexes' non-zero coefficients, complex after complex
-  std::vector<std::size_t> termStart_;  // complex j's terms: [termStart_[j], termStart_[j + 1])
-  std::vector<double> termReach_;       // the sum of a complex's |coefficients|
+  std::vector<Term> terms_;                         // the complexes' non-zero coefficients, complex after complex
+  std::vector<std::size_t> termStart_;              // complex j's terms: [termStart_[j], termStart_[j + 1])
+  std::vector<double> termReach_;                   // the sum of a complex's |coefficients|
   std::vector<int> mostPower_, mostNegativePower_;  // per component, the largest whole power used
-  std::vector<double> powers_;  // per component, its activity to the powers -reach..reach, made per point
-  std::vector<double> lnKs_, q_;        // solids
+  std::vector<double> powers_;    // per component, its activity to the powers -reach..reach, made per point
+  std::vector<double> lnKs_, q_;  // solids
   std::vector<char> fixed_, solidComponent_;
   std::vector<char> carriedOnlyPositively_;  // no complex or solid has a negative coefficient of it
   std::vector<double> lnA_, a_, T_;

@@ -1,6 +1,7 @@
 // The main window's problem: the hand-off at start-up, New, Open and Save,
 // the three grids with adding and removing entries, and solubility.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -151,6 +152,7 @@ void TSpMain::NewButtonClick() {
 QString TSpMain::chooseFile(SpFileDialog which) {
   if (chooseFile_) return chooseFile_(which);
   QFileDialog dialog(this);
+  QString folder;  // a folder taken whole
   switch (which) {
     case SpFileDialog::Open:
       dialog.setObjectName(QStringLiteral("OpenDialog1"));
@@ -177,14 +179,25 @@ QString TSpMain::chooseFile(SpFileDialog which) {
                                                                             : QStringLiteral("spc"));
       });
       break;
-    case SpFileDialog::Hydrolysis:
+    case SpFileDialog::Hydrolysis: {
       dialog.setObjectName(QStringLiteral("HydrolysisDialog"));
       platform::makeOpenDialog(dialog);
-      dialog.setWindowTitle(
-          QStringLiteral("Add Hydrolysis Species: a data file (its folder's files offer their metals too)"));
+      // Qt's own dialog, so that the folder shown can be taken as it is.
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setWindowTitle(QStringLiteral("Add Hydrolysis Species: a data file, or a folder of them"));
       dialog.setNameFilters({QStringLiteral("Spana/MEDUSA/HYDRA data files [*.dat] (*.dat *.DAT)"),
                              QStringLiteral("any file [*.*] (*)")});
+      if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* useFolder = buttons->addButton(QStringLiteral("Use This &Folder"), QDialogButtonBox::ActionRole);
+        useFolder->setObjectName(QStringLiteral("UseFolderButton"));
+        useFolder->setToolTip(QStringLiteral("Offers the metals of every data file in the folder shown"));
+        QObject::connect(useFolder, &QPushButton::clicked, &dialog, [&dialog, &folder] {
+          folder = dialog.directory().absolutePath();
+          static_cast<QDialog&>(dialog).done(QDialog::Accepted);  // without the file dialog's own checks
+        });
+      }
       break;
+    }
     case SpFileDialog::SaveText:
       dialog.setObjectName(QStringLiteral("SaveDialog2"));
       dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -192,8 +205,9 @@ QString TSpMain::chooseFile(SpFileDialog which) {
       dialog.setDefaultSuffix(QStringLiteral("txt"));
       break;
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
+  if (dialog.exec() != QDialog::Accepted) return {};
+  if (!folder.isEmpty()) return folder;
+  return dialog.selectedFiles().isEmpty() ? QString() : dialog.selectedFiles().front();
 }
 
 void TSpMain::ExistingButtonClick() {

@@ -318,6 +318,9 @@ void TSpMain::buildMenus() {
 QWidget* TSpMain::buildInputPages() {
   inputdata_ = new QTabWidget;
   inputdata_->setObjectName(QStringLiteral("inputdata"));
+  // Every page's tab whole, at any font size: the pages are never narrower.
+  inputdata_->setUsesScrollButtons(false);
+  inputdata_->setElideMode(Qt::ElideNone);
   struct Page {
     const char* name;
     const char* caption;

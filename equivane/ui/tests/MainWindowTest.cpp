@@ -4,10 +4,12 @@
 #include <QFrame>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "SpMainFixture.h"
+#include "platform/testing/RunAgain.h"
 
 namespace {
 
@@ -64,6 +66,40 @@ TEST_F(SpMainTest, TheStartPictureShowsItsHintWhole) {
   EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
   window->HideInstClick();
   EXPECT_FALSE(visible("InstPanel"));
+}
+
+// Each input page's tab is shown whole beside the others, with no scroll
+// arrows, however narrow the window is made and whatever the tabs' font, at
+// 96 dots per inch and (in a second run of this test program) at 120.
+TEST_F(SpMainTest, TheInputPagesTabsAreWhole) {
+  open("cu.spc", kCopperGlycine);
+  auto* pages = find<QTabWidget>("inputdata");
+  QTabBar* bar = pages->tabBar();
+  ASSERT_EQ(bar->count(), 3);
+  for (const double grow : {1.0, 1.6}) {
+    SCOPED_TRACE(grow);
+    QFont font = bar->font();
+    font.setPointSizeF(QApplication::font().pointSizeF() * grow);
+    bar->setFont(font);
+    QApplication::processEvents();
+    window->resize(window->minimumSizeHint());
+    QApplication::processEvents();
+    EXPECT_GE(pages->width(), bar->sizeHint().width());
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+      EXPECT_FALSE(arrow->isVisible()) << "a scroll arrow over the tabs";
+    for (int i = 0; i < bar->count(); ++i) {
+      EXPECT_GE(bar->tabRect(i).left(), 0) << i;
+      EXPECT_LE(bar->tabRect(i).right(), bar->rect().right()) << bar->tabText(i).toStdString();
+    }
+  }
+}
+
+TEST_F(SpMainTest, TheInputPagesTabsAreWholeAt120Dpi) {
+  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
+  const auto run = platform::testing::runTestsAt120Dpi("SpMainTest.TheInputPagesTabsAreWhole");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 TEST_F(SpMainTest, NewShowsTheNewProblemInTheGrids) {

@@ -12,7 +12,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
 
 #include "equivane/testing/SpanaSystems.h"
 #include "SpMainFixture.h"
@@ -312,6 +316,43 @@ TEST_F(SpanaFilesTest, HydrolysisSpeciesJoinAHandedOffProblem) {
   calculateRange(0, 10);
   EXPECT_TRUE(dialogs.shown.empty()) << lastShown();
   EXPECT_EQ(result().points, 201);
+}
+
+// The real file dialog: "Use This Folder" takes the folder shown, and every
+// data file in it offers its metal.
+TEST_F(SpanaFilesTest, TheHydrolysisDialogTakesAFolderWhole) {
+  window->NewButtonClick();
+  const QString copper = writeFile("copper.dat", kCopperHydrolysis);
+  writeFile("nickel.dat", " 2, 1, 0, 0,\nH+\nNi 2+\nNi(OH) +, -9.54, -1, 1\nNi 2+, H+,\nLAV, 0 -14\nT, 1e-3\n");
+  window->setFileChooser(nullptr);
+  QStringList offered;
+  window->setItemChooser([&](const QString&, const QStringList& items, int) {
+    offered = items;
+    return -1;
+  });
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("HydrolysisDialog") && w->isVisible())
+        dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog) return;
+    dialog->setDirectory(QFileInfo(copper).absolutePath());
+    auto* useFolder = dialog->findChild<QPushButton*>(QStringLiteral("UseFolderButton"));
+    if (!useFolder) {
+      dialog->reject();
+      return;
+    }
+    QTest::mouseClick(useFolder, Qt::LeftButton);
+    clicked = true;
+  });
+  find<QAction>("AddHydrolysis1")->trigger();
+  ASSERT_TRUE(clicked) << "no dialog with a \"Use This Folder\" button";
+  EXPECT_EQ(offered.size(), 2) << offered.join(QStringLiteral("; ")).toStdString();
+  EXPECT_TRUE(offered.contains(QStringLiteral("Cu 2+   (copper.dat)")));
+  EXPECT_TRUE(offered.contains(QStringLiteral("Ni 2+   (nickel.dat)")));
+  EXPECT_TRUE(dialogs.shown.empty()) << lastShown();
+  EXPECT_EQ(grid("KonsGrid")->rowCount(), 2);  // cancelled at the metal: nothing added
 }
 
 TEST_F(SpanaFilesTest, HydrolysisOfAFileWithoutMetalIsRefusedAndCancelChangesNothing) {

@@ -160,6 +160,18 @@ double ourCalculation(F compute, int repeats) {
   return times[times.size() / 2];
 }
 
+// The median of the calculation times a peer prints in three runs (-1 when
+// one printed none); `output` keeps the last run's output.
+double peerMedian(const std::string& command, std::string& output) {
+  std::vector<double> times;
+  for (int i = 0; i < 3; ++i) {
+    output = run(command);
+    times.push_back(printedSeconds(output));
+  }
+  std::sort(times.begin(), times.end());
+  return times.front() < 0 ? -1.0 : times[1];
+}
+
 void compareWithSpana() {
   const fs::path peers = sharedDir() / "peers" / "spana";
   const std::vector<fs::path> files = sharedFiles();
@@ -176,9 +188,8 @@ void compareWithSpana() {
   for (const fs::path& f : files)
     if (f.filename() == "Copper(II).dat") copper = f;
   fs::copy_file(copper, work / "cu.dat", fs::copy_options::overwrite_existing);
-  const std::string sedOut = run("xvfb-run -a java -jar '" + (peers / "SED.jar").string() + "' -d='" +
-                                 (work / "cu.dat").string() + "' -p='" + (work / "sed").string() + "' -tbl -nostop");
-  const double sed = printedSeconds(sedOut);
+  // Ours first, on a quiet machine (a Java program and its X server take a
+  // while to end); each peer's printed time is the median of three runs.
   SpanaSystem s;
   if (!readSpanaFile(copper.string(), s)) std::abort();
   const double ours = ourCalculation(
@@ -187,6 +198,10 @@ void compareWithSpana() {
         if (!computeSpanaSweep(s, "cu.dat", {}, r)) std::abort();
       },
       200);
+  std::string sedOut;
+  const double sed = peerMedian("xvfb-run -a java -jar '" + (peers / "SED.jar").string() + "' -d='" +
+                                    (work / "cu.dat").string() + "' -p='" + (work / "sed").string() + "' -tbl -nostop",
+                                sedOut);
   const double process = secondsOf("'" + orvale + "' speciate '" + (work / "cu.dat").string() + "' --csv '" +
                                    (work / "cu.csv").string() + "'");
   std::printf(
@@ -195,9 +210,6 @@ void compareWithSpana() {
       copper.filename().c_str(), sed, ours * 1e3, sed / ours, process * 1e3, process / sed);
   // PREDOM: a 50 x 50 grid of the benchmark system.
   std::ofstream(work / "pred.dat") << equivane::testing::kCopperAmmoniaFull;
-  const std::string predOut = run("xvfb-run -a java -jar '" + (peers / "Predom.jar").string() + "' -d='" +
-                                  (work / "pred.dat").string() + "' -p='" + (work / "pred").string() + "' -nostop");
-  const double predom = printedSeconds(predOut);
   SpanaSystem p;
   if (!readSpanaText(equivane::testing::kCopperAmmoniaFull, "pred.dat", p)) std::abort();
   PredominanceOptions options;
@@ -206,7 +218,11 @@ void compareWithSpana() {
         PredominanceResult r;
         if (!computePredominance(p, "pred.dat", options, r)) std::abort();
       },
-      20);
+      100);
+  std::string predOut;
+  const double predom = peerMedian("xvfb-run -a java -jar '" + (peers / "Predom.jar").string() + "' -d='" +
+                                       (work / "pred.dat").string() + "' -p='" + (work / "pred").string() + "' -nostop",
+                                   predOut);
   const double gridProcess = secondsOf("'" + orvale + "' speciate '" + (work / "pred.dat").string() +
                                        "' --grid 50 --csv '" + (work / "pred.csv").string() + "'");
   std::printf(

@@ -219,6 +219,13 @@ void compareWithSpana() {
         if (!computePredominance(p, "pred.dat", options, r)) std::abort();
       },
       100);
+  options.refine = false;
+  const double oursGridOnly = ourCalculation(
+      [&] {
+        PredominanceResult r;
+        if (!computePredominance(p, "pred.dat", options, r)) std::abort();
+      },
+      100);
   std::string predOut;
   const double predom = peerMedian("xvfb-run -a java -jar '" + (peers / "Predom.jar").string() + "' -d='" +
                                        (work / "pred.dat").string() + "' -p='" + (work / "pred").string() + "' -nostop",
@@ -227,8 +234,10 @@ void compareWithSpana() {
                                        "' --grid 50 --csv '" + (work / "pred.csv").string() + "'");
   std::printf(
       "  PREDOM, 50 x 50 grid of the benchmark system: %.3f s calculation; ours (refined) %.2f ms (%.0fx "
-      "faster); whole orvale speciate process %.1f ms (%.2f of PREDOM's calculation)\n",
-      predom, oursGrid * 1e3, predom / oursGrid, gridProcess * 1e3, gridProcess / predom);
+      "faster), the grid alone %.2f ms (%.0fx faster); whole orvale speciate process %.1f ms (%.2f of PREDOM's "
+      "calculation)\n",
+      predom, oursGrid * 1e3, predom / oursGrid, oursGridOnly * 1e3, predom / oursGridOnly, gridProcess * 1e3,
+      gridProcess / predom);
   if (sed < 0 || predom < 0) std::printf("  (a peer printed no time:\n%s\n%s)\n", sedOut.c_str(), predOut.c_str());
   fs::remove_all(work);
 }

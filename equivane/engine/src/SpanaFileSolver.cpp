@@ -94,6 +94,8 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
   present_.assign(static_cast<std::size_t>(nf_), 0);
   excluded_.assign(static_cast<std::size_t>(nf_), 0);
   freeIndex_.reserve(na);
+  freeTerms_.reserve(terms_.size());
+  freeTermStart_.reserve(termStart_.size());
   unknownOf_.assign(na, -1);
   presentIndex_.reserve(static_cast<std::size_t>(nf_));
   const std::size_t maxN = na + static_cast<std::size_t>(nf_);
@@ -179,13 +181,15 @@ double SpanaSolver::residuals() {
     r_[u] = a_[i] - T_[i];
     scale_[u] = a_[i] + std::fabs(T_[i]);
   }
+  double* const r = r_.data();
+  double* const size = scale_.data();
+  const FreeTerm* const terms = freeTerms_.data();
+  const std::size_t* const start = freeTermStart_.data();
   for (std::size_t j = 0; j < c_.size(); ++j) {
     const double c = c_[j];
-    for (std::size_t t = termStart_[j]; t < termStart_[j + 1]; ++t) {
-      const int u = unknownOf_[terms_[t].component];
-      if (u < 0) continue;
-      r_[static_cast<std::size_t>(u)] += terms_[t].coefficient * c;
-      scale_[static_cast<std::size_t>(u)] += std::fabs(terms_[t].coefficient) * c;
+    for (const FreeTerm* t = terms + start[j]; t != terms + start[j + 1]; ++t) {
+      r[t->unknown] += t->coefficient * c;
+      size[t->unknown] += t->size * c;
     }
   }
   for (std::size_t u = 0; u < m; ++u) {
@@ -220,8 +224,9 @@ bool SpanaSolver::solveLinear(int size) {
     double big = 0.0;
     for (std::size_t c = 0; c < n; ++c) big = std::max(big, std::fabs(J_[r * n + c]));
     if (!(big > 0.0) || !std::isfinite(big)) return false;
-    for (std::size_t c = 0; c < n; ++c) J_[r * n + c] /= big;
-    delta_[r] /= big;
+    const double inverse = 1.0 / big;
+    for (std::size_t c = 0; c < n; ++c) J_[r * n + c] *= inverse;
+    delta_[r] *= inverse;
   }
   for (std::size_t col = 0; col < n; ++col) {
     std::size_t pivot = col;
@@ -278,17 +283,16 @@ bool SpanaSolver::newton() {
       for (std::size_t w = 0; w < m; ++w) J_[u * N + w] = 0.0;
       J_[u * N + u] = a_[static_cast<std::size_t>(freeIndex_[u])];
     }
+    double* const jacobian = J_.data();
+    const FreeTerm* const terms = freeTerms_.data();
+    const std::size_t* const start = freeTermStart_.data();
     for (std::size_t j = 0; j < c_.size(); ++j) {
-      const Term* begin = terms_.data() + termStart_[j];
-      const Term* end = terms_.data() + termStart_[j + 1];
-      for (const Term* t = begin; t != end; ++t) {
-        const int u = unknownOf_[t->component];
-        if (u < 0) continue;
+      const FreeTerm* begin = terms + start[j];
+      const FreeTerm* end = terms + start[j + 1];
+      for (const FreeTerm* t = begin; t != end; ++t) {
         const double pc = t->coefficient * c_[j];
-        for (const Term* o = begin; o != end; ++o) {
-          const int w = unknownOf_[o->component];
-          if (w >= 0) J_[static_cast<std::size_t>(u) * N + static_cast<std::size_t>(w)] += pc * o->coefficient;
-        }
+        double* row = jacobian + t->unknown * N;
+        for (const FreeTerm* o = begin; o != end; ++o) row[o->unknown] += pc * o->coefficient;
       }
     }
     for (std::size_t u = 0; u < m; ++u) {
@@ -406,6 +410,15 @@ bool SpanaSolver::solve() {
     unknownOf_[static_cast<std::size_t>(i)] =
         fixed_[static_cast<std::size_t>(i)] ? -1 : static_cast<int>(freeIndex_.size());
     if (!fixed_[static_cast<std::size_t>(i)]) freeIndex_.push_back(i);
+  }
+  // Each complex's terms in the components with a total, by unknown.
+  freeTerms_.clear();
+  freeTermStart_.assign(1, 0);
+  for (std::size_t j = 0; j + 1 < termStart_.size(); ++j) {
+    for (std::size_t t = termStart_[j]; t < termStart_[j + 1]; ++t)
+      if (const int u = unknownOf_[terms_[t].component]; u >= 0)
+        freeTerms_.push_back({static_cast<std::size_t>(u), terms_[t].coefficient, std::fabs(terms_[t].coefficient)});
+    freeTermStart_.push_back(freeTerms_.size());
   }
   auto coldStart = [&] {
     for (int i : freeIndex_) {

@@ -110,9 +110,15 @@ class SpanaSolver {
   std::vector<double> lnA_, a_, T_;
   std::vector<double> c_, n_;
   std::vector<char> present_, excluded_;
-  std::vector<int> freeIndex_;     // unknown m -> component
-  std::vector<int> unknownOf_;     // component -> unknown, -1 for a fixed one
-  std::vector<int> presentIndex_;  // present solids, in order
+  std::vector<int> freeIndex_;  // unknown m -> component
+  std::vector<int> unknownOf_;  // component -> unknown, -1 for a fixed one
+  struct FreeTerm {
+    std::size_t unknown;
+    double coefficient, size;  // size: |coefficient|
+  };
+  std::vector<FreeTerm> freeTerms_;         // the terms_ of the unknowns, complex after complex
+  std::vector<std::size_t> freeTermStart_;  // as termStart_, per point
+  std::vector<int> presentIndex_;           // present solids, in order
   std::vector<double> r_, scale_, J_, delta_, lnASaved_, nSaved_;
   bool warm_ = false;
   int iterations_ = 0;

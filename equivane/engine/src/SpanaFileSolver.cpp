@@ -94,8 +94,11 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
   present_.assign(static_cast<std::size_t>(nf_), 0);
   excluded_.assign(static_cast<std::size_t>(nf_), 0);
   freeIndex_.reserve(na);
-  freeTerms_.reserve(terms_.size());
-  freeTermStart_.reserve(termStart_.size());
+  fixedLn_.assign(complexIndex_.size(), 0.0);
+  fixedReach_.assign(complexIndex_.size(), 0.0);
+  fixedFactor_.assign(complexIndex_.size(), 0.0);
+  lnT_.assign(na, 0.0);
+  structureChanged_ = true;
   unknownOf_.assign(na, -1);
   presentIndex_.reserve(static_cast<std::size_t>(nf_));
   const std::size_t maxN = na + static_cast<std::size_t>(nf_);
@@ -111,6 +114,7 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
 
 void SpanaSolver::setLogActivity(int component, double lgActivity) {
   const auto i = static_cast<std::size_t>(component);
+  if (!fixed_[i]) structureChanged_ = true;
   fixed_[i] = 1;
   lnA_[i] = solidComponent_[i] ? 0.0 : lgActivity * kLn10;
   a_[i] = boundedExp(lnA_[i]);
@@ -119,13 +123,14 @@ void SpanaSolver::setLogActivity(int component, double lgActivity) {
 void SpanaSolver::setTotal(int component, double total) {
   const auto i = static_cast<std::size_t>(component);
   T_[i] = total;
+  lnT_[i] = total > 0 ? std::log(total) : 0.0;
   if (solidComponent_[i]) {
     fixed_[i] = 1;
     lnA_[i] = 0.0;
     a_[i] = 1.0;
     return;
   }
-  if (fixed_[i]) warm_ = false;  // the unknowns changed
+  if (fixed_[i]) warm_ = false, structureChanged_ = true;  // the unknowns changed
   fixed_[i] = 0;
 }
 
@@ -134,38 +139,114 @@ void SpanaSolver::guessLogActivity(int component, double lgActivity) {
   if (warm_ && !fixed_[i] && std::isfinite(lgActivity)) lnA_[i] = lgActivity * kLn10;
 }
 
-void SpanaSolver::computeSpecies() {
+void SpanaSolver::makeStructure() {
   const auto na = static_cast<std::size_t>(na_);
-  double reach = 0.0;  // the largest |ln activity|
-  for (std::size_t i = 0; i < na; ++i) {
+  freeIndex_.clear();
+  for (int i = 0; i < na_; ++i) {
+    unknownOf_[static_cast<std::size_t>(i)] =
+        fixed_[static_cast<std::size_t>(i)] ? -1 : static_cast<int>(freeIndex_.size());
+    if (!fixed_[static_cast<std::size_t>(i)]) freeIndex_.push_back(i);
+  }
+  const std::size_t m = freeIndex_.size();
+  const std::size_t nc = c_.size();
+  fixedTerms_.clear();
+  freeTerms_.clear();
+  fixedTermStart_.assign(1, 0);
+  freeTermStart_.assign(1, 0);
+  freeReach_.assign(nc, 0.0);
+  for (std::size_t j = 0; j < nc; ++j) {
+    for (std::size_t t = termStart_[j]; t < termStart_[j + 1]; ++t) {
+      const bool free = unknownOf_[terms_[t].component] >= 0;
+      (free ? freeTerms_ : fixedTerms_).push_back(terms_[t]);
+      if (free) freeReach_[j] += std::fabs(terms_[t].coefficient);
+    }
+    fixedTermStart_.push_back(fixedTerms_.size());
+    freeTermStart_.push_back(freeTerms_.size());
+  }
+  balance_.clear();
+  balanceStart_.assign(1, 0);
+  for (std::size_t u = 0; u < m; ++u) {
+    const auto i = static_cast<std::size_t>(freeIndex_[u]);
+    for (std::size_t j = 0; j < nc; ++j)
+      if (const double p = p_[j * na + i]; p != 0.0) balance_.push_back({j, p, std::fabs(p)});
+    balanceStart_.push_back(balance_.size());
+  }
+  pairs_.clear();
+  pairStart_.assign(1, 0);
+  for (std::size_t u = 0; u < m; ++u)
+    for (std::size_t w = 0; w < m; ++w) {
+      if (w >= u) {
+        const auto iu = static_cast<std::size_t>(freeIndex_[u]), iw = static_cast<std::size_t>(freeIndex_[w]);
+        for (std::size_t j = 0; j < nc; ++j)
+          if (const double pp = p_[j * na + iu] * p_[j * na + iw]; pp != 0.0) pairs_.push_back({j, pp, 0.0});
+      }
+      pairStart_.push_back(pairs_.size());
+    }
+  structureChanged_ = false;
+}
+
+namespace {
+
+// Fills the powers -reach..reach of activity a that are wanted, around power[0].
+void makePowers(double* power, double a, int most, int mostNegative) {
+  double x = 1.0;
+  for (int k = 1; k <= most; ++k) power[k] = x *= a;
+  if (mostNegative > 0) {
+    const double inverse = 1.0 / a;
+    x = 1.0;
+    for (int k = 1; k <= mostNegative; ++k) power[-k] = x *= inverse;
+  }
+}
+
+}  // namespace
+
+void SpanaSolver::makeFixedPart() {
+  constexpr int span = 2 * kPowerTableReach + 1;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(na_); ++i)
+    if (fixed_[i])
+      makePowers(powers_.data() + i * span + kPowerTableReach, a_[i], mostPower_[i], mostNegativePower_[i]);
+  for (std::size_t j = 0; j < c_.size(); ++j) {
+    double ln = lnK_[j], reach = std::fabs(lnK_[j]), factor = K_[j];
+    for (std::size_t t = fixedTermStart_[j]; t < fixedTermStart_[j + 1]; ++t) {
+      const Term& term = fixedTerms_[t];
+      const double part = term.coefficient * lnA_[term.component];
+      ln += part;
+      reach += std::fabs(part);
+      if (wholeCoefficients_[j]) factor *= powers_[term.component * span + kPowerTableReach + term.power];
+    }
+    fixedLn_[j] = ln;
+    fixedReach_[j] = reach;
+    fixedFactor_[j] = factor;
+  }
+}
+
+void SpanaSolver::computeSpecies() {
+  double reach = 0.0;  // the largest |ln activity| of an unknown
+  for (int u : freeIndex_) {
+    const auto i = static_cast<std::size_t>(u);
     a_[i] = boundedExp(lnA_[i]);
     reach = std::max(reach, std::fabs(lnA_[i]));
   }
   // A complex of whole coefficients is K times the activities' powers
   // (exp costs most of a solution otherwise), where no partial product can
   // leave the range of doubles; else exp of the ln sum. The powers each
-  // component is raised to are made once.
+  // component is raised to are made once, those of the fixed activities
+  // once a point.
   constexpr int span = 2 * kPowerTableReach + 1;
-  for (std::size_t i = 0; i < na; ++i) {
-    double* power = powers_.data() + i * span + kPowerTableReach;
-    const int most = mostPower_[i];
-    double x = 1.0;
-    for (int k = 1; k <= most; ++k) power[k] = x *= a_[i];
-    if (mostNegativePower_[i] > 0) {
-      const double inverse = 1.0 / a_[i];
-      x = 1.0;
-      for (int k = 1; k <= mostNegativePower_[i]; ++k) power[-k] = x *= inverse;
-    }
+  for (int u : freeIndex_) {
+    const auto i = static_cast<std::size_t>(u);
+    makePowers(powers_.data() + i * span + kPowerTableReach, a_[i], mostPower_[i], mostNegativePower_[i]);
   }
+  const Term* const terms = freeTerms_.data();
   for (std::size_t j = 0; j < c_.size(); ++j) {
-    const Term* t = terms_.data() + termStart_[j];
-    const Term* end = terms_.data() + termStart_[j + 1];
-    if (wholeCoefficients_[j] && std::fabs(lnK_[j]) + termReach_[j] * reach < kProductLnBound) {
-      double c = K_[j];
+    const Term* t = terms + freeTermStart_[j];
+    const Term* const end = terms + freeTermStart_[j + 1];
+    if (wholeCoefficients_[j] && fixedReach_[j] + freeReach_[j] * reach < kProductLnBound) {
+      double c = fixedFactor_[j];
       for (; t != end; ++t) c *= powers_[t->component * span + kPowerTableReach + t->power];
       c_[j] = c;
     } else {
-      double ln = lnK_[j];
+      double ln = fixedLn_[j];
       for (; t != end; ++t) ln += t->coefficient * lnA_[t->component];
       c_[j] = boundedExp(ln);
     }
@@ -181,21 +262,15 @@ double SpanaSolver::residuals() {
     r_[u] = a_[i] - T_[i];
     scale_[u] = a_[i] + std::fabs(T_[i]);
   }
-  double* const r = r_.data();
-  double* const size = scale_.data();
-  const FreeTerm* const terms = freeTerms_.data();
-  const std::size_t* const start = freeTermStart_.data();
-  for (std::size_t j = 0; j < c_.size(); ++j) {
-    const double c = c_[j];
-    for (const FreeTerm* t = terms + start[j]; t != terms + start[j + 1]; ++t) {
-      r[t->unknown] += t->coefficient * c;
-      size[t->unknown] += t->size * c;
-    }
-  }
+  const double* const c = c_.data();
   for (std::size_t u = 0; u < m; ++u) {
     const auto i = static_cast<std::size_t>(freeIndex_[u]);
     double sum = r_[u];
     double size = scale_[u];
+    for (std::size_t e = balanceStart_[u]; e < balanceStart_[u + 1]; ++e) {
+      sum += balance_[e].value * c[balance_[e].complex];
+      size += balance_[e].size * c[balance_[e].complex];
+    }
     for (int s : presentIndex_) {
       const double q = q_[static_cast<std::size_t>(s) * na + i];
       sum += q * n_[static_cast<std::size_t>(s)];
@@ -264,7 +339,7 @@ bool SpanaSolver::newton() {
   // comes down to it at once, not an ln unit a step.
   for (int i : freeIndex_) {
     const auto k = static_cast<std::size_t>(i);
-    if (carriedOnlyPositively_[k] && T_[k] > 0) lnA_[k] = std::min(lnA_[k], std::log(T_[k]));
+    if (carriedOnlyPositively_[k] && T_[k] > 0) lnA_[k] = std::min(lnA_[k], lnT_[k]);
   }
   computeSpecies();
   double norm = residuals();
@@ -279,22 +354,14 @@ bool SpanaSolver::newton() {
     if (done) return true;
     if (N == 0) return true;
     // The Jacobian, in ln activities and solid amounts.
-    for (std::size_t u = 0; u < m; ++u) {
-      for (std::size_t w = 0; w < m; ++w) J_[u * N + w] = 0.0;
-      J_[u * N + u] = a_[static_cast<std::size_t>(freeIndex_[u])];
-    }
-    double* const jacobian = J_.data();
-    const FreeTerm* const terms = freeTerms_.data();
-    const std::size_t* const start = freeTermStart_.data();
-    for (std::size_t j = 0; j < c_.size(); ++j) {
-      const FreeTerm* begin = terms + start[j];
-      const FreeTerm* end = terms + start[j + 1];
-      for (const FreeTerm* t = begin; t != end; ++t) {
-        const double pc = t->coefficient * c_[j];
-        double* row = jacobian + t->unknown * N;
-        for (const FreeTerm* o = begin; o != end; ++o) row[o->unknown] += pc * o->coefficient;
+    const double* const c = c_.data();
+    for (std::size_t u = 0; u < m; ++u)
+      for (std::size_t w = u; w < m; ++w) {
+        double sum = w == u ? a_[static_cast<std::size_t>(freeIndex_[u])] : 0.0;
+        for (std::size_t e = pairStart_[u * m + w]; e < pairStart_[u * m + w + 1]; ++e)
+          sum += pairs_[e].value * c[pairs_[e].complex];
+        J_[u * N + w] = J_[w * N + u] = sum;
       }
-    }
     for (std::size_t u = 0; u < m; ++u) {
       const auto i = static_cast<std::size_t>(freeIndex_[u]);
       for (std::size_t v = 0; v < ps; ++v) {
@@ -405,21 +472,8 @@ bool SpanaSolver::phaseSelection() {
 
 bool SpanaSolver::solve() {
   iterations_ = 0;
-  freeIndex_.clear();
-  for (int i = 0; i < na_; ++i) {
-    unknownOf_[static_cast<std::size_t>(i)] =
-        fixed_[static_cast<std::size_t>(i)] ? -1 : static_cast<int>(freeIndex_.size());
-    if (!fixed_[static_cast<std::size_t>(i)]) freeIndex_.push_back(i);
-  }
-  // Each complex's terms in the components with a total, by unknown.
-  freeTerms_.clear();
-  freeTermStart_.assign(1, 0);
-  for (std::size_t j = 0; j + 1 < termStart_.size(); ++j) {
-    for (std::size_t t = termStart_[j]; t < termStart_[j + 1]; ++t)
-      if (const int u = unknownOf_[terms_[t].component]; u >= 0)
-        freeTerms_.push_back({static_cast<std::size_t>(u), terms_[t].coefficient, std::fabs(terms_[t].coefficient)});
-    freeTermStart_.push_back(freeTerms_.size());
-  }
+  if (structureChanged_) makeStructure();
+  makeFixedPart();
   auto coldStart = [&] {
     for (int i : freeIndex_) {
       const double t = T_[static_cast<std::size_t>(i)];

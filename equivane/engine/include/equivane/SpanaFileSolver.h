@@ -112,13 +112,29 @@ class SpanaSolver {
   std::vector<char> present_, excluded_;
   std::vector<int> freeIndex_;  // unknown m -> component
   std::vector<int> unknownOf_;  // component -> unknown, -1 for a fixed one
-  struct FreeTerm {
-    std::size_t unknown;
-    double coefficient, size;  // size: |coefficient|
+  // Made when the components with a total change: each complex's terms in
+  // the components with a fixed activity and in those with a total; per
+  // unknown, the complexes holding it; per pair of unknowns (u <= w), the
+  // product of their coefficients in each complex holding both, for the
+  // Jacobian.
+  std::vector<Term> fixedTerms_, freeTerms_;
+  std::vector<std::size_t> fixedTermStart_, freeTermStart_;
+  std::vector<double> freeReach_;  // the sum of a complex's |coefficients| of unknowns
+  struct Entry {
+    std::size_t complex;
+    double value, size;  // size: |value|
   };
-  std::vector<FreeTerm> freeTerms_;         // the terms_ of the unknowns, complex after complex
-  std::vector<std::size_t> freeTermStart_;  // as termStart_, per point
-  std::vector<int> presentIndex_;           // present solids, in order
+  std::vector<Entry> balance_, pairs_;
+  std::vector<std::size_t> balanceStart_, pairStart_;  // pairs of u and w: [pairStart_[u * m + w], ... + 1)
+  bool structureChanged_ = true;
+  void makeStructure();
+  // Made per point from the fixed activities: each complex's ln K plus its
+  // fixed terms, the bound on that sum's partial sums, and K times the fixed
+  // activities' powers (where its coefficients are whole).
+  std::vector<double> fixedLn_, fixedReach_, fixedFactor_;
+  void makeFixedPart();
+  std::vector<double> lnT_;        // ln of each total, where positive
+  std::vector<int> presentIndex_;  // present solids, in order
   std::vector<double> r_, scale_, J_, delta_, lnASaved_, nSaved_;
   bool warm_ = false;
   int iterations_ = 0;

@@ -198,16 +198,6 @@ void compareWithSpana() {
         if (!computeSpanaSweep(s, "cu.dat", {}, r)) std::abort();
       },
       200);
-  std::string sedOut;
-  const double sed = peerMedian("xvfb-run -a java -jar '" + (peers / "SED.jar").string() + "' -d='" +
-                                    (work / "cu.dat").string() + "' -p='" + (work / "sed").string() + "' -tbl -nostop",
-                                sedOut);
-  const double process = secondsOf("'" + orvale + "' speciate '" + (work / "cu.dat").string() + "' --csv '" +
-                                   (work / "cu.csv").string() + "'");
-  std::printf(
-      "  SED, 51 points of %s: %.3f s calculation; ours %.4f ms (%.0fx faster); whole orvale speciate "
-      "process %.1f ms (%.2f of SED's calculation)\n",
-      copper.filename().c_str(), sed, ours * 1e3, sed / ours, process * 1e3, process / sed);
   // PREDOM: a 50 x 50 grid of the benchmark system.
   std::ofstream(work / "pred.dat") << equivane::testing::kCopperAmmoniaFull;
   SpanaSystem p;
@@ -226,12 +216,22 @@ void compareWithSpana() {
         if (!computePredominance(p, "pred.dat", options, r)) std::abort();
       },
       100);
+  const double process = secondsOf("'" + orvale + "' speciate '" + (work / "cu.dat").string() + "' --csv '" +
+                                   (work / "cu.csv").string() + "'");
+  const double gridProcess = secondsOf("'" + orvale + "' speciate '" + (work / "pred.dat").string() +
+                                       "' --grid 50 --csv '" + (work / "pred.csv").string() + "'");
+  std::string sedOut;
+  const double sed = peerMedian("xvfb-run -a java -jar '" + (peers / "SED.jar").string() + "' -d='" +
+                                    (work / "cu.dat").string() + "' -p='" + (work / "sed").string() + "' -tbl -nostop",
+                                sedOut);
   std::string predOut;
   const double predom = peerMedian("xvfb-run -a java -jar '" + (peers / "Predom.jar").string() + "' -d='" +
                                        (work / "pred.dat").string() + "' -p='" + (work / "pred").string() + "' -nostop",
                                    predOut);
-  const double gridProcess = secondsOf("'" + orvale + "' speciate '" + (work / "pred.dat").string() +
-                                       "' --grid 50 --csv '" + (work / "pred.csv").string() + "'");
+  std::printf(
+      "  SED, 51 points of %s: %.3f s calculation; ours %.4f ms (%.0fx faster); whole orvale speciate "
+      "process %.1f ms (%.2f of SED's calculation)\n",
+      copper.filename().c_str(), sed, ours * 1e3, sed / ours, process * 1e3, process / sed);
   std::printf(
       "  PREDOM, 50 x 50 grid of the benchmark system: %.3f s calculation; ours (refined) %.2f ms (%.0fx "
       "faster), the grid alone %.2f ms (%.0fx faster); whole orvale speciate process %.1f ms (%.2f of PREDOM's "

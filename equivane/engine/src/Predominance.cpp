@@ -22,6 +22,11 @@ namespace {
 
 // What a point that did not converge is classified as, until counted.
 constexpr int kUnsolved = -2;
+// The mass balances' relative tolerance at a point. A diagram asks only
+// which species leads: a share off by a millionth moves a boundary by about
+// a millionth of a log unit, far inside the boundaries' tolerance, and each
+// point takes a Newton step fewer than to the solver's own tolerance.
+constexpr double kBalanceTolerance = 1e-6;
 // The smallest grid (points in all) worth a second thread.
 constexpr int kGridForThreads = 400;
 
@@ -116,6 +121,7 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
   const std::string prepared = solver.prepare(system);
   if (!prepared.empty()) return {false, name + ": " + prepared};
   applyFixedConcentrations(solver, system);
+  solver.setTolerance(kBalanceTolerance);
 
   PredominanceResult r;
   r.title = system.title.value_or("");
@@ -156,24 +162,44 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
   // the machine.
   const int na = solver.components();
   const auto nk = probe.names.size();
+  const auto nf = static_cast<std::size_t>(solver.solids());
   const int split = n / 2;
   const bool refine = options.refine;
-  // A solved row: the lg activities of its points (NaN where a point did
-  // not converge) and the shares of the main component's species.
+  // A solved point of a row: the lg activities (NaN where the point did not
+  // converge), the shares of the main component's species, and which solids
+  // are present in what amounts.
+  struct Point {
+    const double* lg;
+    const double* share;
+    const char* present;
+    const double* amount;
+  };
   struct Row {
     int iy = -1;
-    std::vector<double> lg, share;
-    const double* lgAt(int ix) const { return lg.data() + static_cast<std::size_t>(ix * na_); }
-    const double* shareAt(int ix) const { return share.data() + static_cast<std::size_t>(ix) * nk_; }
-    int na_ = 0;
-    std::size_t nk_ = 0;
+    std::size_t na = 0, nk = 0, nf = 0;
+    std::vector<double> lg, share, amount;
+    std::vector<char> present;
+    Point at(int ix) const {
+      const auto i = static_cast<std::size_t>(ix);
+      return {lg.data() + i * na, share.data() + i * nk, present.data() + i * nf, amount.data() + i * nf};
+    }
+    bool sameSolids(int ix, const Row& other, int otherIx) const {
+      const auto i = static_cast<std::size_t>(ix) * nf, j = static_cast<std::size_t>(otherIx) * nf;
+      return std::equal(present.begin() + static_cast<std::ptrdiff_t>(i),
+                        present.begin() + static_cast<std::ptrdiff_t>(i + nf),
+                        other.present.begin() + static_cast<std::ptrdiff_t>(j));
+    }
   };
   auto emptyRow = [&] {
     Row row;
-    row.na_ = na;
-    row.nk_ = nk;
-    row.lg.assign(static_cast<std::size_t>(n * na), std::numeric_limits<double>::quiet_NaN());
-    row.share.assign(static_cast<std::size_t>(n) * nk, 0.0);
+    row.na = static_cast<std::size_t>(na);
+    row.nk = nk;
+    row.nf = nf;
+    const auto points = static_cast<std::size_t>(n);
+    row.lg.assign(points * row.na, std::numeric_limits<double>::quiet_NaN());
+    row.share.assign(points * nk, 0.0);
+    row.present.assign(points * nf, 0);
+    row.amount.assign(points * nf, 0.0);
     return row;
   };
   struct Edge {
@@ -186,9 +212,11 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
     std::vector<PredominanceBoundaryPoint> alongRows;
     std::vector<Edge> alongColumns;
     Row previous, current, first;  // the last two rows walked, and the half's first
+    std::vector<double> edgeLg;    // the last point solved on an edge
   };
-  std::array<Half, 2> halves{Half{solver, 0, {}, {}, emptyRow(), emptyRow(), {}},
-                             Half{solver, 0, {}, {}, emptyRow(), emptyRow(), {}}};
+  std::array<Half, 2> halves{Half{solver, 0, {}, {}, emptyRow(), emptyRow(), {}, {}},
+                             Half{solver, 0, {}, {}, emptyRow(), emptyRow(), {}, {}}};
+  for (Half& h : halves) h.edgeLg.resize(static_cast<std::size_t>(na));
   const double nan = std::numeric_limits<double>::quiet_NaN();
 
   // The boundary along the edge from point P (species a) to point Q
@@ -196,23 +224,33 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
   // (the middle of a bracket twice as wide). Where the ln of the ratio of
   // the shares of a and b changes sign between the two ends, where the line
   // through its two values crosses zero is tried first, confirmed a
-  // tolerance to either side; else, and where that misses, bisection.
+  // tolerance to either side; else, and where that misses, bisection. Each
+  // point starts from the nearest point of the edge solved so far (P, Q or
+  // one on the way), its activities moved along the line from P to Q.
   auto refineEdge = [&](Half& h, const Classifier& classifier, bool alongX, double fixed, double vP, double vQ,
-                        const double* lgP, const double* lgQ, const double* shareP, const double* shareQ, int a,
-                        int b) {
+                        const Point& P, const Point& Q, int a, int b) {
     auto onFirstSide = [&](int cls) { return cls == a || (cls == kUnsolved && a == -1); };
+    double solvedT = nan;  // the last point solved on the way, which the solver holds
     auto solveAt = [&](double t) {
       const double v = vP + (vQ - vP) * t;
       applyAxis(h.solver, r.xAxis, alongX ? v : fixed);
       applyAxis(h.solver, r.yAxis, alongX ? fixed : v);
-      for (int i = 0; i < na; ++i) h.solver.guessLogActivity(i, lgP[i] + (lgQ[i] - lgP[i]) * t);
-      return h.solver.solve() ? classifier.classify() : kUnsolved;
+      const double toP = t, toQ = 1.0 - t, toSolved = std::isnan(solvedT) ? 2.0 : std::fabs(t - solvedT);
+      const Point* end = toSolved <= std::min(toP, toQ) ? nullptr : toP <= toQ ? &P : &Q;
+      const double* from = end ? end->lg : h.edgeLg.data();
+      const double fromT = end ? (end == &P ? 0.0 : 1.0) : solvedT;
+      for (int i = 0; i < na; ++i) h.solver.guessLogActivity(i, from[i] + (Q.lg[i] - P.lg[i]) * (t - fromT));
+      if (end) h.solver.guessSolids(end->present, end->amount);
+      if (!h.solver.solve()) return kUnsolved;
+      for (int i = 0; i < na; ++i) h.edgeLg[static_cast<std::size_t>(i)] = h.solver.lgActivity(i);
+      solvedT = t;
+      return classifier.classify();
     };
     const double tol = options.tolerance / std::fabs(vQ - vP);
     const double wanted = 2 * tol * (1 + 1e-9);
     double lo = 0.0, hi = 1.0;
     if (hi - lo > wanted && a >= 0 && b >= 0) {
-      const double fP = std::log(shareP[a] / shareP[b]), fQ = std::log(shareQ[a] / shareQ[b]);
+      const double fP = std::log(P.share[a] / P.share[b]), fQ = std::log(Q.share[a] / Q.share[b]);
       if (std::isfinite(fP) && std::isfinite(fQ) && fP > 0 && fQ < 0) {
         const double guess = std::clamp(fP / (fP - fQ), tol, 1 - tol);
         if (onFirstSide(solveAt(guess - tol))) {
@@ -234,9 +272,8 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
     for (int ix = 0; ix < n; ++ix) {
       const int a = r.at(ix, below.iy), b = r.at(ix, above.iy);
       if (a == b) continue;
-      const double v =
-          refineEdge(h, classifier, false, valueAt(r.xAxis, ix), valueAt(r.yAxis, below.iy), valueAt(r.yAxis, above.iy),
-                     below.lgAt(ix), above.lgAt(ix), below.shareAt(ix), above.shareAt(ix), a, b);
+      const double v = refineEdge(h, classifier, false, valueAt(r.xAxis, ix), valueAt(r.yAxis, below.iy),
+                                  valueAt(r.yAxis, above.iy), below.at(ix), above.at(ix), a, b);
       h.alongColumns.push_back({ix, below.iy, {r.xs[static_cast<std::size_t>(ix)], r.yAxis.shown(v), a, b}});
     }
   };
@@ -245,6 +282,7 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
     for (int iy = from; iy < to; ++iy) {
       std::swap(h.previous, h.current);
       Row& row = h.current;
+      const Row& below = h.previous;
       row.iy = iy;
       const bool above = iy > from;  // a row walked below this one
       const double yv = valueAt(r.yAxis, iy);
@@ -255,22 +293,32 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
         applyAxis(h.solver, r.xAxis, valueAt(r.xAxis, ix));
         applyAxis(h.solver, r.yAxis, yv);
         // The guess: the point below, moved as the row moved from the point
-        // before; or the line through the two points before.
+        // before; or the line through the two points before. The solids
+        // those of the point below, unless the row crossed a solid's
+        // boundary from the point before (then those of the point before,
+        // which the solver holds).
         for (int i = 0; i < na; ++i) {
           double guess = nan;
           if (above) {
-            guess = h.previous.lgAt(ix)[i];
-            if (step >= 1) guess += row.lgAt(back)[i] - h.previous.lgAt(back)[i];
+            guess = below.at(ix).lg[i];
+            if (step >= 1) guess += row.at(back).lg[i] - below.at(back).lg[i];
           } else if (step >= 2) {
-            guess = 2 * row.lgAt(back)[i] - row.lgAt(back2)[i];
+            guess = 2 * row.at(back).lg[i] - row.at(back2).lg[i];
           }
           h.solver.guessLogActivity(i, guess);
         }
+        if (above && step >= 1 && row.sameSolids(back, below, back))
+          h.solver.guessSolids(below.at(ix).present, below.at(ix).amount);
         const bool solved = h.solver.solve();
         int cls = solved ? classifier.classify() : kUnsolved;
-        double* lg = row.lg.data() + static_cast<std::size_t>(ix * na);
-        for (int i = 0; i < na; ++i) lg[i] = solved ? h.solver.lgActivity(i) : nan;
-        classifier.shares(row.share.data() + static_cast<std::size_t>(ix) * nk);
+        const auto i = static_cast<std::size_t>(ix);
+        for (std::size_t c = 0; c < row.na; ++c)
+          row.lg[i * row.na + c] = solved ? h.solver.lgActivity(static_cast<int>(c)) : nan;
+        classifier.shares(row.share.data() + i * nk);
+        for (std::size_t s = 0; s < nf; ++s) {
+          row.present[i * nf + s] = h.solver.solidPresent(static_cast<int>(s)) ? 1 : 0;
+          row.amount[i * nf + s] = h.solver.solidAmount(static_cast<int>(s));
+        }
         if (cls == kUnsolved) ++h.failed, cls = -1;
         r.cells[static_cast<std::size_t>(iy * n + ix)] = cls;
       }
@@ -278,11 +326,11 @@ SpanaOutcome computePredominance(const SpanaSystem& system, const std::string& n
       for (int ix = 0; ix + 1 < n; ++ix) {
         const int a = r.at(ix, iy), b = r.at(ix + 1, iy);
         if (a == b) continue;
-        const double v = refineEdge(h, classifier, true, yv, valueAt(r.xAxis, ix), valueAt(r.xAxis, ix + 1),
-                                    row.lgAt(ix), row.lgAt(ix + 1), row.shareAt(ix), row.shareAt(ix + 1), a, b);
+        const double v = refineEdge(h, classifier, true, yv, valueAt(r.xAxis, ix), valueAt(r.xAxis, ix + 1), row.at(ix),
+                                    row.at(ix + 1), a, b);
         h.alongRows.push_back({r.xAxis.shown(v), r.ys[static_cast<std::size_t>(iy)], a, b});
       }
-      if (above) refineColumns(h, classifier, h.previous, row);
+      if (above) refineColumns(h, classifier, below, row);
       if (iy == from) h.first = row;
     }
   };

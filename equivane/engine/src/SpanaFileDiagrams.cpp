@@ -57,7 +57,7 @@ void applyAxis(SpanaSolver& solver, const SpanaAxis& axis, double value) {
   switch (axis.kind) {
     case SpanaConcentrationKind::LogActivity:
     case SpanaConcentrationKind::LogActivityVaried: solver.setLogActivity(axis.component, value); break;
-    case SpanaConcentrationKind::LogTotalVaried: solver.setTotal(axis.component, std::pow(10.0, value)); break;
+    case SpanaConcentrationKind::LogTotalVaried: solver.setLogTotal(axis.component, value); break;
     case SpanaConcentrationKind::Total:
     case SpanaConcentrationKind::TotalVaried: solver.setTotal(axis.component, value); break;
   }

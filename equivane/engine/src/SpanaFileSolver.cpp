@@ -53,8 +53,10 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
     for (std::size_t i = 0; i < na; ++i) {
       const double c = r.coefficients[i];
       if (c == 0.0) continue;
-      whole = whole && c == std::trunc(c) && std::fabs(c) <= kPowerTableReach;
-      terms_.push_back({i, c, static_cast<int>(c)});
+      const bool small = c == std::trunc(c) && std::fabs(c) <= kPowerTableReach;
+      whole = whole && small;
+      const int power = small ? static_cast<int>(c) : 0;
+      terms_.push_back({i, c, power, i * (2 * kPowerTableReach + 1) + kPowerTableReach + power});
       sum += std::fabs(c);
     }
     if (whole)
@@ -120,10 +122,18 @@ void SpanaSolver::setLogActivity(int component, double lgActivity) {
   a_[i] = boundedExp(lnA_[i]);
 }
 
+void SpanaSolver::setLogTotal(int component, double lgTotal) {
+  setTotal(component, std::pow(10.0, lgTotal), lgTotal * kLn10);
+}
+
 void SpanaSolver::setTotal(int component, double total) {
+  setTotal(component, total, total > 0 ? std::log(total) : 0.0);
+}
+
+void SpanaSolver::setTotal(int component, double total, double lnTotal) {
   const auto i = static_cast<std::size_t>(component);
   T_[i] = total;
-  lnT_[i] = total > 0 ? std::log(total) : 0.0;
+  lnT_[i] = lnTotal;
   if (solidComponent_[i]) {
     fixed_[i] = 1;
     lnA_[i] = 0.0;
@@ -212,11 +222,19 @@ void SpanaSolver::makeFixedPart() {
       const double part = term.coefficient * lnA_[term.component];
       ln += part;
       reach += std::fabs(part);
-      if (wholeCoefficients_[j]) factor *= powers_[term.component * span + kPowerTableReach + term.power];
+      if (wholeCoefficients_[j]) factor *= powers_[term.slot];
     }
     fixedLn_[j] = ln;
     fixedReach_[j] = reach;
     fixedFactor_[j] = factor;
+  }
+}
+
+void SpanaSolver::guessSolids(const char* present, const double* amounts) {
+  if (!warm_) return;
+  for (std::size_t s = 0; s < static_cast<std::size_t>(nf_); ++s) {
+    present_[s] = present[s] != 0 ? 1 : 0;
+    n_[s] = present_[s] ? amounts[s] : 0.0;
   }
 }
 
@@ -243,7 +261,7 @@ void SpanaSolver::computeSpecies() {
     const Term* const end = terms + freeTermStart_[j + 1];
     if (wholeCoefficients_[j] && fixedReach_[j] + freeReach_[j] * reach < kProductLnBound) {
       double c = fixedFactor_[j];
-      for (; t != end; ++t) c *= powers_[t->component * span + kPowerTableReach + t->power];
+      for (; t != end; ++t) c *= powers_[t->slot];
       c_[j] = c;
     } else {
       double ln = fixedLn_[j];
@@ -292,41 +310,61 @@ double SpanaSolver::residuals() {
   return norm;
 }
 
-bool SpanaSolver::solveLinear(int size) {
-  const auto n = static_cast<std::size_t>(size);
+namespace {
+
+// Solves J x = delta in place (x into delta) by Gaussian elimination with
+// partial pivoting, the rows scaled first; n is `Size` where that is not 0,
+// so that the small systems of most points are unrolled.
+template <std::size_t Size>
+bool eliminate(double* J, double* delta, std::size_t size) {
+  const std::size_t n = Size != 0 ? Size : size;
   // Scale the rows of the mass balances so that pivoting compares like with like.
   for (std::size_t r = 0; r < n; ++r) {
     double big = 0.0;
-    for (std::size_t c = 0; c < n; ++c) big = std::max(big, std::fabs(J_[r * n + c]));
+    for (std::size_t c = 0; c < n; ++c) big = std::max(big, std::fabs(J[r * n + c]));
     if (!(big > 0.0) || !std::isfinite(big)) return false;
     const double inverse = 1.0 / big;
-    for (std::size_t c = 0; c < n; ++c) J_[r * n + c] *= inverse;
-    delta_[r] *= inverse;
+    for (std::size_t c = 0; c < n; ++c) J[r * n + c] *= inverse;
+    delta[r] *= inverse;
   }
   for (std::size_t col = 0; col < n; ++col) {
     std::size_t pivot = col;
     for (std::size_t r = col + 1; r < n; ++r)
-      if (std::fabs(J_[r * n + col]) > std::fabs(J_[pivot * n + col])) pivot = r;
-    if (std::fabs(J_[pivot * n + col]) < 1e-13) return false;
+      if (std::fabs(J[r * n + col]) > std::fabs(J[pivot * n + col])) pivot = r;
+    if (std::fabs(J[pivot * n + col]) < 1e-13) return false;
     if (pivot != col) {
-      for (std::size_t c = 0; c < n; ++c) std::swap(J_[col * n + c], J_[pivot * n + c]);
-      std::swap(delta_[col], delta_[pivot]);
+      for (std::size_t c = 0; c < n; ++c) std::swap(J[col * n + c], J[pivot * n + c]);
+      std::swap(delta[col], delta[pivot]);
     }
-    const double d = J_[col * n + col];
+    const double inverse = 1.0 / J[col * n + col];
+    J[col * n + col] = inverse;  // kept for the back substitution
     for (std::size_t r = col + 1; r < n; ++r) {
-      const double f = J_[r * n + col] / d;
+      const double f = J[r * n + col] * inverse;
       if (f == 0.0) continue;
-      for (std::size_t c = col; c < n; ++c) J_[r * n + c] -= f * J_[col * n + c];
-      delta_[r] -= f * delta_[col];
+      for (std::size_t c = col + 1; c < n; ++c) J[r * n + c] -= f * J[col * n + c];
+      delta[r] -= f * delta[col];
     }
   }
   for (std::size_t r = n; r-- > 0;) {
-    double v = delta_[r];
-    for (std::size_t c = r + 1; c < n; ++c) v -= J_[r * n + c] * delta_[c];
-    delta_[r] = v / J_[r * n + r];
-    if (!std::isfinite(delta_[r])) return false;
+    double v = delta[r];
+    for (std::size_t c = r + 1; c < n; ++c) v -= J[r * n + c] * delta[c];
+    delta[r] = v * J[r * n + r];
+    if (!std::isfinite(delta[r])) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool SpanaSolver::solveLinear(int size) {
+  const auto n = static_cast<std::size_t>(size);
+  switch (n) {
+    case 1: return eliminate<1>(J_.data(), delta_.data(), n);
+    case 2: return eliminate<2>(J_.data(), delta_.data(), n);
+    case 3: return eliminate<3>(J_.data(), delta_.data(), n);
+    case 4: return eliminate<4>(J_.data(), delta_.data(), n);
+    default: return eliminate<0>(J_.data(), delta_.data(), n);
+  }
 }
 
 bool SpanaSolver::newton() {
@@ -344,13 +382,14 @@ bool SpanaSolver::newton() {
   computeSpecies();
   double norm = residuals();
   int stalled = 0;
+  const double saturationTolerance = std::max(kSaturationTolerance, tolerance_);
   for (int iter = 0; iter < kIterationLimit; ++iter) {
     ++iterations_;
     bool done = true;
     for (std::size_t u = 0; u < m && done; ++u)
-      if (std::fabs(r_[u]) > kRelativeTolerance * scale_[u]) done = false;
+      if (std::fabs(r_[u]) > tolerance_ * scale_[u]) done = false;
     for (std::size_t v = 0; v < ps && done; ++v)
-      if (std::fabs(r_[m + v]) > kSaturationTolerance) done = false;
+      if (std::fabs(r_[m + v]) > saturationTolerance) done = false;
     if (done) return true;
     if (N == 0) return true;
     // The Jacobian, in ln activities and solid amounts.

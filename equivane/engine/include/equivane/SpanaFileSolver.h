@@ -37,15 +37,22 @@ class SpanaSolver {
   // The point's conditions: a fixed lg activity, or a total (mol/L).
   void setLogActivity(int component, double lgActivity);
   void setTotal(int component, double total);
+  void setLogTotal(int component, double lgTotal);
   // Solves the point; false when it did not converge (the values are then
   // those of the last iterate).
   [[nodiscard]] bool solve();
+  // The mass balances' tolerance, relative as kRelativeTolerance, and the
+  // solids' saturations' in ln units (never below kSaturationTolerance).
+  void setTolerance(double relative) { tolerance_ = relative; }
   // Forgets the last solution: the next point starts from scratch.
   void reset() { warm_ = false; }
   // Where the next point starts for a component with a total, in place of
   // the last solution's value (a guess: without a last solution it is not
   // taken, and a start that fails is made again from scratch).
   void guessLogActivity(int component, double lgActivity);
+  // Where the next point starts for the solids: which are present, and
+  // their amounts (a guess, taken as guessLogActivity's).
+  void guessSolids(const char* present, const double* amounts);
 
   int components() const { return na_; }
   int complexes() const { return static_cast<int>(complexIndex_.size()); }  // gases left out
@@ -80,6 +87,7 @@ class SpanaSolver {
   int iterations() const { return iterations_; }
 
  private:
+  void setTotal(int component, double total, double lnTotal);
   void computeSpecies();
   double residuals();  // fills r_, returns the scaled norm
   bool newton();
@@ -94,7 +102,8 @@ class SpanaSolver {
   struct Term {
     std::size_t component;
     double coefficient;
-    int power;  // the coefficient, where it is whole
+    int power;         // the coefficient, where it is whole and small (else 0)
+    std::size_t slot;  // where that power of the component's activity is in powers_
   };
   // The largest whole coefficient a complex's concentration is multiplied
   // out with (beyond it, exp of the ln sum).
@@ -138,6 +147,7 @@ class SpanaSolver {
   std::vector<double> r_, scale_, J_, delta_, lnASaved_, nSaved_;
   bool warm_ = false;
   int iterations_ = 0;
+  double tolerance_ = kRelativeTolerance;
 };
 
 }  // namespace equivane

@@ -69,24 +69,20 @@ std::string independentPredominant(const SpanaSystem& s, double pH, double lgNH3
   return best;
 }
 
-TEST(PredominanceTest, BoundariesLieWithinTheToleranceOfAnIndependentCalculation) {
-  SpanaSystem s;
-  ASSERT_TRUE(readSpanaText(kCopperAmmonia, "cu-nh3.dat", s));
-  PredominanceOptions options;
-  options.grid = 15;
-  PredominanceResult r;
-  const SpanaOutcome outcome = computePredominance(s, "cu-nh3.dat", options, r);
-  ASSERT_TRUE(outcome) << outcome.message;
+// Checks a grid of kCopperAmmonia: its axes, its corners, and each boundary
+// point against the independent calculation.
+void expectBoundariesAgree(const SpanaSystem& s, const PredominanceResult& r) {
+  const int last = r.grid - 1;
   EXPECT_EQ(r.failedPoints, 0);
   EXPECT_EQ(r.xAxis.title, "pH");
   EXPECT_EQ(r.yAxis.title, "lg [NH3]TOT");
   EXPECT_DOUBLE_EQ(r.xs.front(), 2.0);
   EXPECT_DOUBLE_EQ(r.xs.back(), 12.0);
   // The corners, by hand: at pH 2 and little ammonia the free ion; at pH 12
-  // the solid; at pH 10 with 1 M ammonia the tetraammine.
+  // the solid; near pH 9.8 with 1 M ammonia the tetraammine.
   EXPECT_EQ(r.name(0, 0), "Cu 2+");
-  EXPECT_EQ(r.name(14, 0), "CuO (s)");
-  EXPECT_EQ(r.name(11, 14), "Cu(NH3)4 2+");  // pH 9.86
+  EXPECT_EQ(r.name(last, 0), "CuO (s)");
+  EXPECT_EQ(r.name(static_cast<int>(std::lround(last * 0.7857)), last), "Cu(NH3)4 2+");
   ASSERT_GT(r.boundary.size(), 20u);
   for (const PredominanceBoundaryPoint& b : r.boundary) {
     // The boundary point lies on a grid line; along the other axis the first
@@ -104,6 +100,22 @@ TEST(PredominanceTest, BoundariesLieWithinTheToleranceOfAnIndependentCalculation
     const std::string first = r.species[static_cast<std::size_t>(b.first)];
     EXPECT_EQ(at(-0.01 * dir), first) << "boundary at " << b.x << ", " << b.y;
     EXPECT_NE(at(0.01 * dir), first) << "boundary at " << b.x << ", " << b.y;
+  }
+}
+
+// At 15 points a side the grid is walked in one piece; at 41 in two halves,
+// whose seam is refined after both.
+TEST(PredominanceTest, BoundariesLieWithinTheToleranceOfAnIndependentCalculation) {
+  SpanaSystem s;
+  ASSERT_TRUE(readSpanaText(kCopperAmmonia, "cu-nh3.dat", s));
+  for (const int grid : {15, 41}) {
+    SCOPED_TRACE(grid);
+    PredominanceOptions options;
+    options.grid = grid;
+    PredominanceResult r;
+    const SpanaOutcome outcome = computePredominance(s, "cu-nh3.dat", options, r);
+    ASSERT_TRUE(outcome) << outcome.message;
+    expectBoundariesAgree(s, r);
   }
 }
 
@@ -140,6 +152,27 @@ TEST(PredominanceTest, AStartFarOffGivesTheSameSolutionSoon) {
     EXPECT_NEAR(solver.lgActivity(cu), lgCu, 1e-9);
     EXPECT_LT(solver.iterations(), 60) << solver.iterations();
   }
+  // The solids can be guessed as well: CuO (s) guessed where it cannot be
+  // is dropped; guessed at pH 8, where it is, with its amount there, it
+  // spares choosing it again.
+  ASSERT_TRUE(solveAt(-8.0, NAN));
+  const char present = 1;
+  const double amount = solver.solidAmount(cuO);
+  const double lgCuAt8 = solver.lgActivity(cu);
+  ASSERT_GT(amount, 0.0);
+  ASSERT_TRUE(solveAt(0.0, NAN));
+  solver.guessSolids(&present, &amount);
+  ASSERT_TRUE(solveAt(0.0, NAN));
+  EXPECT_FALSE(solver.solidPresent(cuO));
+  EXPECT_NEAR(solver.lgActivity(cu), lgCu, 1e-9);
+  ASSERT_TRUE(solveAt(-8.0, NAN));
+  const int unguessed = solver.iterations();
+  ASSERT_TRUE(solveAt(0.0, NAN));
+  solver.guessSolids(&present, &amount);
+  ASSERT_TRUE(solveAt(-8.0, lgCuAt8));
+  EXPECT_TRUE(solver.solidPresent(cuO));
+  EXPECT_NEAR(solver.lgActivity(cu), lgCuAt8, 1e-9);
+  EXPECT_LT(solver.iterations(), unguessed);
 }
 
 TEST(PredominanceTest, SolidsFirstAgainstTheLargestShareAndOneArea) {

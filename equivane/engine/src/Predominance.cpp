@@ -24,8 +24,8 @@ namespace {
 constexpr int kUnsolved = -2;
 // The mass balances' relative tolerance at a point. A diagram asks only
 // which species leads: a share off by a millionth moves a boundary by about
-// a millionth of a log unit, far inside the boundaries' tolerance, and each
-// point takes a Newton step fewer than to the solver's own tolerance.
+// a millionth of a log unit, far inside the boundaries' tolerance, and the
+// points take a quarter fewer Newton steps than to the solver's own.
 constexpr double kBalanceTolerance = 1e-6;
 // The smallest grid (points in all) worth a second thread.
 constexpr int kGridForThreads = 400;

@@ -36,7 +36,6 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
   wholeCoefficients_.clear();
   terms_.clear();
   termStart_.assign(1, 0);
-  termReach_.clear();
   p_.clear();
   mostPower_.assign(na, 0);
   mostNegativePower_.assign(na, 0);
@@ -49,7 +48,6 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
     lnK_.push_back(r.lgK * kLn10);
     K_.push_back(boundedExp(lnK_.back()));
     bool whole = std::fabs(lnK_.back()) < kProductLnBound;
-    double sum = 0.0;
     for (std::size_t i = 0; i < na; ++i) {
       const double c = r.coefficients[i];
       if (c == 0.0) continue;
@@ -57,7 +55,6 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
       whole = whole && small;
       const int power = small ? static_cast<int>(c) : 0;
       terms_.push_back({i, c, power, i * (2 * kPowerTableReach + 1) + kPowerTableReach + power});
-      sum += std::fabs(c);
     }
     if (whole)
       for (std::size_t t = termStart_.back(); t < terms_.size(); ++t) {
@@ -66,7 +63,6 @@ std::string SpanaSolver::prepare(const SpanaSystem& system) {
         most = std::max(most, std::abs(power));
       }
     termStart_.push_back(terms_.size());
-    termReach_.push_back(sum);
     wholeCoefficients_.push_back(whole ? 1 : 0);
     p_.insert(p_.end(), r.coefficients.begin(), r.coefficients.end());
   }

@@ -10,7 +10,8 @@
 // Each point starts from the last point's solution when that one was found
 // (or from a caller's guess of the activities), so that a sweep or a grid
 // walked in order costs a few Newton steps a point.
-// Nothing is allocated while solving.
+// Nothing is allocated while solving, but for the first point after the
+// components with a total changed.
 #pragma once
 
 #include <string>
@@ -110,7 +111,6 @@ class SpanaSolver {
   static constexpr int kPowerTableReach = 12;
   std::vector<Term> terms_;                         // the complexes' non-zero coefficients, complex after complex
   std::vector<std::size_t> termStart_;              // complex j's terms: [termStart_[j], termStart_[j + 1])
-  std::vector<double> termReach_;                   // the sum of a complex's |coefficients|
   std::vector<int> mostPower_, mostNegativePower_;  // per component, the largest whole power used
   std::vector<double> powers_;    // per component, its activity to the powers -reach..reach, made per point
   std::vector<double> lnKs_, q_;  // solids

@@ -9,6 +9,7 @@
 #include "StartUp.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "platform/FileDialogs.h"
 
 int main(int argc, char** argv) {
   // A bad command line is answered without a display.
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
+  platform::fitFileDialogs(app);
   QApplication::setApplicationName(QString::fromLatin1(TMainForm::kProgramTitle));
   const QString templates = molvane::ui::findTemplateFile();
   if (request.check) {

@@ -3,7 +3,16 @@
 // everything in it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -16,6 +25,7 @@
 #include <QTimer>
 
 #include "platform/FileDialogs.h"
+#include "platform/testing/RunAgain.h"
 
 namespace {
 
@@ -78,4 +88,58 @@ TEST(FileDialogs, TheDeleteKeyInAnOpenDialogDeletesNoFolder) {
     EXPECT_EQ(dialog.testOption(QFileDialog::ReadOnly), c.open);
     EXPECT_EQ(dialog.fileMode(), c.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
+}
+
+// Qt's own file dialog, as the programs set it, shows every place beside
+// the list, the list's dates and its longest file type whole, with no
+// scroll bar under the list: at 96 dots per inch and (in a second run of
+// this test program) at 120.
+TEST(FileDialogs, QtsOwnDialogShowsItsTextsWhole) {
+  platform::fitFileDialogs(*qApp);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile file(dir.filePath(QStringLiteral("Copper(II).dat")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  QFileDialog dialog(nullptr, QStringLiteral("Add Hydrolysis Species: a data file, or a folder of them"), dir.path());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  platform::makeOpenDialog(dialog);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setNameFilters(
+      {QStringLiteral("Spana/MEDUSA/HYDRA data files [*.dat] (*.dat *.DAT)"), QStringLiteral("any file [*.*] (*)")});
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* sidebar = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_TRUE(tree && sidebar && types);
+  auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(waitFor([&] { return model->rowCount(tree->rootIndex()) > 0; }));
+  QApplication::processEvents();
+
+  EXPECT_LE(sidebar->sizeHintForColumn(0), sidebar->viewport()->width()) << "a place cut";
+  const QModelIndex date = model->index(file.fileName()).siblingAtColumn(3);
+  ASSERT_FALSE(date.data().toString().isEmpty());
+  QStyleOptionViewItem item;
+  item.initFrom(tree);
+  item.font = tree->font();
+  EXPECT_LE(tree->itemDelegateForIndex(date)->sizeHint(item, date).width(), tree->header()->sectionSize(3))
+      << "a date cut: " << date.data().toString().toStdString();
+  EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+  QStyleOptionComboBox option;
+  option.initFrom(types);
+  const QRect field = types->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, types);
+  for (int i = 0; i < types->count(); ++i)
+    EXPECT_LE(types->fontMetrics().horizontalAdvance(types->itemText(i)), field.width())
+        << types->itemText(i).toStdString();
+  EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+}
+
+TEST(FileDialogs, QtsOwnDialogShowsItsTextsWholeAt120Dpi) {
+  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
+  const auto run = platform::testing::runTestsAt120Dpi("FileDialogs.QtsOwnDialogShowsItsTextsWhole");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }

@@ -17,6 +17,7 @@
 #include "main/fmSpMain.h"
 #include "platform/Desktop.h"
 #include "platform/QtDialogs.h"
+#include "platform/FileDialogs.h"
 
 int main(int argc, char** argv) {
   // Printing the grids needs no screen.
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--print-grids" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  platform::fitFileDialogs(app);
   QApplication::setApplicationName(QStringLiteral("equivane"));
 
   QStringList arguments = app.arguments().mid(1);

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QApplication;
 class QFileDialog;
 class QWidget;
 
@@ -13,6 +14,14 @@ namespace platform {
 // rename or create anything, and Qt's dialog deletes a folder with all it
 // holds on its Delete key.
 void makeOpenDialog(QFileDialog& dialog);
+
+// Makes each of Qt's own file dialogs of the program, each time it shows,
+// as wide as its texts need at the screen's font: every place beside the
+// list whole, the list's dates whole beside a name column of 30
+// characters, and the longest file type. It never grows beyond the screen.
+// (The desktop's own dialogs size themselves.) Once per program; again does
+// nothing.
+void fitFileDialogs(QApplication& app);
 
 // An existing file chosen in a read-only open dialog; empty when the user
 // cancels.

@@ -19,9 +19,11 @@
 #include "program/TalvexProgram.h"
 #include "program/TitlePge.h"
 #include "talvex/session/StartFolder.h"
+#include "platform/FileDialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  platform::fitFileDialogs(app);
 #ifdef ORVALE_FULL_EDITION
   const auto edition = talvex::db::Edition::Full;
 #else

@@ -34,12 +34,20 @@ namespace {
 
 using namespace equivane;
 
+// The graphs --graph draws: the percentage, lg and lg S graphs of every
+// sweep, the titration curve of a titration.
+const std::vector<DiagramKind> kSweepGraphs = {DiagramKind::Percent, DiagramKind::Lg, DiagramKind::LgS};
+const std::vector<DiagramKind> kAllGraphs = {DiagramKind::Percent, DiagramKind::Lg, DiagramKind::LgS,
+                                             DiagramKind::TitrationCurve};
+
 void usage(std::FILE* out = stderr) {
   std::fputs(
       "usage: orvale speciate FILE --mode ph|px|total --from X --to Y --points 101|201\n"
-      "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n"
-      "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph percent|lg|lgs|titration] [--size "
-      "WxH]]\n"
+      "                       [--fixed-ph P] [--px-reactant K] --ref R --table percent|actual|lg\n",
+      out);
+  std::fprintf(out, "                       [--csv FILE] [--plot FILE.png|.svg|.pdf [--graph %s] [--size WxH]]\n",
+               diagramKindNames(kAllGraphs).c_str());
+  std::fputs(
       "                       [--json]\n"
       "       orvale speciate FILE --mode titration --start-volume V0 --total-h TH\n"
       "                       --titrant NAME=C[,NAME=C...] --from X --to Y --points N [--pkw P] --ref R ...\n"
@@ -144,14 +152,11 @@ std::optional<int> readOptions(const std::vector<std::string>& args, SpeciateOpt
   return std::nullopt;
 }
 
-// The graph --graph names (the names and aliases of the diagram kinds): the
-// percentage, lg and lg S graphs of every sweep, the titration curve of a
-// titration.
+// The graph --graph names (the names and aliases of the diagram kinds).
 std::optional<DiagramKind> graphKind(const std::string& name, bool titration) {
   const std::optional<DiagramKind> kind = diagramKindFromName(name);
-  if (kind == DiagramKind::Percent || kind == DiagramKind::Lg || kind == DiagramKind::LgS ||
-      (titration && kind == DiagramKind::TitrationCurve))
-    return kind;
+  const std::vector<DiagramKind>& kinds = titration ? kAllGraphs : kSweepGraphs;
+  if (kind && std::find(kinds.begin(), kinds.end(), *kind) != kinds.end()) return kind;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 // solubility or calculated-pH diagram along the x axis, or a predominance
 // area diagram over two axes. Prints the values (or JSON), writes them as
 // CSV and draws the diagram.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -30,9 +31,14 @@ namespace {
 
 using namespace equivane;
 
+// The diagrams --graph draws from a data file.
+const std::vector<DiagramKind> kDataFileGraphs = {DiagramKind::Percent, DiagramKind::Lg, DiagramKind::LgS,
+                                                  DiagramKind::CalculatedPh, DiagramKind::Predominance};
+
 void usage(std::FILE* out = stderr) {
+  std::fprintf(out, "usage: orvale speciate FILE.dat [--points N] [--graph %s]\n",
+               diagramKindNames(kDataFileGraphs).c_str());
   std::fputs(
-      "usage: orvale speciate FILE.dat [--points N] [--graph percent|lg|lgs|ph|predominance]\n"
       "                       [--grid N] [--largest-share] [--csv FILE] [--plot FILE.png|.svg|.pdf [--size WxH]]\n"
       "                       [--json]\n"
       "  FILE.dat: a Spana/MEDUSA/HYDRA data file; its own plot line and concentrations give the diagram:\n"
@@ -184,8 +190,8 @@ int runSpeciateSpana(const std::vector<std::string>& args) {
   std::optional<DiagramKind> kind;
   if (!o.graph.empty()) {
     kind = diagramKindFromName(o.graph);
-    if (!kind || *kind == DiagramKind::TitrationCurve)
-      return fail("--graph of a data file is one of percent, lg, lgs, ph, predominance");
+    if (!kind || std::find(kDataFileGraphs.begin(), kDataFileGraphs.end(), *kind) == kDataFileGraphs.end())
+      return fail("--graph of a data file is one of " + diagramKindNames(kDataFileGraphs));
   }
 #ifndef ORVALE_DRAWING
   if (!o.plot.empty()) return fail("this orvale was built without drawing");

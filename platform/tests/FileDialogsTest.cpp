@@ -137,9 +137,5 @@ TEST(FileDialogs, QtsOwnDialogShowsItsTextsWhole) {
 }
 
 TEST(FileDialogs, QtsOwnDialogShowsItsTextsWholeAt120Dpi) {
-  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
-  const auto run = platform::testing::runTestsAt120Dpi("FileDialogs.QtsOwnDialogShowsItsTextsWhole");
-  ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+  platform::testing::expectPassesAt120Dpi(QStringLiteral("FileDialogs.QtsOwnDialogShowsItsTextsWhole"));
 }

@@ -95,11 +95,7 @@ TEST_F(SpMainTest, TheInputPagesTabsAreWhole) {
 }
 
 TEST_F(SpMainTest, TheInputPagesTabsAreWholeAt120Dpi) {
-  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
-  const auto run = platform::testing::runTestsAt120Dpi("SpMainTest.TheInputPagesTabsAreWhole");
-  ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+  platform::testing::expectPassesAt120Dpi(QStringLiteral("SpMainTest.TheInputPagesTabsAreWhole"));
 }
 
 TEST_F(SpMainTest, NewShowsTheNewProblemInTheGrids) {

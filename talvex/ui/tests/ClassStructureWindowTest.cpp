@@ -625,10 +625,6 @@ TEST_F(ClassStructureWindowTest, ThePreDrawnPicturesHoldTheirWholeStructures) {
 }
 
 TEST_F(ClassStructureWindowTest, ThePreDrawnPicturesHoldTheirWholeStructuresAt120Dpi) {
-  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
-  const auto run =
-      platform::testing::runTestsAt120Dpi("ClassStructureWindowTest.ThePreDrawnPicturesHoldTheirWholeStructures");
-  ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+  platform::testing::expectPassesAt120Dpi(
+      QStringLiteral("ClassStructureWindowTest.ThePreDrawnPicturesHoldTheirWholeStructures"));
 }

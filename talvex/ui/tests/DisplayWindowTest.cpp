@@ -282,9 +282,5 @@ TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApart) {
 // The same at 120 dots per inch, where the program's screen factor (1.25) sizes the display: the previews grow
 // with their fonts.
 TEST_F(DisplayWindows, TheIonicStrengthPreviewsLabelsStandApartAt120Dpi) {
-  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
-  const auto run = platform::testing::runTestsAt120Dpi("DisplayWindows.TheIonicStrengthPreviewsLabelsStandApart");
-  ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+  platform::testing::expectPassesAt120Dpi(QStringLiteral("DisplayWindows.TheIonicStrengthPreviewsLabelsStandApart"));
 }

@@ -3,6 +3,8 @@
 // tests it names.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -39,6 +41,17 @@ inline ChildTests runTestsAgain(const QString& filter,
 // scaling off, so that the program's screen factor (1.25) sizes the windows.
 inline ChildTests runTestsAt120Dpi(const QString& filter) {
   return runTestsAgain(filter, {{"QT_FONT_DPI", "120"}, {"QT_ENABLE_HIGHDPI_SCALING", "0"}});
+}
+
+// The body of a window test's companion at 120 dots per inch: runs the one
+// test `name` again there and expects it to pass; in that second run the
+// companion itself is skipped.
+inline void expectPassesAt120Dpi(const QString& name) {
+  if (qEnvironmentVariableIsSet("QT_FONT_DPI")) GTEST_SKIP() << "already the run at 120 dots per inch";
+  const ChildTests run = runTestsAt120Dpi(name);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 }  // namespace platform::testing
